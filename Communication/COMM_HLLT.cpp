@@ -396,7 +396,7 @@ bool COMM_HLLT::Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8
         return r;
     } catch (const std::exception& e) {
         nErr_COM = 4540398;
-        ErrMsg::Log_Err(400, e.what());
+        ErrMsg::Log_Err(400, e.what(), "", "COMM_HLLT::Decode_HLT", __LINE__);
         Add_Msg_Time(e.what());
         return false;
     }
@@ -448,7 +448,7 @@ bool COMM_HLLT::Write_Modbus(int n)
                     std::lock_guard lk(hand_m_);
                     bWriteRequest = false;
                 }
-                ErrMsg::Log_Err(404, "(444) HLLT FatalError 1221!");
+                ErrMsg::Log_Err(404, "(444) HLLT FatalError 1221!", "", "COMM_HLLT::Write_Modbus", __LINE__);
                 break;
             }
             sent += r;

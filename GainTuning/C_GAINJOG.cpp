@@ -51,11 +51,6 @@ bool C_GAINJOG::Fail(const char* op, const std::string& text, int line, bool log
     return false;
 }
 
-bool C_GAINJOG::Fail(const std::string& text, bool log, std::source_location where)
-{
-    return Fail(ErrMsg::Method_Name(where).c_str(), text, static_cast<int>(where.line()), log);
-}
-
 void C_GAINJOG::Check_Axis(int axis) const
 {
     // The model keeps 16 axes addressed by station: a higher station must never be tuned
@@ -75,7 +70,7 @@ bool C_GAINJOG::Set_Active_Axis(int station)
         nActiveAxis.store(station, kRelaxed);
         return true;
     } catch (const app_error& e) {
-        return Fail(e.what());
+        return Fail("Set_Active_Axis", e.what(), __LINE__);
     }
 }
 
@@ -205,7 +200,7 @@ bool C_GAINJOG::Set_User_Panel_Para_Enable(int axis, int slot, bool flag)
         bUserParaEnable[axis][slot].store(flag ? 1 : 0, kRelaxed);
         return true;
     } catch (const app_error& e) {
-        return Fail(e.what(), false);
+        return Fail("Set_User_Panel_Para_Enable", e.what(), __LINE__, false);
     }
 }
 

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <source_location>
 #include <string>
 
 class DEVICE_MODULE;
@@ -89,9 +88,6 @@ public:
 
 private:
     bool Fail(const char* op, const std::string& text, int line, bool log = true);
-    // The same, naming the calling method and line as the compiler knows them.
-    bool Fail(const std::string& text, bool log = true,
-              std::source_location where = std::source_location::current());
     DEVICE_MODULE& Dev() const;
     bool Link_Open() const;
     void Check_Axis(int axis) const;

@@ -326,7 +326,7 @@ void THWconfig_F::tbSaveClick()
     if (Save_HWconfigXML_Replacing(*shown, name.toStdString(), error)) {
         Add_Line("Save OK!");
     } else {
-        ErrMsg::Log_Err(400, error);
+        ErrMsg::Log_Err(400, error, "", "THWconfig_F::tbSaveClick", __LINE__);
         Add_Line("Save failed!");
     }
 }

@@ -138,11 +138,6 @@ void TPrMode_F::Report(const char* method, const std::string& text, int line) co
     Add_Msg_Time(buf);
 }
 
-void TPrMode_F::Report(const std::string& text, std::source_location where) const
-{
-    Report(ErrMsg::Function_Name(where).c_str(), text, static_cast<int>(where.line()));
-}
-
 namespace {
 QToolButton* pw_tool(QToolBar* bar, const char* name, const QString& text)
 {
@@ -709,7 +704,7 @@ bool TPrMode_F::Init_Form()
         return true;
     } catch (const std::exception& e) {
         bUpdatingUI = false;
-        Report(e.what());
+        Report("TPrMode_F::Init_Form", e.what(), __LINE__);
         return false;
     }
 }
@@ -794,7 +789,7 @@ void TPrMode_F::tcAxisChanging()
             cbMain->OnSelectedItemChange = [this](int c, int i) { cbMainSelectedItemChange(c, i); };
         }
     } catch (const std::exception& e) {
-        Report(e.what());
+        Report("TPrMode_F::tcAxisChanging", e.what(), __LINE__);
     }
     bUpdatingUI = was;
 }
@@ -957,7 +952,7 @@ bool TPrMode_F::Open_Page_Form(int code)
         }
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        ErrMsg::Log_Err(400, e.what());
+        ErrMsg::Log_Err(400, e.what(), "", "TPrMode_F::Open_Page_Form", __LINE__);
         return false;
     }
 }
@@ -1067,7 +1062,7 @@ void TPrMode_F::FormActivate()
         }
     } catch (const std::exception& e) {
         bUpdatingUI = false;
-        Report(e.what());
+        Report("TPrMode_F::FormActivate", e.what(), __LINE__);
     }
 }
 
@@ -1138,7 +1133,7 @@ void TPrMode_F::cbMainSelectedItemChange(int category, int item)
         pcSetChange();
         cbPr_ACCChange();
     } catch (const std::exception& e) {
-        Report(e.what());
+        Report("TPrMode_F::cbMainSelectedItemChange", e.what(), __LINE__);
     }
     bUpdatingUI = was;
 }
@@ -1212,7 +1207,7 @@ bool TPrMode_F::Thrd_Resume(int action)
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        ErrMsg::Log_Err(400, e.what());
+        ErrMsg::Log_Err(400, e.what(), "", "TPrMode_F::Thrd_Resume", __LINE__);
         return false;
     }
 }
@@ -1266,7 +1261,7 @@ void TPrMode_F::btnDelPrStatementTypeClick()
             throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
         Show_Wait_MSG(true);
     } catch (const std::exception& e) {
-        Report(e.what());
+        Report("TPrMode_F::btnDelPrStatementTypeClick", e.what(), __LINE__);
         MyShowMessage(e.what(), "");
     }
 }
@@ -1314,7 +1309,7 @@ void TPrMode_F::MsgHdlr_ParaThread(intptr_t wparam, intptr_t lparam)
         Show_Wait_MSG(false);
     } catch (const std::exception& e) {
         Show_Wait_MSG(false);
-        Report(e.what());
+        Report("TPrMode_F::MsgHdlr_ParaThread", e.what(), __LINE__);
     }
 }
 
@@ -1347,7 +1342,7 @@ void TPrMode_F::FormClose()
         pPathMap.clear();
         if (DEVICE_APP* d = Dev(); d && Of_Device(d) == this) d->Remove_Form(Device_Form_Kind::PrMode);
     } catch (const std::exception& e) {
-        Report(e.what());
+        Report("TPrMode_F::FormClose", e.what(), __LINE__);
     }
     pMsgTarget.reset();
 }
@@ -1373,7 +1368,7 @@ void TPrMode_F::DownP252Click()
         if (!ok) throw platform::app_error("'" + edPrP252->text().toStdString() + "' is not a valid integer value");
         if (!dev.CMD_write_para_N(nAxisSta, 2, 52, 1, &value)) throw platform::app_error(dev.Get_Last_Error());
     } catch (const std::exception& e) {
-        Report(e.what());
+        Report("TPrMode_F::DownP252Click", e.what(), __LINE__);
         MyShowMessage(e.what(), "");
     }
 }
@@ -1425,7 +1420,7 @@ void TPrMode_F::cbRLoptChange()
         if (pPageADSD) pPageADSD->UI_Fresh_ADSD_Caption();
         if (!bUpdatingUI) cbPathTypeChange();
     } catch (const std::exception& e) {
-        Report(e.what());
+        Report("TPrMode_F::cbRLoptChange", e.what(), __LINE__);
     }
 }
 

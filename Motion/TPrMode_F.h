@@ -23,7 +23,6 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -502,8 +501,6 @@ private:
     void Show_Type_Panel(int type);
     bool Is_Linear_Motor() const;
     void Report(const char* method, const std::string& text, int line) const;
-    // The same, naming the calling function and line as the compiler knows them.
-    void Report(const std::string& text, std::source_location where = std::source_location::current()) const;
     void FormClose();
 
     DEVICE_APP* pDevice = nullptr;   // compared only, reached through Dev()

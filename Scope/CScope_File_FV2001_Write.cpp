@@ -665,8 +665,10 @@ bool CScope_File_FV2001::Save_Block_CH_Flag_27_LTSCP(CSCOPE_WORKER* worker)
             int64_t padding = 0;
             const int64_t written = Write_Marks(s, q.pTag, q.nSize, first, n, tags, bytes, text, padding);
             q.nRead2 = int32_t((int64_t(first) + n) % q.nSize);
-            ErrMsg::Log_Err(80001, "charSizeToWrite=" + std::to_string(written) + ", iBuff=" + std::to_string((n + 7) / 8) +
-                                ", nLeft=" + std::to_string(padding), ErrMsg::Caller_Form::Trailing_Colons);
+            ErrMsg::Log_Err(80001,
+                            "charSizeToWrite=" + std::to_string(written) + ", iBuff=" + std::to_string((n + 7) / 8) +
+                                ", nLeft=" + std::to_string(padding),
+                            "CScope_File_FV2001::Save_Block_CH_Flag_27_LTSCP", "", __LINE__);
         }
         return true;
     } catch (const std::exception& e) {

@@ -500,7 +500,7 @@ bool TBallBar_F::Setup_LinkObj(DEVICE_APP* device, TScopeVel_F* scope)
         }
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), ErrMsg::Caller_Form::Trailing_Colons);
+        ErrMsg::Log_Err(400, e.what(), "TBallBar_F::Setup_LinkObj", "", __LINE__);
         return false;
     }
 }
@@ -600,9 +600,9 @@ void TBallBar_F::FormResize()
         DrawBallBar();
         g_resize.tick = now;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), ErrMsg::Caller_Form::Trailing_Colons);
+        ErrMsg::Log_Err(400, e.what(), "TBallBar_F::FormResize", "", __LINE__);
     } catch (...) {
-        ErrMsg::Log_Err(400, "UNKE", ErrMsg::Caller_Form::Trailing_Colons);
+        ErrMsg::Log_Err(400, "UNKE", "TBallBar_F::FormResize", "", __LINE__);
     }
     g_resize.busy = false;
 }

@@ -63,7 +63,7 @@ bool CSysPrediction_Bridge::Write_OneTouch_File(const std::string& file_name, co
     auto fail = [&](const std::string& text) {
         strErrMsg = text;
         ErrMsg::Last_Err_Text = text;
-        ErrMsg::Log_Err(404, text, ErrMsg::Caller_Form::Trailing_Colons);
+        ErrMsg::Log_Err(404, text, "CSysPrediction_Bridge::Write_OneTouch_File", "", __LINE__);
         return false;
     };
     if (full && (pOpenLoopMag.size() < size_t(L) || pOpenLoopPhs.size() < size_t(L) || nPredictRows < kSets ||
@@ -220,7 +220,7 @@ bool CSysPrediction_Bridge::Open_OneTouch_File(const std::string& file_name, BOD
     } catch (const Field_Error& e) {
         strErrMsg = e.text;
         ErrMsg::Last_Err_Text = e.text;
-        ErrMsg::Log_Err(404, e.text, ErrMsg::Caller_Form::Trailing_Colons);
+        ErrMsg::Log_Err(404, e.text, "CSysPrediction_Bridge::Open_OneTouch_File", "", __LINE__);
         return false;
     }
     return Read_OneTouch_File_V1000(file_name, line);
@@ -415,6 +415,6 @@ bool CSysPrediction_Bridge::Read_OneTouch_File_V1000(const std::string& file_nam
     if (!r.Close() && failure.rfind("Read One", 0) == 0) failure = "File Close Error !";
     strErrMsg = failure;
     ErrMsg::Last_Err_Text = failure;
-    ErrMsg::Log_Err(404, failure, ErrMsg::Caller_Form::Trailing_Colons);
+    ErrMsg::Log_Err(404, failure, "CSysPrediction_Bridge::Read_OneTouch_File_V1000", "", __LINE__);
     return false;
 }

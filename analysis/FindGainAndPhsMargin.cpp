@@ -129,8 +129,8 @@ void FindGainAndPhsMargin::modify_phase(int n, const double* theta, double* out,
             prev = J;
         }
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), ErrMsg::Caller_Form::Class_And_Method);
+        ErrMsg::Log_Err(404, e.what(), "FindGainAndPhsMargin", "modify_phase", __LINE__);
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Caller_Form::Class_And_Method);
+        ErrMsg::Log_Err(404, "UNKE", "FindGainAndPhsMargin", "modify_phase", __LINE__);
     }
 }

@@ -7,7 +7,6 @@
 #include "platform/UiService.h"
 #include "platform/WholeFile.h"
 
-#include <cctype>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -390,109 +389,6 @@ void ErrMsg::Log_Err(int code, const std::string& text, const std::string& first
 void ErrMsg::Log_Err_Src(int code, const std::string& text, const std::string& first, const std::string& second, int line)
 {
     Log_Trace(fmt("(%d): %s in #L%d of %s in %s", code, text.c_str(), line, second.c_str(), first.c_str()));
-}
-
-void ErrMsg::Log_Err(int code, const std::string& text, std::source_location where)
-{
-    Log_Err(code, text, Caller_Form::Leading_Colons, where);
-}
-
-namespace {
-// Where the class (and namespace) part of a function's name ends: before the last "::"
-// that is not inside an operator's own symbol; npos for a free function.
-std::size_t class_part_end(const std::string& name)
-{
-    auto op = name.find("operator");
-    return op == std::string::npos ? name.rfind("::") : (op < 2 ? std::string::npos : name.rfind("::", op - 2));
-}
-} // namespace
-
-void ErrMsg::Log_Err(int code, const std::string& text, Caller_Form form, std::source_location where)
-{
-    const std::string name = Function_Name(where);
-    const int line = static_cast<int>(where.line());
-    switch (form) {
-    case Caller_Form::Leading_Colons: Log_Err(code, text, "", name, line); break;
-    case Caller_Form::Trailing_Colons: Log_Err(code, text, name, "", line); break;
-    case Caller_Form::Class_And_Method: {
-        const auto cut = class_part_end(name);
-        if (cut == std::string::npos) Log_Err(code, text, "", name, line);
-        else Log_Err(code, text, name.substr(0, cut), name.substr(cut + 2), line);
-        break;
-    }
-    }
-}
-
-std::string ErrMsg::Method_Name(const std::source_location& where)
-{
-    const std::string name = Function_Name(where);
-    const auto cut = class_part_end(name);
-    return cut == std::string::npos ? name : name.substr(cut + 2);
-}
-
-namespace {
-bool is_name_char(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-// The text without its template argument lists.
-std::string without_template_args(std::string_view s)
-{
-    std::string out;
-    int depth = 0;
-    for (char c : s) {
-        if (c == '<') ++depth;
-        else if (c == '>' && depth > 0) --depth;
-        else if (depth == 0) out += c;
-    }
-    return out;
-}
-} // namespace
-
-std::string ErrMsg::Function_Name(std::string_view sig)
-{
-    // "void B<T>::f() [with T = int]": the bindings of the template parameters are no part of the name.
-    if (auto with = sig.find(" [with "); with != std::string_view::npos) sig = sig.substr(0, with);
-    constexpr std::string_view kOperator = "operator";
-    std::size_t start = 0, end = sig.size(), op = std::string_view::npos;
-    int angle = 0;
-    for (std::size_t i = 0; i < sig.size(); ++i) {
-        const char c = sig[i];
-        if (angle == 0 && sig.substr(i, kOperator.size()) == kOperator && (i == 0 || !is_name_char(sig[i - 1]))
-            && (i + kOperator.size() == sig.size() || !is_name_char(sig[i + kOperator.size()]))) {
-            // An operator's symbol or, for a conversion, its type runs up to the parameter list.
-            op = i;
-            std::size_t j = i + kOperator.size();
-            if (sig.substr(j, 2) == "()") {
-                j += 2;
-            } else if (j < sig.size() && sig[j] == ' ') {
-                int depth = 0;
-                while (j < sig.size() && !(depth == 0 && sig[j] == '(')) {
-                    if (sig[j] == '<') ++depth;
-                    else if (sig[j] == '>') --depth;
-                    ++j;
-                }
-            } else {
-                while (j < sig.size() && sig[j] != '(') ++j;
-            }
-            end = j;
-            break;
-        }
-        if (c == '<') ++angle;
-        else if (c == '>' && angle > 0) --angle;
-        else if (angle == 0 && c == ' ') start = i + 1;
-        else if (angle == 0 && c == '(') {
-            end = i;
-            break;
-        }
-    }
-    std::string name = op == std::string_view::npos
-                           ? without_template_args(sig.substr(start, end - start))
-                           : without_template_args(sig.substr(start, op - start)) + std::string(sig.substr(op, end - op));
-    for (std::size_t at; (at = name.find("{anonymous}::")) != std::string::npos;) name.erase(at, 13);
-    if (name.empty()) return std::string(sig);
-    return name;
 }
 
 void ErrMsg::Debug_Show_TT(int first, int last, const std::string& title)

@@ -15,9 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <source_location>
 #include <string>
-#include <string_view>
 
 // A text shared by threads: assignment copies in, conversion copies out, under a lock.
 // Each assignment is also kept as the assigning thread's own copy: an operation that reads
@@ -85,23 +83,6 @@ public:
                         const std::string& second, int line);
     static void Log_Err_Src(int code, const std::string& text, const std::string& first,
                             const std::string& second, int line);
-    // The same error record, naming the calling function and line as the compiler knows
-    // them ("(%d): %s ::Class::Method in #L%d"), so the record cannot drift from the code.
-    static void Log_Err(int code, const std::string& text,
-                        std::source_location where = std::source_location::current());
-    // How a record spells its caller's name: "::Class::Method", "Class::Method::", or
-    // class and method given apart, "Class::Method".
-    enum class Caller_Form { Leading_Colons, Trailing_Colons, Class_And_Method };
-    static void Log_Err(int code, const std::string& text, Caller_Form form,
-                        std::source_location where = std::source_location::current());
-    // The name a record gives a function, from the compiler's signature of it: the
-    // qualified name without return type, parameters, template arguments or the anonymous
-    // namespace ("void CGainMonItem::Set_Axis(int)" gives "CGainMonItem::Set_Axis"); a
-    // lambda is named by the function it is written in.
-    static std::string Function_Name(std::string_view signature);
-    static std::string Function_Name(const std::source_location& where) { return Function_Name(where.function_name()); }
-    // The function's own name, without its class or namespace ("Set_Axis").
-    static std::string Method_Name(const std::source_location& where);
     static void Debug_Show_TT(int first, int last, const std::string& title);
 
     static bool Is_Open();

@@ -46,7 +46,7 @@ void Device_Cmd_Lock::Assert_Held_By_Me(const char* where) const
 {
     if (Held_By_Me()) return;
     const std::string text = std::string("device lock not held at ") + where + " (lock order link -> device)";
-    ErrMsg::Log_Err(400, text);
+    ErrMsg::Log_Err(400, text, "", "Device_Cmd_Lock::Assert_Held_By_Me", __LINE__);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::abort();
 }
@@ -75,7 +75,7 @@ bool DEVICE_CMD::CreateComm(int type)
         pCOMM->ComInf.nCOMM_Type = type;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail(e.what());
+        return Cmd_Fail("CreateComm", e.what(), __LINE__);
     }
 }
 
@@ -93,7 +93,7 @@ bool DEVICE_CMD::FreeComm()
         COMM_FACTORY().Free_Comm(link);
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail(e.what());
+        return Cmd_Fail("FreeComm", e.what(), __LINE__);
     }
 }
 
@@ -133,11 +133,6 @@ bool DEVICE_CMD::Cmd_Fail(const std::string& method, const std::string& text, in
     return false;
 }
 
-bool DEVICE_CMD::Cmd_Fail(const std::string& text, std::source_location where)
-{
-    return Cmd_Fail(ErrMsg::Method_Name(where), text, static_cast<int>(where.line()));
-}
-
 void DEVICE_CMD::Raise(const std::string& text) { throw platform::app_error(text); }
 
 std::string DEVICE_CMD::Link_Err_Msg(BASE_COMM& link)
@@ -160,8 +155,10 @@ std::string DEVICE_CMD::Get_Para_Ref_Text(int axis, int group, int index) const
 
 void DEVICE_CMD::DO_Print_CS()
 {
-    ErrMsg::Log_Err(300, fmt("CS: LockCount=%d, RecursionCount=%d, SpinCount=%d", csCMD.Lock_Count(),
-                        csCMD.Recursion_Count(), 0));
+    ErrMsg::Log_Err(300,
+                    fmt("CS: LockCount=%d, RecursionCount=%d, SpinCount=%d", csCMD.Lock_Count(),
+                        csCMD.Recursion_Count(), 0),
+                    "", "DEVICE_CMD::DO_Print_CS", __LINE__);
 }
 
 std::string DEVICE_CMD::Value_Text(int group, int index, int32_t value)
@@ -217,7 +214,7 @@ bool DEVICE_CMD::CMD_read_para(int axis, int group, int index, int32_t& out)
         out = int32_t(uint32_t(w[0]) | uint32_t(w[1]) << 16);
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail(Get_Para_Ref_Text(axis, group, index) + e.what());
+        return Cmd_Fail("CMD_read_para", Get_Para_Ref_Text(axis, group, index) + e.what(), __LINE__);
     }
 }
 
@@ -237,7 +234,7 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
     auto fail = [&](const std::string& msg) {
         Set_Last_Error("Error! CMD_write_para():" + ref + ", AX" + std::to_string(axis) + " : " + ref +
                        ", Val=" + val + ":" + msg);
-        ErrMsg::Log_Err(400, ref + ", Val=" + val + ":" + msg);
+        ErrMsg::Log_Err(400, ref + ", Val=" + val + ":" + msg, "", "DEVICE_CMD::CMD_write_para", __LINE__);
         return false;
     };
     // The link is looked at under the lock: it is replaced only under it.
@@ -251,10 +248,10 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
         std::string note;
         if (group == 3 && (index == 1 || index == 2 || index == 5)) {
             note = fmt("Para(%d, %d) do write= 0x%04X: ", group, index, unsigned(value));
-            ErrMsg::Log_Err(300, note);
+            ErrMsg::Log_Err(300, note, "", "DEVICE_CMD::CMD_write_para", __LINE__);
         }
         auto log_note = [&](const char* tail) {
-            if (!note.empty()) ErrMsg::Log_Err(300, note + tail);
+            if (!note.empty()) ErrMsg::Log_Err(300, note + tail, "", "DEVICE_CMD::CMD_write_para", __LINE__);
         };
         if (link.nComType == 1 && group == 3 && (index == 1 || index == 2)) {
             // The drive's own serial settings: the link follows them.
@@ -274,7 +271,8 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
             if (cur != digit) {
                 cur = digit;
                 (index == 1 ? ComInf.nBaud : ComInf.nPtrl) = digit;
-                ErrMsg::Log_Err(300, index == 1 ? "(1) P3.001 is changed!" : "(1) P3.002 is changed!");
+                ErrMsg::Log_Err(300, index == 1 ? "(1) P3.001 is changed!" : "(1) P3.002 is changed!", "",
+                                "DEVICE_CMD::CMD_write_para", __LINE__);
                 log_note(" : need to Re-connect...!");
                 link.CloseCom();
                 platform::sleep_ms(1000);
@@ -303,8 +301,8 @@ bool DEVICE_CMD::CMD_read_para_N(int axis, int group, int index, int count, int3
 {
     auto fail = [&](const std::string& msg) {
         Set_Last_Error(msg);
-        ErrMsg::Log_Err(400, msg);
-        ErrMsg::Log_Err(400, msg);
+        ErrMsg::Log_Err(400, msg, "", "DEVICE_CMD::CMD_read_para_N", __LINE__);
+        ErrMsg::Log_Err(400, msg, "", "DEVICE_CMD::CMD_read_para_N", __LINE__);
         return false;
     };
     Enter_CS("DDLGT RP_N Enter CS t=%d, Para(%d, %d)", group, index);
@@ -362,7 +360,8 @@ bool DEVICE_CMD::CMD_write_para_N(int axis, int group, int index, int count, con
         ErrMsg::Log_Trace("OK! " + trace);
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail(Get_Para_Ref_Text(axis, group, index) + " : " + trace + " : <br>" + e.what());
+        return Cmd_Fail("CMD_write_para_N",
+                        Get_Para_Ref_Text(axis, group, index) + " : " + trace + " : <br>" + e.what(), __LINE__);
     }
 }
 
@@ -377,7 +376,7 @@ bool DEVICE_CMD::CMD_Read_By_Addr(int axis, uint16_t addr, uint16_t count, uint1
         if (!link.Read_N(st, reg, count, out)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail(e.what());
+        return Cmd_Fail("CMD_Read_By_Addr", e.what(), __LINE__);
     }
 }
 
@@ -392,6 +391,6 @@ bool DEVICE_CMD::CMD_Write_By_Addr(int axis, uint16_t addr, uint16_t count, cons
         if (!link.Write_N(st, reg, count, words)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail(e.what());
+        return Cmd_Fail("CMD_Write_By_Addr", e.what(), __LINE__);
     }
 }

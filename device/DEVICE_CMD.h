@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <thread>
 
@@ -227,8 +226,6 @@ public:
 protected:
     // The failure idiom: keeps the text, writes the error record, returns false.
     bool Cmd_Fail(const std::string& method, const std::string& text, int line);
-    // The same, naming the calling method and line as the compiler knows them.
-    bool Cmd_Fail(const std::string& text, std::source_location where = std::source_location::current());
     void Set_Last_Error(const std::string& text);
     // Raises the program's error with the text.
     [[noreturn]] static void Raise(const std::string& text);

@@ -46,9 +46,9 @@ DEVICE_MODULE::DEVICE_MODULE() : nSerialNo(++lastSerialNo)
         if (Fail_ECAM_Create && Fail_ECAM_Create()) throw platform::app_error("E-CAM store refused");
         pECAM_DS = new ECAM_DS();
     } catch (const platform::app_error&) {
-        Mod_Fail("ECAM obj created failed!");
+        Mod_Fail("DEVICE_MODULE", "ECAM obj created failed!", __LINE__);
     } catch (...) {
-        Mod_Fail("UNKE");
+        Mod_Fail("DEVICE_MODULE", "UNKE", __LINE__);
     }
 }
 
@@ -74,11 +74,6 @@ bool DEVICE_MODULE::Mod_Fail(const std::string& method, const std::string& text,
     return false;
 }
 
-bool DEVICE_MODULE::Mod_Fail(const std::string& text, std::source_location where)
-{
-    return Mod_Fail(ErrMsg::Method_Name(where), text, static_cast<int>(where.line()));
-}
-
 void DEVICE_MODULE::Set_Station(int station) { DEVICE_CMD::Set_Station(station); }
 
 void DEVICE_MODULE::FormupCom()
@@ -90,7 +85,7 @@ void DEVICE_MODULE::FormupCom()
         } else
             MyShowMessage("the communication give to device is NULL");
     } catch (const platform::app_error& e) {
-        Mod_Fail(e.what());
+        Mod_Fail("FormupCom", e.what(), __LINE__);
     }
 }
 
@@ -119,7 +114,7 @@ bool DEVICE_MODULE::Get_All_Axis_List(std::vector<int32_t>& list)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail(e.what());
+        return Mod_Fail("Get_All_Axis_List", e.what(), __LINE__);
     }
 }
 
@@ -133,7 +128,7 @@ void DEVICE_MODULE::SetDevInf(DEV_INF inf)
         ErrMsg::Log_Trace("DEVICE_SPEC szie=" + std::to_string(sizeof(DEVICE_SPEC)));
         Spec_Setup_by_DevInf(ReadDevInf);
     } catch (const platform::app_error& e) {
-        Mod_Fail(e.what());
+        Mod_Fail("SetDevInf", e.what(), __LINE__);
     }
 }
 
@@ -174,7 +169,7 @@ std::string DEVICE_MODULE::GetControlModeString(int axis, int source)
         const int mode = value & 0xFF;
         return IniCfg::Get_SysMsg("Vel_P101_Control_Mode", mode, "[" + std::to_string(mode) + "]");
     } catch (const platform::app_error& e) {
-        Mod_Fail(e.what());
+        Mod_Fail("GetControlModeString", e.what(), __LINE__);
         return "---";
     }
 }
@@ -201,7 +196,8 @@ bool DEVICE_MODULE::Read_Scope_Sample_Rate_Type(int axis, int32_t& type)
 {
     type = 0;
     if (CMD_read_monitor_data(axis, -143, type)) return true;
-    return Mod_Fail("DEVICE_MODULE::Read_Scope_Sample_Rate_Type() read monitor -143 failed!");
+    return Mod_Fail("Read_Scope_Sample_Rate_Type",
+                    "DEVICE_MODULE::Read_Scope_Sample_Rate_Type() read monitor -143 failed!", __LINE__);
 }
 
 // ---------------- connection ----------------
@@ -296,7 +292,7 @@ bool DEVICE_MODULE::Connect()
         return true;
     } catch (const platform::app_error& e) {
         const std::string text = std::string("MMCONN exp:") + e.what();
-        Mod_Fail(text);
+        Mod_Fail("Connect", text, __LINE__);
         if (pCOMM) pCOMM->CloseCom();
         return false;
     }
@@ -311,7 +307,7 @@ bool DEVICE_MODULE::DisConnect(int caller)
         pCOMM->CloseCom();
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail(e.what());
+        return Mod_Fail("DisConnect", e.what(), __LINE__);
     }
 }
 
@@ -370,7 +366,7 @@ bool DEVICE_MODULE::Connect_Scan_DovL()
         }
         return ok;
     } catch (const platform::app_error& e) {
-        return Mod_Fail(e.what());
+        return Mod_Fail("Connect_Scan_DovL", e.what(), __LINE__);
     }
 }
 
@@ -421,7 +417,7 @@ bool DEVICE_MODULE::Connect_Scan_Modbus_DovL(int port, int& baud_idx, int& ptrl_
         if (l) factory.Free_Comm(l);
         Set_Last_Error(e.what());
         ErrMsg::Log_Trace("Filed! Cost time=" + std::to_string(platform::tick_count() - t0));
-        ErrMsg::Log_Err(400, e.what());
+        ErrMsg::Log_Err(400, e.what(), "", "DEVICE_MODULE::Connect_Scan_Modbus_DovL", __LINE__);
         return false;
     }
 }
@@ -468,9 +464,9 @@ bool DEVICE_MODULE::ReadDeviceInformation()
             ErrMsg::Log_Trace("Warning! Read Motor Resolution failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail(e.what());
+        return Mod_Fail("ReadDeviceInformation", e.what(), __LINE__);
     } catch (...) {
-        return Mod_Fail("UNKE");
+        return Mod_Fail("ReadDeviceInformation", "UNKE", __LINE__);
     }
 }
 
@@ -484,9 +480,9 @@ bool DEVICE_MODULE::Read_Dev_ID_Ver_Motor(DEV_INF& out)
         if (!CMD_read_monitor_data(0, -173, nMotorResolution)) Raise("Read Motor Resolution failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail(e.what());
+        return Mod_Fail("Read_Dev_ID_Ver_Motor", e.what(), __LINE__);
     } catch (...) {
-        return Mod_Fail("UNKE");
+        return Mod_Fail("Read_Dev_ID_Ver_Motor", "UNKE", __LINE__);
     }
 }
 
@@ -500,8 +496,8 @@ bool DEVICE_MODULE::Read_Detail_Device_Info()
         if (!ReadDeviceInformation()) Add_Msg_Time("Read Device Inoformation unsuccessfully!");
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail(e.what());
+        return Mod_Fail("Read_Detail_Device_Info", e.what(), __LINE__);
     } catch (...) {
-        return Mod_Fail("UNKE");
+        return Mod_Fail("Read_Detail_Device_Info", "UNKE", __LINE__);
     }
 }

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -404,8 +403,6 @@ public:
 
 protected:
     bool Mod_Fail(const std::string& method, const std::string& text, int line);
-    // The same, naming the calling method and line as the compiler knows them.
-    bool Mod_Fail(const std::string& text, std::source_location where = std::source_location::current());
     // How a table list shows each code's text: as the language gives it, always behind
     // "[code] ", or behind "[code] " only when the language has a text for the code.
     enum class Item_Numbering { None, Always, Language_Texts };

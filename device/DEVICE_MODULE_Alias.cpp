@@ -26,7 +26,7 @@ bool DEVICE_MODULE::DEV_Read_Device_Alias(std::string& alias)
         if (!CMD_read_para(0, 9, 63, factor)) {
             factor = 2;
             Set_Last_Error("Read P9.063 failed! <br>" + Get_Last_Error());
-            ErrMsg::Log_Err(400, Get_Last_Error());
+            ErrMsg::Log_Err(400, Get_Last_Error(), "", "DEVICE_MODULE::DEV_Read_Device_Alias", __LINE__);
         }
         const int64_t wait = std::clamp<int64_t>(int64_t(n) * factor * 5, 50, 5000);
         platform::sleep_ms(uint32_t(wait));
@@ -50,10 +50,10 @@ bool DEVICE_MODULE::DEV_Read_Device_Alias(std::string& alias)
         return true;
     } catch (const platform::app_error& e) {
         alias.clear();
-        return Mod_Fail(e.what());
+        return Mod_Fail("DEV_Read_Device_Alias", e.what(), __LINE__);
     } catch (...) {
         alias.clear();
-        return Mod_Fail("UNKE");
+        return Mod_Fail("DEV_Read_Device_Alias", "UNKE", __LINE__);
     }
 }
 
@@ -92,8 +92,8 @@ bool DEVICE_MODULE::DEV_Write_Device_Alias(std::string alias)
         if (back != alias) Raise("the new alias is not matched with the user's one!");
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail(e.what());
+        return Mod_Fail("DEV_Write_Device_Alias", e.what(), __LINE__);
     } catch (...) {
-        return Mod_Fail("UNKE");
+        return Mod_Fail("DEV_Write_Device_Alias", "UNKE", __LINE__);
     }
 }

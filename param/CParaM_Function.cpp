@@ -84,9 +84,3 @@ bool CParaM_Function::Run_Operation(const char* method, int line, CParaM_Worker*
     Add_Msg_Time(text);
     return false;
 }
-
-bool CParaM_Function::Run_Operation(CParaM_Worker* filling, const std::function<void()>& body,
-                                    std::source_location where)
-{
-    return Run_Operation(ErrMsg::Method_Name(where).c_str(), static_cast<int>(where.line()), filling, body);
-}

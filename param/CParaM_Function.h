@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -234,9 +233,6 @@ protected:
     // set whose load source is reset to 0 on failure. `line` names the caller's source
     // line in the error record.
     bool Run_Operation(const char* method, int line, CParaM_Worker* filling, const std::function<void()>& body);
-    // The same, naming the calling method and line as the compiler knows them.
-    bool Run_Operation(CParaM_Worker* filling, const std::function<void()>& body,
-                       std::source_location where = std::source_location::current());
     // Raises the text as the failure of the running operation.
     [[noreturn]] static void Raise(const std::string& text);
 };

@@ -17,7 +17,7 @@ using namespace param_convert;
 bool CParaM_Function::Convert_Para_MWorker(ST_PARA_CVT_OPT& opt)
 {
     // A failed conversion leaves the target set as far as it got, load source included.
-    return Run_Operation(nullptr, [&] {
+    return Run_Operation("Convert_Para_MWorker", __LINE__, nullptr, [&] {
         CParaM_Worker* source = opt.pSourceWorker;
         CParaM_Worker* target = opt.pTargetWorker;
         if (!source || !target) Raise("The target of convertion is null!");
@@ -59,7 +59,7 @@ bool CParaM_Function::Convert_Para_MWorker(ST_PARA_CVT_OPT& opt)
 
 bool CParaM_Function::Convert_Normal_Para_MUnit(DEVICE_MODULE* device, const CParaM_MUnit* source, CParaM_MUnit* target)
 {
-    return Run_Operation(nullptr, [&] {
+    return Run_Operation("Convert_Normal_Para_MUnit", __LINE__, nullptr, [&] {
         if (!source || !target) Raise("The target of convertion is null!");
         target->Reset_All_Para_UI_OP(0);
         for (int32_t i = 0; i < target->Get_Total_Group_Num(); ++i) {
@@ -70,7 +70,8 @@ bool CParaM_Function::Convert_Normal_Para_MUnit(DEVICE_MODULE* device, const CPa
             for (int32_t j = 0; j < capacity; ++j) {
                 CParaM_Item* t = target->Get_Para_By_GPID(gid, j);
                 if (!t) {
-                    ErrMsg::Log_Err(200, "NULL para at (i,j)=" + std::to_string(i) + ", " + std::to_string(j), ErrMsg::Caller_Form::Trailing_Colons);
+                    ErrMsg::Log_Err(200, "NULL para at (i,j)=" + std::to_string(i) + ", " + std::to_string(j),
+                                    "CParaM_Function::Convert_Normal_Para_MUnit", "", __LINE__);
                     continue;
                 }
                 if (!t->Is_Visible()) continue;

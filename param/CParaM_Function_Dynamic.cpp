@@ -40,7 +40,7 @@ bool CParaM_Function::ReReadSomeParaConfig(DEVICE_MODULE* device, CParaM_MUnit* 
     // Without an open link there is nothing to ask, and nothing is reported.
     if (!device || !device->Get_Comm() || !device->Get_Comm()->Is_Open()) return false;
 
-    return Run_Operation(nullptr, [&] {
+    return Run_Operation("ReReadSomeParaConfig", __LINE__, nullptr, [&] {
         uint16_t words[16] = {};
         if (!unit) Raise("The para worker is not found!");
         device->CMD_enable_hidden_par(unit->nStationID);
@@ -48,7 +48,7 @@ bool CParaM_Function::ReReadSomeParaConfig(DEVICE_MODULE* device, CParaM_MUnit* 
         const bool single = device->DevInf.Is_Single_Axis_Type();
         auto report = [](const std::string& text) {
             ErrMsg::Last_Msg_Text = text;
-            ErrMsg::Log_Err(500, text, ErrMsg::Caller_Form::Trailing_Colons);
+            ErrMsg::Log_Err(500, text, "CParaM_Function::ReReadSomeParaConfig", "", __LINE__);
             Add_Msg_Time(text);
         };
         auto refresh = [&](CParaM_Item& item, int32_t gid, int32_t index) {

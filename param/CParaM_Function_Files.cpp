@@ -145,7 +145,7 @@ bool CParaM_Function::API_Load_Para_From_File(CParaM_Worker* ds, const std::stri
 {
     // The load source is put back with the rest of the set on failure, so the boundary is
     // not given the set to reset.
-    return Run_Operation(nullptr, [&] {
+    return Run_Operation("API_Load_Para_From_File", __LINE__, nullptr, [&] {
         if (!ds) Raise("The data set is null!");
 
         // What the set was, to put back when the load fails. A copy keeps the target's PR
@@ -171,7 +171,8 @@ bool CParaM_Function::API_Load_Para_From_File(CParaM_Worker* ds, const std::stri
                 // The extracted part lies under a fixed name in the work folder: the lock
                 // is held from before the extraction until the part is read.
                 std::lock_guard lock(File_API::Work_Folder_Lock());
-                ErrMsg::Log_Err(200, "load the parameter part of " + path);
+                ErrMsg::Log_Err(200, "load the parameter part of " + path, "",
+                                "CParaM_Function::API_Load_Para_From_File", __LINE__);
                 file = File_API::ExtractParScpFile(path, 0);
                 if (file == "0") Raise("The file can't be loaded !");
                 load_par_file(*ds, file);
@@ -201,7 +202,7 @@ bool CParaM_Function::API_Load_Para_From_File(CParaM_Worker* ds, const std::stri
 
 bool CParaM_Function::Save_Para_Files(DEVICE_MODULE* device, CParaM_Worker* ds, const std::string& path)
 {
-    return Run_Operation(nullptr, [&] {
+    return Run_Operation("Save_Para_Files", __LINE__, nullptr, [&] {
         if (!ds) Raise("The data set is null!");
         // Blanks around the extension are not trimmed here: "x.par " is no ".par" name.
         const std::string ext = extension_of(path);
@@ -221,7 +222,7 @@ bool CParaM_Function::Save_Para_Files(DEVICE_MODULE* device, CParaM_Worker* ds, 
 bool CParaM_Function::Save_As_ParScp_Files(const std::string& par_file, const std::string& scp_file,
                                            const std::string& final_path)
 {
-    return Run_Operation(nullptr, [&] {
+    return Run_Operation("Save_As_ParScp_Files", __LINE__, nullptr, [&] {
         try {
             // The work folder's fixed names are ours for the whole run (the caller that
             // wrote the two parts there holds the lock as well).

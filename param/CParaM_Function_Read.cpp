@@ -16,7 +16,7 @@
 
 bool CParaM_Function::API_Read_Whole_Para_DS(DEVICE_MODULE* device, CParaM_Worker* ds, int32_t mode)
 {
-    return Run_Operation(ds, [&] {
+    return Run_Operation("API_Read_Whole_Para_DS", __LINE__, ds, [&] {
         if (!device || !ds) Raise("The device or the data set is null!");
         Clear_Failed_List();
         ds->Free_All();
@@ -38,7 +38,7 @@ bool CParaM_Function::API_Read_Whole_Para_DS(DEVICE_MODULE* device, CParaM_Worke
 
 bool CParaM_Function::DO_Read_Whole_Para_For_GVel(DEVICE_MODULE* device, CParaM_Worker* ds, int32_t mode)
 {
-    return Run_Operation(nullptr, [&] {
+    return Run_Operation("DO_Read_Whole_Para_For_GVel", __LINE__, nullptr, [&] {
         if (!device || !ds) Raise("The device or the data set is null!");
         Notify_Progress(NOTE_STATUS, 0, "");
         Notify_Progress(NOTE_SET, 0, "");
@@ -66,7 +66,8 @@ bool CParaM_Function::DO_Read_Whole_Para_For_GVel(DEVICE_MODULE* device, CParaM_
             // A configuration the database cannot keep costs the next read the same
             // requests again; the values are still read now.
             if (!Config_Save_To_DB(ds))
-                ErrMsg::Log_Err(404, "Failed to save CFI : " + Get_Last_Error(), ErrMsg::Caller_Form::Trailing_Colons);
+                ErrMsg::Log_Err(404, "Failed to save CFI : " + Get_Last_Error(),
+                                "CParaM_Function::DO_Read_Whole_Para_For_GVel", "", __LINE__);
         }
 
         Notify_Progress(NOTE_SET, 30, "");
@@ -126,7 +127,7 @@ bool CParaM_Function::DO_Read_Whole_Para_For_GVel(DEVICE_MODULE* device, CParaM_
 
 bool CParaM_Function::Read_Para_Values_from_Drive_For_MUnit(DEVICE_MODULE* device, CParaM_MUnit* unit)
 {
-    return Run_Operation(nullptr, [&] {
+    return Run_Operation("Read_Para_Values_from_Drive_For_MUnit", __LINE__, nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         const int32_t station = device->DevInf.Is_Single_Axis_Type() ? 0 : unit->nStationID;
         if (!device->CMD_enable_hidden_par(station)) {
@@ -149,7 +150,7 @@ bool CParaM_Function::Read_Para_Values_from_Drive_For_MUnit(DEVICE_MODULE* devic
 bool CParaM_Function::Read_Para_Values_from_Drive_For_MUnit_One_Group(DEVICE_MODULE* device, CParaM_MUnit* unit,
                                                                      int32_t gid)
 {
-    return Run_Operation(nullptr, [&] {
+    return Run_Operation("Read_Para_Values_from_Drive_For_MUnit_One_Group", __LINE__, nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         const int32_t count = unit->Get_Group_Capacity_by_GID(gid);
         const int32_t station = unit->nStationID;

@@ -34,11 +34,6 @@ void CParaM_Worker::Fail(const char* method, const std::string& text, int line)
     Add_Msg_Time(text);
 }
 
-void CParaM_Worker::Fail(const std::string& text, std::source_location where)
-{
-    Fail(ErrMsg::Method_Name(where).c_str(), text, static_cast<int>(where.line()));
-}
-
 // ---------------- clearing and copying ----------------
 bool CParaM_Worker::Free_All()
 {
@@ -50,7 +45,7 @@ bool CParaM_Worker::Free_All()
         ModelInfo.Assign(CModelInfo_V2{});
         return true;
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Free_All", e.what(), __LINE__);
         return false;
     }
 }
@@ -70,7 +65,7 @@ bool CParaM_Worker::Clear_Content()
         if (m_CoggingTable) m_CoggingTable->Clear_Table();
         return true;
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Clear_Content", e.what(), __LINE__);
         return false;
     }
 }
@@ -113,7 +108,7 @@ bool CParaM_Worker::Copy_Whole(const CParaM_Worker& source)
         return true;
     } catch (const platform::app_error& e) {
         nParaLoadSrc = 0;
-        Fail(e.what());
+        Fail("Copy_Whole", e.what(), __LINE__);
         return false;
     }
 }
@@ -159,7 +154,7 @@ bool CParaM_Worker::Free_Not_Ready_Unit_Module()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Free_Not_Ready_Unit_Module", e.what(), __LINE__);
         return false;
     }
 }
@@ -178,7 +173,7 @@ bool CParaM_Worker::Create_Para_MUnit_For_Singleton()
         unit.release();
         return true;
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Create_Para_MUnit_For_Singleton", e.what(), __LINE__);
         return false;
     }
 }
@@ -194,7 +189,7 @@ int32_t CParaM_Worker::Get_ParaUnit_DM_Size()
     try {
         return int32_t(std::count_if(ModuleList.begin(), ModuleList.end(), is_counted_dm));
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Get_ParaUnit_DM_Size", e.what(), __LINE__);
         return -1;
     }
 }
@@ -212,7 +207,7 @@ int32_t CParaM_Worker::Calc_Distinct_Para_Config_Unit_Size()
         }
         return int32_t(MTID_List.size());
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Calc_Distinct_Para_Config_Unit_Size", e.what(), __LINE__);
         return -1;
     }
 }
@@ -278,7 +273,7 @@ CParaM_Item* CParaM_Worker::Get_Para_By_GPID(int32_t station, int32_t gid, int32
         if (!unit) throw platform::app_error("The axis doesn't exist!");
         return unit->Get_Para_By_GPID(gid, pid);
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Get_Para_By_GPID", e.what(), __LINE__);
         return nullptr;
     }
 }
@@ -291,7 +286,7 @@ bool CParaM_Worker::Create_Pr_Statements()
             mptr_PrStatements = std::make_unique<KvrStatements>(kPrStatementHeader, kPrImageWords, kPrUserArraySize);
         return true;
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Create_Pr_Statements", e.what(), __LINE__);
         return false;
     }
 }
@@ -309,7 +304,7 @@ bool CParaM_Worker::Create_HWC()
         mptr_HWC = std::make_unique<HWconfig_Worker>();
         return true;
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Create_HWC", e.what(), __LINE__);
         return false;
     }
 }
@@ -320,7 +315,7 @@ bool CParaM_Worker::Free_HWC()
         mptr_HWC.reset();
         return true;
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Free_HWC", e.what(), __LINE__);
         return false;
     }
 }
@@ -330,7 +325,7 @@ bool CParaM_Worker::Is_HWC_Existed()
     try {
         return mptr_HWC != nullptr;
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("Is_HWC_Existed", e.what(), __LINE__);
         return false;
     }
 }
@@ -351,7 +346,7 @@ bool CParaM_Worker::HWC_Get_All_Axis_Text_List(std::vector<std::string>& list, b
         }
         return true;
     } catch (const platform::app_error& e) {
-        Fail(e.what());
+        Fail("HWC_Get_All_Axis_Text_List", e.what(), __LINE__);
         return false;
     }
 }

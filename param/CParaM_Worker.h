@@ -24,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -164,8 +163,6 @@ private:
     mutable Own_Lock m_ActionLock;
 
     void Fail(const char* method, const std::string& text, int line);
-    // The same, naming the calling method and line as the compiler knows them.
-    void Fail(const std::string& text, std::source_location where = std::source_location::current());
     // The body's result; false after the failure idiom when it raised anything.
     bool Guarded(const char* method, const std::function<bool()>& body);
 };

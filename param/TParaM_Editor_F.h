@@ -31,7 +31,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -371,8 +370,6 @@ private:
     // The standard error report: last error, log record (code 400) and the message pane
     // line with the method and source line.
     void Report(const char* method, const std::string& text, int line);
-    // The same, naming the calling method and line as the compiler knows them.
-    void Report(const std::string& text, std::source_location where = std::source_location::current());
     // A box of the display: shown at once, or after the outermost display step has let the
     // data set go (a box runs an event loop, which the set must not be held across).
     void Box(const std::string& text);

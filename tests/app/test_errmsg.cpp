@@ -5,7 +5,6 @@
 #include <future>
 #include <regex>
 #include <set>
-#include <source_location>
 #include <thread>
 
 #include <sys/resource.h>
@@ -458,79 +457,4 @@ TEST(GuardedText, EachThreadReadsBackItsOwnTextWhileTheSharedOneMoves)
     std::string other;
     std::thread([&] { other = text.get_own(); }).join();
     EXPECT_EQ(other, "B failed");
-}
-
-// The names a record gives functions, from the signatures the compiler reports for them.
-TEST(ErrMsgFunctionName, ReducesTheCompilersSignatureToTheQualifiedName)
-{
-    struct Case {
-        const char* signature;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"void CGainMonItem::Set_Axis(int)", "CGainMonItem::Set_Axis"},
-        {"void TGainMonThrd::ReadData()", "TGainMonThrd::ReadData"},
-        {"bool CGAIN_JOG::Write_Velocity(int, double) const", "CGAIN_JOG::Write_Velocity"},
-        {"static const char* DEVICE_CMD::Name_Of(int)", "DEVICE_CMD::Name_Of"},
-        {"CSCOPE_WORKER::CSCOPE_WORKER(TScope_F*)", "CSCOPE_WORKER::CSCOPE_WORKER"},
-        {"CSCOPE_WORKER::~CSCOPE_WORKER()", "CSCOPE_WORKER::~CSCOPE_WORKER"},
-        {"void pr_fail::unke(const char*, int)", "pr_fail::unke"},
-        {"void ns::inner::Cls::Fn()", "ns::inner::Cls::Fn"},
-        {"void {anonymous}::Load_Table(const std::string&)", "Load_Table"},
-        {"void {anonymous}::Probe::Run()", "Probe::Run"},
-        {"int main()", "main"},
-        {"std::map<int, std::__cxx11::basic_string<char> > CParaM_System::Table()", "CParaM_System::Table"},
-        {"void CSysDist_Worker::Run()::<lambda(int)>", "CSysDist_Worker::Run"},
-        {"CSysDist_Worker::Run() const::<lambda(int)>::<lambda()>", "CSysDist_Worker::Run"},
-        {"bool Cls::operator==(const Cls&) const", "Cls::operator=="},
-        {"bool Cls::operator<(const Cls&) const", "Cls::operator<"},
-        {"std::ostream& Cls::operator<<(std::ostream&)", "Cls::operator<<"},
-        {"void Cls::operator()(int)", "Cls::operator()"},
-        {"Cls::operator bool() const", "Cls::operator bool"},
-        {"Cls::operator std::vector<int>() const", "Cls::operator std::vector<int>"},
-        {"void Table<T>::Fill(int) [with T = double]", "Table::Fill"},
-        {"U Table<T>::Get(U) [with U = int; T = double]", "Table::Get"},
-        {"void Cls::Set_Operator_Mode(int)", "Cls::Set_Operator_Mode"},
-        {"Fn", "Fn"},
-        {"<lambda()>", "<lambda()>"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ErrMsg::Function_Name(c.signature), c.name) << c.signature;
-}
-
-namespace {
-struct Gain_Probe {
-    // Both forms on one line: the records must match to the letter, line number included.
-    void Read_Data() { ErrMsg::Log_Err(404, "read failed"); ErrMsg::Log_Err(404, "read failed", "", "Gain_Probe::Read_Data", __LINE__); }
-    void In_Lambda()
-    {
-        [] { ErrMsg::Log_Err(400, "timeout"); ErrMsg::Log_Err(400, "timeout", "", "Gain_Probe::In_Lambda", __LINE__); }();
-    }
-    void Other_Forms() const
-    {
-        using F = ErrMsg::Caller_Form;
-        ErrMsg::Log_Err(400, "a", F::Trailing_Colons); ErrMsg::Log_Err(400, "a", "Gain_Probe::Other_Forms", "", __LINE__);
-        ErrMsg::Log_Err(400, "b", F::Class_And_Method); ErrMsg::Log_Err(400, "b", "Gain_Probe", "Other_Forms", __LINE__);
-    }
-    std::string Own_Name() const { return ErrMsg::Method_Name(std::source_location::current()); }
-    bool operator==(const Gain_Probe&) const { return ErrMsg::Method_Name(std::source_location::current()) == "operator=="; }
-};
-} // namespace
-
-TEST_F(ErrMsgTest, ARecordNamingItsCallerLogsWhatTheHandWrittenFormLogs)
-{
-    ErrMsg::StartLog("t");
-    Gain_Probe probe;
-    probe.Read_Data();
-    probe.In_Lambda();
-    probe.Other_Forms();
-    const auto v = log_values();
-    ASSERT_GE(v.size(), 8u);
-    const auto n = v.size();
-    for (std::size_t k = n - 8; k < n; k += 2) EXPECT_EQ(v[k], v[k + 1]);
-    EXPECT_TRUE(std::regex_match(v[n - 8], std::regex(R"(\(404\): read failed ::Gain_Probe::Read_Data in #L\d+)"))) << v[n - 8];
-    EXPECT_TRUE(std::regex_match(v[n - 6], std::regex(R"(\(400\): timeout ::Gain_Probe::In_Lambda in #L\d+)"))) << v[n - 6];
-    EXPECT_TRUE(std::regex_match(v[n - 4], std::regex(R"(\(400\): a Gain_Probe::Other_Forms:: in #L\d+)"))) << v[n - 4];
-    EXPECT_TRUE(std::regex_match(v[n - 2], std::regex(R"(\(400\): b Gain_Probe::Other_Forms in #L\d+)"))) << v[n - 2];
-    EXPECT_EQ(probe.Own_Name(), "Own_Name");
-    EXPECT_TRUE(probe == probe);
 }

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 
 class DEVICE_CMD;
@@ -146,8 +145,6 @@ private:
     bool Is_Online() const;
     int Config_Format() const;
     bool Fail(const std::string& text, const char* op, int line);
-    // The same, naming the calling method and line as the compiler knows them.
-    bool Fail(const std::string& text, std::source_location where = std::source_location::current());
     // The PM-group write-enable command: the shared PM write code to P2.008.
     void Enable_PM_Write();
 
