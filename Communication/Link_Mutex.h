@@ -9,27 +9,57 @@
 // see the count reach zero once the last user is done with the object.
 #pragma once
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <thread>
 
 class Link_Mutex {
 public:
     // ---- the re-entrant request lock (BasicLockable and try_lock) ----
+    // Threads get the lock in the order they asked for it. A thread that sends request
+    // after request (the keep-alive reads every millisecond, and back to back when the
+    // drive is silent) would otherwise take the lock again before a waiting window's
+    // request is even woken, and hold that window for minutes on a silent drive.
     void lock()
     {
-        Add_User();
-        m_.lock();
+        std::unique_lock lk(use_m_);
+        ++users_;
+        const std::thread::id me = std::this_thread::get_id();
+        if (depth_ > 0 && owner_ == me) {
+            ++depth_;
+            return;
+        }
+        const uint64_t ticket = next_ticket_++;
+        turn_cv_.wait(lk, [&] { return depth_ == 0 && serving_ == ticket; });
+        owner_ = me;
+        depth_ = 1;
     }
     void unlock()
     {
-        m_.unlock();
-        Drop_User();
+        std::lock_guard lk(use_m_);
+        if (--depth_ == 0) {
+            owner_ = std::thread::id();
+            ++serving_;
+            turn_cv_.notify_all();
+        }
+        if (--users_ == 0) idle_cv_.notify_all();   // under the lock: see the note above
     }
     bool try_lock()
     {
-        Add_User();
-        if (m_.try_lock()) return true;
-        Drop_User();
-        return false;
+        std::lock_guard lk(use_m_);
+        const std::thread::id me = std::this_thread::get_id();
+        if (depth_ > 0 && owner_ == me) {
+            ++depth_;
+        } else if (depth_ == 0 && serving_ == next_ticket_) {
+            // Free and nobody waiting: taken at the next ticket.
+            ++next_ticket_;
+            owner_ = me;
+            depth_ = 1;
+        } else {
+            return false;
+        }
+        ++users_;
+        return true;
     }
 
     // ---- a reference without the lock ----
@@ -68,20 +98,19 @@ public:
     }
 
 private:
-    void Add_User()
-    {
-        std::lock_guard lk(use_m_);
-        ++users_;
-    }
     void Drop_User()
     {
         std::lock_guard lk(use_m_);
         if (--users_ == 0) idle_cv_.notify_all();   // under the lock: see the note above
     }
 
-    std::recursive_mutex m_;
     std::mutex use_m_;
     std::condition_variable idle_cv_;
+    std::condition_variable turn_cv_;
+    std::thread::id owner_;
+    int depth_ = 0;
+    uint64_t next_ticket_ = 0;   // the ticket the next waiter takes
+    uint64_t serving_ = 0;       // the ticket whose turn it is
     int users_ = 0;
     bool retired_ = false;
 };

@@ -774,7 +774,6 @@ void TGainControl_F::Show_Servo_State(bool on)
         stServoON->setStyleSheet("background: black; color: white");
         bbServoON->setText(qs(IniCfg::Get_Caption(kSec, "bbServoON", "Servo On")));
     }
-    Update_Servo_Status();
 }
 
 void TGainControl_F::Show_Alarm(QLabel* control, int32_t code)
@@ -818,6 +817,7 @@ void TGainControl_F::Reset_Mode_Display()
     UpDownAccDec->setRange(mn, mx);
     UpDownAccDec->setValue(acc);
     Show_Servo_State(false);
+    Update_Servo_Status();
     Show_Alarm(stAlarm, 0);
 }
 
@@ -1139,6 +1139,9 @@ void TGainControl_F::tmrMonitorTimer()
             if (!pDev->CMD_write_para(nAxis, 4, 5, 0)) Add_Msg_Time("failed Write P4.005=0 to stop jog!");
         }
         Show_Servo_State(pJog->bServoOn);
+        // The servo state was read with the monitor values off this thread; a second read
+        // here would hold the window for the link's time-outs when the drive is silent.
+        if ((pJog->nMonFlags & 1) == 0) grpStep2->setVisible(pJog->bServoOn);
         gpbxRemider->setVisible((pJog->nMonFlags & (0x04 | 0x08 | 0x10)) != 0);
         stNowRev->setText(QString::number(pJog->nCurPos));
         stJL->setText(QString::number(pJog->nJL_x10 * 0.1, 'g', 15));

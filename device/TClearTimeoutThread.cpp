@@ -198,6 +198,7 @@ void TClearTimeoutThread::Start_Clear_Timeout()
             }
             hold.unlock();
             Post_Failure();
+            platform::sleep_ms(1);   // the same pause as after an answered read
         }
     } while (nState == 1);
 }

@@ -113,6 +113,48 @@ TEST(LinkLife, FreeCommWaitsOutARequestInside)
     }
 }
 
+// The link lock goes to its waiters in the order they asked, whoever let it go: a thread
+// that sends request after request (the keep-alive) cannot take it again ahead of a
+// window's request that is already waiting. It stays re-entrant for its holder.
+TEST(LinkLife, TheLinkLockGoesToItsWaitersInTheOrderTheyAsked)
+{
+    Link_Mutex m;
+    std::mutex order_m;
+    std::vector<char> order;
+    auto note = [&](char c) {
+        std::lock_guard lk(order_m);
+        order.push_back(c);
+    };
+    m.lock();
+    m.lock();   // the holder takes it again
+    EXPECT_TRUE(m.try_lock());
+    std::thread waiter([&] {
+        m.lock();
+        note('W');
+        m.unlock();
+    });
+    ASSERT_TRUE(eventually([&] { return m.Users() == 4; })) << "the waiter queues (three holds and one waiter)";
+    m.unlock();
+    m.unlock();
+    std::thread other([&] {
+        const bool taken = m.try_lock();
+        if (taken) m.unlock();
+        EXPECT_FALSE(taken) << "the lock is still held by its first thread";
+    });
+    other.join();
+    m.unlock();   // the last hold: the waiter's turn
+    // Asked again at once, before the waiter may even have woken: it is the waiter's turn.
+    const bool retaken = m.try_lock();
+    if (retaken) m.unlock();
+    EXPECT_FALSE(retaken) << "the thread that let go took the lock again ahead of its waiter";
+    m.lock();
+    note('H');
+    m.unlock();
+    waiter.join();
+    EXPECT_EQ(order, (std::vector<char>{'W', 'H'}));
+    EXPECT_EQ(m.Users(), 0);
+}
+
 // A link being freed takes no new request (the caller gets a plain refusal).
 TEST(LinkLife, RetiredLinkRefusesNewRequests)
 {

@@ -256,22 +256,60 @@ private:
                                    : dev_.CMD_write_para_N(0, e.group, e.index, e.count, e.values.data());
         }
         if (!ok && !read) return false;   // a failed write may or may not have reached the drive
-        std::lock_guard lk(drive_->lock());
-        for (int k = 0; k < e.count; ++k) {
-            const int32_t got = e.values[size_t(k)];
-            const int32_t held = drive_->model().param(1, e.group, e.index + k);
-            char b[200];
-            if (ok && got != held) {
-                std::snprintf(b, sizeof b, ": P%d.%03d %s 0x%08X, the drive holds 0x%08X", e.group, e.index + k,
-                              read ? "read as" : "written as", unsigned(got), unsigned(held));
-                problem(where + b);
-            } else if (!ok && got != kUnread) {
-                std::snprintf(b, sizeof b, ": the failed read left P%d.%03d as 0x%08X", e.group, e.index + k,
-                              unsigned(got));
-                problem(where + b);
+        std::string wrong_read;   // told with the drive's last requests, once its lock is let go
+        {
+            std::lock_guard lk(drive_->lock());
+            for (int k = 0; k < e.count; ++k) {
+                const int32_t got = e.values[size_t(k)];
+                const int32_t held = drive_->model().param(1, e.group, e.index + k);
+                char b[200];
+                if (ok && got != held) {
+                    std::snprintf(b, sizeof b, ": P%d.%03d %s 0x%08X, the drive holds 0x%08X", e.group, e.index + k,
+                                  read ? "read as" : "written as", unsigned(got), unsigned(held));
+                    if (read) {
+                        if (wrong_read.empty()) wrong_read = where + b + holders(got);
+                    } else {
+                        problem(where + b);
+                    }
+                } else if (!ok && got != kUnread) {
+                    std::snprintf(b, sizeof b, ": the failed read left P%d.%03d as 0x%08X", e.group, e.index + k,
+                                  unsigned(got));
+                    problem(where + b);
+                }
             }
         }
+        if (!wrong_read.empty()) problem(wrong_read + last_requests());
         return ok;
+    }
+
+    // The parameters that hold a value read wrongly: the request whose answer was taken.
+    // Under the drive's lock.
+    std::string holders(int32_t v)
+    {
+        std::string s;
+        for (int g : kGroups)
+            for (int i = 0; i < kIndexes; ++i)
+                if (drive_->model().param(1, g, i) == v) {
+                    char b[24];
+                    std::snprintf(b, sizeof b, " P%d.%03d", g, i);
+                    s += b;
+                }
+        return s.empty() ? " (no parameter holds it)" : " (held by" + s + ")";
+    }
+    // The drive's last requests: when it read each (ms since it started), the function and
+    // the first address.
+    std::string last_requests()
+    {
+        const std::vector<sim::Logged_Request> log = drive_->requests();
+        std::string s = "; the drive's last requests:";
+        for (size_t k = log.size() > 8 ? log.size() - 8 : 0; k < log.size(); ++k) {
+            const auto& r = log[k];
+            const unsigned addr = r.pdu.size() >= 4 ? unsigned(r.pdu[2] << 8 | r.pdu[3]) : 0u;
+            char b[64];
+            std::snprintf(b, sizeof b, " %lld ms fn %02X at %04X;", static_cast<long long>(r.rx_ms), r.function, addr);
+            s += b;
+        }
+        return s;
     }
 
     void soak_one(int n)
