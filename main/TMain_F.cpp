@@ -394,6 +394,7 @@ void TMain_F::Build_Layout()
     vcl::tag(SplitterMsg, "TSplitter", "SplitterMsg");
     MdiArea = new QMdiArea(SplitterMsg);
     MdiArea->setObjectName("MdiArea");
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { Frame_Activated(sub); });
     // A window taller or wider than the work area is scrolled into view, as in an MDI
     // client area, never left with its bottom buttons out of reach.
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

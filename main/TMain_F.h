@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QStringList>
 
@@ -316,6 +317,11 @@ private:
     bool bDestroyed = false;
     bool bHandOverArmed = false;
     bool bHandOverQueued = false;
+    // The work area's frame a person last brought to the front, and whether the program is
+    // showing a window itself (its activation then comes with the hand-over).
+    QPointer<QMdiSubWindow> lastActiveFrame;
+    bool bShowingToolForm = false;
+    void Frame_Activated(QMdiSubWindow* sub);
     int nPanelPrjWidth = 0;
     bool bSplitter1Shown = false;
     bool bPanelPrjVisible = false;

@@ -133,6 +133,13 @@ void TMain_F::Show_Tool_Form(QWidget* form)
 {
     if (!formStack.isEmpty()) Fire(formStack.last().data(), "FormDeactivate");
     if (!form) return;
+    // The frame the work area activates on the way is activated by the hand-over.
+    struct Showing {
+        bool& flag;
+        const bool was;
+        explicit Showing(bool& f) : flag(f), was(f) { flag = true; }
+        ~Showing() { flag = was; }
+    } showing(bShowingToolForm);
     try {
         if (!formStack.contains(form)) {
             formStack.append(form);
@@ -319,6 +326,20 @@ bool TMain_F::Rebuild_Window_Tabs()
     if (selected >= 0) TabSet1->setCurrentIndex(selected);
     TabSet1->setProperty("SelectedTab", selected);
     return true;
+}
+
+// A frame a person brings to the front (its tab, a click into it, the next one when the
+// front one closes) activates its window, and the window it covers is deactivated, as
+// when a window is chosen in a multiple-document frame. The work area going inactive with
+// the main window, and active again with it, changes nothing.
+void TMain_F::Frame_Activated(QMdiSubWindow* sub)
+{
+    if (!sub || sub == lastActiveFrame || bAppClosing) return;
+    QPointer<QWidget> before = lastActiveFrame ? lastActiveFrame->widget() : nullptr;
+    lastActiveFrame = sub;
+    if (bShowingToolForm) return;
+    if (before && before->isVisible()) Fire(before.data(), "FormDeactivate");
+    Fire(sub->widget(), "FormActivate");
 }
 
 void TMain_F::TabSet1Click(int index)

@@ -379,6 +379,46 @@ TEST_F(MainFrame, ActivationIsHandedOverOnceAfterTheTreesChange)
     EXPECT_EQ(b->activations, 2);
 }
 
+// A window a person brings to the front (its tab, a click into its frame, the next one
+// when the front one closes) is activated and the one it covers deactivated; the main
+// window going inactive and active again changes nothing.
+TEST_F(MainFrame, AWindowBroughtToTheFrontByAPersonIsActivated)
+{
+    TMain_F& w = *Main_F;
+    w.show();
+    std::vector<std::string> log;
+    Test_Tool* a = tool("Scope", &log);
+    Test_Tool* b = tool("Alarm", &log);
+    a->resize(300, 200);
+    b->resize(300, 200);
+    w.Show_Tool_Form(a);
+    w.Show_Tool_Form(b);
+    settle();
+    log.clear();
+    ASSERT_TRUE(as_user::choose_tab(w.TabSet1, "Scope"));
+    settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"Alarm deactivate", "Scope activate"}));
+    ASSERT_TRUE(as_user::choose_tab(w.TabSet1, "Scope"));   // already in front
+    settle();
+    EXPECT_EQ(log.size(), 2u);
+    // Another top-level window takes the activation and gives it back.
+    {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        settle();
+        w.activateWindow();
+        settle();
+    }
+    EXPECT_EQ(log.size(), 2u);
+    // Closing the front window brings the other one forward: it is activated.
+    log.clear();
+    qobject_cast<QMdiSubWindow*>(a->parentWidget())->close();
+    settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"Alarm activate"}));
+}
+
 TEST_F(MainFrame, StartUpShowsTheFirstOpenSettingsOnceThenTheAddDeviceDialog)
 {
     TMain_F& w = *Main_F;
