@@ -376,17 +376,30 @@ void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::conditi
     const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
     const auto one_try = std::chrono::milliseconds(std::max(Try_Timeout_Ms(), 1));
     const uint32_t owed = t.sent - t.answered;
+    bool looked = false;   // the receive loop read the line after the owed answers' time
+    auto heard_when_looked = t.last_heard;
     for (;;) {
         if (!t.Owed() || !bOpen) break;
         const auto until = std::max(t.last_sent + life, t.last_heard + one_try);
         if (std::chrono::steady_clock::now() >= until) {
+            // On a busy machine the receive loop may be behind, with the owed answer still
+            // in the port's buffer: it would be cut after the next request went out and taken
+            // for that one's. So it is taken for lost only once the loop has found the line
+            // empty after its time.
+            if (t.counts_idle && !(looked && t.last_heard == heard_when_looked)) {
+                looked = true;
+                heard_when_looked = t.last_heard;
+                const uint64_t passes = t.idle_passes;
+                cv.wait_for(lk, life, [&] { return t.idle_passes > passes || !t.Owed() || !bOpen; });
+                continue;
+            }
             ErrMsg::Log_Trace("Answers taken for lost before request " + std::to_string(nRequest_Number) + ": " +
                               std::to_string(t.sent - t.answered) + " of " + std::to_string(owed));
             break;
         }
         cv.wait_until(lk, until);
     }
-    t.Reset();
+    t.Give_Up();
 }
 
 bool BASE_COMM::Wait_Replies_Quiet(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,

@@ -332,15 +332,43 @@ protected:
         // An answer (whole) or bytes that may be one, mangled (not whole).
         void Heard(bool whole)
         {
-            if (whole) ++answered;
+            if (whole) {
+                // One answer more than tries owed: one of those taken for lost came after
+                // all, and the next answer may be its successor's rather than its own.
+                if (Owed()) ++answered;
+                else ++lost;
+            }
             last_heard = std::chrono::steady_clock::now();
         }
+        // A read of the receive loop that found nothing waiting on the line: everything
+        // the line held before it has been read and cut.
+        void Idle()
+        {
+            ++idle_passes;
+            counts_idle = true;
+        }
         bool Owed() const { return int32_t(sent - answered) > 0; }
-        void Reset() { answered = sent; }
+        // Nothing sent so far is answered any more (a port or connection opened anew).
+        void Reset()
+        {
+            answered = sent;
+            lost = 0;
+        }
+        // What is still owed is taken for lost; it may yet come, ahead of later answers.
+        void Give_Up()
+        {
+            if (Owed()) lost += sent - answered;
+            answered = sent;
+        }
+        // Answers taken for lost that may still come; a link that finds some takes a
+        // request's answer only once the line has stayed quiet behind it.
+        uint32_t lost = 0;
+        uint64_t idle_passes = 0;
+        bool counts_idle = false;   // the link's receive loop tells its idle reads
     };
     // The drain of such a link: waits until every try sent has its answer, or until the
-    // newest try's answer is past its life and nothing came for one try; what is still
-    // owed then is taken for lost. lk holds the tally's mutex; cv is notified on its changes.
+    // newest try's answer is past its life, nothing came for one try and the receive loop
+    // has since found the line empty; what is still owed then is taken for lost. lk holds the tally's mutex; cv is notified on its changes.
     void Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, Answer_Tally& t);
     // Under the link lock.
     bool bAnswer_Owed = false;

@@ -472,6 +472,8 @@ void CHCTL_COMM::Com_Thread_Start()
                     if (ok && k > 0) {
                         got += int(k);
                         if (!hCom.bytes_waiting(waiting)) waiting = 0;
+                    } else if (ok) {
+                        Line_Found_Empty();
                     }
                 }
                 if (ok && waiting > 0 && count + got < RECV_BUFF_SIZE) {
@@ -923,6 +925,15 @@ bool CHCTL_COMM::Take_Reply(const uint8_t* reply, int n)
     return wanted;
 }
 
+void CHCTL_COMM::Line_Found_Empty()
+{
+    {
+        std::lock_guard lk(hand_m_);
+        tally_.Idle();
+    }
+    hand_cv_.notify_all();
+}
+
 void CHCTL_COMM::Count_Line_Noise()
 {
     {
@@ -1029,6 +1040,19 @@ bool CHCTL_COMM::Read_Modbus()
                     return false;
                 }
                 hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
+            }
+            // An answer taken for lost may have come after all, ahead of this request's
+            // own: a reply that follows within a try's time replaces the one taken, until
+            // the line stays quiet. Whatever did not come by then is lost indeed.
+            if (!timeout && tally_.lost > 0) {
+                for (;;) {
+                    const int seen = nReplies_Seen_;
+                    if (!hand_cv_.wait_for(lk, std::chrono::milliseconds(std::max(nRead_Timeout, 1)),
+                                           [&] { return nReplies_Seen_ != seen || !bOpen; }))
+                        break;
+                    if (!bOpen) break;
+                }
+                tally_.Reset();
             }
             bReplyWanted_ = false;   // from here the frame is the caller's
         }

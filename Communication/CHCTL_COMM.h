@@ -146,6 +146,8 @@ protected:
     // Bytes came that may be (part of) a reply although no whole reply was cut from
     // them: counted like a reply, so a quiet wait sees them.
     void Count_Line_Noise();
+    // A read of the receive loop found nothing waiting (for the drain of owed answers).
+    void Line_Found_Empty();
     int Try_Timeout_Ms() override { return nRead_Timeout; }
     // Quiet: no reply has come since the one taken (Take_Reply counts every one, taken
     // or not).

@@ -382,6 +382,13 @@ void CHCT_COMM::Com_Thread_Start()
             }
             continue;
         }
+        if (k == 0) {   // the line held nothing: for the drain of owed answers
+            {
+                std::lock_guard lk(hand_m_);
+                tally_.Idle();
+            }
+            hand_cv_.notify_all();
+        }
         wanted -= int(k);
         wp += int(k);
         nPartial_ = wp - fp;

@@ -218,7 +218,9 @@ void COMM_HLLT::Com_Thread_Start()
                 if (n > 0) {
                     RawPackQueue.push_data(Recv_Buff, n);
                     if (Decode_Raw_Data() > 0) last_data = platform::tick_count();
-                } else if (n < 0) {
+                } else if (n == 0) {
+                    Line_Found_Empty();
+                } else {
                     Set_Lost_Reason(Tcp_Lost_Reason(n));
                     nFatalErrType = 5304422;
                     ErrMsg::Log_Trace("(444) HLLT FatalError 1122!");
