@@ -136,6 +136,40 @@ TEST_P(LateAnswer, AnotherStationsAnswerIsNeverTakenAndAnExceptionEndsTheRequest
     ASSERT_TRUE(rig.link->Read_N(1, 0x0100, 2, v)) << rig.link->Get_Err_Msg();
 }
 
+// An answer later than its life on the serial stream link: the request after the one that
+// gave up has taken it for lost and sends its own; the late answer comes first, and the
+// request's own right behind it. The request takes its own, and no read after it is one
+// answer behind (each would otherwise take its predecessor's answer).
+TEST(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
+{
+    const testsupport::Shipped_Reply_Waits shipped;
+    commtest::Link_Rig rig(COM_TYPE_HCTL, 6);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    sim::Drive_Model& m = rig.serial->model();
+    {
+        std::lock_guard lk(rig.serial->lock());
+        m.set_reg(1, 0x0100, 0x1111);
+        m.set_reg(1, 0x0200, 0x2222);
+        m.set_reg(1, 0x0300, 0x3333);
+    }
+    rig.link->Set_Max_Retry(1);
+    // The first read's answer is held until the next request's bytes come: past its life,
+    // whatever the machine's speed, and a quarter of a try ahead of that request's own.
+    rig.serial->inject({sim::Fault::Held_For_Next, 1});
+    rig.serial->inject({sim::Fault::Late_Answer, 1, 100});
+    uint16_t v = 0;
+    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
+    v = 0;
+    ASSERT_TRUE(rig.link->Read_N(1, 0x0200, 1, &v)) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(v, 0x2222) << "the answer given up on was taken";
+    rig.link->Set_Max_Retry(3);
+    for (const auto& [reg, want] : {std::pair{0x0300, 0x3333}, std::pair{0x0100, 0x1111}, std::pair{0x0200, 0x2222}}) {
+        v = 0;
+        ASSERT_TRUE(rig.link->Read_N(1, uint16_t(reg), 1, &v)) << rig.link->Get_Err_Msg();
+        EXPECT_EQ(v, want) << "a read one answer behind";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LateAnswer,
                          ::testing::Values(Late_Case{"RTU", COM_TYPE_MODBUS, 6, 680},
                                            Late_Case{"ASCII", COM_TYPE_MODBUS, 1, 680},
