@@ -1,18 +1,25 @@
 // The parameter editor's window tests: the program started as for any window test, a
 // recording UI service (boxes, help pages, message-pane lines), and one device of a chosen
 // series with its editor, made by the test. The device is no project's and has no link.
+// Or devices of the project whose editors a person opens from the project tree.
 #pragma once
 #include "tests/ui/support/As_User.h"
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 
 #include "device/Device.h"
+#include "device/Project.h"
+#include "app/Qt_Form_Registry.h"
 #include "app/TMessage_F.h"
+#include "app/Vcl_Timer.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 #include "device/Selected_Device.h"
 #include "param/TParaM_Setting_F.h"
 #include "platform/SerialPort.h"
 #include "param/TParaM_Setting_F_Registration.h"
 #include "param/TParaM_Editor_F.h"
+#include "param/TParaM_Editor_F_Registration.h"
 #include "tests/support/Recording_Ui.h"
 
 #include <QPlainTextEdit>
@@ -121,6 +128,69 @@ protected:
     testsupport::Recording_Ui rec;
     std::unique_ptr<Device> dev;
     std::unique_ptr<TParaM_Editor_F> editor;
+};
+
+// The editor as a person opens it: off-line devices of the project, the program's editor
+// registration installed, the main window showing them in its project tree. The devices
+// and their editors are the project's; they go with this, as does the registration.
+class Tree_Editors {
+public:
+    Tree_Editors()
+    {
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        Para_Editor_Registration::Install();
+        Main_F->show();
+        EXPECT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    ~Tree_Editors()
+    {
+        if (currentProject) currentProject->ClearDevices();
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+        Para_Editor_Registration::Uninstall();
+    }
+    Tree_Editors(const Tree_Editors&) = delete;
+    Tree_Editors& operator=(const Tree_Editors&) = delete;
+
+    // A device of the series (7 Vel, 18 Kip) added to the project, which the tree shows.
+    Device* Add_Project_Device(int series, const std::string& name)
+    {
+        auto* d = new Device;
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, series, 0);
+        d->SetDevInf(inf);
+        d->Set_Dev_Name(name);
+        currentProject->DevVector.push_back(d);
+        ProjectTree_F->ReconstructTreeView();
+        return d;
+    }
+    static TParaM_Editor_F* Editor_Of(Device* d)
+    {
+        return qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(d, Device_Form_Kind::ParaEditor));
+    }
+    // The device's "Parameter Editor" node clicked: it opens the editor, or brings it to the
+    // front again; the editor once the main window has handed the activation over, or null.
+    TParaM_Editor_F* Click_Editor_Node(Device* d)
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        QTreeWidgetItem* root = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
+        const auto at = std::find(currentProject->DevVector.begin(), currentProject->DevVector.end(), d);
+        const int i = int(at - currentProject->DevVector.begin());
+        if (!root || at == currentProject->DevVector.end() || i >= root->childCount()) {
+            ADD_FAILURE() << "the tree shows no node of the device";
+            return nullptr;
+        }
+        if (!as_user::tree_node(tree, {root->text(0), root->child(i)->text(0), "Parameter Editor"})) return nullptr;
+        TParaM_Editor_F* e = Editor_Of(d);
+        if (!e || !as_user::wait_until([e] { return e->isVisible(); })) return nullptr;
+        as_user::detail::settle();
+        return e;
+    }
+    // The devices gone from the project, with their windows.
+    void Clear_Project()
+    {
+        currentProject->ClearDevices();
+        ProjectTree_F->ReconstructTreeView();
+    }
 };
 
 // The editor of a Vel device connected over RTU to the simulated drive, whose parameter

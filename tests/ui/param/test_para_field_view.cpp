@@ -380,27 +380,37 @@ TEST_F(Para_View, KeepsItsDeviceBySerialNumberAndFailsOnceItLeftTheProject)
     EXPECT_EQ(view().cbxDevList->count(), 2);
     EXPECT_EQ(view().cbxDevList->currentIndex(), 1);
 
-    // The application's current device is another one: activation keeps the window's own.
+    // The application's current device is another one: the window's showing activates it,
+    // which keeps the window's own.
     selectedDevice = dev;
-    view().FormActivate();
-    EXPECT_EQ(view().cbxDevList->currentIndex(), 1);
-    EXPECT_EQ(view().Get_Selected_Device(), other);
+    {
+        Scripted_Prompt script;
+        script.expect_dialog("Para_Field_View_F", [&](QDialog& d) {
+            auto& v = static_cast<TPara_Field_View_F&>(d);
+            EXPECT_EQ(v.cbxDevList->currentIndex(), 1);
+            EXPECT_EQ(v.Get_Selected_Device(), other);
+            click(v.btnCancel);
+        });
+        EXPECT_EQ(prompt().exec_dialog(view()), mr::Cancel);
+    }
+    // The parameter's frames again, as the grid makes them before it shows the window.
+    ASSERT_TRUE(view().Show_Para_Field(other, 0, 1, 5));
 
     // The window's device leaves the project and a new one takes its number and place.
     currentProject->DeleteDevice(other);
     View_Device* newer = Add_Device();
     EXPECT_EQ(newer->Get_Dev_No(), 2);
     EXPECT_FALSE(view().findChildren<TPara_Field_Frame_Base_F*>().isEmpty());
-    view().FormActivate();
-    // Its frames held the freed device: they are gone before the captions reach them.
-    EXPECT_TRUE(view().findChildren<TPara_Field_Frame_Base_F*>().isEmpty());
-    EXPECT_EQ(view().cbxDevList->count(), 2);
-    EXPECT_EQ(view().cbxDevList->currentIndex(), -1);
 
     Scripted_Prompt script;
     QString main, detail;
     script.expect_dialog("Para_Field_View_F", [](QDialog& d) {
         auto& v = static_cast<TPara_Field_View_F&>(d);
+        // The showing activated it. Its frames held the freed device: they are gone before
+        // the captions reach them.
+        EXPECT_TRUE(v.findChildren<TPara_Field_Frame_Base_F*>().isEmpty());
+        EXPECT_EQ(v.cbxDevList->count(), 2);
+        EXPECT_EQ(v.cbxDevList->currentIndex(), -1);
         EXPECT_TRUE(as_user::type_into(v.edVal, "55"));
         click(v.btnUpdate);
         EXPECT_TRUE(v.isVisible());

@@ -91,12 +91,12 @@ protected:
         if (with_five) Add_Unit(ds, 5, 3, 0x401);
     }
     std::vector<std::string> Tree() const { return editor_test::Axis_List(*editor); }
-    std::vector<std::string> Tabs() const
+    std::vector<std::string> Tabs() const { return Tabs_Of(*editor); }
+    static std::vector<std::string> Tabs_Of(const TParaM_Editor_F& e)
     {
         std::vector<std::string> out;
-        for (int i = 0; i < editor->pgctlPara->count(); ++i)
-            out.push_back(editor->pgctlPara->tabText(i).toStdString() +
-                          (editor->pgctlPara->isTabVisible(i) ? "" : " (hidden)"));
+        for (int i = 0; i < e.pgctlPara->count(); ++i)
+            out.push_back(e.pgctlPara->tabText(i).toStdString() + (e.pgctlPara->isTabVisible(i) ? "" : " (hidden)"));
         return out;
     }
     int Shown_Station() const { return editor->pActiveMUnit ? editor->pActiveMUnit->nStationID : -1; }
@@ -168,24 +168,31 @@ TEST_F(EditorDisplay, TheStationShownLastIsChosenAgainOrTheFirstButton)
 
 TEST_F(EditorDisplay, AUnitsPagesFollowItsGroupOrderAndTheHiddenGroupsAsAllowed)
 {
-    Open(7);
-    Add_Unit(editor->ParaMWorker, 0, 3, 0x10);
-    ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
-    EXPECT_FALSE(editor->catbnAxList->isVisibleTo(editor.get()));
-    EXPECT_FALSE(editor->Panel3->isVisibleTo(editor.get()));
+    // A Vel device's editor, opened from its node.
+    editor_test::Tree_Editors tree;
+    Device* d = tree.Add_Project_Device(7, "Vel");
+    TParaM_Editor_F* e = tree.Click_Editor_Node(d);
+    ASSERT_NE(e, nullptr);
+    // Off line, without a configuration of the model in the program's folder, its set is empty.
+    ASSERT_TRUE(e->ParaMWorker.ModuleList.empty());
+    Add_Unit(e->ParaMWorker, 0, 3, 0x10);
+    ASSERT_TRUE(e->UI_Show_ParaM_Worker());
+    EXPECT_FALSE(e->catbnAxList->isVisibleTo(e));
+    EXPECT_FALSE(e->Panel3->isVisibleTo(e));
     std::vector<std::string> expected;
     for (int g = 0; g < 10; ++g) expected.push_back("  P" + std::to_string(g) + ".XXX  ");
     // The motor group is shown; the hidden groups are not, until the device allows them.
     for (const char* h : {"  H1.XXX   (hidden)", "  H2.XXX   (hidden)", "  PM.XXX  "}) expected.push_back(h);
-    EXPECT_EQ(Tabs(), expected);
-    EXPECT_EQ(editor->ParaGroupUIList.size(), 13u);
-    for (ST_GROUP_UI* page : editor->ParaGroupUIList) EXPECT_EQ(page->pGridFrame->nLayoutMode, 0);
+    EXPECT_EQ(Tabs_Of(*e), expected);
+    EXPECT_EQ(e->ParaGroupUIList.size(), 13u);
+    for (ST_GROUP_UI* page : e->ParaGroupUIList) EXPECT_EQ(page->pGridFrame->nLayoutMode, 0);
 
-    // The device allows the hidden groups: the next activation shows their tabs.
+    // The device allows the hidden groups: the next activation, when the person brings the
+    // window to the front again by its node, shows their tabs.
     bGod_Hidden = true;
-    editor->FormActivate();
-    EXPECT_TRUE(editor->pgctlPara->isTabVisible(10));
-    EXPECT_TRUE(editor->pgctlPara->isTabVisible(11));
+    ASSERT_EQ(tree.Click_Editor_Node(d), e);
+    EXPECT_TRUE(e->pgctlPara->isTabVisible(10));
+    EXPECT_TRUE(e->pgctlPara->isTabVisible(11));
 }
 
 TEST_F(EditorDisplay, EveryPagesGridShowsWhenItsTabIsChosen)

@@ -326,16 +326,15 @@ TEST_F(EditorFiles, TheDebugDumpIsOfTheFileOpenedAndReadsAsIni)
 TEST_F(EditorFiles, FileProgressMovesThePanelOfTheEditorThatRunsTheOperation)
 {
     Open(1);
-    auto other = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
-    other->FormActivate();   // activated last
-    ASSERT_EQ(TParaM_Editor_F::pActiveParaEditor, other.get());
+    // Another device's editor, opened from its node after this one: activated last.
+    editor_test::Tree_Editors tree;
+    TParaM_Editor_F* other = tree.Click_Editor_Node(tree.Add_Project_Device(1, "Other"));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(TParaM_Editor_F::pActiveParaEditor, other);
     editor->Para_File_Progress_Callback(10, 37, "");
     EXPECT_TRUE(editor->palProgress->isVisibleTo(editor.get()));
     EXPECT_EQ(editor->stPercent->text(), "37%");
-    EXPECT_FALSE(other->palProgress->isVisibleTo(other.get()));
-    other.reset();
-    // The data set is the editor's again for the device.
-    dev->Set_ParaM_Worker(&editor->ParaMWorker);
+    EXPECT_FALSE(other->palProgress->isVisibleTo(other));
 }
 
 // A file of a series that converts to the device's: the notice, the version page, the

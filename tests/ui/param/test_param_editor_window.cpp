@@ -1,6 +1,8 @@
 // The parameter editor as a window: its caption, the buttons that follow the device's
 // family and firmware, the help page of its first activation, closing that only minimises,
-// and a destruction that ends the worker thread and lets go of the device.
+// and a destruction that ends the worker thread and lets go of the device. The window is
+// opened and brought to the front again by the device's "Parameter Editor" node, whose
+// showing activates it.
 #include "Editor_Test_Fixture.h"
 
 #include "device/Help_Topics.h"
@@ -16,9 +18,27 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
-class EditorWindow : public editor_test::Editor_Fixture {};
+class EditorWindow : public editor_test::Editor_Fixture {
+protected:
+    void SetUp() override
+    {
+        Editor_Fixture::SetUp();
+        if (!HasFatalFailure()) tree.emplace();
+    }
+    void TearDown() override
+    {
+        tree.reset();
+        Editor_Fixture::TearDown();
+    }
+    // The windows of the project's devices, opened from their nodes.
+    Device* Add_Project_Device(int series, const std::string& name) { return tree->Add_Project_Device(series, name); }
+    TParaM_Editor_F* Click_Editor_Node(Device* d) { return tree->Click_Editor_Node(d); }
+
+    std::optional<editor_test::Tree_Editors> tree;
+};
 
 TEST_F(EditorWindow, CaptionBackupButtonsAndPasswordFollowTheDevice)
 {
@@ -27,25 +47,28 @@ TEST_F(EditorWindow, CaptionBackupButtonsAndPasswordFollowTheDevice)
         bool kip;
     };
     for (const Case c : {Case{7, false}, Case{18, true}}) {
-        Open(c.series);
-        editor->FormActivate();
-        EXPECT_EQ(editor->windowTitle().toStdString(), "Parameter Editor" + dev->Get_Dev_Title_Text()) << c.series;
-        for (QToolButton* b : {editor->tbGenManualBkF, editor->tbDownBkF, editor->tbDownCrisisBkF})
-            EXPECT_EQ(b->isVisibleTo(editor.get()), c.kip) << c.series << " " << b->objectName().toStdString();
+        Device* d = Add_Project_Device(c.series, c.kip ? "Line 4" : "Vel");
+        QPointer<TParaM_Editor_F> e = Click_Editor_Node(d);
+        ASSERT_TRUE(e) << c.series;
+        EXPECT_EQ(e->windowTitle().toStdString(), "Parameter Editor" + d->Get_Dev_Title_Text()) << c.series;
+        for (QToolButton* b : {e->tbGenManualBkF, e->tbDownBkF, e->tbDownCrisisBkF})
+            EXPECT_EQ(b->isVisibleTo(e.data()), c.kip) << c.series << " " << b->objectName().toStdString();
         // The password button follows the model's firmware flag for the password page.
         for (const bool pw : {false, true}) {
-            dev->FW_ParaProtectdPW = pw;
-            editor->FormActivate();
-            EXPECT_EQ(editor->tbPW->isEnabled(), pw) << c.series;
+            d->FW_ParaProtectdPW = pw;
+            ASSERT_EQ(Click_Editor_Node(d), e.data());
+            EXPECT_EQ(e->tbPW->isEnabled(), pw) << c.series;
         }
-        EXPECT_EQ(TParaM_Editor_F::pActiveParaEditor, editor.get());
+        EXPECT_EQ(TParaM_Editor_F::pActiveParaEditor, e.data());
         // The pictures the tool bar and the grids draw come with the program.
-        for (int i = 0; i < Para_Grid_Host::Grid_Icon_Count; ++i) EXPECT_FALSE(editor->Grid_Icon(i).isNull()) << i;
-        EXPECT_FALSE(editor->Write_All_Icon().isNull());
-        EXPECT_FALSE(editor->tbOpen->icon().isNull());
-        EXPECT_EQ(dev->Get_ParaM_Worker(), &editor->ParaMWorker);
-        EXPECT_EQ(editor->ParaMWorker.DevInf.Get_Dev01_Code(), dev->DevInf.Get_Dev01_Code());
-        editor.reset();
+        for (int i = 0; i < Para_Grid_Host::Grid_Icon_Count; ++i) EXPECT_FALSE(e->Grid_Icon(i).isNull()) << i;
+        EXPECT_FALSE(e->Write_All_Icon().isNull());
+        EXPECT_FALSE(e->tbOpen->icon().isNull());
+        EXPECT_EQ(d->Get_ParaM_Worker(), &e->ParaMWorker);
+        EXPECT_EQ(e->ParaMWorker.DevInf.Get_Dev01_Code(), d->DevInf.Get_Dev01_Code());
+        // The device leaves the project with its window.
+        tree->Clear_Project();
+        ASSERT_TRUE(as_user::wait_until([&] { return e.isNull(); }));
         EXPECT_EQ(TParaM_Editor_F::pActiveParaEditor, nullptr);
     }
 }
@@ -53,31 +76,29 @@ TEST_F(EditorWindow, CaptionBackupButtonsAndPasswordFollowTheDevice)
 TEST_F(EditorWindow, TheFirstActivationOpensTheGroupHelpOnceAndRemembersIt)
 {
     IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 0);
-    Open(7);
-    editor->FormActivate();
+    Device* d = Add_Project_Device(7, "Vel");
+    ASSERT_NE(Click_Editor_Node(d), nullptr);
     ASSERT_EQ(rec.helps.size(), 1u);
     EXPECT_NE(rec.helps[0].find(Help_Topic_Page(1028)), std::string::npos) << rec.helps[0];
     EXPECT_EQ(IniCfg::pAppIni->ReadInteger("WhatNew", "showed", 0), 1);
-    editor->FormActivate();
+    ASSERT_NE(Click_Editor_Node(d), nullptr);
     EXPECT_EQ(rec.helps.size(), 1u);
 }
 
 TEST_F(EditorWindow, ClosingMinimisesTheWindowWhichStaysWithItsDevice)
 {
-    Open(7);
-    Main_F->Show_Tool_Form(editor.get());
-    editor->FormActivate();
-    auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    Device* d = Add_Project_Device(7, "Vel");
+    QPointer<TParaM_Editor_F> e = Click_Editor_Node(d);
+    ASSERT_TRUE(e);
+    ASSERT_EQ(TParaM_Editor_F::pActiveParaEditor, e.data());
+    auto* sub = qobject_cast<QMdiSubWindow*>(e->parentWidget());
     ASSERT_NE(sub, nullptr);
-    QPointer<TParaM_Editor_F> alive(editor.get());
     sub->close();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(alive);
+    ASSERT_TRUE(e);
     EXPECT_TRUE(sub->isMinimized());
     EXPECT_EQ(TParaM_Editor_F::pActiveParaEditor, nullptr);
-    // The main window's area would free the frame with the window: the test takes it back.
-    editor->setParent(nullptr);
-    delete sub;
+    EXPECT_EQ(editor_test::Tree_Editors::Editor_Of(d), e.data());
 }
 
 TEST_F(EditorWindow, DestructionEndsTheThreadFirstAndLetsGoOfTheDevice)
@@ -112,10 +133,12 @@ TEST_F(EditorWindow, DestructionEndsTheThreadFirstAndLetsGoOfTheDevice)
 TEST_F(EditorWindow, EveryToolButtonSaysWhatItDoesInEnglish)
 {
     for (const int series : {7, 18}) {
-        Open(series);
-        editor->FormActivate();   // the activation captions the window from the language files
+        // The activation of its opening captions the window from the language files.
+        Device* d = Add_Project_Device(series, series == 18 ? "Line 4" : "Vel");
+        QPointer<TParaM_Editor_F> e = Click_Editor_Node(d);
+        ASSERT_TRUE(e) << series;
         int checked = 0;
-        for (QToolButton* b : editor->ToolBarPara->findChildren<QToolButton*>()) {
+        for (QToolButton* b : e->ToolBarPara->findChildren<QToolButton*>()) {
             // Qt's own overflow button is not one of the editor's.
             if (b->objectName().isEmpty() || b->objectName().startsWith("qt_")) continue;
             SCOPED_TRACE(b->objectName().toStdString());
@@ -125,11 +148,12 @@ TEST_F(EditorWindow, EveryToolButtonSaysWhatItDoesInEnglish)
             for (const QChar ch : b->toolTip() + b->text()) EXPECT_LT(ch.unicode(), 0x3000);
         }
         EXPECT_GT(checked, 20) << series;
-        EXPECT_EQ(editor->tbCopyPara->toolTip(), "Parameter Copy");
-        EXPECT_EQ(editor->ToolButton5->toolTip(), "Parameter Copy");
+        EXPECT_EQ(e->tbCopyPara->toolTip(), "Parameter Copy");
+        EXPECT_EQ(e->ToolButton5->toolTip(), "Parameter Copy");
         // The search group's separator does not repeat the "Search: " panel's caption.
-        EXPECT_FALSE(editor->ToolButton6->isVisibleTo(editor.get()));
-        EXPECT_EQ(editor->palSearch->text(), "Search: ");
-        editor.reset();
+        EXPECT_FALSE(e->ToolButton6->isVisibleTo(e.data()));
+        EXPECT_EQ(e->palSearch->text(), "Search: ");
+        tree->Clear_Project();
+        ASSERT_TRUE(as_user::wait_until([&] { return e.isNull(); }));
     }
 }

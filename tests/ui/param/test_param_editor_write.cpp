@@ -126,13 +126,21 @@ protected:
             if (l.find(text) != std::string::npos) return true;
         return false;
     }
-    // What the user does next, on whatever the pages are: activates the window, has it
-    // painted and clicks a value cell (or the empty page control). Nothing fails but the
-    // activation's note that no unit is shown.
+    // What the user does next, on whatever the pages are: brings the window to the front
+    // again by the device's "Parameter Editor" node, has it painted and clicks a value cell
+    // (or the empty page control). Nothing fails but the activation's note that no unit is
+    // shown.
     void Use_The_Window_Again()
     {
         const size_t boxes = rec.messages.size(), pane = rec.pane.size();
-        e->FormActivate();
+        // The activation shows itself by the what's-new page it opens while that is unseen.
+        IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 0);
+        const size_t helps = rec.helps.size();
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0), "Device#", "Parameter Editor"}));
+        ASSERT_TRUE(as_user::wait_until([&] { return rec.helps.size() > helps; })) << "the node activated the editor";
+        EXPECT_EQ(rec.helps.size(), helps + 1);
         (void)e->grab();
         if (!e->ParaGroupUIList.empty()) {
             TParaM_Grid_FrameF* f = Frame(e->pgctlPara->currentIndex() < 0 ? 0 : e->pgctlPara->currentIndex());

@@ -238,7 +238,7 @@ TEST_F(SettingDialog, TheSetUpRunsOncePerOpeningNotAtEachReactivation)
             as_user::type_into(d.edGA, "0");
             click(d.bbCaleGear);   // the page's own box
             // Focus comes back from the box: the typed position stays.
-            d.FormActivate();
+            d.FormActivate();   // no person's act: the program does not activate a dialog again when its box closes
             EXPECT_EQ(d.edPrP252->text(), "100000");
             click(d.bOK);
         },

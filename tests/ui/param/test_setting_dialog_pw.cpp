@@ -176,7 +176,7 @@ TEST_F(PasswordPage, EachOpeningReadsTheStateOnceAndAReactivationReadsNothing)
         EXPECT_EQ(d.PW_State(), 1);
         // The module version is above 0: the tenth level "8" is offered.
         EXPECT_TRUE(d.rgP594->Item(9)->isVisibleTo(&d));
-        d.FormActivate();   // focus back from a box of the dialog
+        d.FormActivate();   // focus back from a box; no person's act: the program does not activate a dialog again then
         EXPECT_EQ(drive.requests().size(), first);
         click(d.bbExit);
     });
