@@ -136,14 +136,16 @@ TEST_P(LateAnswer, AnotherStationsAnswerIsNeverTakenAndAnExceptionEndsTheRequest
     ASSERT_TRUE(rig.link->Read_N(1, 0x0100, 2, v)) << rig.link->Get_Err_Msg();
 }
 
-// An answer later than its life on the serial stream link: the request after the one that
+// An answer later than its life on the serial stream links: the request after the one that
 // gave up has taken it for lost and sends its own; the late answer comes first, and the
 // request's own right behind it. The request takes its own, and no read after it is one
 // answer behind (each would otherwise take its predecessor's answer).
-TEST(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
+class LateAnswerStream : public ::testing::TestWithParam<Late_Case> {};
+
+TEST_P(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
 {
     const testsupport::Shipped_Reply_Waits shipped;
-    commtest::Link_Rig rig(COM_TYPE_HCTL, 6);
+    commtest::Link_Rig rig(GetParam().type, GetParam().ptrl);
     ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
     sim::Drive_Model& m = rig.serial->model();
     {
@@ -169,6 +171,11 @@ TEST(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
         EXPECT_EQ(v, want) << "a read one answer behind";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, LateAnswerStream,
+                         ::testing::Values(Late_Case{"HCT", COM_TYPE_HCT, 6, 400},
+                                           Late_Case{"HCTL", COM_TYPE_HCTL, 6, 400}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Links, LateAnswer,
                          ::testing::Values(Late_Case{"RTU", COM_TYPE_MODBUS, 6, 680},
