@@ -14,12 +14,14 @@
 #include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 #include "param/CParaM_Worker.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Work_Area_Steps.h"
 
 #include <QApplication>
 
@@ -83,6 +85,34 @@ protected:
         return dynamic_cast<Page*>(Qt_Form_Registry::Window_Of(dev, kind));
     }
 
+    // A person brings another window of the work area in front of the page: another
+    // window's tab, or else the page of the Setting folder's node `cover_node`, opened
+    // from the project tree. The main window deactivates the page.
+    void Cover(QWidget* page)
+    {
+        if (!ui_test::Cover_By_Tab(page)) {
+            if (!tree_shows_device) {
+                // The model's settings give the device its "Setting" branch; the tree shows
+                // the device as the program shows one added to the project.
+                dev->SW_PAR_MAIN_NODE = true;
+                ProjectTree_F->ReconstructTreeView();
+                QApplication::processEvents();
+                tree_shows_device = true;
+            }
+            QTreeWidget* tree = ProjectTree_F->projectTreeView;
+            EXPECT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "[Device#00]", "Setting", cover_node));
+            QApplication::processEvents();
+        }
+        EXPECT_FALSE(ui_test::In_Front(page)) << "no other window came in front of the page";
+    }
+    // ... and brings the page back to the front by its tab: the main window activates it.
+    void Bring_Back(QWidget* page)
+    {
+        Cover(page);
+        EXPECT_TRUE(ui_test::Choose_Window_Tab(page));
+        EXPECT_TRUE(ui_test::In_Front(page));
+    }
+
     CParaM_Item* Item(int group, int index) { return ds->ModuleList.front()->Get_Para_By_GPID(group, index); }
     // Sets a value in the data set as a read would have left it.
     void Set(int group, int index, int64_t value, bool modified = false)
@@ -129,6 +159,9 @@ protected:
     sim::Sim_Drive drive{sim::Mode::RTU, kStation};
     Device* dev = nullptr;
     std::unique_ptr<CParaM_Worker> ds;
+    // The node whose page covers a page under test that is alone in the work area.
+    QString cover_node = "Filter";
+    bool tree_shows_device = false;
 };
 
 } // namespace setting_test

@@ -98,6 +98,7 @@ public:
     QPushButton* btnWriteAllItem = nullptr;
     QPushButton* btnReadAll = nullptr;
     int shown = 0;
+    int activated = 0;   // by the main window, through the page's registration
 
 private:
     template <class W> W* make(W* w, const char* cls, const char* name, QRect r)
@@ -152,7 +153,11 @@ inline void Register_Test_Page(Device_Form_Kind kind)
 {
     Form_Registration reg;
     reg.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new Test_Page(owner, &d); };
-    reg.activate = [](QWidget* w) { static_cast<Test_Page*>(w)->FormActivate(); };
+    reg.activate = [](QWidget* w) {
+        auto* page = static_cast<Test_Page*>(w);
+        ++page->activated;
+        page->FormActivate();   // the main window activates the page through its registration, as it does the program's own pages
+    };
     Qt_Form_Registry::Register(kind, std::move(reg));
 }
 

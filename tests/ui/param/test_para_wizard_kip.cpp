@@ -8,6 +8,7 @@
 #include "Kip_Link_Device.h"
 #include "Ui_Waits.h"
 #include "Wizard_Test_Page.h"
+#include "Work_Area_Steps.h"
 
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -206,7 +207,15 @@ TEST_F(ParaWizardKip, WithoutAConfigurationTheUnknownStationIsRefusedEveryAccess
     EXPECT_EQ(rec.messages, std::vector<std::string>(3, "Getting device station failed!"));
     EXPECT_EQ(p->UI_Edit_Write_To_Drive(p->edP1_020, true), -1);
     EXPECT_EQ(p->Get_Last_Error(), "P1.020 : Getting device station failed!");
-    p->FormActivate();
+    // Another page of the Setting folder opened, then the page brought back by its tab:
+    // activated again, it still shows nothing.
+    const int activated = p->activated;
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    ASSERT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "[Device#00]", "Setting", "Velocity Loop"));
+    QApplication::processEvents();
+    ASSERT_FALSE(ui_test::In_Front(p));
+    ASSERT_TRUE(ui_test::Choose_Window_Tab(p));
+    EXPECT_EQ(p->activated, activated + 1);
     EXPECT_EQ(p->shown, 0);
     EXPECT_EQ(Group_1_Requests(before), 0u);
     for (int st : kAxes) EXPECT_EQ(Item(st, 1, 20)->Get_Value_Int(), st == 3 ? 30 : 0) << st;

@@ -144,7 +144,7 @@ TEST_F(SettingAnalog, EditsFollowTheControlMode)
                           Case{6, true, true}, Case{10, true, false}}) {
         SCOPED_TRACE(c.mode);
         Set(1, 1, c.mode);
-        p->FormActivate();
+        Bring_Back(p);
         EXPECT_EQ(p->edP1_040->isEnabled(), c.speed);
         EXPECT_EQ(p->edP1_081->isEnabled(), c.speed);
         EXPECT_EQ(p->edP1_066->isEnabled(), c.position);
@@ -226,7 +226,9 @@ TEST_F(SettingAnalog, WriteAllChecksItsEditsFirstThenWritesInItsOrder)
 
     // Speed mode: the position edits are disabled and not written.
     Set(1, 1, 2);
-    p->FormActivate();
+    Set(1, 40, 2900);
+    Bring_Back(p);
+    ASSERT_EQ(p->edP1_040->text(), "2900");   // brought back, the page shows the data set
     drive.clear_log();
     testsupport::click(p->btnWriteAllItem);
     const Req_List w = Of_Page(Writes());
@@ -286,10 +288,11 @@ TEST_F(SettingAnalog, ATickReadsTwoItemsOfTheShownInputTabOnly)
     EXPECT_EQ(p->edVrpm->text(), "0");
     EXPECT_TRUE(rec.messages.empty());
 
-    // Deactivation stops the timer, activation starts it; off line a tick reads nothing.
-    p->FormDeactivate();
+    // Another window brought in front stops the timer, the page brought back by its tab
+    // starts it; off line a tick reads nothing.
+    Cover(p);
     EXPECT_FALSE(p->Timer1->Running());
-    p->FormActivate();
+    ASSERT_TRUE(ui_test::Choose_Window_Tab(p));
     EXPECT_TRUE(p->Timer1->Running());
     dev->FreeComm();
     EXPECT_EQ(Tick(p), 0u);

@@ -95,7 +95,7 @@ TEST_F(CommandSourcePage, TabsFollowTheControlMode)
     ASSERT_NE(p, nullptr);
     for (const Case& c : cases) {
         Set(1, 1, c.mode);
-        p->FormActivate();
+        Bring_Back(p);
         EXPECT_EQ(Tab_Shown(p, p->tabPosition), c.position) << c.mode;
         EXPECT_EQ(Tab_Shown(p, p->tabSpeed), c.speed) << c.mode;
         EXPECT_EQ(Tab_Shown(p, p->tabTorque), c.torque) << c.mode;

@@ -116,7 +116,7 @@ TEST_F(ControlModePage, TheDiagramFollowsTheModeAndTheFullClosedChoice)
     for (const Case& c : cases) {
         Set(1, 1, c.p1_001);
         Set(1, 74, c.p1_074);
-        p->FormActivate();
+        Bring_Back(p);
         EXPECT_EQ(p->PageControl1->currentWidget(), p->*c.sheet) << c.p1_001;
         EXPECT_EQ(!p->pnlP1_074->isHidden(), c.panel) << c.p1_001;
     }
@@ -203,7 +203,7 @@ TEST_F(ControlModePage, OfflineNoChoiceAndABusyDataSetWriteNothing)
     ASSERT_NE(p, nullptr);
     // An unknown mode shown is no choice: the mode is not guessed.
     Set(1, 1, 99);
-    p->FormActivate();
+    Bring_Back(p);
     ASSERT_EQ(p->cmbModeSelect->currentText(), "99 (unknown)");
     rec.messages.clear();
     testsupport::click(p->btnSetCtrlMode);
@@ -211,10 +211,10 @@ TEST_F(ControlModePage, OfflineNoChoiceAndABusyDataSetWriteNothing)
     EXPECT_TRUE(Para_Requests().empty());
 
     Set(1, 1, 2);
-    p->FormActivate();
+    Bring_Back(p);
     holder = std::make_unique<Set_Holder>(*ds);
     Set(1, 1, 3);
-    p->FormActivate();   // skipped while the action runs
+    Bring_Back(p);   // its showing is skipped while the action runs
     EXPECT_EQ(p->cmbModeSelect->currentIndex(), Item_Of(p, 2));
     rec.messages.clear();
     testsupport::click(p->btnSetCtrlMode);
@@ -248,7 +248,7 @@ TEST_F(ControlModePage, DiagramBlocksOpenTheirPagesAtInclusiveBounds)
 
     // The torque diagram's speed limit block opens the limit page.
     Set(1, 1, 3);
-    p->FormActivate();
+    Bring_Back(p);
     EXPECT_EQ(Press(p->imgTorqueMode, 361, 30), Qt::ArrowCursor);
     EXPECT_FALSE(open(Device_Form_Kind::Limit));
     EXPECT_EQ(Press(p->imgTorqueMode, 290, 10), Qt::PointingHandCursor);
@@ -257,7 +257,7 @@ TEST_F(ControlModePage, DiagramBlocksOpenTheirPagesAtInclusiveBounds)
     // The external encoder block shows the hand and opens nothing.
     Set(1, 1, 0);
     Set(1, 74, 1);
-    p->FormActivate();
+    Bring_Back(p);
     ASSERT_EQ(p->PageControl1->currentWidget(), p->tabFullClosedPositionControl);
     EXPECT_EQ(Press(p->imgFullPositionMode, 480, 275), Qt::PointingHandCursor);
 }

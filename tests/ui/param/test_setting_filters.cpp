@@ -41,6 +41,7 @@ template <class Edits> void Type_Into_Enabled(const Edits& edits, const QString&
 
 class FilterPage : public Setting_Page_Fixture {
 protected:
+    FilterPage() { cover_node = "Notch Filter"; }
     int Port() const override { return 1102; }
     std::vector<Para_Def> Records() const override { return records; }
     TFilter_F* Open_Page() { return Open<TFilter_F>(&DEVICE_APP::FilterNodeClick, Device_Form_Kind::Filter); }
@@ -64,12 +65,12 @@ TEST_F(FilterPage, OnlyTheFiltersOfTheControlModeAreEnabled)
     };
     for (const Case& c : cases) {
         Set(1, 1, c.mode);
-        p->FormActivate();
+        Bring_Back(p);
         for (size_t i = 0; i < 8; ++i) EXPECT_EQ(p->Edits[i]->isEnabled(), c.enabled[i]) << c.mode << " edit " << i;
     }
     // The mode rule holds while an out-of-range entry disables the others.
     Set(1, 1, 0);
-    p->FormActivate();
+    Bring_Back(p);
     p->UI_Enable_Controls(false, p->edP1_006);
     EXPECT_TRUE(p->edP1_008->isEnabled());
     EXPECT_FALSE(p->edP1_006->isEnabled());
@@ -95,7 +96,9 @@ TEST_F(FilterPage, WriteAllWritesTheEnabledFiltersAndReadReadsAllEight)
 
     // Write Selected Item writes the selected box's enabled edits only.
     Set(1, 1, 2);
-    p->FormActivate();
+    Set(1, 36, 25);
+    Bring_Back(p);
+    ASSERT_EQ(p->edP1_036->text(), "25");   // brought back, the page shows the data set
     Type_Into_Enabled(p->Edits, "9");
     as_user::click_box(p->gbxScurveFilter);
     drive.clear_log();
@@ -118,7 +121,9 @@ TEST_F(FilterPage, PictureAndLabelClicksSelectTheBoxAndItsFirstEnabledEdit)
 
     // No low-pass filter acts: the box is selected, nothing focused.
     Set(1, 1, 16);
-    p->FormActivate();
+    Set(1, 7, 31);
+    Bring_Back(p);
+    ASSERT_EQ(p->edP1_007->text(), "31");   // brought back, the page shows the data set
     as_user::click_box(p->gbxScurveFilter);
     p->btnReadAll->setFocus();
     as_user::click(p->imgPositionLowPassFilter, QPoint(20, 20));
@@ -161,7 +166,7 @@ TEST_F(FilterPage, ADockedFilterPageWorksBesideTheTreesPage)
     QWidget host;
     auto* docked = new TFilter_F(&host, dev, 0);
     host.show();
-    docked->FormActivate();
+    docked->FormActivate();   // a bare host the test builds, not the tuning window whose tab activates it: no person reaches it
     EXPECT_TRUE(docked->palHead->isHidden());
     EXPECT_EQ(docked->edP1_008->text(), "21");
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::Filter), nullptr);
@@ -181,6 +186,7 @@ TEST_F(FilterPage, ADockedFilterPageWorksBesideTheTreesPage)
 TEST_F(FilterPage, JapanesePicturesComeFromTheirFolderWhenItExists)
 {
     IniCfg::LangSW = 7;
+    cover_node = "NotchFilterNode";   // the tree's caption without a Japanese caption file
     TFilter_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
     // No folder: the drawn pictures stay, nothing is said.
@@ -193,7 +199,7 @@ TEST_F(FilterPage, JapanesePicturesComeFromTheirFolderWhenItExists)
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString((jp / "para_Filter_imgPositionLowPassFilter.png").string())));
-    p->FormActivate();
+    Bring_Back(p);
     EXPECT_FALSE(p->imgPositionLowPassFilter->pixmap().isNull());
     EXPECT_TRUE(p->imgSpeedLowPassFilter->pixmap().isNull());
     ASSERT_EQ(rec.messages.size(), 1u);

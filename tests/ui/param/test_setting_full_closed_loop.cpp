@@ -138,7 +138,7 @@ TEST_F(SettingFullClose, EditsAndPolarityFollowThePositionModes)
     for (const auto& [mode, on] : std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, false}, {6, true}, {10, false}}) {
         SCOPED_TRACE(mode);
         Set(1, 1, mode);
-        p->FormActivate();
+        Bring_Back(p);
         for (QWidget* w : std::initializer_list<QWidget*>{p->edP1_072, p->edP1_073, p->edP1_085, p->rbPositive, p->rbNegetive})
             EXPECT_EQ(w->isEnabled(), on) << w->objectName().toStdString();
         EXPECT_TRUE(p->cmbP1_074_X->isEnabled());

@@ -44,12 +44,12 @@ TEST_F(LimitPage, FirstActivationShowsTheLimitTabWithSoftwareLimitSelected)
     // A later activation keeps what the user left.
     Show_Tab(p, p->tabTorqueLimit);
     Click(p->gbxTorqueLimit);
-    p->FormActivate();
+    Bring_Back(p);
     EXPECT_EQ(p->PageControl1->currentWidget(), p->tabTorqueLimit);
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxTorqueLimit);
     EXPECT_TRUE(p->Timer1->Enabled());
-    // The main window deactivates a tool window through its invokable step.
-    ASSERT_TRUE(QMetaObject::invokeMethod(p, "FormDeactivate"));
+    // Another window brought in front: the main window deactivates the page.
+    Cover(p);
     EXPECT_FALSE(p->Timer1->Enabled());
 }
 
@@ -65,7 +65,7 @@ TEST_F(LimitPage, TabsAndSoftwareLimitsFollowTheControlMode)
     ASSERT_NE(p, nullptr);
     for (const Case& c : cases) {
         Set(1, 1, c.mode);
-        p->FormActivate();
+        Bring_Back(p);
         EXPECT_TRUE(p->Tab_Shown(p->tabLimit)) << c.mode;
         EXPECT_EQ(p->Tab_Shown(p->tabSpeedLimit), c.speed) << c.mode;
         EXPECT_EQ(p->Tab_Shown(p->tabTorqueLimit), c.torque) << c.mode;

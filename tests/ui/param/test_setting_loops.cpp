@@ -79,7 +79,7 @@ TEST_F(LoopPages, TheCurrentLoopDiagramFollowsTheModeAtEachActivation)
     EXPECT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::NotchFilter), nullptr);
 
     Set(1, 1, 0);
-    p->FormActivate();
+    Bring_Back(p);
     ASSERT_EQ(p->PageControl1->currentWidget(), p->tabCurrentLoop);
     EXPECT_FALSE(Press_Focuses(p, p->imgCurrentLoop, 136, 75, p->edP2_025, p->btnReadAll));
     EXPECT_TRUE(Press_Focuses(p, p->imgCurrentLoop, 135, 75, p->edP2_025, p->btnReadAll));
@@ -185,7 +185,7 @@ TEST_F(LoopPages, APageRefusesItsCommandsWhileTheParameterThreadHoldsTheSet)
     as_user::click_box(p->edP2_004->parentWidget());
     holder = std::make_unique<Set_Holder>(*ds);
     Set(2, 4, 77);
-    p->FormActivate();
+    Bring_Back(p);
     EXPECT_EQ(p->edP2_004->text(), "0");
     // The keys typed while the set is held are refused on their own.
     as_user::type_into(p->edP2_004, "5");
@@ -195,7 +195,7 @@ TEST_F(LoopPages, APageRefusesItsCommandsWhileTheParameterThreadHoldsTheSet)
     EXPECT_TRUE(Para_Only(Reads()).empty());
     EXPECT_TRUE(Para_Only(Writes()).empty());
     holder.reset();
-    p->FormActivate();
+    Bring_Back(p);
     EXPECT_EQ(p->edP2_004->text(), "77");
 }
 
