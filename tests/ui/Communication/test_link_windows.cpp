@@ -433,7 +433,12 @@ TEST_F(LinkWindowSim, ConnectsToTheSimulatedDriveAndDisconnects)
     ASSERT_TRUE(as_user::type_into(w->edComRetryCnt, " 5 "));
     click(w->Set);
     EXPECT_EQ(dev->Get_Comm()->Get_Max_Retry(), 5);
-    w->FormActivate();
+    // Another device's link window comes in front; the window brought back by its tab is
+    // activated and shows the link's count again.
+    Device other;
+    other.SetDevInf(id(3, 16, 3));
+    ASSERT_NE(window(other), nullptr);
+    ASSERT_TRUE(as_user::choose_tab(Main_F->TabSet1, w->windowTitle()));
     EXPECT_EQ(w->edComRetryCnt->text(), "5");
 
     click(w->btnConnect);

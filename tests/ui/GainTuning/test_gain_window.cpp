@@ -141,11 +141,14 @@ protected:
         platform::unregister_port_path(kGainWindowPort);
         platform::set_clock(nullptr);
     }
+    // Opened as the tree's gain node opens it: without a main window the window shows on
+    // its own and comes to the front, which activates it.
     void open()
     {
         DEVICE_APP::GainNodeClick(&dev);
         w = TGain_Mode_UI_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+        ASSERT_TRUE(as_user::wait_until([this] { return w->isActiveWindow(); })) << "the window was not activated";
         w->pMonThrd->cycle_end_observer = [this] {
             {
                 std::lock_guard lk(m);
@@ -281,7 +284,6 @@ TEST_F(GainWindow, GainNodeOpensOneWindowOnlyWhereTheDriveHasIt)
 TEST_F(GainWindow, TickReadsOneCycleIntoTheDriveAreaAndStatus)
 {
     open();
-    w->FormActivate();   // as the main window activates it in front; none here
     EXPECT_TRUE(w->TimerServoStatus->Enabled());
     EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar), 8);
     set(0, 46, 2);   // servo on
@@ -318,7 +320,6 @@ TEST_F(GainWindow, EstimateNoticeCaptureNoticeAndOffLineTick)
     platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kMonPaused, 0);
     EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar), 9);
 
-    w->FormActivate();   // as the main window activates it in front; none here
     ASSERT_TRUE(w->TimerServoStatus->Enabled());
     ui.pane.clear();
     platform::send(w->Handle(), WM_TOOL_FORMS_NOTIFY, 801, 0);
@@ -336,7 +337,6 @@ TEST_F(GainWindow, EstimateNoticeCaptureNoticeAndOffLineTick)
 TEST_F(GainWindow, NoticesTakeTheServoStateTheMonitorRecordedAndAskTheDriveNothing)
 {
     open();
-    w->FormActivate();   // as the main window activates it in front; none here
     QRadioButton* digit = w->pGainTunePage->rbtP294U_0;
     set(0, 46, 2);   // servo on
     tick();
@@ -363,7 +363,6 @@ TEST_F(GainWindow, NoticesTakeTheServoStateTheMonitorRecordedAndAskTheDriveNothi
 TEST_F(GainWindow, CloseDuringACycleEndsTheThreadFirst)
 {
     open();
-    w->FormActivate();   // as the main window activates it in front; none here
     clock.advance(TGainMonThrd::kPacePeriodMs);
     w->TimerServoStatusTimer();   // a cycle may be running as the window closes
     w->close();
@@ -487,7 +486,6 @@ TEST_F(GainWindow, UserAreaFollowsTheChosenModeAlsoAfterMonitorNotices)
 TEST_F(GainWindow, EachRefreshOfAnAreaSwapsTheColourOfItsValues)
 {
     open();
-    w->FormActivate();   // as the main window activates it in front; none here
     const auto other = [](const std::string& c) { return c == "green" ? std::string("blue") : std::string("green"); };
     // The drive area is refreshed after each monitor cycle.
     tick();
@@ -662,7 +660,6 @@ TEST_F(GainWindow, ActivationCaptionsTheWindowAndItsPageFromTheirSection)
     IniCfg::Load_Language();
 
     open();
-    w->FormActivate();   // as the main window activates it in front; none here
     EXPECT_TRUE(w->windowTitle().startsWith("Tuning of gains")) << w->windowTitle().toStdString();
     EXPECT_EQ(w->pgctlMethod->tabText(w->pgctlMethod->indexOf(w->tabOff_Line)), "Computed");
     EXPECT_EQ(w->bbDownloadUserArea->text(), "To the drive");
@@ -683,7 +680,6 @@ TEST_F(GainWindow, ActivationCaptionsTheWindowAndItsPageFromTheirSection)
 TEST_F(GainWindow, RequestsOfOtherWindowsStopTheTimerReReadTheDriveAndTakeThePanelsEstimate)
 {
     open();
-    w->FormActivate();   // as the main window activates it in front; none here
     ASSERT_TRUE(w->TimerServoStatus->Enabled());
 
     // The auto-tuning wizard's opener stops the status reads that would cross its own.

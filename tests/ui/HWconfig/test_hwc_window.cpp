@@ -221,7 +221,7 @@ TEST_F(HwcWindow, UploadOffLineAddsOneLineAndKeepsTheConfiguration)
     EXPECT_EQ(memo(*w), (std::vector<std::string>{"It's Off-Line now! Please Set it On-Line!"}));
     EXPECT_EQ(w->Shown(), before);
     EXPECT_EQ(w->Shown()->moduleList.size(), 4u);
-    w->FormActivate();
+    w->FormActivate();   // only the main window activates the shown window again, and there is none here
     EXPECT_FALSE(w->tbDownload->isEnabled());
     // The memo's menu empties it.
     clear_messages();
@@ -494,7 +494,7 @@ TEST_F(HwcWindow, DownloadAfterUploadAndAfterSaveAndOpenFindsTheSameModules)
         press(w->tbOpen);
     }
     EXPECT_EQ(codes(w->Shown()), uploaded);
-    w->FormActivate();
+    w->FormActivate();   // only the main window activates the shown window again, and there is none here
     ASSERT_TRUE(w->tbDownload->isEnabled());
     download("after Save and Open");
 }

@@ -66,7 +66,7 @@ protected:
         DEVICE_APP::SystemAnalysisNodeClick(&dev);
         w = TSysDist_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->FormActivate();
+        w->FormActivate();   // only the main window activates the analysis window, and there is none here
         w->Worker->nQueue_Samples = analysis_test::kQueue;
         dlg = TSysDistDlg_F::Of_Device(&dev, false);
         ASSERT_NE(dlg, nullptr);

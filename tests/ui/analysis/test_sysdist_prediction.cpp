@@ -141,7 +141,7 @@ protected:
         DEVICE_APP::SystemAnalysisNodeClick(&dev);
         w = TSysDist_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->FormActivate();
+        w->FormActivate();   // only the main window activates the analysis window, and there is none here
         // The prediction's own range: 65536 points, then 32768.
         w->Worker->nQueue_Samples = 70000;
         dlg = TSysDistDlg_F::Of_Device(&dev, false);
@@ -691,7 +691,7 @@ TEST_F(SysDistPrediction, OneTouchWindowSavesBothFilesThroughItsAnalysisWindow)
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
         auto& f = static_cast<TSystemPrediction&>(d);
-        f.FormActivate();
+        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         answer_step_dialog();
         ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
         ASSERT_NE(f.Result(), nullptr);
@@ -741,7 +741,7 @@ TEST_F(SysDistPrediction, KipDriveShowsTheAxisBarAndActionNeedsAChosenAxis)
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
         auto& f = static_cast<TSystemPrediction&>(d);
-        f.FormActivate();
+        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         bar = f.palAxisStation->isVisible();
         for (int i = 0; i < f.cmbAxisSta->count(); ++i) items << f.cmbAxisSta->itemText(i);
         shown_index = f.cmbAxisSta->currentIndex();
@@ -823,7 +823,7 @@ TEST_F(SysDistPrediction, TheLibrarysGridDiffersFromLineAsAxisAndTheCopyTakesThe
     DEVICE_APP::SystemAnalysisNodeClick(&dev);
     w = TSysDist_F::Of_Device(&dev);
     ASSERT_FALSE(w.isNull());
-    w->FormActivate();
+    w->FormActivate();   // only the main window activates the analysis window, and there is none here
     w->Exe_PredictionMode(50, 1, false);
     ASSERT_EQ(w->pPrediction->Bode_Frequency_Length(), 0);
     {
@@ -868,7 +868,7 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
         auto& f = static_cast<TSystemPrediction&>(d);
-        f.FormActivate();
+        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         seen.title = f.windowTitle();
         EXPECT_FALSE(f.palAxisStation->isVisible());   // not a multi-axis drive
         EXPECT_EQ(f.nAxisStation, 0);
@@ -1004,7 +1004,7 @@ TEST_F(SysDistPrediction, OneTouchWindowWithoutItsAnalysisWindowHasNoResult)
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
         auto& f = static_cast<TSystemPrediction&>(d);
-        f.FormActivate();
+        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         answer_step_dialog();
         ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
         ASSERT_NE(f.Result(), nullptr);
@@ -1094,7 +1094,7 @@ TEST_F(SysDistPrediction, DetailGestureRevealsTheButtonThatShowsTheAnalysisWindo
         ASSERT_TRUE(as_user::double_click(f.lbStartTuning));
         EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
         // The gain level's label shows on the result page, after a run.
-        f.FormActivate();
+        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         answer_step_dialog();
         ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
         ASSERT_NE(f.Result(), nullptr);

@@ -76,7 +76,7 @@ protected:
         DEVICE_APP::SystemAnalysisNodeClick(&dev);
         w = TSysDist_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->FormActivate();
+        w->FormActivate();   // only the main window activates the analysis window, and there is none here
         QApplication::processEvents();
     }
     // The debug view, Ctrl+D, which shows the window's engineering pages.
