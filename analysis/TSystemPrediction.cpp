@@ -20,6 +20,7 @@
 #include "platform/Error.h"
 #include "tunecalc/tunecalc.h"
 
+#include <QShowEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -353,6 +354,12 @@ TSysDist_F* TSystemPrediction::Prepare_Analysis_Window(bool minimise)
     }
     if (w && minimise) w->showMinimized();
     return w;
+}
+
+void TSystemPrediction::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
 }
 
 void TSystemPrediction::FormActivate()

@@ -30,6 +30,8 @@ public:
     TSystemPrediction(QWidget* owner, DEVICE_APP* device);
     ~TSystemPrediction() override;
     static void Register_Form();
+    // Every showing activates the window (its title and the tables' headings).
+    void showEvent(QShowEvent* e) override;
 
     void FormActivate();
     void StepSwitch(int step);

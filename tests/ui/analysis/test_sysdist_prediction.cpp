@@ -691,7 +691,6 @@ TEST_F(SysDistPrediction, OneTouchWindowSavesBothFilesThroughItsAnalysisWindow)
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
         auto& f = static_cast<TSystemPrediction&>(d);
-        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         answer_step_dialog();
         ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
         ASSERT_NE(f.Result(), nullptr);
@@ -741,7 +740,6 @@ TEST_F(SysDistPrediction, KipDriveShowsTheAxisBarAndActionNeedsAChosenAxis)
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
         auto& f = static_cast<TSystemPrediction&>(d);
-        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         bar = f.palAxisStation->isVisible();
         for (int i = 0; i < f.cmbAxisSta->count(); ++i) items << f.cmbAxisSta->itemText(i);
         shown_index = f.cmbAxisSta->currentIndex();
@@ -868,7 +866,6 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
         auto& f = static_cast<TSystemPrediction&>(d);
-        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         seen.title = f.windowTitle();
         EXPECT_FALSE(f.palAxisStation->isVisible());   // not a multi-axis drive
         EXPECT_EQ(f.nAxisStation, 0);
@@ -1004,7 +1001,6 @@ TEST_F(SysDistPrediction, OneTouchWindowWithoutItsAnalysisWindowHasNoResult)
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
         auto& f = static_cast<TSystemPrediction&>(d);
-        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         answer_step_dialog();
         ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
         ASSERT_NE(f.Result(), nullptr);
@@ -1094,7 +1090,6 @@ TEST_F(SysDistPrediction, DetailGestureRevealsTheButtonThatShowsTheAnalysisWindo
         ASSERT_TRUE(as_user::double_click(f.lbStartTuning));
         EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
         // The gain level's label shows on the result page, after a run.
-        f.FormActivate();   // the one-touch window is not activated by its showing: no person's act reaches this
         answer_step_dialog();
         ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
         ASSERT_NE(f.Result(), nullptr);
