@@ -402,6 +402,19 @@ void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::conditi
     t.Give_Up();
 }
 
+void BASE_COMM::Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv,
+                                         const int& seen, Answer_Tally& t, int try_ms)
+{
+    if (t.lost == 0) return;
+    for (;;) {
+        const int before = seen;
+        if (!cv.wait_for(lk, std::chrono::milliseconds(std::max(try_ms, 1)), [&] { return seen != before || !bOpen; }))
+            break;
+        if (!bOpen) break;
+    }
+    t.Reset();
+}
+
 bool BASE_COMM::Wait_Replies_Quiet(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
                                    int taken, int quiet_ms)
 {

@@ -370,6 +370,13 @@ protected:
     // newest try's answer is past its life, nothing came for one try and the receive loop
     // has since found the line empty; what is still owed then is taken for lost. lk holds the tally's mutex; cv is notified on its changes.
     void Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, Answer_Tally& t);
+    // After a request's reply came while answers taken for lost may still come (t.lost):
+    // the reply may be one of those, ahead of the request's own. Waits while replies keep
+    // coming (`seen` counts them; each replaces the one taken while the request still
+    // wants one) until the line stays quiet for try_ms; what did not come is lost indeed.
+    // lk holds the tally's mutex; cv is notified on its changes.
+    void Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
+                                  Answer_Tally& t, int try_ms);
     // Under the link lock.
     bool bAnswer_Owed = false;
     uint32_t nRequest_Number = 0;       // counts the dispatched requests

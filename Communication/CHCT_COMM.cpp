@@ -621,19 +621,8 @@ bool CHCT_COMM::Read_Modbus()
             }
             hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
         }
-        // An answer taken for lost may have come after all, ahead of this request's own:
-        // a reply that follows within a try's time replaces the one taken, until the line
-        // stays quiet. Whatever did not come by then is lost indeed.
-        if (!timeout && RX_MB_Size > 0 && tally_.lost > 0) {
-            for (;;) {
-                const int seen = nReplies_Seen_;
-                if (!hand_cv_.wait_for(lk, std::chrono::milliseconds(std::max(nRead_Timeout, 1)),
-                                       [&] { return nReplies_Seen_ != seen || !bOpen; }))
-                    break;
-                if (!bOpen) break;
-            }
-            tally_.Reset();
-        }
+        // The reply may be an answer taken for lost, ahead of this request's own.
+        if (!timeout && RX_MB_Size > 0) Wait_Behind_Lost_Answers(lk, hand_cv_, nReplies_Seen_, tally_, nRead_Timeout);
         bReplyWanted_ = false;   // from here the frame is the caller's
     }
     if (bWriteOperationFaile) {
