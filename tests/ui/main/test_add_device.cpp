@@ -229,16 +229,27 @@ TEST_F(AddDevice, ASeriesWithoutModelsStopsWithTheListsIndexError)
 
 TEST_F(AddDevice, TheCaptionCarriesTheNextDeviceNumber)
 {
-    TAddDevice_F& w = *AddDevice_F;
-    w.FormActivate();
-    EXPECT_EQ(w.edDeviceCap->text(), "[Device#01] ");
+    // The caption the window shows as File > Add New Device opens (and activates) it.
+    auto shown_caption = [] {
+        QString caption;
+        Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", [&](QDialog& d) {
+            auto& w = static_cast<TAddDevice_F&>(d);
+            caption = w.edDeviceCap->text();
+            click(w.btnCancel);
+        });
+        Main_F->show();
+        EXPECT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return caption;
+    };
+    EXPECT_EQ(shown_caption(), "[Device#01] ");
     for (int n : {1, 2, 5}) {
         auto* d = new Device;
         d->Set_Dev_No(n);
         devices().push_back(d);
     }
-    w.FormActivate();
-    EXPECT_EQ(w.edDeviceCap->text(), "[Device#06] ");
+    EXPECT_EQ(shown_caption(), "[Device#06] ");
 }
 
 TEST_F(AddDevice, TroubleShootingDocumentWidensTheWindowOnce)
@@ -649,14 +660,27 @@ TEST_F(AddDevice, TheShippedLanguageFilesHoldTheTextsOfTheWindowAndTheSequence)
     EXPECT_EQ(IniCfg::Get_Msg("ALL", 52, "-"), "Device");
     // The window's captions come from its own section.
     TAddDevice_F& w = *AddDevice_F;
-    // Captions spoiled from code: the window's activation must caption it again.
+    // Captions spoiled from code: the window's activation, as File > Add New Device opens
+    // it, must caption it again.
     w.setWindowTitle("-");
     w.btnAdd->setText("-");
     w.cbxOffLineOp->setText("-");
-    w.FormActivate();
-    EXPECT_EQ(w.windowTitle(), "Add Device");
-    EXPECT_EQ(w.btnAdd->text(), "Add");
-    EXPECT_EQ(w.cbxOffLineOp->text(), "Off-line operation");
+    QString title, add, off_line;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", [&](QDialog& d) {
+            EXPECT_EQ(&d, &w);
+            title = w.windowTitle();
+            add = w.btnAdd->text();
+            off_line = w.cbxOffLineOp->text();
+            click(w.btnCancel);
+        });
+        Main_F->show();
+        ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
+    }
+    EXPECT_EQ(title, "Add Device");
+    EXPECT_EQ(add, "Add");
+    EXPECT_EQ(off_line, "Off-line operation");
 }
 
 TEST_F(AddDevice, AnEthernetLinkKeepsItsAddressEvenWhenTheConnectionFails)

@@ -150,13 +150,23 @@ protected:
         std::lock_guard lk(serial->lock());
         serial->model().set_param(uint8_t(st), group, index, v);
     }
+    // The device stands outside the project's tree, so its node's handler is called for
+    // the click on it; the tree's change ends with the person's click on the tree's root,
+    // and the shown window is activated as the change hands over.
+    void finish_tree_change()
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0)}));
+        as_user::detail::settle();
+    }
     // Opened as the project tree's alarm node opens it, then activated.
     TAlarm_f* open()
     {
         DEVICE_APP::AlarmNodeClick(dev.get());
         TAlarm_f* w = TAlarm_f::Of_Device(dev.get());
         EXPECT_NE(w, nullptr);
-        if (w) w->FormActivate();
+        if (w) finish_tree_change();
         return w;
     }
     std::string page_file(const char* name) const { return (prog / "HTML/SF_AL_ENG" / name).string(); }

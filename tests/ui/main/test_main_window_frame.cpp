@@ -374,7 +374,7 @@ TEST_F(MainFrame, ActivationIsHandedOverOnceAfterTheTreesChange)
     EXPECT_EQ(b->activations, 1);
     EXPECT_EQ(a->activations, 1);   // only the active window
     // The tree's own activation arms it too.
-    ProjectTree_F->FormActivate();
+    ProjectTree_F->FormActivate();   // the program never runs the tree's activation: no act of a person reaches it
     settle();
     EXPECT_EQ(b->activations, 2);
 }

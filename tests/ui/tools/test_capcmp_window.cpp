@@ -187,7 +187,7 @@ protected:
         DEVICE_APP::CapCmpNodeClick(&dev);
         w = TCapCmp_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull());
-        w->FormActivate();
+        w->FormActivate();   // built without the main window here: no act of a person activates it
         QApplication::processEvents();
         drive.clear_log();
     }
@@ -821,7 +821,7 @@ TEST_F(CapCmpWindow, DataArrayFieldListFollowsTheDrivesFunctions)
 
     // Capture and data array without compare: the compare and E-CAM rows go.
     dev.SW_CAPCMP_NODE = 5;
-    w->FormActivate();   // as the main window activates it in front again; none here
+    w->FormActivate();   // built without the main window here: no act of a person activates it
     for (QWidget* c : std::initializer_list<QWidget*>{w->edPP556, w->edPP558, w->bbGo2, w->edPP581, w->edPP582, w->bbGo3})
         EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
     for (int i : {8, 9, 11, 12}) EXPECT_EQ(cat->child(i)->text(0), "") << i;

@@ -153,7 +153,7 @@ protected:
         w = TDIO_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
         w->show();
-        w->FormActivate();
+        w->FormActivate();   // built without the main window here: no act of a person activates it
         QApplication::processEvents();
         w->tmr1->stop();   // the test ticks the refresh itself
         tick();
@@ -837,7 +837,7 @@ TEST_F(DioWindow, PasswordNoticeIsABalloonOverTheEditBox)
         std::lock_guard lk(drive.lock());
         cmds.pw_protected = true;
     }
-    w->FormActivate();   // the main window activates it as the person comes back to it; none here
+    w->FormActivate();   // built without the main window here: no act of a person activates it
     ASSERT_TRUE(ui_test::until([&] { return w->BalloonHint1->isVisible(); }));
     EXPECT_EQ(w->BalloonHint1->text(), "Parameter password is enabled!");
     EXPECT_EQ(w->BalloonHint1->pos(), w->cbEditDIO->mapToGlobal(QPoint(0, 0)));
@@ -851,7 +851,7 @@ TEST_F(DioWindow, PasswordNoticeIsABalloonOverTheEditBox)
         std::lock_guard lk(drive.lock());
         cmds.pw_protected = false;
     }
-    w->FormActivate();   // as above
+    w->FormActivate();   // built without the main window here: no act of a person activates it
     EXPECT_FALSE(w->BalloonHint1->isVisible());
     EXPECT_FALSE(w->BalloonHint1->Pending());
     EXPECT_TRUE(w->cbEditDIO->isEnabled());

@@ -92,13 +92,23 @@ protected:
         platform::set_ui(&ui);
         App_Fixture::TearDown();
     }
+    // The device stands outside the project's tree, so its node's handler is called for
+    // the click on it; the tree's change ends with the person's click on the tree's root,
+    // and the shown window is activated as the change hands over.
+    void finish_tree_change()
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0)}));
+        as_user::detail::settle();
+    }
     // Opened as the device's "EtherCATDiagnosis" tree node opens it, then activated.
     void open()
     {
         DEVICE_APP::EtherCATDiagnosisNodeClick(dev.get());
         w = TEtherCAT_Diagnosis_F::Of_Device(dev.get());
         ASSERT_FALSE(w.isNull());
-        w->FormActivate();
+        finish_tree_change();
         QApplication::processEvents();
         drive.clear_log();
         rec.messages.clear();

@@ -276,7 +276,11 @@ TEST_F(EepromTool, FailedReadsShowWhyAndLeaveEmptyViews)
              selectedDevice = nullptr;
              currentProject->ClearDevices();
              dev = nullptr;
-             t->FormActivate();
+             // The person brings the tool back as it opened: its activation lists the
+             // project's devices, none now.
+             ASSERT_TRUE(as_user::click(Main_F->statusBar()));
+             ASSERT_EQ(Open_Tool(), t);
+             EXPECT_EQ(t->ComboBox1->count(), 0);
          }, "pNowDevice is NULL!", false, false},
     };
     for (const Case& k : cases) {

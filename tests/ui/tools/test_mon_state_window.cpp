@@ -109,7 +109,7 @@ protected:
         DEVICE_APP::MonitorNodeClick(&dev);
         w = TMonState_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->FormActivate();
+        w->FormActivate();   // built without the main window here: no act of a person activates it
         // The user works on the selection page; the value grid is read as it stands.
         ASSERT_TRUE(as_user::choose_tab(w->pcMonSet->tabBar(), w->pcMonSet->tabText(w->pcMonSet->indexOf(w->tsSelItem))));
         QApplication::processEvents();
@@ -277,7 +277,7 @@ TEST_F(MonStateWindow, PostedValuesLandInPostOrderWithMarkersAndHex)
     QApplication::processEvents();
     EXPECT_EQ(cell(3, 0), "");
     // An activation empties the values; the layout keeps the rows.
-    w->FormActivate();
+    w->FormActivate();   // built without the main window here: no act of a person activates it
     EXPECT_EQ(cell(2, 3), "");
     EXPECT_EQ(w->sgMon->rowCount(), 4);
 }

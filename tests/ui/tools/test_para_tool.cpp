@@ -90,6 +90,16 @@ protected:
         ASSERT_TRUE(as_user::click(button));
     }
     void Press(const char* button) { Press(Tool()->findChild<QPushButton*>(button)); }
+    // The person turns to the main window (its status bar, beside the tool) and brings the
+    // tool back with the editor's button: the tool comes to the front and is activated.
+    void Come_Back(TPara_Tool_F* t)
+    {
+        ASSERT_TRUE(as_user::click(Main_F->statusBar()));
+        ASSERT_NE(QApplication::activeWindow(), t);
+        Press(Editor()->Button29);
+        ASSERT_EQ(Tool(), t);
+        ASSERT_TRUE(as_user::wait_until([t] { return QApplication::activeWindow() == t; }));
+    }
     static void Tick(QCheckBox* box)
     {
         ASSERT_TRUE(Reach(box));
@@ -168,13 +178,13 @@ TEST_F(ParaTool, TheEditorButtonOpensOneWindowOnTheSelectedDevice)
 
     // The box mirrors the status-scan timer and sets it.
     Main_F->Timer_Status_Scan->Set_Enabled(true);
-    t->FormActivate();
+    Come_Back(t);
     EXPECT_TRUE(t->ckbAPP_BG_Mon->isChecked());
     EXPECT_TRUE(as_user::click(t->ckbAPP_BG_Mon));
     EXPECT_FALSE(Main_F->Timer_Status_Scan->Enabled());
 
     selectedDevice = nullptr;
-    t->FormActivate();
+    Come_Back(t);
     EXPECT_EQ(t->stDevInf->text(), "No device is selected!");
     EXPECT_EQ(t->Device(), nullptr);
     QPointer<TPara_Tool_F> alive(t);
@@ -411,7 +421,7 @@ TEST_F(ParaTool, RefusalsSendNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + c.size + " " + c.box);
         selectedDevice = c.device ? dev : nullptr;
-        t->FormActivate();
+        Come_Back(t);
         Type(t->Edit6, c.size);
         Type(t->Edit8, c.size);
         Type(t->Edit5, c.long_list ? list257.join(' ') : "5");
@@ -424,7 +434,7 @@ TEST_F(ParaTool, RefusalsSendNothing)
     }
     // Without the link the device is off line; "IsOnline" says 0.
     selectedDevice = dev;
-    t->FormActivate();
+    Come_Back(t);
     Main_F->Disconnect_Device(dev);
     Type(t->Edit6, "1");
     for (const char* b : {"Button3", "Button11", "Button10", "Button31"}) {

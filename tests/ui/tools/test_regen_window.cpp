@@ -112,7 +112,7 @@ protected:
         DEVICE_APP::RegeCalcNodeClick(dev);
         w = TRegenerative_Resistor_F::Of_Device(dev);
         if (w) {
-            w->FormActivate();
+            w->FormActivate();   // built without the main window here: no act of a person activates it
             QApplication::processEvents();
         }
     }
