@@ -52,6 +52,8 @@ public:
 
     // ---- frame ----
     Q_INVOKABLE void FormActivate();
+    // Every showing activates the wizard (captions, title, the motor kinds the drive has).
+    void showEvent(QShowEvent* e) override;
     void btnNextStepClick();
     void btnPrevStepClick();
     void btnExitClick();

@@ -12,6 +12,7 @@
 #include "tools/motor/MotorParaSetting.h"
 #include "tools/motor/Motor_Profile_Library.h"
 
+#include <QShowEvent>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -54,6 +55,12 @@ void TMotorSettingWizard_F::cmbAxisStaChange()
 {
     if (Get_Selected_Axis() == -2) throw platform::app_error(kAxisRefused);
     pMotorPara->nAxis = nAxis;
+}
+
+void TMotorSettingWizard_F::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormActivate();
 }
 
 void TMotorSettingWizard_F::FormActivate()

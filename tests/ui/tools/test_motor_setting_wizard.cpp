@@ -169,7 +169,9 @@ protected:
         ASSERT_NE(node, nullptr);
         prompts.expect_dialog("MotorSettingWizard_F", [play](QDialog& d) {
             auto& w = static_cast<TMotorSettingWizard_F&>(d);
-            w.FormActivate();   // a plain dialog: its showing runs no activation, nor does any act of a person
+            // Its showing activated it: the title names the device.
+            EXPECT_TRUE(w.windowTitle().endsWith(QString::fromStdString(w.pDevice->Get_Dev_Title_Text())))
+                << w.windowTitle().toStdString();
             play(w);
             if (w.isVisible()) EXPECT_TRUE(as_user::click(w.btnExit));
         });
@@ -547,7 +549,6 @@ TEST_F(MotorWizard, KipDriveWithoutAChosenAxisRefusesTheMotorKind)
     ASSERT_NE(Qt_Form_Registry::Of(dev), nullptr);
     prompts.expect_dialog("MotorSettingWizard_F", [&](QDialog& d) {
         auto& w = static_cast<TMotorSettingWizard_F&>(d);
-        w.FormActivate();   // a plain dialog: its showing runs no activation, nor does any act of a person
         EXPECT_TRUE(w.palHead->isVisible());
         EXPECT_EQ(w.cmbAxisSta->currentIndex(), -1);
         EXPECT_TRUE(as_user::click(w.bbRotateMotor));
