@@ -207,7 +207,7 @@ void TECAM_F::Build()
     tcAxis->addTab("Axis 1");
     tcAxis->addTab("Axis 2");
     tcAxis->addTab("Axis 3");
-    ToolBar1->addWidget(tcAxis);
+    tcAxisAction = ToolBar1->addWidget(tcAxis);
     top->addWidget(ToolBar1);
     connect(tbSave, &QToolButton::clicked, this, [this] { tbSaveClick(); });
     connect(ToolButton1, &QToolButton::clicked, this, [] { Show_Help_Topic(523); });
@@ -634,7 +634,8 @@ void TECAM_F::FormActivate()
             Set_Cell(0, 4, msg(3, "Acceleration A"));
         }
         const bool three = pECAM->DevInf.Get_Dev01_Code() == 0x30006;
-        tcAxis->setVisible(three);
+        // Through the bar's action: a tab bar hidden by itself comes back at the bar's next layout.
+        tcAxisAction->setVisible(three);
         if (!three && tcAxis->currentIndex() != 0) {
             QSignalBlocker b(tcAxis);
             tcAxis->setCurrentIndex(0);

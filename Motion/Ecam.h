@@ -283,6 +283,8 @@ public:
     QToolButton *tbOpen = nullptr, *tbSave = nullptr, *tbNewEdit = nullptr, *tbReadDrv = nullptr;
     QToolButton *ToolButton1 = nullptr, *tbPW = nullptr, *ToolButton6 = nullptr;
     QTabBar* tcAxis = nullptr;
+    // The axis tabs' place on the tool bar: the bar shows or hides them by it.
+    QAction* tcAxisAction = nullptr;
     QStackedWidget* pcSetting = nullptr;
     QWidget *tsBlank = nullptr, *tsTable = nullptr, *tsProfile1 = nullptr, *tsCutting = nullptr, *tsCubic = nullptr;
     QWidget *tbCutPrint = nullptr, *tsStep2 = nullptr, *tsStep3 = nullptr, *TabSheet6 = nullptr, *TabSheet2 = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "Communication/BASE_COMM.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -254,7 +255,7 @@ void TECAM_F::tbOpenClick()
         if (ext == ".ecd") {
             if (pDevice->Get_Comm() && pDevice->Get_Comm()->Is_Open() && !Check_File_Device(file)) return;
             if (!ECAM_Open_Ini_File(pECAM, file)) return MyShowMessage(pECAM->strLastErr, "");
-            tcAxis->setVisible(pECAM->DevInf.Get_Dev01_Code() == 0x30006);
+            tcAxisAction->setVisible(pECAM->DevInf.Get_Dev01_Code() == 0x30006);
             // The opening's success is told only when the window could show it.
             if (!ShowECAM(Current_Axis())) return MyShowMessage(strErrMsg, "");
             return MyShowMessage("Open File OK!", "");

@@ -4,6 +4,7 @@
 #pragma once
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 #include "tests/ui/support/User_Steps.h"
 
 #include "Motion/ECAM_DS.h"
@@ -23,6 +24,8 @@
 #include "app/Vcl_Timer.h"
 #include "platform/Clock.h"
 #include "device/Device.h"
+#include "device/Project.h"
+#include "main/TProjectTree_F.h"
 #include "device/Help_Topics.h"
 #include "app/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
@@ -51,6 +54,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -123,11 +127,18 @@ protected:
             registry = std::make_unique<Qt_Form_Registry>(*dev);
             dev->Set_Form_Registry(registry.get());
         }
+        // The device in the project, its tree showing the E-CAM node under "Motion".
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        currentProject->DevVector.push_back(dev.get());
+        Show_Ecam_Node();
     }
     void TearDown() override
     {
         delete TECAM_F::Of_Device(dev.get());
         delete TECAM_FastInput_F::Of_Device(dev.get());
+        // The fixture owns the device: the project lets it go without freeing it.
+        auto& devs = currentProject->DevVector;
+        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
         dev->FreeComm();
         dev.reset();
         registry.reset();
@@ -138,13 +149,25 @@ protected:
         platform::set_ui(&ui);
         App_Fixture::TearDown();
     }
-    // Opened as the project tree's E-CAM node opens it, then activated.
+    // The device's model offers the E-CAM node, and the tree shows it as the program
+    // shows a device it has just added or connected.
+    void Show_Ecam_Node()
+    {
+        dev->SW_ECAM_NODE = true;
+        dev->SW_MOTION_MAIN_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
+    }
+    // Opened as a person opens it, by the device's E-CAM node in the project tree; the
+    // program activates the window it shows once the tree's change is done.
     TECAM_F* open()
     {
-        DEVICE_APP::EcamNodeClick(dev.get());
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        const QStringList at = tree_steps::device_path(tree, dev.get());
+        EXPECT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+        if (at.size() != 2) return nullptr;
+        EXPECT_TRUE(as_user::tree_node(tree, {at[0], at[1], "Motion", "E-CAM"}));
         TECAM_F* w = TECAM_F::Of_Device(dev.get());
         EXPECT_NE(w, nullptr);
-        if (w) w->FormActivate();
         return w;
     }
     // The way chosen in step 1's list, the person first going back to step 1 with Previous.
@@ -270,7 +293,7 @@ protected:
         dev->ComInf.nPtrl = 6;
         dev->ComInf.nStat = 3;
         ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
-        dev->SW_ECAM_NODE = true;
+        Show_Ecam_Node();
         dev->Cfg_Fmt_Ver = 2;
         w = manual_table(5);
         ASSERT_NE(w, nullptr);

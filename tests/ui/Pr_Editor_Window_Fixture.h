@@ -120,11 +120,7 @@ protected:
     {
         Main_F->showMaximized();   // the program's start shows its main window
         EXPECT_NE(Open_And_Read(), nullptr);
-        DEVICE_APP::PRModeNodeClick(dev);
-        TPrMode_F* w = TPrMode_F::Of_Device(dev);
-        if (w) w->FormActivate();
-        QApplication::processEvents();
-        return w;
+        return open_from_tree(dev);
     }
     // A path shown as the user shows it: its button clicked in the list.
     static void Show_Path(TPrMode_F* w, int path)

@@ -2,7 +2,10 @@
 // entry chosen, a box ticked, a tab clicked, each scrolled into view first as the person
 // scrolls the editor's panels to it.
 #pragma once
+#include "Motion/TPrMode_F.h"
+#include "main/TProjectTree_F.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 #include "tests/ui/support/User_Steps.h"
 
 #include <QAbstractButton>
@@ -75,5 +78,23 @@ inline void choose_in(QTabBar* bar, int index)
 // A button pressed, and a check box ticked, as the person does (scrolled into view first).
 using ui_steps::press;
 using ui_steps::tick_box;
+
+// The editor opened as a person opens it: the device's "PR Mode Setup" node under "Motion"
+// in the project tree. The program shows the window in its work area and activates it once
+// the tree's change is done.
+inline TPrMode_F* open_from_tree(DEVICE_APP* dev)
+{
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    const QStringList at = tree_steps::device_path(tree, dev);
+    if (at.size() != 2) {
+        ADD_FAILURE() << "the project tree shows no node of the device";
+        return nullptr;
+    }
+    if (!as_user::tree_node(tree, {at[0], at[1], "Motion", "PR Mode Setup"})) return nullptr;
+    TPrMode_F* w = TPrMode_F::Of_Device(dev);
+    EXPECT_NE(w, nullptr) << "the node opened no PR editor";
+    if (w) EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    return w;
+}
 
 } // namespace pr_editor_test

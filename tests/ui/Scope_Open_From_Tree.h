@@ -16,7 +16,7 @@ inline void Open_Scope_From_Tree(Device& dev, QPointer<TScopeVel_F>& w, bool sho
     DEVICE_APP::ScopeNodeClick(&dev);
     w = TScopeVel_F::Of_Device(&dev);
     ASSERT_FALSE(w.isNull());
-    w->FormActivate();
+    w->FormActivate();   // the bench has no main window, through which a person activates it
     if (shown) {
         w->resize(1200, 800);
         w->show();

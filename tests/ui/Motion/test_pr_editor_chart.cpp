@@ -75,13 +75,8 @@ protected:
     TPrMode_F* Open_Pr()
     {
         EXPECT_NE(Open_And_Read(), nullptr);
-        DEVICE_APP::PRModeNodeClick(dev);
-        TPrMode_F* w = TPrMode_F::Of_Device(dev);
-        if (w) {
-            w->resize(1200, 800);
-            w->show();
-            w->FormActivate();
-        }
+        TPrMode_F* w = pr_editor_test::open_from_tree(dev);
+        if (w) w->resize(1200, 800);
         QApplication::processEvents();
         return w;
     }

@@ -77,10 +77,7 @@ protected:
     TPrMode_F* Open_Pr()
     {
         EXPECT_NE(Open_And_Read(), nullptr);
-        DEVICE_APP::PRModeNodeClick(dev);
-        TPrMode_F* w = TPrMode_F::Of_Device(dev);
-        if (w) w->FormActivate();
-        QApplication::processEvents();
+        TPrMode_F* w = pr_editor_test::open_from_tree(dev);
         rec.messages.clear();
         return w;
     }

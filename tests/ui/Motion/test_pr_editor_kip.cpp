@@ -31,12 +31,10 @@ protected:
         HWconfig_Worker read;
         EXPECT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
         EXPECT_TRUE(dev->HWC_Set_Info(&read));
-        Main_F->showMaximized();   // the program's start shows its main window
-        DEVICE_APP::PRModeNodeClick(dev);
-        TPrMode_F* w = TPrMode_F::Of_Device(dev);
-        if (w) w->FormActivate();
-        if (w) EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
-        return w;
+        // The program's start shows its main window and the device in its project tree.
+        Main_F->showMaximized();
+        ProjectTree_F->ReconstructTreeView();
+        return pr_editor_test::open_from_tree(dev);
     }
     static void Choose(TPrMode_F* w, int index)
     {

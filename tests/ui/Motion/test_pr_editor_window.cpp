@@ -181,11 +181,9 @@ TEST_F(PrEditorWindow, AThreeAxisPathReadsShowsAndWritesEachAxisItsOwnDataWord)
     }
     dev->HWC().moduleList.push_back(std::move(dm));
     Main_F->showMaximized();
-    DEVICE_APP::PRModeNodeClick(dev);
-    TPrMode_F* w = TPrMode_F::Of_Device(dev);
+    TPrMode_F* w = pr_editor_test::open_from_tree(dev);
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back()) << " | "
                           << (rec.pane_lines().empty() ? std::string() : rec.pane_lines().back());
-    w->FormActivate();
     // Reading the shown path fetches axes 1 and 2's words as well; the display halves the
     // circular ones.
     Show_Path(w, 4);

@@ -299,7 +299,7 @@ TEST_F(BallBarWindow, TheRadiusLabelOfTheLanguageIsCutBeforeItsBracket)
     } rows[] = {{"Radius(um)", "Radius"}, {"Halbmesser (um) (max)", "Halbmesser "}, {"Radius", "Radius"}, {"(um)", ""}};
     for (const Row& r : rows) {
         captions.WriteString("BallBar_F", "lbONRadius.Cap.1", r.caption);
-        b->FormActivate();
+        b->FormActivate();   // the bench has no main window, through which a person activates it
         EXPECT_EQ(b->lbONRadius->text(), r.shown) << r.caption;
     }
     IniCfg::LangSW = lang;

@@ -429,8 +429,8 @@ TEST_F(ScopeFftWindow, TheToolButtonsShowPicturesWithTipsSideBySide)
 {
     QPointer<TScopeFFT_F> f = open_online();
     ASSERT_FALSE(f.isNull());
-    f->show();
-    f->FormActivate();
+    // The window's showing activated it: the buttons' tips and texts are the activation's.
+    ASSERT_TRUE(f->isVisible());
     QApplication::processEvents();
     const QToolButton* buttons[] = {f->tbFFTshowAll,   f->tbFFTzoomIn,     f->tbFFTzoomOut, f->tbFFTprivous,
                                     f->tbFFTshiftLeft, f->tbFFTshiftRight, f->tbFFTshiftUp, f->tbFFTshiftDown};

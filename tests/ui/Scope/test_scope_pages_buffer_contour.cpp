@@ -90,7 +90,7 @@ protected:
         DEVICE_APP::ScopeContourNodeClick(&dev);   // the node's own opening: this bench has no project tree
         contour = TScopeVel_F::Of_Device(&dev, 2);
         if (contour.isNull()) return nullptr;
-        contour->FormActivate();
+        contour->FormActivate();   // the bench has no main window, through which a person activates it
         // The contour layout puts the X-Y chart frame beside the plot; a window without
         // that layout gets the frame here.
         if (!contour->XY_Chart_Frame()) contour->UI_Show_XY_Chart_Frame(2);
@@ -152,7 +152,7 @@ TEST_F(ScopePages, AContourWindowOnAFreshUserFolderTakesTheShippedChannelConfigu
     DEVICE_APP::ScopeContourNodeClick(&dev);   // the node's own opening: this bench has no project tree
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
-    contour->FormActivate();
+    contour->FormActivate();   // the bench has no main window, through which a person activates it
     QApplication::processEvents();
     EXPECT_EQ(contour->windowTitle().toStdString(), "Scope Contour" + dev.Get_Dev_Title_Text());
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();

@@ -64,7 +64,7 @@ TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
     EXPECT_NE(contour->StopCondition_Page(), nullptr);
     EXPECT_EQ(contour->Interpolation_Page(), nullptr);
     EXPECT_EQ(contour->SP_Funt_Page(), nullptr);
-    contour->FormActivate();
+    contour->FormActivate();   // the bench has no main window, through which a person activates it
     EXPECT_EQ(contour->windowTitle().toStdString(), "Scope Contour" + dev.Get_Dev_Title_Text());
     contour->close();
 }

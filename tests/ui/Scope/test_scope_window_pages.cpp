@@ -205,7 +205,7 @@ TEST_F(ScopeWindow, TheDashboardTabIsLeftOutForTheTwoSubTypeThreeModels)
         SCOPED_TRACE(std::to_string(r.series) + "/" + std::to_string(r.sub));
         dev.DevInf.nDev1 = r.series;
         dev.DevInf.nDev2 = r.sub;
-        w->FormActivate();
+        w->FormActivate();   // the bench has no main window, through which a person activates it
         EXPECT_EQ(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tabDashboard)), r.offered);
     }
     dev.DevInf = own;

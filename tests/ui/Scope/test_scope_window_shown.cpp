@@ -272,12 +272,12 @@ TEST_F(ScopeWindow, ALanguageChangeCaptionsTheCapturePagesAtTheNextActivation)
     IniCfg::pCaptionIni = &captions;
     IniCfg::LangSW = 1;
     app_ini.WriteInteger("Global", "LangSW", 1);
-    w->FormActivate();
+    w->FormActivate();   // the bench has no main window, through which a person activates it
     EXPECT_EQ(w->FineTune_Page()->cbFineTune->text(), "Fine one");
     EXPECT_EQ(w->Interpolation_Page()->cbEnableRep->text(), "Patch one");
     EXPECT_EQ(w->StopCondition_Page()->cbEnableStopMode->text(), "Stop one");
     captions.WriteString("ScopeVel_F", "cbEnableStopMode.Cap.1", "Stop again");
-    w->FormActivate();
+    w->FormActivate();   // the bench has no main window, through which a person activates it
     EXPECT_EQ(w->StopCondition_Page()->cbEnableStopMode->text(), "Stop one");
     IniCfg::LangSW = lang;
     IniCfg::pCaptionIni = saved;

@@ -3,8 +3,10 @@
 #pragma once
 #include "Communication/BASE_COMM.h"
 #include "device/DEVICE_APP.h"
+#include "main/MyTreeNode.h"
 #include "tests/ui/support/As_User.h"
 
+#include <QStringList>
 #include <QTreeWidget>
 
 namespace tree_steps {
@@ -53,6 +55,21 @@ inline bool connect_first_device(QTreeWidget* tree, DEVICE_APP* dev, bool choose
     const bool open = as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); });
     if (!open) ADD_FAILURE() << "the device did not come on line: " << dev->Get_Last_Error();
     return open;
+}
+
+// The texts a person reads on the way to a device's own nodes: the project's node and the
+// device's node under it; empty when the tree shows no node of the device.
+inline QStringList device_path(QTreeWidget* tree, const DEVICE_APP* dev)
+{
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* root = tree->topLevelItem(r);
+        for (int i = 0; i < root->childCount(); ++i) {
+            QTreeWidgetItem* c = root->child(i);
+            if (c->type() == MyTreeNode::Type && static_cast<MyTreeNode*>(c)->pDevice == dev)
+                return {root->text(0), c->text(0)};
+        }
+    }
+    return {};
 }
 
 } // namespace tree_steps
