@@ -4,7 +4,8 @@
 // - CurveFitting_Iteration in its worst case (90 candidates, one point with 2000 damping
 //   passes, 32,768 points) against as many plain long double evaluations of the ratio;
 // - DoSmoothMag and Find_Margins against plain loops of the same additions;
-// - the .dit save and open of 65,536-point rounds against fwrite and fread of the bytes;
+// - the .dit save and open of 65,536-point rounds against a plain safe replace (a
+//   temporary file flushed to the disk and renamed, as the save must) and fread of the bytes;
 // - the run controller's completion of a 65,536-sample round (loads, conversion, both
 //   computations, merge) against the line's and the data set's own computations alone;
 // - the peak resident memory of the analysis' channel set-up (eight queues of the round's
@@ -22,6 +23,7 @@
 #include "app/Num_Utils.h"
 #include "device/Device.h"
 #include "bench/bench_folders.h"
+#include "bench/bench_plain_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -212,10 +214,9 @@ void BM_Dit_Save_Open(benchmark::State& state)
         auto t1 = Clock::now();
         const size_t bytes = size_t(fs::file_size(target));
         std::vector<char> buf(bytes, 1);
-        if (std::FILE* o = std::fopen(plain_path.c_str(), "wb")) {
-            std::fwrite(buf.data(), 1, bytes, o);
-            std::fflush(o);
-            std::fclose(o);
+        if (!bench_files::plain_replace(plain_path, buf.data(), bytes)) {
+            state.SkipWithError("the plain replace of the same bytes failed");
+            break;
         }
         if (std::FILE* in = std::fopen(plain_path.c_str(), "rb")) {
             benchmark::DoNotOptimize(std::fread(buf.data(), 1, bytes, in));

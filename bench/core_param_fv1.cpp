@@ -9,14 +9,12 @@
 // its rename.
 #include "PrEncode/KvrStatements.h"
 #include "bench_folders.h"
+#include "bench_plain_files.h"
 #include "param/CParaM_File_FV1.h"
 #include "param/CParaM_Worker.h"
 #include "platform/UiService.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -87,27 +85,7 @@ std::string read_all(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// What a save must do at the least to replace a file safely, with the same bytes: a new
-// temporary file beside it, written, flushed to the disk, renamed over the target, and the
-// folder's entry flushed.
-bool plain_replace(const std::string& target, const std::string& bytes)
-{
-    const std::string temp = target + ".tmp";
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    const std::string folder = fs::path(target).parent_path().string();
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return ok;
-}
+using bench_files::plain_replace;
 
 void BM_Save_V1(benchmark::State& s)
 {
