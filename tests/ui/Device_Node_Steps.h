@@ -58,10 +58,10 @@ inline bool Click_Device_Node(const DEVICE_APP* dev, const QString& node, const 
     return ok;
 }
 
-// The person turns to another window of the work area (by its tab, or else the device's
-// information window opened by the device's node) and comes back to `w` by its tab: the
-// main window deactivates `w` as it is covered and activates it as it comes to the front.
-inline bool Come_Back_By_Tab(const DEVICE_APP* dev, QWidget* w)
+// The person turns to another window of the work area: its tab, or else the device's
+// information window opened by the device's node. The main window deactivates `w` as it
+// is covered.
+inline bool Cover_By_Other_Window(const DEVICE_APP* dev, QWidget* w)
 {
     if (!Cover_By_Tab(w)) {
         QTreeWidget* tree = ProjectTree_F->projectTreeView;
@@ -77,10 +77,23 @@ inline bool Come_Back_By_Tab(const DEVICE_APP* dev, QWidget* w)
         ADD_FAILURE() << "no other window came in front of " << w->windowTitle().toStdString();
         return false;
     }
+    return true;
+}
+
+// `w` brought back to the front by its tab: the main window activates it.
+inline bool Back_By_Tab(QWidget* w)
+{
     if (!Choose_Window_Tab(w)) return false;
     as_user::detail::settle();
     if (!In_Front(w)) ADD_FAILURE() << "its tab did not bring " << w->windowTitle().toStdString() << " to the front";
     return In_Front(w);
+}
+
+// The person turns to another window and comes back to `w` by its tab: `w` is deactivated
+// as it is covered and activated as it comes to the front again.
+inline bool Come_Back_By_Tab(const DEVICE_APP* dev, QWidget* w)
+{
+    return Cover_By_Other_Window(dev, w) && Back_By_Tab(w);
 }
 
 } // namespace ui_test

@@ -401,7 +401,7 @@ TEST_F(DioWindow, JogRunsWhileTheButtonIsHeldAndEndsOnReleaseOrDeactivation)
         ASSERT_TRUE(as_user::tick(w->ckJogINV));
         ASSERT_TRUE(as_user::press(w->bbJogP));
         EXPECT_EQ(jog_writes().back(), "P4-5=4999");
-        w->FormDeactivate();   // the main window's call when another tool window comes in front; none here
+        w->FormDeactivate();   // the button is held: the person's mouse cannot bring another window in front
         EXPECT_FALSE(w->Is_Jogging());
         EXPECT_EQ(jog_writes().front(), "P4-5=0");
         ASSERT_TRUE(as_user::release(w->bbJogP));

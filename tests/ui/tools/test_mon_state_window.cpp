@@ -333,16 +333,19 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
         SCOPED_TRACE("deactivated with background monitoring");
         start();
         ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun));
-        w->FormDeactivate();
+        // Another window comes in front of it.
+        ASSERT_TRUE(ui_test::Cover_By_Other_Window(&dev, w));
         EXPECT_FALSE(t.suspended());
         EXPECT_FALSE(pane_has("MMMON (1) stop!"));
+        ASSERT_TRUE(ui_test::Back_By_Tab(w));
     }
     {
         SCOPED_TRACE("deactivated without it");
         ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun, false));
-        w->FormDeactivate();
+        ASSERT_TRUE(ui_test::Cover_By_Other_Window(&dev, w));
         EXPECT_TRUE(pane_has("MMMON (1) stop!"));
         EXPECT_TRUE(stopped());
+        ASSERT_TRUE(ui_test::Back_By_Tab(w));
     }
     {
         SCOPED_TRACE("closed while running: the thread stops and lets go of the window");
