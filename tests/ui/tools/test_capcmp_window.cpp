@@ -1,5 +1,5 @@
-// The capture/compare window on an offscreen display, opened through the device's tree
-// node handler, against the simulated drive on a pseudo-terminal: the capture settings'
+// The capture/compare window on an offscreen display, opened by the device's node in the
+// project tree, against the simulated drive on a pseudo-terminal: the capture settings'
 // writes in their order with bit 0 cleared and one report line each, refused values with
 // nothing written, the compare word, the on-line mode that ends when the drive clears the
 // enable bit or the link goes, the axis tabs of a Vez drive, and a file of another model
@@ -27,7 +27,8 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
-#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/App_Fixture.h"
+#include "tests/ui/Device_Node_Steps.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -90,8 +91,6 @@ struct Write {
 };
 std::ostream& operator<<(std::ostream& o, const Write& w) { return o << "{P5-" << (w.reg - 0x500) / 2 << " = " << w.value << "}"; }
 
-using ui_test::Temp_Program_Folders;
-
 // The field descriptions the window's hidden page loads: P5-59 by its fields, the other
 // parameters undescribed (each then one edit of the whole value).
 const char* const Field_Description = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -141,10 +140,13 @@ std::unique_ptr<CParaM_Worker> make_data_set()
     return ds;
 }
 
-class CapCmpWindow : public ::testing::Test {
+class CapCmpWindow : public App_Fixture {
 protected:
     void SetUp() override
     {
+        App_Fixture::SetUp();
+        platform::set_ui(&rec);
+        Main_F->show();
         drive.model().hook = &cmds;
         cmds.array_size_in_p5_010 = true;
         {
@@ -152,7 +154,6 @@ protected:
             sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
             cmds.data_array.assign(100, 0);
         }
-        Qt_Form_Registry::Register_Built_In_Forms();
         write_field_description(prog.path());
         dev.Set_ParaM_Worker(ds.get());
         dev.Set_Form_Registry(&registry);
@@ -165,9 +166,13 @@ protected:
         dev.SW_CAPCMP_NODE = 7;
         dev.Get_Comm()->ComInf.nPort = kPort;
         ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6));
+        // The device's model offers the Motion folder with the capture/compare node.
+        dev.SW_MOTION_MAIN_NODE = true;
+        ui_test::Show_In_Project(&dev);
     }
     void TearDown() override
     {
+        ui_test::Leave_Project(&dev);
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dev.Set_Form_Registry(nullptr);
@@ -175,19 +180,22 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kPort);
+        platform::set_ui(&ui);
+        App_Fixture::TearDown();
     }
     // The page the user picks by its tab before working on it.
     void page(QWidget* p)
     {
         ASSERT_TRUE(as_user::choose_tab(w->pcPage->tabBar(), w->pcPage->tabText(w->pcPage->indexOf(p))));
     }
-    // Opened as the project tree's capture/compare node opens it, then activated.
+    // Opened as a person opens it, by the device's "Capture/Compare" node under "Motion" in
+    // the project tree; the program activates the window it shows once the tree's change is
+    // done.
     void open()
     {
-        DEVICE_APP::CapCmpNodeClick(&dev);
+        ASSERT_TRUE(ui_test::Click_Device_Node(&dev, "Capture/Compare", "Motion"));
         w = TCapCmp_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull());
-        w->FormActivate();   // built without the main window here: no act of a person activates it
         QApplication::processEvents();
         drive.clear_log();
     }
@@ -246,9 +254,7 @@ protected:
     // The tool bar's button of an action, clicked.
     void tool(QAction* a) { ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(a))); }
 
-    Temp_Program_Folders folders;
-    const testsupport::Temp_Dir& prog = folders.prog;
-    testsupport::Recording_Ui ui;
+    testsupport::Recording_Ui rec;
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     Device dev;
@@ -281,7 +287,7 @@ TEST_F(CapCmpWindow, WriteCaptureSettingsInOrderWithTheEnableBitCleared)
               "P5-36Download OK!\nP5-38Download OK!\nP5-39Download OK!\nP5-76Download OK!\n");
     EXPECT_EQ(w->stCapStatus->text(), "CAP Disabled");
     EXPECT_EQ(w->pWorker->pCap1Array[0].size(), 4u);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(rec.messages.empty());
 }
 
 TEST_F(CapCmpWindow, RefusedCaptureValuesWriteNothing)
@@ -306,20 +312,20 @@ TEST_F(CapCmpWindow, RefusedCaptureValuesWriteNothing)
         SCOPED_TRACE(k.name);
         type(w->edP539U, k.u);
         type(w->edP5_38, k.n);
-        ui.messages.clear();
+        rec.messages.clear();
         type(w->edP5_36, k.start);
         if (k.while_typing) {
-            EXPECT_EQ(ui.messages, (std::vector<std::string>{k.text}));
+            EXPECT_EQ(rec.messages, (std::vector<std::string>{k.text}));
             EXPECT_EQ(w->edP5_36->text(), QString(k.start).left(1));
             EXPECT_TRUE(writes().empty());
             continue;
         }
         pick(w->rgP539Y, k.source);
-        ui.messages.clear();
+        rec.messages.clear();
         click(w->bbWriteCAP);
         EXPECT_TRUE(writes().empty());
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0], k.text);
+        ASSERT_EQ(rec.messages.size(), 1u);
+        EXPECT_EQ(rec.messages[0], k.text);
         EXPECT_EQ(w->stInfo->text().toStdString(), k.text);
     }
 }
@@ -446,8 +452,8 @@ TEST_F(CapCmpWindow, FileOfAnotherModelOpensOnlyWhenTheQuestionIsAnsweredYes)
     }
     EXPECT_EQ(w->pWorker->CmpPara[0][0], 33);
     EXPECT_EQ(w->edP5_56->text(), "33");
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back(), "Open File Ok!");
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back(), "Open File Ok!");
 }
 
 // The time the window sees: the real clock moved on by what a test adds, never back.
@@ -516,9 +522,9 @@ TEST_F(CapCmpWindow, MoveCopyAndSwapOnTheGridWithTheirRangeChecks)
         // The person fills the fields the action shows.
         for (auto [e, text] : {std::pair{w->edSrcS, k.s}, {w->edSrcE, k.e}, {w->edN, k.n}, {w->edDetS, k.ds}, {w->edDetE, k.de}})
             if (e->isVisible() && e->isEnabled()) type(e, text);
-        ui.messages.clear();
+        rec.messages.clear();
         click(w->*k.button);
-        EXPECT_EQ(ui.messages, (std::vector<std::string>{k.text}));
+        EXPECT_EQ(rec.messages, (std::vector<std::string>{k.text}));
         EXPECT_EQ(column1(*w, 0, 99), before);
     }
     pick(w->rgAction, 2);
@@ -539,7 +545,7 @@ TEST_F(CapCmpWindow, WriteArrayWithLettersWritesNothing)
     type_cells(4, {"12x"});
     click(w->bbDownAry);
     const std::string text = "Wirte Failed! \nData Array Input Error!";
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{text}));
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{text}));
     EXPECT_EQ(w->stInfo->text().toStdString(), text);
     EXPECT_TRUE(writes().empty());
     type_cells(4, {"-12"});
@@ -573,7 +579,7 @@ TEST_F(CapCmpWindow, BurnWaitsForTheDrivesAnswerWithTheWindowDisabled)
             std::lock_guard lk(drive.lock());
             cmds.array_burn_polls = k.polls;
         }
-        ui.messages.clear();
+        rec.messages.clear();
         {
             Scripted_Prompt script;
             script.expect_message(QMessageBox::Yes);
@@ -586,7 +592,7 @@ TEST_F(CapCmpWindow, BurnWaitsForTheDrivesAnswerWithTheWindowDisabled)
         clock.offset += 5000;
         for (int tick = 0; tick < 6 && w->Timer2->isActive(); ++tick) {
             EXPECT_FALSE(w->isEnabled()) << tick;
-            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(rec.messages.empty());
             w->Timer2Timer();
         }
         if (k.polls < 0) {
@@ -596,7 +602,7 @@ TEST_F(CapCmpWindow, BurnWaitsForTheDrivesAnswerWithTheWindowDisabled)
         }
         EXPECT_FALSE(w->Timer2->isActive());
         EXPECT_TRUE(w->isEnabled());
-        EXPECT_EQ(ui.messages, (std::vector<std::string>{k.result}));
+        EXPECT_EQ(rec.messages, (std::vector<std::string>{k.result}));
     }
     std::lock_guard lk(drive.lock());
     EXPECT_EQ(cmds.data_array_burns, 2);
@@ -606,7 +612,6 @@ TEST_F(CapCmpWindow, DataArrayRunsColouredOverlapsMarkedAndReported)
 {
     open();
     page(w->tsAry);
-    w->resize(900, 2400);
     CCAPCMP_WORKER& k = *w->pWorker;
     ASSERT_TRUE(k.InitCAP1Ary(0, 3));
     ASSERT_TRUE(k.InitCMP1Ary(0, 2));
@@ -618,9 +623,15 @@ TEST_F(CapCmpWindow, DataArrayRunsColouredOverlapsMarkedAndReported)
     k.EcamPara[0][1] = 2;
     ASSERT_TRUE(w->ShowDataArray(false));
     QApplication::processEvents();
-    const QImage img = w->sgDataAry->viewport()->grab().toImage();
+    // The colour of an address's cell as the screen shows it, the person scrolling the grid
+    // to the address first.
     auto colour = [&](int address) {
-        const QRect r = w->sgDataAry->visualItemRect(w->sgDataAry->item(address + 1, 1));
+        QTableWidget* g = w->sgDataAry;
+        g->scrollToItem(g->item(address + 1, 1));   // the person scrolls the grid to the row
+        QApplication::processEvents();
+        const QImage img = g->viewport()->grab().toImage();
+        const QRect r = g->visualItemRect(g->item(address + 1, 1));
+        EXPECT_TRUE(img.rect().contains(r.bottomRight() - QPoint(3, 3))) << "address " << address << " out of view";
         return QColor(img.pixel(r.right() - 3, r.bottom() - 3));
     };
     auto column3 = [&](int address) { return w->sgDataAry->item(address + 1, 3)->text().toStdString(); };
@@ -735,7 +746,7 @@ TEST_F(CapCmpWindow, SecondCapturePageWritesItsSettingsAndSwitchesItsCapture)
     type(w->edP5110U, "16");
     click(w->bbWriteCAP_B);
     EXPECT_TRUE(writes().empty());
-    EXPECT_EQ(ui.messages.back(), "P5.110  Out of range!");
+    EXPECT_EQ(rec.messages.back(), "P5.110  Out of range!");
 
     click(w->bbCAPon_B);
     EXPECT_EQ(para(110), v | 1);
@@ -775,18 +786,28 @@ TEST_F(CapCmpWindow, HiddenPageFramesShowTheirParametersAndADescriptionWithoutFi
 
     // A parameter described without any field: no window, the opener says why.
     write_field_description(prog.path(), R"(<Para GID="5" PID="38"/>)");
+    // A second device of the project, its node clicked as the first one's.
     Device other;
+    other.Set_Dev_No(2);
     other.Set_ParaM_Worker(ds.get());
-    Qt_Form_Registry reg{other};
-    other.Set_Form_Registry(&reg);
-    ui.messages.clear();
-    DEVICE_APP::CapCmpNodeClick(&other);
+    other.SW_MOTION_MAIN_NODE = true;
+    other.SW_CAPCMP_NODE = 7;
+    struct Gone {
+        Device& d;
+        ~Gone()
+        {
+            ui_test::Leave_Project(&d);
+            ProjectTree_F->ReconstructTreeView();
+            d.Set_ParaM_Worker(nullptr);
+        }
+    } gone{other};
+    ui_test::Show_In_Project(&other);
+    rec.messages.clear();
+    ASSERT_TRUE(ui_test::Click_Device_Node(&other, "Capture/Compare", "Motion"));
     EXPECT_EQ(TCapCmp_F::Of_Device(&other), nullptr);
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_NE(ui.messages.back().find("P5-38: the field description has no field!"), std::string::npos)
-        << ui.messages.back();
-    other.Set_Form_Registry(nullptr);
-    other.Set_ParaM_Worker(nullptr);
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_NE(rec.messages.back().find("P5-38: the field description has no field!"), std::string::npos)
+        << rec.messages.back();
 }
 
 TEST_F(CapCmpWindow, DataArrayFieldListFollowsTheDrivesFunctions)
@@ -820,8 +841,9 @@ TEST_F(CapCmpWindow, DataArrayFieldListFollowsTheDrivesFunctions)
     EXPECT_TRUE(cat->isExpanded());
 
     // Capture and data array without compare: the compare and E-CAM rows go.
+    // The window follows them when the person comes back to it and it is activated again.
     dev.SW_CAPCMP_NODE = 5;
-    w->FormActivate();   // built without the main window here: no act of a person activates it
+    ASSERT_TRUE(ui_test::Come_Back_By_Tab(&dev, w));
     for (QWidget* c : std::initializer_list<QWidget*>{w->edPP556, w->edPP558, w->bbGo2, w->edPP581, w->edPP582, w->bbGo3})
         EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
     for (int i : {8, 9, 11, 12}) EXPECT_EQ(cat->child(i)->text(0), "") << i;
@@ -835,7 +857,7 @@ TEST_F(CapCmpWindow, ToolBarHelpPasswordPageAndTheStatusLinesTimerQuery)
     open();
     EXPECT_FALSE(w->tbHelp->isEnabled());
     w->tbHelpClick();   // the help action is disabled on the bar: only code reaches its topic
-    EXPECT_EQ(ui.helps, (std::vector<std::string>{Help_Topic_Address(525)}));
+    EXPECT_EQ(rec.helps, (std::vector<std::string>{Help_Topic_Address(525)}));
 
     // The program's setting dialog (made here when no earlier window left one behind).
     std::unique_ptr<TParaM_Form_F> form;
@@ -849,12 +871,12 @@ TEST_F(CapCmpWindow, ToolBarHelpPasswordPageAndTheStatusLinesTimerQuery)
         tool(w->tbPW);
     }
 
-    ui.messages.clear();
+    rec.messages.clear();
     ASSERT_TRUE(as_user::double_click(w->stInfo));
     w->tmrUpgrade->start();
     ASSERT_TRUE(as_user::double_click(w->stInfo));
     w->tmrUpgrade->stop();
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"tmrUpgrade=0", "tmrUpgrade=1"}));
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"tmrUpgrade=0", "tmrUpgrade=1"}));
 }
 
 TEST_F(CapCmpWindow, WriteToDataArrayWritesTheRunsOfTheAxisAndReadsThemBack)
@@ -881,7 +903,7 @@ TEST_F(CapCmpWindow, WriteToDataArrayWritesTheRunsOfTheAxisAndReadsThemBack)
     EXPECT_EQ(w->Array_Run_Mark(13), 1);
     EXPECT_EQ(w->Array_Run_Mark(22), 2);
     EXPECT_EQ(w->Array_Run_Mark(31), 4);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(rec.messages.empty());
 
     // Any refused text writes nothing at all.
     ds_range(81, 0, 99);
@@ -900,10 +922,10 @@ TEST_F(CapCmpWindow, WriteToDataArrayWritesTheRunsOfTheAxisAndReadsThemBack)
         SCOPED_TRACE(k.name);
         const QString kept = (w->*k.edit)->text();
         type(w->*k.edit, k.text);
-        ui.messages.clear();
+        rec.messages.clear();
         click(w->bbWriteAry);
         EXPECT_TRUE(writes().empty());
-        EXPECT_EQ(ui.messages, (std::vector<std::string>{k.message}));
+        EXPECT_EQ(rec.messages, (std::vector<std::string>{k.message}));
         EXPECT_EQ(w->stInfo->text().toStdString(), k.message);
         type(w->*k.edit, kept);
     }
@@ -922,7 +944,7 @@ TEST_F(CapCmpWindow, GoButtonsJumpAndOnlyKeyboardEditsMarkTheirRow)
     EXPECT_EQ(w->sgDataAry->rowAt(0), 41);
     type(w->edPP556, "x");
     click(w->bbGo2);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"'x' is not a valid integer value"}));
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"'x' is not a valid integer value"}));
     EXPECT_EQ(w->sgDataAry->rowAt(0), 41);
 
     // A value cell reached with the keyboard opens on the first key; its row is marked.
@@ -991,7 +1013,7 @@ TEST_F(CapCmpWindow, StartAddressEditsCheckTheArrayAndKeepTheirOwnParameter)
     }
     EXPECT_EQ(ds_value(10), size_before);   // the array size is none of theirs
     EXPECT_FALSE(ds_modified(10));
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(rec.messages.empty());
 
     // Leaving: out of range takes the focus back; empty gets the data set's value.
     page(w->tsCAC);
@@ -1012,7 +1034,7 @@ TEST_F(CapCmpWindow, StartAddressEditsCheckTheArrayAndKeepTheirOwnParameter)
     ASSERT_TRUE(as_user::click(w->edP5_36));
     ASSERT_TRUE(as_user::press_key(w, Qt::Key_X));
     EXPECT_EQ(w->edP5_36->text(), "42");
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"'42x' is not a valid integer value"}));
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"'42x' is not a valid integer value"}));
 }
 
 TEST_F(CapCmpWindow, PageChangeRefreshesCountLabelsAndTheFontTest)
@@ -1047,10 +1069,10 @@ TEST_F(CapCmpWindow, PageChangeRefreshesCountLabelsAndTheFontTest)
     const int width = w->CheckBox1->width(), rows = 50 / width + 1;
     EXPECT_EQ(w->CheckBox1->text(), "Hello");
     EXPECT_EQ(w->CheckBox1->height(), rows * 17);
-    ASSERT_FALSE(ui.pane.empty());
+    ASSERT_FALSE(rec.pane.empty());
     const std::string tail = "word len=5, Font size=10, CBX Width=" + std::to_string(width) +
                              ", nSumSize=50, nLL=50, row=" + std::to_string(rows);
-    EXPECT_EQ(ui.pane.back().substr(ui.pane.back().size() - tail.size()), tail);
+    EXPECT_EQ(rec.pane.back().substr(rec.pane.back().size() - tail.size()), tail);
 }
 
 TEST_F(CapCmpWindow, SettingsWritesRefuseAValueOutsideItsParametersRange)
@@ -1092,7 +1114,7 @@ TEST_F(CapCmpWindow, SettingsWritesRefuseAValueOutsideItsParametersRange)
             type(w->edP5110U, "0");
         }
         type(k.edit, "51");
-        ui.messages.clear();
+        rec.messages.clear();
         drive.clear_log();
         click(k.write);
         EXPECT_TRUE(writes().empty());
@@ -1131,5 +1153,5 @@ TEST_F(CapCmpWindow, ModeWordEditorsKeepTheDataSetCurrent)
     // A text that is no number sets nothing and says why: x typed after the value.
     ASSERT_TRUE(as_user::press_key(w, Qt::Key_X));
     EXPECT_EQ(ds_value(59), 0x641022);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"'100x' is not a valid integer value"}));
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"'100x' is not a valid integer value"}));
 }

@@ -1,5 +1,5 @@
-// The digital I/O window on an offscreen display, opened through the device's tree node
-// handler, against the simulated drive on a pseudo-terminal: the rows, "Force" with its
+// The digital I/O window on an offscreen display, opened by the device's node in the
+// project tree, against the simulated drive on a pseudo-terminal: the rows, "Force" with its
 // question and the order of its writes, On/Off of inputs and outputs, the refresh of the
 // control words, the forced-output tick across an axis change, the jog pressed and
 // released as the user does (and ended by a deactivation, refused with the servo off,
@@ -26,7 +26,8 @@
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
-#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/App_Fixture.h"
+#include "tests/ui/Device_Node_Steps.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tools/TDIO_F.h"
 #include "tools/TDIO_Item_Frame_Frame.h"
@@ -37,6 +38,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,8 +70,14 @@ const char* const kDiTexts = R"([Vel_DI_Function]
 3.0=[3] GAINUP
 )";
 
-class DioWindow : public ::testing::Test {
+class DioWindow : public App_Fixture {
 protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        platform::set_ui(&rec);
+        Main_F->show();
+    }
     void Attach(sim::Profile profile)
     {
         jog.next = &cmds;
@@ -88,14 +96,13 @@ protected:
             }
             if (profile == sim::Profile::Vez) jog.axes = 3;
         }
-        std::filesystem::create_directories(folders.prog / "Data");
-        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Data" / "PFDD", folders.prog / "Data" / "PFDD",
+        std::filesystem::create_directories(prog / "Data");
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Data" / "PFDD", prog / "Data" / "PFDD",
                               std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(folders.prog / "Language");
-        std::ofstream(folders.prog / "Language" / "SysMessage.ini") << sys_texts;
-        IniCfg::Create_Locks();
+        std::filesystem::create_directories(prog / "Language");
+        std::ofstream(prog / "Language" / "SysMessage.ini") << sys_texts;
+        // The program reads its language files again, the test's system messages in place.
         ASSERT_TRUE(IniCfg::Init_INI_File());
-        Qt_Form_Registry::Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kDioPort, drive.path());
@@ -137,6 +144,7 @@ protected:
     static int axes(sim::Profile p) { return p == sim::Profile::Vez ? 3 : 1; }
     void TearDown() override
     {
+        ui_test::Leave_Project(&dev);
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dev.Pause_Clear_Timeout_Thread();
@@ -144,17 +152,20 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kDioPort);
-        IniCfg::Free_INI_File();
+        platform::set_ui(&ui);
+        App_Fixture::TearDown();
     }
-    // Opened as the project tree's node opens it, answering the jog notice, then activated.
+    // Opened as a person opens it, by the device's digital I/O node in the project tree (the
+    // device shown in the project as it stands now); the program activates the window it
+    // shows once the tree's change is done.
     void open()
     {
-        DEVICE_APP::DIONodeClick(&dev);
+        dev.SW_DIO_NODE = true;
+        ui_test::Show_In_Project(&dev);
+        ASSERT_TRUE(ui_test::Click_Device_Node(&dev, "Digital IO"));
         w = TDIO_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->show();
-        w->FormActivate();   // built without the main window here: no act of a person activates it
-        QApplication::processEvents();
+        ASSERT_FALSE(w.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+        ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
         w->tmr1->stop();   // the test ticks the refresh itself
         tick();
         drive.clear_log();
@@ -188,7 +199,7 @@ protected:
     }
     bool pane_has(const std::string& text)
     {
-        for (const auto& l : ui.pane_lines())
+        for (const auto& l : rec.pane_lines())
             if (l.find(text) != std::string::npos) return true;
         return false;
     }
@@ -196,8 +207,7 @@ protected:
 
     // The system-message file the program is given: the test's own names by default.
     std::string sys_texts = kDiTexts;
-    ui_test::Temp_Program_Folders folders;
-    testsupport::Recording_Ui ui;
+    testsupport::Recording_Ui rec;
     sim::Sim_Commands cmds;
     sim::Sim_Jog jog;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
@@ -391,7 +401,7 @@ TEST_F(DioWindow, JogRunsWhileTheButtonIsHeldAndEndsOnReleaseOrDeactivation)
         ASSERT_TRUE(as_user::tick(w->ckJogINV));
         ASSERT_TRUE(as_user::press(w->bbJogP));
         EXPECT_EQ(jog_writes().back(), "P4-5=4999");
-        w->FormDeactivate();   // the main window's call when another tool window comes in front; none here
+        w->FormDeactivate();   // the button is held: the person's mouse cannot bring another window in front
         EXPECT_FALSE(w->Is_Jogging());
         EXPECT_EQ(jog_writes().front(), "P4-5=0");
         ASSERT_TRUE(as_user::release(w->bbJogP));
@@ -411,8 +421,8 @@ TEST_F(DioWindow, JogWithTheServoOffAndALostLinkEndInTheCorrectiveStop)
             jog.writes.clear();
         }
         ASSERT_TRUE(as_user::press(w->bbJogP));
-        ASSERT_FALSE(ui.messages.empty());
-        EXPECT_EQ(ui.messages.back(), "You have enable Servo On to run JOG!");
+        ASSERT_FALSE(rec.messages.empty());
+        EXPECT_EQ(rec.messages.back(), "You have enable Servo On to run JOG!");
         EXPECT_TRUE(w->correctedToStoptTimer->isActive());
         EXPECT_TRUE(w->JogDS.bTMO_Backup_Valid);
         {
@@ -659,15 +669,15 @@ TEST_F(DioWindow, JogSpeedIsCheckedAgainstTheDrivesLimit)
                           Case{"3001", 3000, range.c_str()}, Case{" 250 ", 250, nullptr},
                           Case{"fast", 250, "fast is Not a Correct Speed !"}}) {
         SCOPED_TRACE(c.typed);
-        ui.messages.clear();
+        rec.messages.clear();
         ASSERT_TRUE(as_user::type_into(w->edJogSpd, c.typed));
         ASSERT_TRUE(as_user::press_key(w, Qt::Key_Return));   // the speed is taken when the typing ends
         EXPECT_EQ(w->JogDS.nJogSpeed, c.speed);
         if (c.shown) {
-            ASSERT_FALSE(ui.messages.empty());
-            EXPECT_EQ(ui.messages.back(), c.shown);
+            ASSERT_FALSE(rec.messages.empty());
+            EXPECT_EQ(rec.messages.back(), c.shown);
         } else {
-            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(rec.messages.empty());
         }
     }
 }
@@ -809,8 +819,12 @@ TEST_F(DioWindow, ThePageScrollsToBelowTheJogGroup)
     open();
     // A short window: scrolled to the end, the jog group ends 20 pixels above the bottom
     // (unless the DI rows reach further down).
-    w->resize(w->width(), 300);
+    // The window's frame in the work area made short, as by dragging its lower edge.
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr) << "the window is not in the main window's work area";
+    frame->resize(frame->width(), frame->height() - w->height() + 300);
     QApplication::processEvents();
+    ASSERT_EQ(w->height(), 300);
     QScrollBar* bar = w->sbDIO->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     // Down to the end with the scroll bar's lower arrow.
@@ -837,7 +851,7 @@ TEST_F(DioWindow, PasswordNoticeIsABalloonOverTheEditBox)
         std::lock_guard lk(drive.lock());
         cmds.pw_protected = true;
     }
-    w->FormActivate();   // built without the main window here: no act of a person activates it
+    ASSERT_TRUE(ui_test::Come_Back_By_Tab(&dev, w));
     ASSERT_TRUE(ui_test::until([&] { return w->BalloonHint1->isVisible(); }));
     EXPECT_EQ(w->BalloonHint1->text(), "Parameter password is enabled!");
     EXPECT_EQ(w->BalloonHint1->pos(), w->cbEditDIO->mapToGlobal(QPoint(0, 0)));
@@ -851,7 +865,7 @@ TEST_F(DioWindow, PasswordNoticeIsABalloonOverTheEditBox)
         std::lock_guard lk(drive.lock());
         cmds.pw_protected = false;
     }
-    w->FormActivate();   // built without the main window here: no act of a person activates it
+    ASSERT_TRUE(ui_test::Come_Back_By_Tab(&dev, w));
     EXPECT_FALSE(w->BalloonHint1->isVisible());
     EXPECT_FALSE(w->BalloonHint1->Pending());
     EXPECT_TRUE(w->cbEditDIO->isEnabled());

@@ -1,5 +1,5 @@
-// The EtherCAT diagnosis window on an offscreen display, opened through the device's tree
-// node handler, against the simulated drive's diagnosis space on a pseudo-terminal (the
+// The EtherCAT diagnosis window on an offscreen display, opened by the device's node in the
+// project tree, against the simulated drive's diagnosis space on a pseudo-terminal (the
 // HCT link): the window before any run, a healthy drive, the summary that picks the first
 // problem (control mode, port 0, PDO lengths, AL error, limits), a refused GP0 read, the
 // detail lists of a row, and auto diagnosis with its interval rules, ticks and stops.
@@ -15,6 +15,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/App_Fixture.h"
+#include "tests/ui/Device_Node_Steps.h"
 #include "tests/ui/English_Texts.h"
 #include "tests/ui/support/As_User.h"
 #include "tools/ecat/TEtherCAT_Diagnosis_F.h"
@@ -79,10 +80,14 @@ protected:
         DEV_INF inf;
         ASSERT_TRUE(dev->CMD_Read_DEV_INF(0, inf)) << dev->Get_Last_Error();
         dev->DevInf = inf;
+        // The device's model offers the diagnosis node.
+        dev->SW_ECAT_DIAG_NODE = true;
+        ui_test::Show_In_Project(dev.get());
     }
     void TearDown() override
     {
         if (w) delete w.data();
+        ui_test::Leave_Project(dev.get());
         dev->FreeComm();
         dev.reset();
         registry.reset();
@@ -92,23 +97,13 @@ protected:
         platform::set_ui(&ui);
         App_Fixture::TearDown();
     }
-    // The device stands outside the project's tree, so its node's handler is called for
-    // the click on it; the tree's change ends with the person's click on the tree's root,
-    // and the shown window is activated as the change hands over.
-    void finish_tree_change()
-    {
-        QTreeWidget* tree = ProjectTree_F->projectTreeView;
-        ASSERT_GT(tree->topLevelItemCount(), 0);
-        ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0)}));
-        as_user::detail::settle();
-    }
-    // Opened as the device's "EtherCATDiagnosis" tree node opens it, then activated.
+    // Opened as a person opens it, by the device's "EtherCAT Diagnosis" node in the project
+    // tree; the program activates the window it shows once the tree's change is done.
     void open()
     {
-        DEVICE_APP::EtherCATDiagnosisNodeClick(dev.get());
+        ASSERT_TRUE(ui_test::Click_Device_Node(dev.get(), "EtherCAT Diagnosis"));
         w = TEtherCAT_Diagnosis_F::Of_Device(dev.get());
         ASSERT_FALSE(w.isNull());
-        finish_tree_change();
         QApplication::processEvents();
         drive.clear_log();
         rec.messages.clear();
@@ -191,8 +186,8 @@ TEST_F(EcatDiagnosisWindow, BeforeAnyRunAndOnAHealthyDrive)
     EXPECT_EQ(expanded(), std::vector<std::string>{"CategoryPanel_ServerMode"});
     EXPECT_EQ(help_file(), "ECAT_P101_Help.html");
     EXPECT_EQ(w->pglDetail->currentWidget(), w->tbsHelp);
-    // The node again shows the same window.
-    DEVICE_APP::EtherCATDiagnosisNodeClick(dev.get());
+    // The node clicked again shows the same window.
+    ASSERT_TRUE(ui_test::Click_Device_Node(dev.get(), "EtherCAT Diagnosis"));
     EXPECT_EQ(TEtherCAT_Diagnosis_F::Of_Device(dev.get()), w.data());
 
     click(w->btDiagnosis);

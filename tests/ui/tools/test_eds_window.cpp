@@ -1,5 +1,5 @@
-// The EDS generator window on an offscreen display, opened through the device's tree
-// node handler, with the program's generator library beside the program: the 32 rows, a
+// The EDS generator window on an offscreen display, opened by the device's node in the
+// project tree, with the program's generator library beside the program: the 32 rows, a
 // generation read back by an independent EDS reader, the overwrite question, a cancelled
 // or refused generation, a missing library, and the ".edc" project saved and opened with
 // Python's configparser on the other side.
@@ -12,6 +12,7 @@
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/App_Fixture.h"
+#include "tests/ui/Device_Node_Steps.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tools/eds/EDS_Items.h"
@@ -72,22 +73,27 @@ protected:
             registry = std::make_unique<Qt_Form_Registry>(*dev);
             dev->Set_Form_Registry(registry.get());
         }
+        // The device's model offers the EDS node.
+        dev->SW_EDS_NODE = true;
+        ui_test::Show_In_Project(dev.get());
     }
     void TearDown() override
     {
         if (w) delete w.data();
+        ui_test::Leave_Project(dev.get());
         dev->Set_ParaM_Worker(nullptr);
         dev.reset();
         registry.reset();
         Qt_Form_Registry::Unregister(Device_Form_Kind::EDS);
         App_Fixture::TearDown();
     }
+    // Opened as a person opens it, by the device's EDS node in the project tree.
     void open()
     {
-        DEVICE_APP::EDSNodeClick(dev.get());
+        ASSERT_TRUE(ui_test::Click_Device_Node(dev.get(), "Ethernet/IP EDS File"));
         w = TEDS_F::Of_Device(dev.get());
         ASSERT_FALSE(w.isNull());
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
     }
     // The user picks a group and an index in a row, as from the lists.
     static void choose(TEDS_Item_FramF* f, int group, int index)

@@ -1,5 +1,5 @@
-// The status monitor window on an offscreen display, opened through the device's monitor
-// node handler, against the simulated drive on a pseudo-terminal: the selection page's
+// The status monitor window on an offscreen display, opened by the device's monitor node
+// in the project tree, against the simulated drive on a pseudo-terminal: the selection page's
 // panel heights and the grid's columns, the drive's values drawn by the running monitor
 // thread, the posted values with their markers and hexadecimal column, the scope's
 // notice, deactivation, Apply into APP.ini (read back by Python's configparser), the
@@ -18,7 +18,8 @@
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
-#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/App_Fixture.h"
+#include "tests/ui/Device_Node_Steps.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tests/ui/support/As_User.h"
 #include "tools/TMonState_F.h"
@@ -56,8 +57,14 @@ struct Mon_Write {
 };
 std::ostream& operator<<(std::ostream& o, const Mon_Write& w) { return o << "{P0-" << w.index << " = " << w.value << "}"; }
 
-class MonStateWindow : public ::testing::Test {
+class MonStateWindow : public App_Fixture {
 protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        platform::set_ui(&rec);
+        Main_F->show();
+    }
     void Attach(sim::Profile profile)
     {
         drive.model().hook = &cmds;
@@ -68,12 +75,9 @@ protected:
             cmds.group_capacity = {{0, 90}, {1, 80}, {2, 70}, {3, 60}};
         }
         // The shipped field descriptions: the status rows' list of monitor items.
-        std::filesystem::create_directories(folders.prog / "Data");
-        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Data" / "PFDD", folders.prog / "Data" / "PFDD",
+        std::filesystem::create_directories(prog / "Data");
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Data" / "PFDD", prog / "Data" / "PFDD",
                               std::filesystem::copy_options::recursive);
-        IniCfg::Create_Locks();
-        ASSERT_TRUE(IniCfg::Init_INI_File());
-        Qt_Form_Registry::Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kMonPort, drive.path());
@@ -86,9 +90,13 @@ protected:
         ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
         dev.DevInf = inf;
         for (auto& e : Mon_Item_Table()) e.bUsed = false;
+        // The device's model offers the monitor node.
+        dev.SW_MONITOR_NODE = true;
+        ui_test::Show_In_Project(&dev);
     }
     void TearDown() override
     {
+        ui_test::Leave_Project(&dev);
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (auto* t = dev.Get_Mon_Thread()) {
@@ -99,17 +107,21 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kMonPort);
-        IniCfg::Free_INI_File();
         for (size_t i = 0; i < Mon_Item_Table().size(); ++i) Mon_Item_Table()[i].bUsed = i < MON_DEFAULT_ITEMS;
         TMonState_F::nLastMarkerRow = -1;
+        platform::set_ui(&ui);
+        App_Fixture::TearDown();
     }
-    // Opened as the project tree's monitor node opens it, then activated.
+    // Opened as a person opens it, by the device's "Status Monitor" node in the project tree;
+    // the program activates the window it shows once the tree's change is done.
     void open()
     {
-        DEVICE_APP::MonitorNodeClick(&dev);
+        ASSERT_TRUE(ui_test::Click_Device_Node(&dev, "Status Monitor"));
         w = TMonState_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->FormActivate();   // built without the main window here: no act of a person activates it
+        ASSERT_FALSE(w.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+        // Activated as it came up: its title names the device.
+        EXPECT_TRUE(w->windowTitle().endsWith(QString::fromStdString(dev.Get_Dev_Title_Text())))
+            << w->windowTitle().toStdString();
         // The user works on the selection page; the value grid is read as it stands.
         ASSERT_TRUE(as_user::choose_tab(w->pcMonSet->tabBar(), w->pcMonSet->tabText(w->pcMonSet->indexOf(w->tsSelItem))));
         QApplication::processEvents();
@@ -160,13 +172,12 @@ protected:
     }
     bool pane_has(const std::string& text)
     {
-        for (const auto& l : ui.pane_lines())
+        for (const auto& l : rec.pane_lines())
             if (l.find(text) != std::string::npos) return true;
         return false;
     }
 
-    ui_test::Temp_Program_Folders folders;
-    testsupport::Recording_Ui ui;
+    testsupport::Recording_Ui rec;
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     Device dev;
@@ -192,7 +203,7 @@ class MonStateLayout : public MonStateWindow, public ::testing::WithParamInterfa
 TEST_P(MonStateLayout, PanelHeightsFollowTheScaleAndTheGridHasTwoColumnsPerAxis)
 {
     const Mon_Layout_Case& c = GetParam();
-    ui.scale = c.scale;
+    rec.scale = c.scale;
     Attach(c.profile);
     open();
     EXPECT_EQ(w->vNormalFrames.size(), 21u);
@@ -276,8 +287,8 @@ TEST_F(MonStateWindow, PostedValuesLandInPostOrderWithMarkersAndHex)
     post(MON_WH_ITEM, 0, 3, 99);
     QApplication::processEvents();
     EXPECT_EQ(cell(3, 0), "");
-    // An activation empties the values; the layout keeps the rows.
-    w->FormActivate();   // built without the main window here: no act of a person activates it
+    // Coming back to the window activates it: the values go; the layout keeps the rows.
+    ASSERT_TRUE(ui_test::Come_Back_By_Tab(&dev, w));
     EXPECT_EQ(cell(2, 3), "");
     EXPECT_EQ(w->sgMon->rowCount(), 4);
 }
@@ -313,7 +324,7 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
         EXPECT_TRUE(stopped());
         // Run is refused while the capture runs.
         press(w->bbStop);
-        EXPECT_EQ(ui.messages.back(), "Backgroun monitor is not enabled due to Scope is running!");
+        EXPECT_EQ(rec.messages.back(), "Backgroun monitor is not enabled due to Scope is running!");
         EXPECT_TRUE(t.suspended());
         dev.Get_Comm()->nScopeRun = 0;
         dev.Scp_Spec_COMM_Mute = 0;
@@ -322,16 +333,19 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
         SCOPED_TRACE("deactivated with background monitoring");
         start();
         ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun));
-        w->FormDeactivate();
+        // Another window comes in front of it.
+        ASSERT_TRUE(ui_test::Cover_By_Other_Window(&dev, w));
         EXPECT_FALSE(t.suspended());
         EXPECT_FALSE(pane_has("MMMON (1) stop!"));
+        ASSERT_TRUE(ui_test::Back_By_Tab(w));
     }
     {
         SCOPED_TRACE("deactivated without it");
         ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun, false));
-        w->FormDeactivate();
+        ASSERT_TRUE(ui_test::Cover_By_Other_Window(&dev, w));
         EXPECT_TRUE(pane_has("MMMON (1) stop!"));
         EXPECT_TRUE(stopped());
+        ASSERT_TRUE(ui_test::Back_By_Tab(w));
     }
     {
         SCOPED_TRACE("closed while running: the thread stops and lets go of the window");
@@ -403,8 +417,9 @@ TEST_F(MonStateWindow, MappingAndStatusWritesWriteNothingWhenARowFails)
         ASSERT_TRUE(as_user::type_into(w->vMapParFrames[3]->cmbPID_L, "60"));   // group 3 has 60 parameters
         press(w->bbUpdateMap);
         EXPECT_TRUE(writes().empty());
-        ASSERT_FALSE(ui.messages.empty());
-        EXPECT_EQ(ui.messages.back(), "MAP#4 out of the range of parameter index!");
+        ASSERT_FALSE(rec.messages.empty());
+        // The row is named by its caption in the shipped language file.
+        EXPECT_EQ(rec.messages.back(), "Mapping parameter 4 out of the range of parameter index!");
         EXPECT_EQ(para(35), 0x01020300);
     }
     {
@@ -422,7 +437,7 @@ TEST_F(MonStateWindow, MappingAndStatusWritesWriteNothingWhenARowFails)
         EXPECT_EQ(wr[0].index, 17);
         EXPECT_EQ(wr[2].index, 19);
         EXPECT_EQ(w->MonInf.pMonSelect[0][2], before);
-        EXPECT_EQ(ui.messages.back(), dev.Get_Last_Error());
+        EXPECT_EQ(rec.messages.back(), dev.Get_Last_Error());
     }
 }
 
@@ -440,8 +455,8 @@ TEST_F(MonStateWindow, PickedQuickSetupIsWrittenOnYesAndOnlyAppliedOnNo)
     ASSERT_TRUE(as_user::choose(w->vMonParFrames[2]->cbxMonIteList, w->vMonParFrames[2]->cbxMonIteList->itemText(3)));
     int32_t code = 0;
     ASSERT_TRUE(w->vMonParFrames[2]->Get_Value(code));
-    ui.input_result = 1;
-    ui.input_answer = "  Setup A ";
+    rec.input_result = 1;
+    rec.input_answer = "  Setup A ";
     press(w->btnQuickAdd);
     ASSERT_EQ(w->cbxMonQuickList->currentText(), "Setup A");
     EXPECT_TRUE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder / "Setup A.MQS"));
@@ -475,7 +490,7 @@ TEST_F(MonStateWindow, PickedQuickSetupIsWrittenOnYesAndOnlyAppliedOnNo)
     }
     {
         SCOPED_TRACE("a name that leaves the folder is refused");
-        ui.input_answer = "../evil";
+        rec.input_answer = "../evil";
         press(w->btnQuickAdd);
         EXPECT_FALSE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder.parent_path() / "evil.MQS"));
         EXPECT_EQ(w->cbxMonQuickList->count(), 1);
@@ -506,14 +521,14 @@ TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
     {
         SCOPED_TRACE("nothing chosen: the select texts");
         press(w->btnQuickDelete);
-        EXPECT_EQ(ui.messages.back(), "Please select a quick setup to delete!");
+        EXPECT_EQ(rec.messages.back(), "Please select a quick setup to delete!");
         press(w->btnQuickModify);
-        EXPECT_EQ(ui.messages.back(), "No quick setup is not selected! \n\nPlease use 'Add' button!");
+        EXPECT_EQ(rec.messages.back(), "No quick setup is not selected! \n\nPlease use 'Add' button!");
     }
-    ui.input_result = 1;
-    ui.input_answer = "B";
+    rec.input_result = 1;
+    rec.input_answer = "B";
     press(w->btnQuickAdd);
-    ui.input_answer = "A";
+    rec.input_answer = "A";
     press(w->btnQuickAdd);
     ASSERT_EQ(w->cbxMonQuickList->count(), 2);
     ASSERT_EQ(w->cbxMonQuickList->currentText(), "A");   // the new setup is chosen, wherever it stands
@@ -523,7 +538,7 @@ TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
         press(w->btnQuickModify);
-        EXPECT_EQ(ui.messages.back(), "OK!");
+        EXPECT_EQ(rec.messages.back(), "OK!");
         std::vector<Mon_QS_Entry> entries;
         std::string err;
         ASSERT_TRUE(CMonQuickSetupManager::Read_File(w->MonQuickSetupMgr.strFolder / "A.MQS", entries, err)) << err;
@@ -544,7 +559,7 @@ TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
         press(w->btnQuickDelete);
-        EXPECT_EQ(ui.messages.back(), "OK!");
+        EXPECT_EQ(rec.messages.back(), "OK!");
         EXPECT_FALSE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder / "A.MQS"));
         EXPECT_EQ(w->cbxMonQuickList->count(), 1);
         EXPECT_EQ(w->cbxMonQuickList->currentIndex(), -1);
