@@ -148,6 +148,8 @@ TEST_F(RegenWindow, AWrongAccessCodeOpensNothing)
     open();
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->windowTitle(), "Regenerative Resistor Calculator");
+    // The captions its activation loads from the program's caption file.
+    EXPECT_EQ(w->CategoryPanel1->title(), "Select a file (*.parscp only)");
     EXPECT_FALSE(w->CategoryPanel2->isChecked());   // the result panel starts collapsed
     EXPECT_TRUE(w->Button2->isHidden());
     EXPECT_TRUE(w->Button3->isHidden());
