@@ -21,6 +21,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Program_Host.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,23 +144,34 @@ protected:
         dev.DevInf.nDev0 = 3;
         dev.DevInf.nDev1 = 18;
         ASSERT_TRUE(dev.Get_Comm()->InitCom_TCP("127.0.0.1", drive.port()));
+        // The program with the device in its project, the model's switch giving it the
+        // "HW configuration" node.
+        ASSERT_NO_FATAL_FAILURE(program.Start(prog.path()));
+        dev.SW_HW_CFG_NODE = true;
+        program.Add(dev);
     }
     void TearDown() override
     {
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program.Stop();
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         drive.stop();
         Qt_Form_Registry::Unregister(Device_Form_Kind::HWconfig);
     }
+    // Opened as a person opens it, by the device's "HW configuration" node in the project
+    // tree; the main window shows it in its work area.
     void open()
     {
-        DEVICE_APP::HWconfigNodeClick(&dev);
+        ASSERT_TRUE(program.Click_Node({"HW configuration"}));
         w = THWconfig_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull());
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::wait_until([this] { return w->isVisible(); }));
     }
+    // Another window brought in front of this one (the device's information window from
+    // the tree), then this one back by its tab: the main window activates it.
+    void bring_back() { program.Bring_Back(w, {"Device Info"}); }
     // A tool bar button, clicked.
     void press(QAction* a)
     {
@@ -186,6 +198,7 @@ protected:
     sim::Link_Drive drive{5, kStation};
     Device dev;
     Qt_Form_Registry registry{dev};
+    ui_test::Program_Host program;
     QPointer<THWconfig_F> w;
 };
 
@@ -221,7 +234,7 @@ TEST_F(HwcWindow, UploadOffLineAddsOneLineAndKeepsTheConfiguration)
     EXPECT_EQ(memo(*w), (std::vector<std::string>{"It's Off-Line now! Please Set it On-Line!"}));
     EXPECT_EQ(w->Shown(), before);
     EXPECT_EQ(w->Shown()->moduleList.size(), 4u);
-    w->FormActivate();   // only the main window activates the shown window again, and there is none here
+    ASSERT_NO_FATAL_FAILURE(bring_back());
     EXPECT_FALSE(w->tbDownload->isEnabled());
     // The memo's menu empties it.
     clear_messages();
@@ -494,7 +507,7 @@ TEST_F(HwcWindow, DownloadAfterUploadAndAfterSaveAndOpenFindsTheSameModules)
         press(w->tbOpen);
     }
     EXPECT_EQ(codes(w->Shown()), uploaded);
-    w->FormActivate();   // only the main window activates the shown window again, and there is none here
+    ASSERT_NO_FATAL_FAILURE(bring_back());
     ASSERT_TRUE(w->tbDownload->isEnabled());
     download("after Save and Open");
 }

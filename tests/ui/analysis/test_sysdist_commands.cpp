@@ -22,6 +22,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Program_Host.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
@@ -63,10 +64,16 @@ protected:
         registry = std::make_unique<Qt_Form_Registry>(dev);
         dev.Set_Form_Registry(registry.get());
         if (!ParaM_Form_F) form = std::make_unique<TParaM_Form_F>(nullptr);
-        DEVICE_APP::SystemAnalysisNodeClick(&dev);
+        ASSERT_NO_FATAL_FAILURE(program.Start(prog.path()));
+        // The model's switches give the device the "Adjust" folder with its "System
+        // Analysis" node; the window opens as a person opens it, by its node in the
+        // project tree, and the main window shows it in its work area and activates it.
+        dev.SW_TUNE_MAIN_NODE = true;
+        dev.SW_SYSDIST_NODE = true;
+        program.Add(dev);
+        ASSERT_TRUE(program.Click_Node({"Adjust", "System Analysis"}));
         w = TSysDist_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->FormActivate();   // only the main window activates the analysis window, and there is none here
         w->Worker->nQueue_Samples = analysis_test::kQueue;
         dlg = TSysDistDlg_F::Of_Device(&dev, false);
         ASSERT_NE(dlg, nullptr);
@@ -75,6 +82,7 @@ protected:
     {
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program.Stop();
         dev.Set_ParaM_Worker(nullptr);
         dev.Set_Form_Registry(nullptr);
         registry.reset();
@@ -139,6 +147,7 @@ protected:
     testsupport::Recording_Ui ui;
     std::unique_ptr<Qt_Form_Registry> registry;
     std::unique_ptr<TParaM_Form_F> form;
+    ui_test::Program_Host program;
     QPointer<TSysDist_F> w;
     TSysDistDlg_F* dlg = nullptr;
     ui_test::Dialog_Answer answer;

@@ -24,6 +24,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Program_Host.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/support/As_User.h"
@@ -138,10 +139,17 @@ protected:
         Qt_Form_Registry::Register_Built_In_Forms();
         registry = std::make_unique<Qt_Form_Registry>(dev);
         dev.Set_Form_Registry(registry.get());
-        DEVICE_APP::SystemAnalysisNodeClick(&dev);
+        ASSERT_NO_FATAL_FAILURE(program.Start(prog.path()));
+        // The model's switches give the device the "Adjust" folder with its "System
+        // Analysis" and "One Touch Tuning" node; the window opens as a person opens it, by its node in the
+        // project tree, and the main window shows it in its work area and activates it.
+        dev.SW_TUNE_MAIN_NODE = true;
+        dev.SW_SYSDIST_NODE = true;
+        dev.SW_ONE_TOUCH_NODE = true;
+        program.Add(dev);
+        ASSERT_TRUE(program.Click_Node({"Adjust", "System Analysis"}));
         w = TSysDist_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->FormActivate();   // only the main window activates the analysis window, and there is none here
         // The prediction's own range: 65536 points, then 32768.
         w->Worker->nQueue_Samples = 70000;
         dlg = TSysDistDlg_F::Of_Device(&dev, false);
@@ -151,11 +159,15 @@ protected:
     {
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program.Stop();
         dev.Set_Form_Registry(nullptr);
         registry.reset();
         SysDistRun::TearDown();
         IniCfg::Free_INI_File();
     }
+    // The one-touch window opened as a person opens it, by its node in the project tree;
+    // the window is a dialog, shown modally while the node's click is handled.
+    void open_one_touch() { ASSERT_TRUE(program.Click_Node({"Adjust", "One Touch Tuning"})); }
     // Answers the step dialog once it shows: tick the warning, Yes.
     void answer_step_dialog()
     {
@@ -229,6 +241,7 @@ protected:
 
     testsupport::Recording_Ui ui;
     std::unique_ptr<Qt_Form_Registry> registry;
+    ui_test::Program_Host program;
     QPointer<TSysDist_F> w;
     TSysDistDlg_F* dlg = nullptr;
     ui_test::Dialog_Answer answer;
@@ -704,7 +717,7 @@ TEST_F(SysDistPrediction, OneTouchWindowSavesBothFilesThroughItsAnalysisWindow)
     answer_save_page(script, 0);
     script.expect_save_file(QString::fromStdString(dit.string()));
     ui.messages.clear();
-    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    ASSERT_NO_FATAL_FAILURE(open_one_touch());
     EXPECT_TRUE(script.all_answered());
     EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), "OK"), 2) << (ui.messages.empty() ? "" : ui.messages.back());
     ASSERT_TRUE(std::filesystem::exists(one));
@@ -753,7 +766,7 @@ TEST_F(SysDistPrediction, KipDriveShowsTheAxisBarAndActionNeedsAChosenAxis)
         chosen = f.nAxisStation;
         ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });
-    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    DEVICE_APP::SystemPredictionNodeClick(&dev);   // a Vel drive passed off as modular: a tree click would poll units it lacks
     EXPECT_TRUE(script.all_answered());
     EXPECT_TRUE(bar);
     ASSERT_EQ(items.size(), 3) << items.join('|').toStdString();
@@ -818,10 +831,9 @@ TEST_F(SysDistPrediction, TheLibrarysGridDiffersFromLineAsAxisAndTheCopyTakesThe
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(w.isNull());
-    DEVICE_APP::SystemAnalysisNodeClick(&dev);
+    ASSERT_TRUE(program.Click_Node({"Adjust", "System Analysis"}));
     w = TSysDist_F::Of_Device(&dev);
     ASSERT_FALSE(w.isNull());
-    w->FormActivate();   // only the main window activates the analysis window, and there is none here
     w->Exe_PredictionMode(50, 1, false);
     ASSERT_EQ(w->pPrediction->Bode_Frequency_Length(), 0);
     {
@@ -928,7 +940,7 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
     script.expect_message(QMessageBox::No);
     script.expect_message(QMessageBox::Yes);
     script.expect_message(QMessageBox::Yes);
-    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    ASSERT_NO_FATAL_FAILURE(open_one_touch());
     EXPECT_TRUE(script.all_answered());
     EXPECT_EQ(seen.failure.rfind("Download fail! \n\n a Axis[0]:", 0), 0u) << seen.failure;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1023,7 +1035,7 @@ TEST_F(SysDistPrediction, OneTouchWindowWithoutItsAnalysisWindowHasNoResult)
     });
     script.expect_message(QMessageBox::Yes);
     script.expect_message(QMessageBox::Ok);
-    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    ASSERT_NO_FATAL_FAILURE(open_one_touch());
     EXPECT_EQ(p206_after_close, "100(Hz)");
     EXPECT_EQ(ui.helps.size(), 1u);
     EXPECT_NE(std::find(ui.messages.begin(), ui.messages.end(), "No data to save!"), ui.messages.end());
@@ -1072,7 +1084,7 @@ TEST_F(SysDistPrediction, OneTouchActionOffLineStaysOnTheConditionStepWithItsPic
         EXPECT_TRUE(f.Image2->pixmap().isNull());   // step 1 was never entered
         ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });
-    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    ASSERT_NO_FATAL_FAILURE(open_one_touch());
     EXPECT_EQ(ui.messages, std::vector<std::string>{"It's offline!"});
     EXPECT_TRUE(drive.requests().empty());
 }
@@ -1105,7 +1117,7 @@ TEST_F(SysDistPrediction, DetailGestureRevealsTheButtonThatShowsTheAnalysisWindo
         EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
         ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });
-    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    ASSERT_NO_FATAL_FAILURE(open_one_touch());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());   // closing the one-touch window closes the analysis window
 }

@@ -14,6 +14,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/English_Texts.h"
 #include "tests/ui/Plant_Margins.h"
+#include "tests/ui/Program_Host.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
@@ -73,10 +74,16 @@ protected:
         Qt_Form_Registry::Register_Built_In_Forms();
         registry = std::make_unique<Gain_Panel_Registry>(dev);
         dev.Set_Form_Registry(registry.get());
-        DEVICE_APP::SystemAnalysisNodeClick(&dev);
+        ASSERT_NO_FATAL_FAILURE(program.Start(prog.path()));
+        // The model's switches give the device the "Adjust" folder with its "System
+        // Analysis" node; the window opens as a person opens it, by its node in the
+        // project tree, and the main window shows it in its work area and activates it.
+        dev.SW_TUNE_MAIN_NODE = true;
+        dev.SW_SYSDIST_NODE = true;
+        program.Add(dev);
+        ASSERT_TRUE(program.Click_Node({"Adjust", "System Analysis"}));
         w = TSysDist_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->FormActivate();   // only the main window activates the analysis window, and there is none here
         w->Worker->nQueue_Samples = analysis_test::kQueue;
         dlg = TSysDistDlg_F::Of_Device(&dev, false);
         ASSERT_NE(dlg, nullptr);
@@ -85,6 +92,7 @@ protected:
     {
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program.Stop();
         dev.Set_Form_Registry(nullptr);
         registry.reset();
         SysDistRun::TearDown();
@@ -116,6 +124,7 @@ protected:
 
     testsupport::Recording_Ui ui;
     std::unique_ptr<Gain_Panel_Registry> registry;
+    ui_test::Program_Host program;
     QPointer<TSysDist_F> w;
     TSysDistDlg_F* dlg = nullptr;
     ui_test::Dialog_Answer answer;

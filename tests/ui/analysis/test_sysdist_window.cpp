@@ -16,6 +16,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Program_Host.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -59,25 +60,32 @@ protected:
         DEV_INF inf;
         ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
         dev.SetDevInf(inf);
+        // The program with the device in its project: the model's switches give it the
+        // "Adjust" folder with its "System Analysis" node.
+        ASSERT_NO_FATAL_FAILURE(program.Start(folders.prog.path()));
+        dev.SW_TUNE_MAIN_NODE = true;
+        dev.SW_SYSDIST_NODE = true;
+        program.Add(dev);
     }
     void TearDown() override
     {
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program.Stop();
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kSysDistPort);
         IniCfg::Free_INI_File();
     }
-    // Opened as the project tree's system-analysis node opens it, then activated.
+    // Opened as a person opens it, by the device's "System Analysis" node in the project
+    // tree; the main window shows it in its work area and activates it.
     void open()
     {
-        DEVICE_APP::SystemAnalysisNodeClick(&dev);
+        ASSERT_TRUE(program.Click_Node({"Adjust", "System Analysis"}));
         w = TSysDist_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->FormActivate();   // only the main window activates the analysis window, and there is none here
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::wait_until([this] { return w->isVisible(); }));
     }
     // The debug view, Ctrl+D, which shows the window's engineering pages.
     void debug_view() { ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier)); }
@@ -95,6 +103,7 @@ protected:
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     Device dev;
     Qt_Form_Registry registry{dev};
+    ui_test::Program_Host program;
     QPointer<TSysDist_F> w;
 };
 
@@ -103,7 +112,7 @@ TEST_F(SysDistWindow, OpensInTheUserViewWithItsControllerBoundAndCloseFreesIt)
     ASSERT_NO_FATAL_FAILURE(open());
     TSysDist_F& f = *w;
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(f.windowTitle().startsWith("System Analysis ")) << f.windowTitle().toStdString();
+    EXPECT_TRUE(f.windowTitle().startsWith("System Analysis")) << f.windowTitle().toStdString();
     EXPECT_EQ(f.Worker->Get_Device(), &dev);
     EXPECT_EQ(f.PageControl1->currentWidget(), f.tsBode);
     EXPECT_EQ(f.PageControl2->currentWidget(), f.tsParaData);

@@ -15,6 +15,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/tools/regen_archives.h"
+#include "tests/ui/Program_Host.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tools/regen/TRegenerative_Resistor_F.h"
 
@@ -78,43 +79,38 @@ protected:
     }
     void SetUp() override
     {
-        testsupport::write_bytes(prog / "APP.ini", "[Access]\nRegeCalc_Code=abcd\n");
-        app_ = std::make_unique<platform::IniFile>(prog / "APP.ini");
-        saved_app_ = IniCfg::pAppIni;
-        IniCfg::pAppIni = app_.get();
+        // The program with the access code set in its APP.ini, and the device in its
+        // project: a Kip drive, whose tree shows the "Regenerative value" node.
+        ASSERT_NO_FATAL_FAILURE(program.Start(prog.path(), "[Access]\nRegeCalc_Code=abcd\n"));
         platform::set_ui(&ui);
-        saved_project_ = currentProject;
-        saved_selected_ = selectedDevice;
-        currentProject = &project;
-        dev = new Device;
-        project.DevVector.push_back(dev);
+        dev = std::make_unique<Device>();
+        dev->DevInf.nDev0 = 3;
+        dev->DevInf.nDev1 = 18;
         TRegenerative_Resistor_F::Register_Form();
         registry = std::make_unique<Qt_Form_Registry>(*dev);
         dev->Set_Form_Registry(registry.get());
+        program.Add(*dev);
     }
     void TearDown() override
     {
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dev->Set_Form_Registry(nullptr);
+        program.Stop();
+        if (dev) dev->Set_Form_Registry(nullptr);
         registry.reset();
-        // The window made its device the program's active one; it goes with the project.
-        selectedDevice = saved_selected_;
-        currentProject = saved_project_;
+        dev.reset();
         platform::set_ui(nullptr);
-        IniCfg::pAppIni = saved_app_;
     }
-    // The tree node's handler asks for the access code first.
+    // Opened as a person opens it: the device's "Regenerative value" node in the project
+    // tree, which asks for the access code first; the main window shows the window in its
+    // work area and activates it.
     void open(const std::string& code = "abcd")
     {
         ui.input_result = 1;
         ui.input_answer = code;
-        DEVICE_APP::RegeCalcNodeClick(dev);
-        w = TRegenerative_Resistor_F::Of_Device(dev);
-        if (w) {
-            w->FormActivate();   // built without the main window here: no act of a person activates it
-            QApplication::processEvents();
-        }
+        ASSERT_TRUE(program.Click_Node({"Regenerative value"}));
+        w = TRegenerative_Resistor_F::Of_Device(dev.get());
+        if (w) ASSERT_TRUE(as_user::wait_until([this] { return w->isVisible(); }));
     }
     void add_files(const QStringList& files)
     {
@@ -138,13 +134,9 @@ protected:
     ui_test::Temp_Program_Folders folders;
     const testsupport::Temp_Dir& prog = folders.prog;
     testsupport::Recording_Ui ui;
-    std::unique_ptr<platform::IniFile> app_;
-    platform::IniFile* saved_app_ = nullptr;
-    Project project;
-    Project* saved_project_ = nullptr;
-    DEVICE_APP* saved_selected_ = nullptr;
-    Device* dev = nullptr;   // owned by the project
+    std::unique_ptr<Device> dev;
     std::unique_ptr<Qt_Form_Registry> registry;
+    ui_test::Program_Host program;
     QPointer<TRegenerative_Resistor_F> w;
 };
 
@@ -156,6 +148,8 @@ TEST_F(RegenWindow, AWrongAccessCodeOpensNothing)
     open();
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->windowTitle(), "Regenerative Resistor Calculator");
+    // The captions its activation loads from the program's caption file.
+    EXPECT_EQ(w->CategoryPanel1->title(), "Select a file (*.parscp only)");
     EXPECT_FALSE(w->CategoryPanel2->isChecked());   // the result panel starts collapsed
     EXPECT_TRUE(w->Button2->isHidden());
     EXPECT_TRUE(w->Button3->isHidden());
@@ -192,7 +186,7 @@ TEST_F(RegenWindow, GoShowsTheSuggestedResistorAndTheCalculationLines)
 {
     open();
     ASSERT_FALSE(w.isNull());
-    app_->WriteString("RegeCalc", "Debug_Log", "trace/rc.ini");
+    IniCfg::pAppIni->WriteString("RegeCalc", "Debug_Log", "trace/rc.ini");
     fs::create_directories(prog / "trace");
     add_files({QString::fromStdString(braking_archive("brake"))});
     click(w->btnGo);
@@ -215,7 +209,7 @@ TEST_F(RegenWindow, GoShowsTheSuggestedResistorAndTheCalculationLines)
     EXPECT_NE(log.find("=Leave:Regenerative_Worker::Start_Calc_Action"), std::string::npos);
 
     // A log that cannot be written is reported once in the pane; the result still shows.
-    app_->WriteString("RegeCalc", "Debug_Log", "no/such/folder/rc.ini");
+    IniCfg::pAppIni->WriteString("RegeCalc", "Debug_Log", "no/such/folder/rc.ini");
     click(w->btnGo);
     EXPECT_EQ(w->stRltInf->text().toStdString(), head);
     const std::string unable = "Unable to write to " + (prog / "no/such/folder/rc.ini").string();
@@ -244,10 +238,11 @@ TEST_F(RegenWindow, AFailedRunShowsItsReasonAndTheFailureMark)
     // The device has left the project: Go hands the worker none.
     ui.messages.clear();
     add_files({QString::fromStdString(braking_archive("gone"))});
-    project.DevVector.clear();
+    auto& devs = currentProject->DevVector;
+    devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
     click(w->btnGo);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"No device is set!"});
-    project.DevVector.push_back(dev);
+    devs.push_back(dev.get());
 }
 
 } // namespace
