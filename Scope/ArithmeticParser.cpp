@@ -154,33 +154,99 @@ inline bool apply_operator(uint8_t op, double a, double b, double& r)
     return std::isinf(a) || (two && std::isinf(b));
 }
 
-// pow(x, 2) exactly as the C library's pow gives it, mostly without calling it. The library's
-// pow is within 0.54 units in the last place (ulp) of the exact square; x*x is the square
-// correctly rounded. When the exact square lies within 7/16 ulp of x*x, every other double
-// is more than 9/16 ulp away from it, so pow can only have returned x*x. Nearer to a
-// rounding tie, at a power of two (whose lower neighbour is half an ulp away) and outside
-// the range where the rounding error is itself exact, pow is called. two: the exponent
-// operand, 2; pow is called with it rather than with a literal 2, which the compiler would
-// turn into x*x.
-inline double square_as_pow(double x, double two)
+// What x*x tells of pow(x, 2), the C library's pow with the exponent 2. The library's pow
+// is within 0.54 units in the last place (ulp) of the exact square; p = x*x is the square
+// correctly rounded. When the exact square lies within 7/16 ulp of p, every other double is
+// more than 9/16 ulp away from it, so pow can only have returned p (Square::Sure). Farther
+// from p (nearer to a rounding tie) pow gives p or the neighbour of p on the exact square's
+// side, alt (Square::Either): the other neighbour is more than 1.4 ulp away. At a power of
+// two (whose lower neighbour is half an ulp away) and outside the range where the rounding
+// error is itself exact, nothing is known (Square::Ask).
+enum class Square { Sure, Either, Ask };
+
+// Fma: the rounding error of x*x by one fused multiply-add (the processor has one) instead
+// of Dekker's product; both give it exactly.
+template <bool Fma>
+inline __attribute__((always_inline)) Square square_of_t(double x, double& p, double& alt)
 {
-    const double p = x * x;
-#ifdef __FP_FAST_FMA
-    const double e = std::fma(x, x, -p);
-#else
-    // Dekker's product: x split into two halves of 26 bits, whose products are exact.
-    const double c = 134217729.0 * x;   // 2^27 + 1
-    const double hi = c - (c - x);
-    const double lo = x - hi;
-    const double e = ((hi * hi - p) + 2.0 * hi * lo) + lo * lo;
-#endif
+    p = x * x;
+    double e;
+    if constexpr (Fma) {
+        e = __builtin_fma(x, x, -p);
+    } else {
+        // Dekker's product: x split into two halves of 26 bits, whose products are exact.
+        const double c = 134217729.0 * x;   // 2^27 + 1
+        const double hi = c - (c - x);
+        const double lo = x - hi;
+        e = ((hi * hi - p) + 2.0 * hi * lo) + lo * lo;
+    }
     const auto bits = std::bit_cast<uint64_t>(p);
     const uint64_t expo = bits & 0x7FF0000000000000u;
     constexpr uint64_t kLow = uint64_t(200) << 52, kHigh = uint64_t(1800) << 52;   // 2^-823 .. 2^777
-    if ((bits & 0x000FFFFFFFFFFFFFu) != 0 && expo >= kLow && expo <= kHigh) {
-        const double ulp = std::bit_cast<double>(expo - (uint64_t(52) << 52));
-        if (std::fabs(e) <= 0.4375 * ulp) return p;
+    if ((bits & 0x000FFFFFFFFFFFFFu) == 0 || expo < kLow || expo > kHigh) return Square::Ask;
+    const double ulp = std::bit_cast<double>(expo - (uint64_t(52) << 52));
+    alt = std::bit_cast<double>(e > 0 ? bits + 1 : bits - 1);   // p is positive here
+    return std::fabs(e) <= 0.4375 * ulp ? Square::Sure : Square::Either;
+}
+
+#ifdef __FP_FAST_FMA
+constexpr bool kFmaAlways = true;
+#else
+constexpr bool kFmaAlways = false;
+#endif
+
+inline Square square_of(double x, double& p, double& alt)
+{
+    return square_of_t<kFmaAlways>(x, p, alt);
+}
+
+// pow(x, 2) + pow(y, 2) as the library's pow gives the squares (the first popped, y's,
+// on the left as the program adds them). When a square is one of two doubles and the
+// root of the sum comes out the same with either, pow need not be asked which.
+template <bool Fma>
+inline __attribute__((always_inline)) double pow_square_sum_t(double x, double y, double two)
+{
+    double px, ax = 0.0, py, ay = 0.0;
+    const Square kx = square_of_t<Fma>(x, px, ax), ky = square_of_t<Fma>(y, py, ay);
+    if ((static_cast<int>(kx) | static_cast<int>(ky)) == 0) [[likely]]
+        return py + px;
+    if (kx == Square::Ask) px = std::pow(x, two);
+    if (ky == Square::Ask) py = std::pow(y, two);
+    const bool ex = kx == Square::Either, ey = ky == Square::Either;
+    if (ex || ey) {
+        const double root = std::sqrt(py + px);
+        const bool decided = (!ex || std::sqrt(py + ax) == root) && (!ey || std::sqrt(ay + px) == root) &&
+                             (!ex || !ey || std::sqrt(ay + ax) == root);
+        if (!decided) {
+            if (ex) px = std::pow(x, two);
+            if (ey) py = std::pow(y, two);
+        }
     }
+    return py + px;
+}
+
+__attribute__((target("fma"), noinline)) double pow_square_sum_fma(double x, double y, double two)
+{
+    return pow_square_sum_t<true>(x, y, two);
+}
+
+inline double pow_square_sum(double x, double y, double two)
+{
+    if constexpr (kFmaAlways) {
+        return pow_square_sum_t<true>(x, y, two);
+    } else {
+        static const bool fma = __builtin_cpu_supports("fma");
+        return fma ? pow_square_sum_fma(x, y, two) : pow_square_sum_t<false>(x, y, two);
+    }
+}
+
+// pow(x, 2) exactly as the C library's pow gives it, mostly without calling it. two: the
+// exponent operand, 2; pow is called with it rather than with a literal 2, which the
+// compiler would turn into x*x.
+inline double square_as_pow(double x, double two)
+{
+    double p, alt;
+    if (square_of(x, p, alt) == Square::Sure) return p;
     return std::pow(x, two);
 }
 
@@ -736,6 +802,7 @@ void ArithmeticParser::build_program()
 
     // Fuse an operator with the next one when that one takes its result (in the same
     // order, so each operator's failure is still checked before the next one runs).
+    find_shape(channels);
     std::vector<Step> fused;
     for (size_t j = 0; j < m_program.size(); ++j) {
         Step s = m_program[j];
@@ -779,6 +846,34 @@ void ArithmeticParser::build_program()
                                                : Fast_Kind::Chain_Left;
     m_valueStack.assign(static_cast<size_t>(depthBase) + static_cast<size_t>(count) + 1, 0.0);
     std::copy(constants.begin(), constants.end(), m_valueStack.begin() + channels);
+}
+
+// The straight-line shapes, told from the program's steps before any are fused.
+void ArithmeticParser::find_shape(uint32_t channels)
+{
+    m_shape = Shape::None;
+    if (!m_programRegular || !m_channelsRegular) return;
+    const auto& p = m_program;
+    const auto on_channel = [&](const Step& s, uint32_t slot) { return !s.diffOfChannel && slot < channels; };
+    const auto unary = [](uint8_t op) { return op < OP_COUNT && op != OP_DIFF && kTable[op].operands == 1; };
+    const auto binary = [](uint8_t op) { return op < OP_COUNT && !kTable[op].function && kTable[op].operands == 2; };
+    if (p.size() == 4 && p[0].op == OP_POW2 && p[1].op == OP_POW2 && on_channel(p[0], p[0].b) &&
+        on_channel(p[1], p[1].b) && p[2].op == OP_ADD && p[2].a == p[1].d && p[2].b == p[0].d && p[3].op == OP_SQRT &&
+        p[3].a == p[2].d && m_resultSlot == p[3].d) {
+        m_shape = Shape::Hypot;
+        m_shapeX = m_slotChannel[p[0].b];
+        m_shapeY = m_slotChannel[p[1].b];
+        return;
+    }
+    if (p.size() == 3 && unary(p[0].op) && unary(p[1].op) && on_channel(p[0], p[0].a) && on_channel(p[1], p[1].a) &&
+        binary(p[2].op) && p[2].a == p[1].d && p[2].b == p[0].d && m_resultSlot == p[2].d) {
+        m_shape = Shape::Unary_Pair;
+        m_shapeF = p[0].op;
+        m_shapeG = p[1].op;
+        m_shapeOp = p[2].op;
+        m_shapeX = m_slotChannel[p[0].a];
+        m_shapeY = m_slotChannel[p[1].a];
+    }
 }
 
 // ---- evaluation ----
@@ -868,6 +963,28 @@ inline __attribute__((always_inline)) bool ArithmeticParser::run_program(double&
     return true;
 }
 
+// The shapes' straight-line code: the same operators in the same order as the program's
+// steps, with the same failure checks.
+inline __attribute__((always_inline)) bool ArithmeticParser::run_shape(double& result, const double* values)
+{
+    const double x = values[m_shapeX], y = values[m_shapeY];
+    if (m_shape == Shape::Hypot) {
+        const double sum = pow_square_sum(x, y, m_shapeTwo);
+        // A sum beyond the doubles: the squares (each what pow gives, when it is not finite)
+        // explain it or not.
+        if (!std::isfinite(sum) && !explained2(sum, square_as_pow(y, m_shapeTwo), square_as_pow(x, m_shapeTwo)))
+            return fail_operator(result, OP_ADD);
+        result = std::sqrt(sum);
+        return true;
+    }
+    double f, g, r;
+    if (!run_operator(m_shapeF, x, x, x, f)) return fail_operator(result, m_shapeF);
+    if (!run_operator(m_shapeG, y, y, y, g)) return fail_operator(result, m_shapeG);
+    if (!run_operator(m_shapeOp, g, f, g, r)) return fail_operator(result, m_shapeOp);
+    result = r;
+    return true;
+}
+
 // Out of line, so that the inline one-step code stays small in the caller's loop.
 __attribute__((noinline)) bool ArithmeticParser::calculate_general(double& result, int32_t n, const double* values)
 {
@@ -875,7 +992,7 @@ __attribute__((noinline)) bool ArithmeticParser::calculate_general(double& resul
     if (!m_programValid) return fail_unfinished(result);
     if (m_programRegular && m_channelsRegular && n > m_maxChannel && n >= 0 &&
         static_cast<size_t>(n) <= m_prevValues.size()) {
-        if (!run_program(result, values)) return false;
+        if (m_shape != Shape::None ? !run_shape(result, values) : !run_program(result, values)) return false;
         double* const prev = m_prevValues.data();
         for (int32_t i = 0; i < n; ++i) prev[i] = values[i];   // a few values: no library call
         m_firstSample = false;

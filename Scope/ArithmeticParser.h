@@ -117,14 +117,14 @@ public:
     // (Always inline: a caller's loop of more work than the formula would otherwise call it.)
     [[gnu::always_inline]] bool calculate_formula(double& result, int32_t n, const double* values)
     {
-        if (n >= m_fastFloor && static_cast<size_t>(n) <= m_prevValues.size()) {
+        if (n >= m_fastFloor && static_cast<size_t>(n) <= m_prevValues.size()) [[likely]] {
             const auto get = [values](const Fast_Operand& o) { return o.channel >= 0 ? values[o.channel] : o.constant; };
             double r = fast_arith(m_fastOp, get(m_fastA), get(m_fastB));
             if (m_fastKind == Fast_Kind::Chain_Left) r = fast_arith(m_fastOp2, get(m_fastC), r);
             else if (m_fastKind == Fast_Kind::Chain_Right) r = fast_arith(m_fastOp2, r, get(m_fastC));
             // + - * keep a value that is not finite so to the end: a finite result means no
             // step failed. Any other goes the checked way, which explains or fails it.
-            if (std::isfinite(r)) {
+            if (std::isfinite(r)) [[likely]] {
                 result = r;
                 double* const prev = m_prevValues.data();
                 for (int32_t i = 0; i < n; ++i) prev[i] = values[i];
@@ -184,7 +184,9 @@ private:
     };
 
     void build_program();
+    void find_shape(uint32_t channels);
     bool run_program(double& result, const double* values);
+    bool run_shape(double& result, const double* values);
     bool calculate_general(double& result, int32_t n, const double* values);
     bool walk_object_code(double& result, int32_t n, const double* values);
     bool fail_evaluation(double& result, const std::string& reason);
@@ -216,4 +218,13 @@ private:
                                               // as its left or its right (first popped) operand
     uint8_t m_fastOp = 0, m_fastOp2 = 0;
     Fast_Operand m_fastA, m_fastB, m_fastC;   // the first operator's operands a and b, the second's other
+    // Two shapes of the general program that run as straight-line code instead of the
+    // step loop, with the same results and failures (see build_program):
+    // Hypot "sqrt(pow(chX,2)+pow(chY,2))", and Unary_Pair "f(chX) op g(chY)" of two
+    // one-operand functions joined by one operator.
+    enum class Shape : uint8_t { None, Hypot, Unary_Pair };
+    Shape m_shape = Shape::None;
+    uint8_t m_shapeF = 0, m_shapeG = 0, m_shapeOp = 0;   // Unary_Pair's f, g and op
+    int32_t m_shapeX = 0, m_shapeY = 0;                  // the channels
+    double m_shapeTwo = 2.0;                             // Hypot's exponent, as the program reads it
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -545,6 +546,63 @@ TEST(FormulaEvaluation, SquareIsTheLibrarysPowBitForBit)
             if (!same && ++wrong <= 5) ADD_FAILURE() << std::hexfloat << v[0] << ": " << got << " instead of " << want;
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The shapes that run as straight-line code ("sqrt(pow(chX,2)+pow(chY,2))" and
+// "f(chX) op g(chY)") give what the plain token walk gives, bit for bit and failure for
+// failure: on squares near a rounding tie, at powers of two, beyond the doubles, and for
+// infinities and NaN. Each formula also runs in a form of the same value that is none of
+// the shapes ("ch1*1" for ch1), which takes the step loop.
+TEST(FormulaEvaluation, StraightLineShapesAgreeWithTheTokenWalk)
+{
+    std::vector<double> xs = {0.0, -0.0, 1.0, -3.0, 0.1, 2.0, 0.5, 134217727.0, 67108865.0, 94906267.0, 90.0, -270.0,
+                              std::sqrt(2.0), std::nextafter(std::sqrt(2.0), 2.0), 1e-200, 1e-160, 1e154, 1e200,
+                              DBL_MIN, DBL_TRUE_MIN, DBL_MAX, -DBL_MAX, INFINITY, -INFINITY, NAN};
+    std::mt19937_64 gen(11);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    std::uniform_int_distribution<int> power(-40, 40);
+    for (int i = 0; i < 4000; ++i) xs.push_back(std::ldexp(mantissa(gen), power(gen)) * (i % 2 ? -1 : 1));
+    for (int i = 0; i < 4000; ++i) xs.push_back(1000.0 * std::sin(i * 0.001) + 0.5);
+    std::vector<std::array<double, 3>> samples;
+    for (size_t i = 0; i < xs.size(); ++i) samples.push_back({xs[i], xs[(i * 7919 + 13) % xs.size()], 0.0});
+    for (size_t i = 0; i < 25; ++i)
+        for (size_t j = 0; j < 25; ++j) samples.push_back({xs[i], xs[j], 0.0});
+
+    const char* formulas[][2] = {
+        {"sqrt(pow(ch1,2)+pow(ch2,2))", "sqrt(pow(ch1*1,2)+pow(ch2,2))"},
+        {"sqrt(pow(ch2,2)+pow(ch1,2))", "sqrt(pow(ch2,2)+pow(ch1*1,2))"},
+        {"sqrt(pow(ch1,2)+pow(ch1,2))", "sqrt(pow(ch1*1,2)+pow(ch1,2))"},
+        {"sin(ch1)*cos(ch2)", "sin(ch1*1)*cos(ch2)"},
+        {"cos(ch2)-tan(ch1)", "cos(ch2)-tan(ch1*1)"},
+        {"log(ch1)/abs(ch2)", "log(ch1*1)/abs(ch2)"},
+        {"sqrt(ch1)/~ch2", "sqrt(ch1*1)/~ch2"},
+        {"abs(ch1)%abs(ch2)", "abs(ch1*1)%abs(ch2)"},
+    };
+    for (const auto& f : formulas) {
+        SCOPED_TRACE(f[0]);
+        for (const char* formula : f) {
+            ArithmeticParser fast, walk;
+            fast.setChCount(2);
+            walk.setChCount(2);
+            walk.m_prevValues.push_back(0.0);   // three values taken: the walk
+            ASSERT_TRUE(fast.SetFormula(formula));
+            ASSERT_TRUE(walk.SetFormula(f[0]));
+            int wrong = 0, failures = 0;
+            for (const auto& s : samples) {
+                double a = -1, b = -2;
+                const bool oa = fast.calculate_formula(a, 2, s.data());
+                const bool ob = walk.calculate_formula(b, 3, s.data());
+                failures += !ob;
+                const bool same = oa == ob && fast.getErrorMessage() == walk.getErrorMessage() &&
+                                  (std::isnan(b) ? std::isnan(a) : std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b));
+                if (!same && ++wrong <= 5)
+                    ADD_FAILURE() << formula << std::hexfloat << " at " << s[0] << ", " << s[1] << ": " << a << " instead of " << b
+                                  << " (" << fast.getErrorMessage() << " / " << walk.getErrorMessage() << ")";
+            }
+            EXPECT_EQ(wrong, 0) << formula;
+            EXPECT_GT(failures, 0) << formula;   // the failure paths are reached too
+        }
     }
 }
 
