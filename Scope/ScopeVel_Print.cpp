@@ -6,7 +6,8 @@
 // The page is drawn in the printer's device units. A view of millions of samples would
 // put one line per sample into the print job; the samples that fall on one device column
 // are joined into one vertical span with the lines into and out of it, which covers the
-// same points as the line-per-sample drawing.
+// same points as the line-per-sample drawing, and the spans of all channels are merged
+// per column (see the curves of the page below).
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Print.h"
 
