@@ -6,7 +6,8 @@
 // The page is drawn in the printer's device units. A view of millions of samples would
 // put one line per sample into the print job; the samples that fall on one device column
 // are joined into one vertical span with the lines into and out of it, which covers the
-// same points as the line-per-sample drawing.
+// same points as the line-per-sample drawing, and the spans of all channels are merged
+// per column (see the curves of the page below).
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Print.h"
 
@@ -30,15 +31,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <locale.h>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace scopevel;
@@ -133,6 +139,403 @@ void Add_Msg_Date_Time(const std::string& label, double t)
 
 constexpr const char* kTextFilter = "*.txt (*.txt);;ALL (*)";
 
+// ---------------- the curves of the page ----------------
+//
+// Each channel's curve is, as it always was, one polyline in device units: per device
+// column the line into the column, the span of the column's samples and the line out of
+// it. Stroked with the 1-unit pen, a polyline paints its segments' bodies, the joins
+// between them and a cap at either end. Printed that way, a dense capture puts about four
+// points per column and channel into the job, most of them inside what the other channels
+// paint anyway.
+//
+// Joined, the page paints the very same area with far fewer points, and so the same dots
+// at any resolution: the vertical segments of all channels in a column are merged and
+// filled as rectangles (the body of a vertical segment is exactly such a rectangle), and a
+// line between columns is left out where its body and its joins lie inside those
+// rectangles. What is left of a polyline (its ends with their caps, the lines that stick
+// out) is stroked as pieces of the same polyline; a piece is cut inside a segment, far
+// enough from that segment's other end for the cap of the cut to lie inside the segment's
+// own body, so that the joins and the caps of the pieces are the polyline's own.
+//
+// A raster device may snap the edges of a path to its dots when the path has only
+// vertical and horizontal lines, which would move them off that area: a channel whose
+// polyline has no slanted segment is therefore printed as it always was, the pieces keep
+// a slanted segment, and the rectangles go as one path of at least two.
+
+struct Body {
+    int x, a, b;   // a vertical segment of column x from row a to row b > a
+};
+
+// One channel's curve: the samples in view and its polyline.
+struct Channel_Line {
+    const double* data = nullptr;
+    int size = 0;
+    int slot = 0;
+    int64_t n = 0;
+    bool flt = false;
+    double max = 0, xs = 0, ys = 0;
+    std::vector<QPoint> points;   // the polyline as drawn per channel
+    // For the joined drawing: the polyline without repeated points, whether it has a
+    // slanted segment, and its vertical segments.
+    std::vector<QPoint> q;
+    bool slanted = false;
+    std::vector<Body> bodies;
+};
+
+void trace_channel(Channel_Line& c, int left, int top)
+{
+    const double xs = c.xs, ys = c.ys, max = c.max;
+    const double* const data = c.data;
+    const int size = c.size;
+    const int64_t n = c.n;
+    const bool flt = c.flt;
+    int slot = c.slot;
+    const auto x_of = [&](int64_t k) { return coord(left + double(k) * xs); };
+    const auto y_of = [&](double v) { return coord((max - v) * ys + top); };
+    std::vector<QPoint>& line = c.points;
+    line.clear();
+    for (int64_t k = 0; k < n;) {
+        // The samples k to k_end - 1 fall on column cx: the end is estimated, then
+        // put right by the same computation as each sample's own position.
+        const int cx = x_of(k);
+        int64_t k_end = std::max<int64_t>(k + 1, int64_t(std::ceil((double(cx) + 1 - left) / xs)));
+        while (k_end > k + 1 && x_of(k_end - 1) != cx) --k_end;
+        while (k_end < n && x_of(k_end) == cx) ++k_end;
+        k_end = std::min(k_end, n);
+        // Their lowest and highest values (a NaN sample stands at 0 as a coordinate),
+        // the first and the last, read in the ring's contiguous runs.
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        bool nan = false;
+        const double first = flt ? float_view_of(data[slot]) : data[slot];
+        double last = first;
+        for (int64_t left_over = k_end - k; left_over > 0;) {
+            const int64_t run = std::min<int64_t>(left_over, size - slot);
+            if (flt) scan_values<true>(data + slot, run, lo, hi, nan);
+            else scan_values<false>(data + slot, run, lo, hi, nan);
+            last = flt ? float_view_of(data[slot + run - 1]) : data[slot + run - 1];
+            slot = int(slot + run == size ? 0 : slot + run);
+            left_over -= run;
+        }
+        const int entry = y_of(first), exit = y_of(last);
+        int ymin = std::min(entry, exit), ymax = std::max(entry, exit);
+        if (lo <= hi) {
+            const int a = y_of(lo), b = y_of(hi);
+            ymin = std::min({ymin, a, b});
+            ymax = std::max({ymax, a, b});
+        }
+        if (nan) {
+            ymin = std::min(ymin, 0);
+            ymax = std::max(ymax, 0);
+        }
+        line.emplace_back(cx, entry);
+        if (ymin != ymax) {
+            line.emplace_back(cx, entry <= exit ? ymin : ymax);
+            line.emplace_back(cx, entry <= exit ? ymax : ymin);
+        }
+        line.emplace_back(cx, exit);
+        k = k_end;
+    }
+}
+
+void prepare_joined(Channel_Line& c)
+{
+    c.q.clear();
+    c.bodies.clear();
+    c.q.reserve(c.points.size());
+    for (const QPoint& pt : c.points)
+        if (c.q.empty() || c.q.back() != pt) c.q.push_back(pt);
+    c.slanted = false;
+    // The vertical segments of one column follow each other and join end to end: one
+    // body from the column's highest to its lowest point.
+    for (size_t i = 0; i + 1 < c.q.size(); ++i) {
+        const QPoint a = c.q[i], b = c.q[i + 1];
+        if (a.x() != b.x()) {
+            c.slanted = c.slanted || a.y() != b.y();
+            continue;
+        }
+        const int lo = std::min(a.y(), b.y()), hi = std::max(a.y(), b.y());
+        if (!c.bodies.empty() && c.bodies.back().x == a.x()) {
+            c.bodies.back().a = std::min(c.bodies.back().a, lo);
+            c.bodies.back().b = std::max(c.bodies.back().b, hi);
+        } else c.bodies.push_back({a.x(), lo, hi});
+    }
+}
+
+// Runs f(0) to f(count - 1) on a few threads; the first exception thrown is rethrown.
+template <class F>
+void for_each_on_threads(size_t count, F f)
+{
+    const size_t threads = std::min<size_t>({count, size_t(std::max(1u, std::thread::hardware_concurrency())), 4});
+    std::atomic<size_t> next{0};
+    std::exception_ptr error;
+    std::mutex error_lock;
+    const auto work = [&] {
+        try {
+            for (size_t i; (i = next.fetch_add(1)) < count;) f(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(error_lock);
+            if (!error) error = std::current_exception();
+            next = count;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& th : pool) th.join();
+    if (error) std::rethrow_exception(error);
+}
+
+// The vertical segments of the joined channels, merged per device column where they
+// overlap or touch.
+class Column_Spans {
+public:
+    struct Span {
+        int a, b;
+    };
+
+    explicit Column_Spans(const std::vector<Channel_Line*>& lines)
+    {
+        size_t count = 0;
+        for (const Channel_Line* c : lines)
+            for (const Body& s : c->bodies) {
+                if (count++ == 0) x0_ = x1_ = s.x;
+                x0_ = std::min(x0_, s.x);
+                x1_ = std::max(x1_, s.x);
+            }
+        if (count == 0) return;
+        // Sorted by column (counting), then by top within each column, and merged.
+        first_.assign(size_t(x1_ - x0_) + 2, 0);
+        for (const Channel_Line* c : lines)
+            for (const Body& s : c->bodies) ++first_[size_t(s.x - x0_) + 1];
+        for (size_t i = 1; i < first_.size(); ++i) first_[i] += first_[i - 1];
+        spans_.resize(count);
+        std::vector<int> at(first_.begin(), first_.end() - 1);
+        for (const Channel_Line* c : lines)
+            for (const Body& s : c->bodies) spans_[size_t(at[size_t(s.x - x0_)]++)] = {s.a, s.b};
+        int out = 0;
+        for (size_t col = 0; col + 1 < first_.size(); ++col) {
+            Span* const from = spans_.data() + first_[col];
+            Span* const to = spans_.data() + first_[col + 1];
+            for (Span* i = from + 1; i < to; ++i)   // a handful a column: insertion sort
+                for (Span* j = i; j > from && j[-1].a > j[0].a; --j) std::swap(j[-1], j[0]);
+            first_[col] = out;
+            for (Span* i = from; i < to; ++i) {
+                if (out > first_[col] && i->a <= spans_[size_t(out - 1)].b)
+                    spans_[size_t(out - 1)].b = std::max(spans_[size_t(out - 1)].b, i->b);
+                else spans_[size_t(out++)] = *i;
+            }
+        }
+        first_.back() = out;
+        spans_.resize(size_t(out));
+    }
+
+    bool empty() const { return spans_.empty(); }
+    int first_column() const { return x0_; }
+    int last_column() const { return x1_; }
+    const Span* begin_of(int x) const { return spans_.data() + first_[size_t(x - x0_)]; }
+    const Span* end_of(int x) const { return spans_.data() + first_[size_t(x - x0_) + 1]; }
+
+    // Whether the rows lo - 1/2 to hi + 1/2 of column x lie within one merged span.
+    bool covers(int x, int lo, int hi) const
+    {
+        if (spans_.empty() || x < x0_ || x > x1_) return false;
+        const Span* in = nullptr;
+        for (const Span* s = begin_of(x); s != end_of(x) && s->a < lo; ++s) in = s;
+        return in && hi < in->b;
+    }
+
+private:
+    int x0_ = 0, x1_ = -1;
+    std::vector<int> first_;
+    std::vector<Span> spans_;
+};
+
+// Where a piece that goes on from `join` along the segment to `other` may be cut with a
+// square cap: one unit from the join on a vertical or horizontal segment of two units or
+// more, else the segment's middle (which keeps the segment's direction exactly as it is);
+// the cap then lies inside the segment's own body. A flat end may be cut anywhere: one
+// unit from the join on a vertical or horizontal segment, else the middle.
+QPointF cut_toward(QPoint join, QPoint other, bool flat)
+{
+    const int dx = other.x() - join.x(), dy = other.y() - join.y();
+    const int least = flat ? 1 : 2;
+    if (dx == 0 && std::abs(dy) >= least) return QPointF(join.x(), join.y() + (dy > 0 ? 1 : -1));
+    if (dy == 0 && std::abs(dx) >= least) return QPointF(join.x() + (dx > 0 ? 1 : -1), join.y());
+    return (QPointF(join) + QPointF(other)) / 2;
+}
+
+// The pieces of a joined channel's polyline that the merged spans do not paint. A line
+// between columns x and x + 1 from row e to row f stays inside the rectangle of x for
+// its part left of x + 1/2 and inside that of x + 1 for the rest, its joins included,
+// when both columns' spans hold the rows min(e, f) - 1/2 to max(e, f) + 1/2; any other
+// line between columns is kept. Both ends of the polyline with their caps, and
+// everything up to the first slanted segment, go to `capped` (stroked with the square
+// caps of the page's pen); the other pieces go to `flat` (stroked with flat ends, which
+// paint nothing beyond a piece's last point), each from a point whose join lies inside
+// the spans, or else from within the segment before it.
+void add_uncovered_pieces(const std::vector<QPoint>& q, const Column_Spans& spans, QPainterPath& capped,
+                          QPainterPath& flat)
+{
+    const size_t segments = q.size() - 1;
+    std::vector<char> keep(segments, 0);
+    bool slanted_seen = false;
+    size_t head = 0;   // the segments before it go with the first cap
+    for (size_t i = 0; i < segments; ++i) {
+        const QPoint a = q[i], b = q[i + 1];
+        if (!slanted_seen) {
+            keep[i] = 1;
+            slanted_seen = a.x() != b.x() && a.y() != b.y();
+            head = i + 1;
+            continue;
+        }
+        if (a.x() == b.x()) continue;
+        const int lo = std::min(a.y(), b.y()), hi = std::max(a.y(), b.y());
+        keep[i] = !(b.x() == a.x() + 1 && spans.covers(a.x(), lo, hi) && spans.covers(b.x(), lo, hi));
+    }
+    keep[segments - 1] = 1;
+    // A single segment left out between two kept ones is cheaper to keep than to cut twice.
+    for (size_t i = 1; i + 1 < segments; ++i)
+        if (!keep[i] && keep[i - 1] && keep[i + 1]) keep[i] = 1;
+    const auto join_covered = [&](QPoint pt) { return spans.covers(pt.x(), pt.y(), pt.y()); };
+    for (size_t i = 0; i < segments;) {
+        if (!keep[i]) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j + 1 < segments && keep[j + 1]) ++j;
+        // Segments i to j, entered and left so that the joins at both ends are the
+        // polyline's own (or lie inside the spans).
+        const bool with_cap = i < head || j + 1 == segments;
+        QPainterPath& path = with_cap ? capped : flat;
+        if (i == 0) path.moveTo(QPointF(q[0]));
+        else if (!with_cap && join_covered(q[i])) path.moveTo(QPointF(q[i]));
+        else {
+            path.moveTo(cut_toward(q[i], q[i - 1], !with_cap));
+            path.lineTo(QPointF(q[i]));
+        }
+        for (size_t k = i + 1; k <= j + 1; ++k) path.lineTo(QPointF(q[k]));
+        if (j + 1 < segments && (with_cap || !join_covered(q[j + 1]))) path.lineTo(cut_toward(q[j + 1], q[j + 2], !with_cap));
+        i = j + 1;
+    }
+}
+
+// The merged spans as rectangles in half units across (the page's columns' edges lie
+// half way between two device columns), a span that goes on unchanged over the next
+// columns joined with them into one.
+std::vector<QRectF> span_rectangles(const Column_Spans& spans)
+{
+    std::vector<QRectF> out;
+    if (spans.empty()) return out;
+    struct Open {
+        Column_Spans::Span s;
+        int from;
+    };
+    std::vector<Open> open, next;
+    const auto close = [&](const Open& o, int to) {
+        out.emplace_back(2.0 * o.from - 1, double(o.s.a), 2.0 * (to - o.from + 1), double(o.s.b - o.s.a));
+    };
+    for (int x = spans.first_column(); x <= spans.last_column() + 1; ++x) {
+        next.clear();
+        size_t k = 0;
+        if (x <= spans.last_column())
+            for (const Column_Spans::Span* s = spans.begin_of(x); s != spans.end_of(x); ++s) {
+                while (k < open.size() && open[k].s.a < s->a) close(open[k++], x - 1);
+                if (k < open.size() && open[k].s.a == s->a && open[k].s.b == s->b) next.push_back(open[k++]);
+                else next.push_back({*s, x});
+            }
+        while (k < open.size()) close(open[k++], x - 1);
+        open.swap(next);
+    }
+    if (out.size() == 1) {
+        const QRectF r = out.front();
+        if (r.width() >= 4) {
+            const double half = 2 * std::floor(r.width() / 4);
+            out = {QRectF(r.left(), r.top(), half, r.height()), QRectF(r.left() + half, r.top(), r.width() - half, r.height())};
+        } else
+            out = {QRectF(r.left(), r.top(), r.width(), r.height() / 2),
+                   QRectF(r.left(), r.top() + r.height() / 2, r.width(), r.height() / 2)};
+    }
+    return out;
+}
+
+void draw_curves(QPainter& p, const std::vector<CSCP_CHITEM_II*>& used, int left, int top, int PW, int PH,
+                 Print_Curves mode)
+{
+    std::vector<Channel_Line> lines;
+    for (CSCP_CHITEM_II* ch : used) {
+        if (!ch->Show) continue;
+        const int64_t span = int64_t(ch->end) - ch->start;
+        const double range = ch->Max - ch->min;
+        // A view one sample wide, or a channel without a value range, has no scale.
+        if (span <= 0 || !(range != 0.0) || !std::isfinite(range)) continue;
+        const int64_t n = std::min<int64_t>(span + 1, held_from_start(*ch));
+        if (n <= 0) continue;
+        CQueue_Short& q = *ch->DataQue;
+        q.Seek(ch->start);
+        Channel_Line c;
+        c.data = q.pData;
+        c.size = q.nSize;
+        c.slot = q.nRead;
+        c.n = n;
+        c.flt = ch->FloatType;
+        c.max = ch->Max;
+        c.xs = double(PW) / double(span);
+        c.ys = double(PH) / range;
+        lines.push_back(std::move(c));
+    }
+    const bool joined = mode == Print_Curves::Joined;
+    // The channels are traced apart, each by one thread, from samples that nothing
+    // changes meanwhile (the caller holds the capture's queues).
+    for_each_on_threads(lines.size(), [&](size_t i) {
+        trace_channel(lines[i], left, top);
+        if (joined) prepare_joined(lines[i]);
+    });
+
+    const QPen pen(Qt::black, 1);
+    p.setPen(pen);
+    std::vector<Channel_Line*> slanted;
+    for (Channel_Line& c : lines)
+        if (joined && c.slanted) slanted.push_back(&c);
+        else p.drawPolyline(c.points.data(), int(c.points.size()));
+    if (slanted.empty()) return;
+
+    const Column_Spans spans(slanted);
+    const std::vector<QRectF> rects = span_rectangles(spans);
+    if (!rects.empty()) {
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.scale(0.5, 1);
+        p.drawRects(rects.data(), int(rects.size()));
+        p.restore();
+    }
+    QPainterPath capped, flat;
+    for (const Channel_Line* c : slanted) add_uncovered_pieces(c->q, spans, capped, flat);
+    p.drawPath(capped);
+    if (flat.isEmpty()) return;
+    // The flat pieces need a slanted segment of their own too: the first one of a joined
+    // polyline, whose body lies inside what that polyline paints.
+    bool flat_slanted = false;
+    for (int i = 1; i < flat.elementCount() && !flat_slanted; ++i) {
+        const QPainterPath::Element a = flat.elementAt(i - 1), b = flat.elementAt(i);
+        flat_slanted = b.isLineTo() && a.x != b.x && a.y != b.y;
+    }
+    if (!flat_slanted) {
+        const std::vector<QPoint>& q = slanted.front()->q;
+        for (size_t i = 0; i + 1 < q.size(); ++i)
+            if (q[i].x() != q[i + 1].x() && q[i].y() != q[i + 1].y()) {
+                flat.moveTo(QPointF(q[i]));
+                flat.lineTo(QPointF(q[i + 1]));
+                break;
+            }
+    }
+    QPen flat_pen = pen;
+    flat_pen.setCapStyle(Qt::FlatCap);
+    p.setPen(flat_pen);
+    p.drawPath(flat);
+}
+
 } // namespace
 
 void TScopeVel_F::Build_Save_Print_Items()
@@ -188,7 +591,8 @@ void TScopeVel_F::Print_Scope()
     }
 }
 
-void Draw_Scope_Print_Page(QPainter& p, CSCOPE_WORKER& wk, const QString& title, int32_t W, int32_t H)
+void Draw_Scope_Print_Page(QPainter& p, CSCOPE_WORKER& wk, const QString& title, int32_t W, int32_t H,
+                           Print_Curves curves)
 {
     const int left = 300, top = 150, right = W - 300, bottom = H - 450;
     const int PW = W - 600, PH = H - 600;
@@ -203,72 +607,7 @@ void Draw_Scope_Print_Page(QPainter& p, CSCOPE_WORKER& wk, const QString& title,
         return -1;
     };
 
-    // Curves.
-    p.setPen(QPen(Qt::black, 1));
-    std::vector<QPoint> line;
-    for (CSCP_CHITEM_II* ch : used) {
-        if (!ch->Show) continue;
-        const int64_t span = int64_t(ch->end) - ch->start;
-        const double range = ch->Max - ch->min;
-        // A view one sample wide, or a channel without a value range, has no scale.
-        if (span <= 0 || !(range != 0.0) || !std::isfinite(range)) continue;
-        const int64_t n = std::min<int64_t>(span + 1, held_from_start(*ch));
-        if (n <= 0) continue;
-        const double xs = double(PW) / double(span);
-        const double ys = double(PH) / range;
-        CQueue_Short& q = *ch->DataQue;
-        q.Seek(ch->start);
-        const double* const data = q.pData;
-        const int size = q.nSize;
-        int slot = q.nRead;
-        const bool flt = ch->FloatType;
-        const double max = ch->Max;
-        const auto x_of = [&](int64_t k) { return coord(left + double(k) * xs); };
-        const auto y_of = [&](double v) { return coord((max - v) * ys + top); };
-        line.clear();
-        for (int64_t k = 0; k < n;) {
-            // The samples k to k_end - 1 fall on column cx: the end is estimated, then
-            // put right by the same computation as each sample's own position.
-            const int cx = x_of(k);
-            int64_t k_end = std::max<int64_t>(k + 1, int64_t(std::ceil((double(cx) + 1 - left) / xs)));
-            while (k_end > k + 1 && x_of(k_end - 1) != cx) --k_end;
-            while (k_end < n && x_of(k_end) == cx) ++k_end;
-            k_end = std::min(k_end, n);
-            // Their lowest and highest values (a NaN sample stands at 0 as a coordinate),
-            // the first and the last, read in the ring's contiguous runs.
-            double lo = HUGE_VAL, hi = -HUGE_VAL;
-            bool nan = false;
-            const double first = flt ? float_view_of(data[slot]) : data[slot];
-            double last = first;
-            for (int64_t left_over = k_end - k; left_over > 0;) {
-                const int64_t run = std::min<int64_t>(left_over, size - slot);
-                if (flt) scan_values<true>(data + slot, run, lo, hi, nan);
-                else scan_values<false>(data + slot, run, lo, hi, nan);
-                last = flt ? float_view_of(data[slot + run - 1]) : data[slot + run - 1];
-                slot = int(slot + run == size ? 0 : slot + run);
-                left_over -= run;
-            }
-            const int entry = y_of(first), exit = y_of(last);
-            int ymin = std::min(entry, exit), ymax = std::max(entry, exit);
-            if (lo <= hi) {
-                const int a = y_of(lo), b = y_of(hi);
-                ymin = std::min({ymin, a, b});
-                ymax = std::max({ymax, a, b});
-            }
-            if (nan) {
-                ymin = std::min(ymin, 0);
-                ymax = std::max(ymax, 0);
-            }
-            line.emplace_back(cx, entry);
-            if (ymin != ymax) {
-                line.emplace_back(cx, entry <= exit ? ymin : ymax);
-                line.emplace_back(cx, entry <= exit ? ymax : ymin);
-            }
-            line.emplace_back(cx, exit);
-            k = k_end;
-        }
-        p.drawPolyline(line.data(), int(line.size()));
-    }
+    draw_curves(p, used, left, top, PW, PH, curves);
 
     // Margins: white, over any curve part outside the plot.
     for (const QRect& r : {QRect(0, 0, left, H), QRect(right, 0, W - right, H), QRect(0, 0, W, top),
