@@ -35,7 +35,6 @@
 #include <QPrinter>
 
 #include <algorithm>
-#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -43,8 +42,6 @@
 #include <exception>
 #include <filesystem>
 #include <locale.h>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 using namespace scopevel;
@@ -261,30 +258,6 @@ void prepare_joined(Channel_Line& c)
     }
 }
 
-// Runs f(0) to f(count - 1) on a few threads; the first exception thrown is rethrown.
-template <class F>
-void for_each_on_threads(size_t count, F f)
-{
-    const size_t threads = std::min<size_t>({count, size_t(std::max(1u, std::thread::hardware_concurrency())), 4});
-    std::atomic<size_t> next{0};
-    std::exception_ptr error;
-    std::mutex error_lock;
-    const auto work = [&] {
-        try {
-            for (size_t i; (i = next.fetch_add(1)) < count;) f(i);
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(error_lock);
-            if (!error) error = std::current_exception();
-            next = count;
-        }
-    };
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& th : pool) th.join();
-    if (error) std::rethrow_exception(error);
-}
-
 // The vertical segments of the joined channels, merged per device column where they
 // overlap or touch.
 class Column_Spans {
@@ -485,12 +458,11 @@ void draw_curves(QPainter& p, const std::vector<CSCP_CHITEM_II*>& used, int left
         lines.push_back(std::move(c));
     }
     const bool joined = mode == Print_Curves::Joined;
-    // The channels are traced apart, each by one thread, from samples that nothing
-    // changes meanwhile (the caller holds the capture's queues).
-    for_each_on_threads(lines.size(), [&](size_t i) {
-        trace_channel(lines[i], left, top);
-        if (joined) prepare_joined(lines[i]);
-    });
+    // The caller holds the capture's queues, so nothing changes the samples meanwhile.
+    for (Channel_Line& c : lines) {
+        trace_channel(c, left, top);
+        if (joined) prepare_joined(c);
+    }
 
     const QPen pen(Qt::black, 1);
     p.setPen(pen);

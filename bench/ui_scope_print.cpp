@@ -1,9 +1,9 @@
 // The scope window's printed page, as Print draws it into a PDF file, over
 // 16 channels x 2,400,001 samples on screen, against a plain scan that reads and sums every
 // sample and tag of the same rings (goal: at most twice the scan). The samples of one
-// device column are joined into one span, so the PDF stays a few MB; its size is reported.
-// The pass over the samples is about as fast as the scan; most of the time goes to the PDF
-// engine writing the page's few hundred thousand path points.
+// device column are joined into one span, and the channels' spans are merged per column and
+// filled, so the PDF stays well under a MB; its size is reported. The pass over the samples
+// is about as fast as the scan; most of the rest is the PDF engine compressing the page.
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel_Print.h"
 #include "bench/bench_qt_main.h"

@@ -110,7 +110,9 @@ public:
     // tab: the main window activates it as it comes to the front.
     void Bring_Back(QWidget* w, std::initializer_list<QString> cover)
     {
-        if (!Cover_By_Tab(w)) EXPECT_TRUE(Click_Node(cover));
+        if (!Cover_By_Tab(w)) {
+            EXPECT_TRUE(Click_Node(cover));
+        }
         EXPECT_FALSE(In_Front(w)) << "no other window came in front";
         EXPECT_TRUE(Choose_Window_Tab(w));
         EXPECT_TRUE(In_Front(w));

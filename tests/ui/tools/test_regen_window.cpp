@@ -110,7 +110,9 @@ protected:
         ui.input_answer = code;
         ASSERT_TRUE(program.Click_Node({"Regenerative value"}));
         w = TRegenerative_Resistor_F::Of_Device(dev.get());
-        if (w) ASSERT_TRUE(as_user::wait_until([this] { return w->isVisible(); }));
+        if (w) {
+            ASSERT_TRUE(as_user::wait_until([this] { return w->isVisible(); }));
+        }
     }
     void add_files(const QStringList& files)
     {
