@@ -5,7 +5,6 @@
 // output's question when another output carries the brake, its clear, and the reads.
 #include "Setting_Pages_B_Fixture.h"
 #include "tests/ui/support/As_User.h"
-#include "tests/ui/support/Tree_Steps.h"
 #include "Kip_Link_Device.h"
 
 #include "device/DEVICE_APP.h"
@@ -309,16 +308,7 @@ protected:
 TEST_F(GeneralSettingKip, TheRotationGoesToTheStationOfTheSelector)
 {
     ds->Get_MUnit_By_StationID(12)->Get_Para_By_GPID(1, 1)->Set_Value(0x0F02);
-    // The page from the device's "General Setting" node, as the user opens it; the model's
-    // settings give the device its "Setting" branch, and the tree shows the device as after
-    // its connection.
-    dev->SW_PAR_MAIN_NODE = true;
-    ProjectTree_F->ReconstructTreeView();
-    QApplication::processEvents();
-    QTreeWidget* tree = ProjectTree_F->projectTreeView;
-    const QStringList at = tree_steps::device_path(tree, dev);
-    ASSERT_EQ(at.size(), 2) << "the project tree shows no node of the device";
-    ASSERT_TRUE(as_user::tree_node(tree, {at[0], at[1], "Setting", "General Setting"}));
+    DEVICE_APP::GeneralSettingNodeClick(dev);   // a modular drive's tree has no "Setting" node: the page's own opener
     QApplication::processEvents();
     auto* p = dynamic_cast<TGeneralSetting_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GeneralSetting));
     ASSERT_NE(p, nullptr);
