@@ -234,9 +234,9 @@ void TPrMode_F::Build()
     tcAxis = new QTabBar(ToolBar1);
     vcl::tag(tcAxis, "TTabControl", "tcAxis");
     for (const char* t : {"[X]", "[Y]", "[Z]"}) tcAxis->addTab(t);
-    ToolBar1->addWidget(tcAxis);
+    tcAxisAction = ToolBar1->addWidget(tcAxis);
     cbRLopt = pw_combo(ToolBar1, "cbRLopt", {"Rotary", "Linear"});
-    ToolBar1->addWidget(cbRLopt);
+    cbRLoptAction = ToolBar1->addWidget(cbRLopt);
     root->addWidget(ToolBar1);
     palHead = new QWidget(this);
     vcl::tag(palHead, "TPanel", "palHead");
@@ -872,7 +872,9 @@ bool TPrMode_F::Show_Active_ParaM_Unit()
     Process_Disassemble();
     UI_Show_PathType();
     DEVICE_APP& dev = Need_Dev();
-    tcAxis->setVisible(dev.DevInf.Is_Vez_Family());
+    // Through the bar's action: a widget of a tool bar hidden by itself comes back at the
+    // bar's next layout.
+    tcAxisAction->setVisible(dev.DevInf.Is_Vez_Family());
     {
         const QSignalBlocker quiet(cbRLopt);
         cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);
@@ -1043,7 +1045,7 @@ void TPrMode_F::FormActivate()
         UI_Show_Monitor_Lists();
         UI_Show_Type8_Kinds();
         bUpdatingUI = was;
-        cbRLopt->setVisible(dev.Support_LPM);
+        cbRLoptAction->setVisible(dev.Support_LPM);
         bbPrIdxPosWizard->setVisible(dev.PR_Index_Coord);
         // The whole-program tabs only where the drive runs statements (never on the Kip family).
         const bool statements = dev.PR_Support_Statements && !dev.DevInf.Is_Kip_Family();
@@ -1395,7 +1397,7 @@ void TPrMode_F::dropEvent(QDropEvent* e)
 
 void TPrMode_F::UI_Show_MotorType()
 {
-    cbRLopt->show();
+    cbRLoptAction->setVisible(true);
     {
         const QSignalBlocker quiet(cbRLopt);
         cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);

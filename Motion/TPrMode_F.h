@@ -348,6 +348,8 @@ public:
     QLabel* stVer = nullptr;
     QTabBar* tcAxis = nullptr;
     QComboBox* cbRLopt = nullptr;
+    // Their places on the tool bar: the bar shows or hides the tabs and the list by these.
+    QAction *tcAxisAction = nullptr, *cbRLoptAction = nullptr;
     QWidget* palHead = nullptr;
     QComboBox* cmbAxisSta = nullptr;
     QPushButton* Button6 = nullptr;

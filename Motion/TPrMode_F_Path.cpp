@@ -25,6 +25,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -418,7 +419,7 @@ void TPrMode_F::Show_Type_Panel(int type)
     }
     if (type == PR_TYPE_LINEAR || type == PR_TYPE_HELICAL || type == PR_TYPE_CIRCULAR) {
         // Their words are the same on every axis.
-        tcAxis->hide();
+        tcAxisAction->setVisible(false);
         tcAxis->setCurrentIndex(0);
     }
     Relayout_CategoryPanels();
@@ -433,7 +434,7 @@ void TPrMode_F::cbPathTypeChange()
         }
         bTypeChanging = true;
         DEVICE_APP& dev = Need_Dev();
-        tcAxis->setVisible(dev.DevInf.Is_Vez_Family());
+        tcAxisAction->setVisible(dev.DevInf.Is_Vez_Family());
         nNewPathType = UI_Fetch_PathType_Value();
         if (nNewPathType < 0) throw platform::app_error("The Pr-Path Type is not correct!");
         if (nNewPathType != PR_TYPE_STATEMENT) {

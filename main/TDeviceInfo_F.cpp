@@ -4,6 +4,7 @@
 #include "app/App_Dialogs.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/ErrMsg.h"
+#include "app/Form_Size.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Version_Info.h"
@@ -431,7 +432,8 @@ bool TDeviceInfo_F::Show_Single_Drive_Info()
 bool TDeviceInfo_F::Show_Multi_Axis_Info()
 {
     try {
-        resize(660, height());
+        // In the work area the frame lays the window out: the frame widens with it.
+        Set_Form_Size(this, 660, height());
         strdModel->setRowCount(8);
         const int c0 = scaled(120);
         strdModel->setColumnWidth(0, c0);

@@ -50,6 +50,8 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QStyleOptionTitleBar>
 #include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
@@ -144,6 +146,49 @@ protected:
         TPrMode_F* w = Open_Pr();
         if (w) EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
         return w;
+    }
+    // The drive as a three-axis drive of the Vez family (Dev01 0x30006) leaves the device
+    // after its whole read: that identity, and its three axes as one drive module of the
+    // hardware configuration.
+    void Become_Vez_Drive()
+    {
+        DEV_INF inf = dev->DevInf;
+        inf.nDev1 = 6;
+        dev->SetDevInf(inf);
+        auto dm = std::make_unique<Module_Base>();
+        dm->moduleID = 3;
+        dm->unitCount = 3;
+        dm->InitialUnitList(3);
+        for (int i = 0; i < 3; ++i) {
+            dm->unitList[size_t(i)]->stationID = i;
+            dm->unitList[size_t(i)]->tableID = i;
+        }
+        dev->HWC().moduleList.push_back(std::move(dm));
+    }
+    // The window closed as a person closes it: the close button on its frame's title bar
+    // in the work area.
+    static bool Close_By_Frame(QWidget* w)
+    {
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (!frame) {
+            ADD_FAILURE() << "the window is not in the main window's work area";
+            return false;
+        }
+        QStyle* style = frame->style();
+        QStyleOptionTitleBar bar;
+        bar.initFrom(frame);
+        const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+        bar.rect = QRect(border, border, frame->width() - 2 * border,
+                         style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame) - border);
+        bar.subControls = QStyle::SC_All;
+        bar.titleBarFlags = frame->windowFlags();
+        const QRect close = style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame);
+        if (close.isEmpty()) {
+            ADD_FAILURE() << "the frame shows no close button";
+            return false;
+        }
+        // The frame knows the button under the pointer from the pointer's way there.
+        return as_user::hover(frame, close.center()) && as_user::click(frame, close.center());
     }
     // The whole read on the editor's thread: the wait window stays until its result.
     void Read_All(TPrMode_F* w, int* wait_windows)

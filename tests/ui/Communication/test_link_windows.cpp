@@ -5,6 +5,7 @@
 #include "App_Fixture.h"
 #include "Device_Id.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/SerialPortInfo.h"
@@ -14,7 +15,10 @@
 #include "app/Help_Service.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"
+#include "app/Vcl_Timer.h"
 #include "device/Help_Docs.h"
+#include "device/Project.h"
+#include "main/TProjectTree_F.h"
 #include "device/Selected_Device.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
@@ -34,6 +38,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <memory>
 #include <netinet/in.h>
@@ -86,7 +91,9 @@ protected:
     void SetUp() override
     {
         App_Fixture::SetUp();
-        // Link windows show in the main window's area, as in the running program.
+        // Link windows show in the main window's area, as in the running program; the
+        // status scan stays off, so that a drive sees only the window's requests.
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
         Main_F->show();
         desktop_open = Help_Service::Desktop_Open;
         Help_Service::Desktop_Open = [this](const QUrl& u) {
@@ -97,6 +104,8 @@ protected:
     void TearDown() override
     {
         for (QPointer<QWidget>& w : windows) delete w.data();
+        for (auto& d : devices) Leave_Project(d.get());
+        devices.clear();
         SerialPortInfo::Set_Enumerator({});
         for (int n : ports) platform::unregister_port_path(n);
         Help_Service::Desktop_Open = desktop_open;
@@ -115,8 +124,20 @@ protected:
         f->UI_Set_Device(&inf_store);
         return f;
     }
-    // The link window of a device, opened as the tree's node opens it, shown (which
-    // activates it).
+    // A device the test adds to the project; the fixture owns it.
+    Device& New_Device()
+    {
+        devices.push_back(std::make_unique<Device>());
+        return *devices.back();
+    }
+    static void Leave_Project(Device* d)
+    {
+        auto& devs = currentProject->DevVector;
+        devs.erase(std::remove(devs.begin(), devs.end(), d), devs.end());
+    }
+    // The link window of a device, opened by the device's node in the project tree; the
+    // program activates the window it shows once the tree's change is done. A device new
+    // to the project shows in the tree as the program shows one it has added.
     TCommunication_F* window(Device& dev)
     {
         // A device made before the program started has no registry of its own yet.
@@ -124,7 +145,16 @@ protected:
             registries.push_back(std::make_unique<Qt_Form_Registry>(dev));
             dev.Set_Form_Registry(registries.back().get());
         }
-        DEVICE_APP::CommNodeClick(&dev);
+        auto& devs = currentProject->DevVector;
+        if (std::find(devs.begin(), devs.end(), &dev) == devs.end()) {
+            devs.push_back(&dev);
+            ProjectTree_F->ReconstructTreeView();
+        }
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        const QStringList at = tree_steps::device_path(tree, &dev);
+        EXPECT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+        if (at.size() != 2) return nullptr;
+        EXPECT_TRUE(as_user::tree_node(tree, {at[0], at[1], "Commnunication port setting"}));
         TCommunication_F* w = TCommunication_F::Of_Device(&dev);
         EXPECT_NE(w, nullptr);
         windows.push_back(w);
@@ -146,6 +176,7 @@ protected:
     DEV_INF inf_store;
     std::vector<QPointer<QWidget>> windows;
     std::vector<std::unique_ptr<Qt_Form_Registry>> registries;   // outlive the devices
+    std::vector<std::unique_ptr<Device>> devices;
     std::vector<int> ports;
     std::vector<QUrl> opened;
     std::function<bool(const QUrl&)> desktop_open;
@@ -306,7 +337,7 @@ TEST_F(LinkWindows, TcpPageChecksTheAddressAndChoosesTheLinkType)
 
 TEST_F(LinkWindows, WindowOfADeviceWithoutLink)
 {
-    Device dev;
+    Device& dev = New_Device();
     dev.SetDevInf(id(3, 7, 0));
     TCommunication_F* w = window(dev);
     EXPECT_EQ(TCommunication_F::Of_Device(&dev), w);
@@ -372,6 +403,7 @@ protected:
     {
         for (QPointer<QWidget>& w : windows) delete w.data();
         windows.clear();
+        Leave_Project(dev.get());
         dev.reset();
         drive.stop();
         LinkWindows::TearDown();
@@ -435,7 +467,7 @@ TEST_F(LinkWindowSim, ConnectsToTheSimulatedDriveAndDisconnects)
     EXPECT_EQ(dev->Get_Comm()->Get_Max_Retry(), 5);
     // Another device's link window comes in front; the window brought back by its tab is
     // activated and shows the link's count again.
-    Device other;
+    Device& other = New_Device();
     other.SetDevInf(id(3, 16, 3));
     ASSERT_NE(window(other), nullptr);
     ASSERT_TRUE(as_user::choose_tab(Main_F->TabSet1, w->windowTitle()));
@@ -536,7 +568,7 @@ bool loopback_port_free(uint16_t port)
 TEST_F(LinkWindows, TcpConnectionStoresItsAddressAndOffersTheNetworkGuide)
 {
     if (!loopback_port_free(1502)) GTEST_SKIP() << "a program listens on port 1502";
-    Device dev;
+    Device& dev = New_Device();
     dev.SetDevInf(id(3, 18, 0));
     // As the add-device window left it: the TCP stream link on its usual port.
     dev.ComInf.nCOMM_Type = 10;

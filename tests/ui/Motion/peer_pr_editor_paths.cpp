@@ -3,6 +3,7 @@
 // independent client (pymodbus too): every path's two words land in P6.002 to P7.099,
 // low word first, equal to the data set.
 #include "App_Fixture.h"
+#include "Pr_User_Steps.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Motion/PR_Path.h"
@@ -17,6 +18,8 @@
 #include "tests/support/Free_Port.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
+
+#include "app/Vcl_Timer.h"
 
 #include <QPushButton>
 
@@ -98,6 +101,10 @@ protected:
         platform::set_ui(&rec);
         dev = new Pr_Peer_Device(currentProject->Get_Max_Device_List_ID() + 1);
         currentProject->DevVector.push_back(dev);
+        // The program's start shows its main window and the device in its project tree.
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        Main_F->show();
+        ProjectTree_F->ReconstructTreeView();
     }
     void TearDown() override
     {
@@ -127,11 +134,14 @@ TEST_F(PrEditorPeer, WriteAllPathsLandsEveryPathInItsRegistersLowWordFirst)
         dev->unit->Get_Para_By_GPID(g, i)->Set_Value(int32_t(0x00000002u | uint32_t(p % 16) << 8));
         dev->unit->Get_Para_By_GPID(g, i + 1)->Set_Value(p % 3 ? p * 1111 : -p * 70001);
     }
-    DEVICE_APP::PRModeNodeClick(dev);
-    TPrMode_F* w = TPrMode_F::Of_Device(dev);
+    TPrMode_F* w = pr_editor_test::open_from_tree(dev);
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back());
-    w->cbMain->Select(3, 0);
-    w->bbDownloadAllPr->click();
+    // Path 1's button in the list, then "Write all paths to drive", as the person clicks them.
+    const QRect first = w->cbMain->Button_Rect(3, 0);
+    ASSERT_FALSE(first.isEmpty()) << "the list shows no button of path 1";
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbMain, first.center()));
+    ASSERT_TRUE(as_user::click(w->cbMain, first.center()));
+    pr_editor_test::press(w->bbDownloadAllPr);
     for (const std::string& m : rec.messages) EXPECT_EQ(m.find("ailed"), std::string::npos) << m;
 
     // P6.002..P6.099 and P7.000..P7.099: register group * 256 + index * 2, low word first.

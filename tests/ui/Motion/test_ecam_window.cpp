@@ -10,8 +10,8 @@ TEST_F(EcamWindow, OpensOncePerDeviceAndLeadsThroughTheSteps)
 {
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
-    DEVICE_APP::EcamNodeClick(dev.get());
-    EXPECT_EQ(TECAM_F::Of_Device(dev.get()), w);
+    // The node clicked again brings the same window.
+    EXPECT_EQ(open(), w);
     EXPECT_EQ(selectedDevice, dev.get());
     EXPECT_EQ(w->windowTitle().toStdString(), "E-Cam" + dev->Get_Dev_Title_Text());
     // A one-axis drive: no axis tabs, axis 0.

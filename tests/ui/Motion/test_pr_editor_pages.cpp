@@ -2,6 +2,8 @@
 // path type's panel, the category panels' sizes, the docked pages and the active axis.
 #include "Pr_Editor_Window_Fixture.h"
 
+#include <QMdiSubWindow>
+
 using pr_editor_test::choose_in;
 using pr_editor_test::tick_box;
 using pr_editor_test::type_in;
@@ -412,31 +414,61 @@ TEST_F(PrEditorWindow, ACategoryPanelOpensAgainWhenItsCaptionIsClicked)
 
 namespace {
 
-// The active axis: always 0 on a single-axis drive, whatever the selectors show; the axis
-// tab on a drive of the Vez family, where choosing a tab first takes the shown path's
-// entries into the axis being left.
-TEST_F(PrEditorWindow, TheActiveAxisIsZeroOnASingleAxisDriveAndTheChosenTabOnAVezDrive)
+// On a one-axis drive the tool bar offers no axis tabs, and on a model without linear
+// motors no rotary/linear list: both stay hidden when the bar lays itself out, as it does
+// when the window shows and when the person maximises the editor's frame in the work area.
+TEST_F(PrEditorWindow, TheToolBarKeepsTheAxisTabsAndTheMotorListHiddenWhenItLaysOutAgain)
 {
+    dev->Support_LPM = false;   // the model's own setting: a drive without linear motors
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr) << "the editor is not in the main window's work area";
+    auto offered = [&](const char* when) {
+        EXPECT_FALSE(w->tcAxis->isVisible()) << when;
+        EXPECT_FALSE(as_user::sees(w, "[Y]")) << when;
+        EXPECT_FALSE(w->cbRLopt->isVisible()) << when;
+        // The rest of the bar is there all the while.
+        EXPECT_TRUE(as_user::can_use(w->tbLoadFromDrv)) << when;
+    };
+    offered("as opened");
+    // The frame's title bar double-clicked maximises it over the work area.
+    const int title = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    ASSERT_TRUE(as_user::double_click(frame, QPoint(frame->width() / 3, title / 2)));
+    ASSERT_TRUE(as_user::wait_until([&] { return frame->isMaximized(); }));
+    as_user::detail::settle();
+    offered("maximised");
+}
+
+// The active axis: always 0 on a single-axis drive, whatever the selectors show; the axis
+// tab on a drive of the Vez family, where choosing a tab first takes the shown path's
+// entries into the axis being left. The Vez drive's editor is a new one, opened from the
+// tree once the device is that drive: a window never changes its drive under it.
+TEST_F(PrEditorWindow, TheActiveAxisIsZeroOnASingleAxisDriveAndTheChosenTabOnAVezDrive)
+{
+    QPointer<TPrMode_F> single = Open_Pr();
+    ASSERT_FALSE(single.isNull());
     // Both selectors are hidden on a single-axis drive: set from code, they must not count.
+    ASSERT_FALSE(single->tcAxis->isVisible());
     {
-        const QSignalBlocker quiet(w->tcAxis);
-        w->tcAxis->setCurrentIndex(2);   // hidden here, as above
+        const QSignalBlocker quiet(single->tcAxis);
+        single->tcAxis->setCurrentIndex(2);   // hidden here, as above
     }
-    w->cmbAxisSta->addItem("Axis");
-    w->cmbAxisSta->setCurrentIndex(w->cmbAxisSta->count() - 1);   // hidden here, as above
+    single->cmbAxisSta->addItem("Axis");
+    single->cmbAxisSta->setCurrentIndex(single->cmbAxisSta->count() - 1);   // hidden here, as above
     rec.messages.clear();
-    EXPECT_EQ(w->Get_AxisStation(), 0);
+    EXPECT_EQ(single->Get_AxisStation(), 0);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 
-    DEV_INF inf = dev->DevInf;
-    inf.nDev1 = 6;
-    dev->SetDevInf(inf);
-    {
-        const QSignalBlocker quiet(w->tcAxis);
-        w->tcAxis->setCurrentIndex(0);   // back, unseen, before the tabs show on the Vez drive
-    }
+    // The person closes the editor; the device is then the Vez drive, and its node opens
+    // the Vez drive's editor.
+    ASSERT_TRUE(Close_By_Frame(single));
+    ASSERT_TRUE(as_user::wait_until([&] { return single.isNull(); })) << "the editor did not close";
+    Become_Vez_Drive();
+    TPrMode_F* w = pr_editor_test::open_from_tree(dev);
+    ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back());
+    EXPECT_TRUE(w->tcAxis->isVisible()) << "a Vez drive's editor offers its axis tabs";
+    EXPECT_TRUE(as_user::sees(w, "[Z]"));
     ASSERT_EQ(w->Get_AxisStation(), 0);
     // The shown path's entry goes to the axis being left before the next one is shown.
     Show_Path(w, 3);

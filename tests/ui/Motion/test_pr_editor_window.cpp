@@ -28,9 +28,8 @@ TEST_F(PrEditorWindow, OpensFromTheTreeWithOneButtonPerPathAndShowsEachPathOnIts
     EXPECT_EQ(w->cbMain->Button_Count(3), std::max(63, n));
     EXPECT_EQ(w->cbPr_Path->count(), n + 1);
     EXPECT_EQ(w->cbPr_Path->itemText(0), "PR#00");
-    // The node again brings the same window.
-    DEVICE_APP::PRModeNodeClick(dev);
-    EXPECT_EQ(TPrMode_F::Of_Device(dev), w);
+    // The node clicked again brings the same window.
+    EXPECT_EQ(pr_editor_test::open_from_tree(dev), w);
 
     struct Case {
         int path;
@@ -167,19 +166,7 @@ TEST_F(PrEditorWindow, AThreeAxisPathReadsShowsAndWritesEachAxisItsOwnDataWord)
         sim::set_axis_param(drive.model(), 3, axis, 6, 9, axis == 1 ? -40 : 60);
     }
     ASSERT_NE(Open_And_Read(), nullptr);
-    DEV_INF inf = dev->DevInf;
-    inf.nDev1 = 6;
-    dev->SetDevInf(inf);
-    // Its three axes as one drive module of the hardware configuration.
-    auto dm = std::make_unique<Module_Base>();
-    dm->moduleID = 3;
-    dm->unitCount = 3;
-    dm->InitialUnitList(3);
-    for (int i = 0; i < 3; ++i) {
-        dm->unitList[size_t(i)]->stationID = i;
-        dm->unitList[size_t(i)]->tableID = i;
-    }
-    dev->HWC().moduleList.push_back(std::move(dm));
+    Become_Vez_Drive();
     Main_F->showMaximized();
     TPrMode_F* w = pr_editor_test::open_from_tree(dev);
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back()) << " | "

@@ -17,7 +17,11 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/support/Recording_Ui.h"
+#include "app/Vcl_Timer.h"
+#include "device/Project.h"
+#include "main/TProjectTree_F.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include <QLabel>
 #include <QTabBar>
@@ -29,6 +33,7 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -105,11 +110,17 @@ protected:
             registry = std::make_unique<Qt_Form_Registry>(*dev);
             dev->Set_Form_Registry(registry.get());
         }
+        // The device of the project (the fixture owns it); the main window's status scan
+        // stays off, so that the drive sees only the window's requests.
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        currentProject->DevVector.push_back(dev.get());
     }
     void TearDown() override
     {
         delete TAlarm_f::Of_Device(dev.get());
         for (QPointer<QWidget>& w : windows) delete w.data();
+        auto& devs = currentProject->DevVector;
+        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
         dev->FreeComm();
         dev.reset();
         registry.reset();
@@ -150,23 +161,19 @@ protected:
         std::lock_guard lk(serial->lock());
         serial->model().set_param(uint8_t(st), group, index, v);
     }
-    // The device stands outside the project's tree, so its node's handler is called for
-    // the click on it; the tree's change ends with the person's click on the tree's root,
-    // and the shown window is activated as the change hands over.
-    void finish_tree_change()
-    {
-        QTreeWidget* tree = ProjectTree_F->projectTreeView;
-        ASSERT_GT(tree->topLevelItemCount(), 0);
-        ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0)}));
-        as_user::detail::settle();
-    }
-    // Opened as the project tree's alarm node opens it, then activated.
+    // Opened by the device's "Alarm Information" node in the project tree, the tree
+    // showing the device as the program shows one it has added or connected; the program
+    // activates the window it shows once the tree's change is done.
     TAlarm_f* open()
     {
-        DEVICE_APP::AlarmNodeClick(dev.get());
+        ProjectTree_F->ReconstructTreeView();
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        const QStringList at = tree_steps::device_path(tree, dev.get());
+        EXPECT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+        if (at.size() != 2) return nullptr;
+        EXPECT_TRUE(as_user::tree_node(tree, {at[0], at[1], "Alarm Information"}));
         TAlarm_f* w = TAlarm_f::Of_Device(dev.get());
         EXPECT_NE(w, nullptr);
-        if (w) finish_tree_change();
         return w;
     }
     std::string page_file(const char* name) const { return (prog / "HTML/SF_AL_ENG" / name).string(); }

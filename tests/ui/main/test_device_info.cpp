@@ -17,7 +17,10 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "device/Project.h"
+#include "main/TProjectTree_F.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,6 +31,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::click;
@@ -75,10 +79,14 @@ protected:
         dev->ComInf.nBaud = 5;
         dev->ComInf.nPtrl = 6;
         dev->ComInf.nStat = 1;
+        // The device of the project; the fixture owns it.
+        currentProject->DevVector.push_back(dev.get());
     }
     void TearDown() override
     {
         delete window.data();
+        auto& devs = currentProject->DevVector;
+        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
         if (dev) dev->FreeComm();
         dev.reset();
         drive.stop();
@@ -90,10 +98,20 @@ protected:
         ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
         ASSERT_TRUE(dev->Get_Comm() && dev->Get_Comm()->Is_Open());
     }
-    // Opened as the device's tree node opens it.
+    // The device's node in the project tree clicked, as a person does.
+    void click_device_node()
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        const QStringList at = tree_steps::device_path(tree, dev.get());
+        ASSERT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+        ASSERT_TRUE(as_user::tree_node(tree, {at[0], at[1]}));
+    }
+    // Opened by the device's tree node, the tree showing the device as the program shows
+    // one it has added or connected.
     TDeviceInfo_F* open()
     {
-        DEVICE_APP::DevTreeNodeClick(dev.get());
+        ProjectTree_F->ReconstructTreeView();
+        click_device_node();
         window = TDeviceInfo_F::Of_Device(dev.get());
         EXPECT_NE(window.data(), nullptr);
         return window.data();
@@ -152,7 +170,7 @@ TEST_F(DeviceInfoWindow, SingleDriveRowsOnLineAndOffLine)
     EXPECT_EQ(cell(g, 1, 3).toStdString(), read.Get_Product_Name());
 
     // A second click shows the same window; closing it leaves the registry.
-    DEVICE_APP::DevTreeNodeClick(dev.get());
+    click_device_node();
     EXPECT_EQ(TDeviceInfo_F::Of_Device(dev.get()), w);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

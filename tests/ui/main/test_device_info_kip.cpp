@@ -17,7 +17,10 @@
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "device/Project.h"
+#include "main/TProjectTree_F.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,18 +93,29 @@ protected:
         HWconfig_Worker read;
         ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
         ASSERT_TRUE(dev->HWC_Set_Info(&read));
+        // The device of the project (the fixture owns it), shown in the tree as the
+        // program shows one it has connected.
+        currentProject->DevVector.push_back(dev.get());
+        ProjectTree_F->ReconstructTreeView();
     }
     void TearDown() override
     {
         delete window.data();
+        auto& devs = currentProject->DevVector;
+        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
         if (dev) dev->FreeComm();
         dev.reset();
         drive.stop();
         App_Fixture::TearDown();
     }
+    // Opened by the device's node in the project tree, as a person opens it.
     TDeviceInfo_F* open()
     {
-        DEVICE_APP::DevTreeNodeClick(dev.get());
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        const QStringList at = tree_steps::device_path(tree, dev.get());
+        EXPECT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+        if (at.size() != 2) return nullptr;
+        EXPECT_TRUE(as_user::tree_node(tree, {at[0], at[1]}));
         window = TDeviceInfo_F::Of_Device(dev.get());
         EXPECT_NE(window.data(), nullptr);
         return window.data();

@@ -136,13 +136,13 @@ TEST_F(FormRegistry, EveryDeviceGetsItsRegistryAndOneWindowPerKind)
     ASSERT_NE(Qt_Form_Registry::Of(dev.get()), nullptr);
     ASSERT_NE(Qt_Form_Registry::Of(dev.get()), Qt_Form_Registry::Of(other.get()));
 
-    DEVICE_APP::AlarmNodeClick(dev.get());
+    DEVICE_APP::AlarmNodeClick(dev.get());   // the registry's own test, without main window or tree: the node's opener
     QPointer<QWidget> first = registry().Window(K::Alarm);
     ASSERT_FALSE(first.isNull());
-    DEVICE_APP::AlarmNodeClick(dev.get());
+    DEVICE_APP::AlarmNodeClick(dev.get());   // the registry's own test, without main window or tree: the node's opener
     EXPECT_EQ(registry().Window(K::Alarm), first.data());
     EXPECT_EQ(registry().Handle(K::Alarm), static_cast<Test_Tool_F*>(first.data())->target.handle());
-    DEVICE_APP::AlarmNodeClick(other.get());   // another device has a window of its own
+    DEVICE_APP::AlarmNodeClick(other.get());   // another device has a window of its own (no tree here: the node's opener)
     EXPECT_NE(Qt_Form_Registry::Window_Of(other.get(), K::Alarm), first.data());
     EXPECT_EQ(g_events, (Strings{"create Alarm", "create Alarm"}));
     EXPECT_EQ(shown, (Strings{"tool Alarm", "tool Alarm", "tool Alarm"}));
@@ -155,7 +155,7 @@ TEST_F(FormRegistry, EveryDeviceGetsItsRegistryAndOneWindowPerKind)
     EXPECT_FALSE(registry().Is_Open(K::Alarm));
     EXPECT_EQ(registry().Handle(K::Alarm), platform::NO_TARGET);
     EXPECT_EQ(shown, Strings{"removed Alarm"});
-    DEVICE_APP::AlarmNodeClick(dev.get());
+    DEVICE_APP::AlarmNodeClick(dev.get());   // the registry's own test, without main window or tree: the node's opener
     EXPECT_TRUE(registry().Is_Open(K::Alarm));
     EXPECT_NE(registry().Window(K::Alarm), nullptr);
     other.reset();
@@ -190,7 +190,7 @@ TEST_F(FormRegistry, ARefusedCloseKeepsTheWindow)
     Form_Registration r = tool("Alarm");
     Qt_Form_Registry::Register(K::Alarm, r);
     dev = std::make_unique<Device>();
-    DEVICE_APP::AlarmNodeClick(dev.get());
+    DEVICE_APP::AlarmNodeClick(dev.get());   // the registry's own test, without main window or tree: the node's opener
     QWidget* w = registry().Window(K::Alarm);
     struct Refuse : QObject {
         bool eventFilter(QObject*, QEvent* e) override
@@ -220,7 +220,7 @@ TEST_F(FormRegistry, ARefusedCloseKeepsTheWindow)
 TEST_F(FormRegistry, AKindWithoutRegistrationOpensNothingAndAFailingOneIsShown)
 {
     dev = std::make_unique<Device>();
-    DEVICE_APP::AlarmNodeClick(dev.get());
+    DEVICE_APP::AlarmNodeClick(dev.get());   // the registry's own test, without main window or tree: the node's opener
     EXPECT_FALSE(registry().Is_Open(K::Alarm));
     EXPECT_FALSE(DEVICE_APP::Is_Form_Available(dev.get(), K::Alarm));
     EXPECT_TRUE(shown.empty());
@@ -229,7 +229,7 @@ TEST_F(FormRegistry, AKindWithoutRegistrationOpensNothingAndAFailingOneIsShown)
     r.create = [](DEVICE_APP&, QWidget*) -> QWidget* { throw platform::app_error("no window today"); };
     Qt_Form_Registry::Register(K::Alarm, r);
     EXPECT_TRUE(DEVICE_APP::Is_Form_Available(dev.get(), K::Alarm));
-    DEVICE_APP::AlarmNodeClick(dev.get());
+    DEVICE_APP::AlarmNodeClick(dev.get());   // the registry's own test, without main window or tree: the node's opener
     EXPECT_FALSE(registry().Is_Open(K::Alarm));
     EXPECT_EQ(ui.messages, Strings{"no window today"});
 }

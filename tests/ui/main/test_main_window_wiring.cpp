@@ -5,6 +5,7 @@
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Setting_Menu.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include "app/TMessage_F.h"
 #include "device/App_Form_Registry.h"
@@ -30,6 +31,7 @@
 #include "tests/ui/support/As_User.h"
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -60,12 +62,28 @@ protected:
     {
         selectedDevice = nullptr;
         Qt_Form_Registry::Unregister(K::Alarm);
+        auto& devs = currentProject->DevVector;
+        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
         dev.reset();
         Qt_Form_Registry::Register_Built_In_Forms();
         settle();
         App_Fixture::TearDown();
     }
     Qt_App_Form_Registry* app_forms() { return dynamic_cast<Qt_App_Form_Registry*>(App_Forms()); }
+    // The device, of the project and shown in its tree (its model offers the alarm node),
+    // has its "Alarm Information" node clicked.
+    void Click_Alarm_Node()
+    {
+        if (std::find(currentProject->DevVector.begin(), currentProject->DevVector.end(), dev.get()) ==
+            currentProject->DevVector.end())
+            currentProject->DevVector.push_back(dev.get());
+        dev->SW_ALARM_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        const QStringList at = tree_steps::device_path(tree, dev.get());
+        ASSERT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+        ASSERT_TRUE(as_user::tree_node(tree, {at[0], at[1], "Alarm Information"}));
+    }
 
     std::unique_ptr<Device> dev;
 };
@@ -161,12 +179,11 @@ TEST_F(Wired_Main, ALanguageSwitchReachesTheToolsMenuAndTheWindowTabs)
     dev = std::make_unique<Device>();
     dev->Set_Dev_Name("Axis A");
     w.show();
-    DEVICE_APP::AlarmNodeClick(dev.get());
+    // The device joins the project after the Tools menu was last built.
+    Click_Alarm_Node();
     settle();
     ASSERT_EQ(w.TabSet1->count(), 1);
     EXPECT_EQ(w.TabSet1->tabText(0), "Alarm Test");
-    // A device joined the project since the Tools menu was last built.
-    currentProject->DevVector.push_back(dev.get());
     auto tools_menu = [&] {
         QStringList names;
         for (QAction* a : w.muTools->actions()) names << a->text();
@@ -283,7 +300,7 @@ TEST_F(Wired_Main, ADevicesToolWindowLandsInTheStackAndTabsAndLeavesThemOnClose)
     // The host the program's start installed is the main window's own.
     dev = std::make_unique<Device>();
     w.show();
-    DEVICE_APP::AlarmNodeClick(dev.get());
+    Click_Alarm_Node();
     settle();
     QPointer<QWidget> tool = Qt_Form_Registry::Window_Of(dev.get(), K::Alarm);
     ASSERT_FALSE(tool.isNull());

@@ -745,10 +745,13 @@ TEST_F(ProjectTree, DeleteFreesEveryWindowOfTheDeviceAndNoneComesBackUnderTile)
     Tree_Device* a = add();
     Tree_Device* b = add();
     for (Tree_Device* d : {a, b}) d->Get_Comm()->CloseCom();   // the windows open off line
+    b->SW_HW_CFG_NODE = true;   // its model offers the hardware configuration
     rebuild();
-    DEVICE_APP::HWconfigNodeClick(b);
-    DEVICE_APP::DevTreeNodeClick(b);
-    DEVICE_APP::DevTreeNodeClick(a);
+    // The person opens b's hardware configuration and information, then a's information.
+    const QString project = root()->text(0), node_a = device_node(0)->text(0), node_b = device_node(1)->text(0);
+    ASSERT_TRUE(as_user::tree_node(tree, {project, node_b, "HW configuration"}));
+    ASSERT_TRUE(as_user::tree_node(tree, {project, node_b}));
+    ASSERT_TRUE(as_user::tree_node(tree, {project, node_a}));
     QPointer<QWidget> hwc = Qt_Form_Registry::Window_Of(b, K::HWconfig);
     QPointer<QWidget> info = Qt_Form_Registry::Window_Of(b, K::DeviceInfo);
     QPointer<QWidget> kept = Qt_Form_Registry::Window_Of(a, K::DeviceInfo);
@@ -837,7 +840,7 @@ TEST_F(ProjectTreeSim, ConnectAndDisconnectFromTheTree)
     EXPECT_TRUE(device_node(0)->text(0).endsWith(" (online)"));
 
     // With the link window open, it shows the drive off line after the tree's disconnect.
-    DEVICE_APP::CommNodeClick(dev);
+    ASSERT_TRUE(as_user::tree_node(tree, {root()->text(0), device_node(0)->text(0), "Commnunication port setting"}));
     TCommunication_F* w = TCommunication_F::Of_Device(dev);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->lbCommState->text(), "On line");

@@ -16,7 +16,9 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "main/TProjectTree_F.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -50,6 +52,8 @@ protected:
         currentProject->DevVector.push_back(dev);
         ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
         selectedDevice = dev;
+        // The program shows the device in its project tree.
+        ProjectTree_F->ReconstructTreeView();
     }
     void TearDown() override
     {
@@ -58,7 +62,8 @@ protected:
         platform::unregister_port_path(kSavedFilePort);
         App_Fixture::TearDown();
     }
-    // The device's node opens the editor, which reads the whole set from the drive.
+    // The device's "Parameter Editor" node in the project tree opens the editor, which
+    // reads the whole set from the drive.
     TParaM_Editor_F* Open_Editor()
     {
         IniCfg::pAppIni->WriteBool("Para_Property", "Auto_Load_Ask", false);
@@ -66,7 +71,11 @@ protected:
         {
             testsupport::Scripted_Prompt p;
             p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(as_user::wait_until([&] { return !d.isVisible(); })); });
-            DEVICE_APP::ParaListNodeClick(dev);
+            QTreeWidget* tree = ProjectTree_F->projectTreeView;
+            const QStringList at = tree_steps::device_path(tree, dev);
+            EXPECT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+            if (at.size() != 2) return nullptr;
+            EXPECT_TRUE(as_user::tree_node(tree, {at[0], at[1], "Parameter Editor"}));
         }
         return qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor));
     }

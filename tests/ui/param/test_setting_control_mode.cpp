@@ -4,6 +4,7 @@
 // that open the neighbouring pages, and a data set held by the parameter thread.
 #include "Setting_Pages_A.h"
 #include "Wizard_Test_Page.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include "app/IniCfg.h"
 #include "param/TControlModeSelect_F.h"
@@ -43,6 +44,22 @@ protected:
         auto r = Para_Only(Reads());
         for (const auto& w : Para_Only(Writes())) r.push_back(w);
         return r;
+    }
+    // A page's node under the device's "Setting" folder clicked in the project tree; the
+    // tree shows the device as the program shows one added to the project.
+    void Click_Setting_Node(const QString& node)
+    {
+        if (!tree_shows_device) {
+            dev->SW_PAR_MAIN_NODE = true;
+            ProjectTree_F->ReconstructTreeView();
+            QApplication::processEvents();
+            tree_shows_device = true;
+        }
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        const QStringList at = tree_steps::device_path(tree, dev);
+        ASSERT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+        ASSERT_TRUE(as_user::tree_node(tree, {at[0], at[1], "Setting", node}));
+        QApplication::processEvents();
     }
     // Stands a test page in for a neighbouring page's kind until the test ends.
     void Stand_In(Device_Form_Kind kind)
@@ -88,8 +105,8 @@ TEST_F(ControlModePage, OpensFromItsNodeAndFillsItsListsFromTheDataSetAlone)
     EXPECT_TRUE(Modified(1, 1));
     EXPECT_FALSE(Modified(1, 74));
 
-    // A second opening shows the same page.
-    DEVICE_APP::ModeSettingNodeClick(dev);
+    // Its node clicked again shows the same page.
+    Click_Setting_Node("Mode Setting");
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ControlModeSelect), p);
 }
 
@@ -268,16 +285,24 @@ TEST_F(ControlModePage, PickingAModeOfAPrDriveClosesTheCommandSourcePage)
     Set(1, 1, 1);
     TControlModeSelect_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    DEVICE_APP::CommandSourceNodeClick(dev);
-    ASSERT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);
-    p->activateWindow();
+    // A PR drive's tree offers no command source node: the diagram's block opens the page,
+    // and the mode page is brought back by its tab.
+    ASSERT_EQ(p->PageControl1->currentWidget(), p->tabPositionControl);
+    ASSERT_TRUE(as_user::hover(p->imgPositionMode, QPoint(45, 65)));
+    ASSERT_TRUE(as_user::click(p->imgPositionMode, QPoint(45, 65)));
+    QWidget* source = Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource);
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(ui_test::In_Front(source));
+    ASSERT_TRUE(ui_test::Choose_Window_Tab(p));
     Pick(p->cmbModeSelect, Item_Of(p, 2));
     QApplication::processEvents();
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);
 
-    // On a drive that is not in PR mode the page stays.
+    // On a drive that is not in PR mode the page, opened from its tree node, stays.
     Set(1, 1, 0);
-    DEVICE_APP::CommandSourceNodeClick(dev);
+    Click_Setting_Node("Command Source");
+    ASSERT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);
+    ASSERT_TRUE(ui_test::Choose_Window_Tab(p));
     Pick(p->cmbModeSelect, Item_Of(p, 3));
     QApplication::processEvents();
     EXPECT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);

@@ -308,15 +308,14 @@ protected:
 TEST_F(GeneralSettingKip, TheRotationGoesToTheStationOfTheSelector)
 {
     ds->Get_MUnit_By_StationID(12)->Get_Para_By_GPID(1, 1)->Set_Value(0x0F02);
-    DEVICE_APP::GeneralSettingNodeClick(dev);
+    DEVICE_APP::GeneralSettingNodeClick(dev);   // a modular drive's tree has no "Setting" node: the page's own opener
     QApplication::processEvents();
     auto* p = dynamic_cast<TGeneralSetting_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GeneralSetting));
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->palHead->isHidden());
     EXPECT_EQ(p->nStation, 3);
     EXPECT_FALSE(p->rbP101Z_1->isChecked());
-    as_user::choose(p->cmbAxisSta, p->cmbAxisSta->itemText(1));
-    emit p->cmbAxisSta->activated(1);
+    ASSERT_TRUE(as_user::choose(p->cmbAxisSta, p->cmbAxisSta->itemText(1)));
     ASSERT_EQ(p->nStation, 12);
     EXPECT_TRUE(p->rbP101Z_1->isChecked());   // that station's P1.001 shows
     click(p->rbP101Z_0);
