@@ -293,6 +293,7 @@ TEST_F(GainWindow, GainNodeOpensOneWindowOnlyWhereTheDriveHasIt)
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::Gain_Mode_UI));
     dev.SW_GAIN_TUNE_NODE = 3;
     ProjectTree_F->ReconstructTreeView();
+    EXPECT_TRUE(ui_test::Shows_Adjust_Node(&dev, "Gain Tuning"));
     open();
     TGain_Mode_UI_F* first = w;
     // The node clicked again, and the tool bar's button, show the same window.
