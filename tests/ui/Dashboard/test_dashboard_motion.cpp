@@ -2,10 +2,11 @@
 // (the tree's scope node, then the tab), against the simulated Vel drive over Modbus RTU
 // on a pseudo-terminal: the motion page and its sub-pages made on first selection and
 // freed with the scope window, the tab switches of the model, the axis list of a Kip
-// drive, the servo buttons behind the acknowledgement, the inertia panel's close notice,
-// the jog page's press and release as the drive sees them (refusals, alarms, a lost link,
+// drive, the servo buttons behind the acknowledgement, the inertia panel's close notice
+// beside the panel of the project tree's node (in the main window), the jog page's press and release as the drive sees them (refusals, alarms, a lost link,
 // a jog ended by focus loss, hiding and closing), and the PR trigger page's writes and
 // monitor.
+#include "App_Fixture.h"
 #include "Communication/BASE_COMM.h"
 #include "Dashboard/GainTune_Rules.h"
 #include "Dashboard/TDashboard_Page_GainMode_F.h"
@@ -43,6 +44,11 @@
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tests/ui/Scope_Window_Data.h"
+#include "tests/ui/Adjust_Node_Steps.h"
+#include "tests/ui/Work_Area_Steps.h"
+#include "device/Project.h"
+#include "device/Selected_Device.h"
+#include "main/TProjectTree_F.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +83,27 @@ int32_t gaintune_station(const std::string& text)
 {
     const auto v = gaintune::Station_Of_Axis_Text(text);
     return v ? *v : -99;
+}
+
+// A tab of a tab widget clicked; a tab past the bar's end is brought in with the bar's
+// arrow buttons first.
+void click_tab_in(QTabWidget* pc, QWidget* tab)
+{
+    QTabBar* bar = pc->tabBar();
+    const int i = pc->indexOf(tab);
+    ASSERT_GE(i, 0);
+    ASSERT_TRUE(pc->isTabVisible(i));
+    for (int turns = 0; turns < 40 && !bar->rect().contains(bar->tabRect(i).center()); ++turns) {
+        const Qt::ArrowType towards = bar->tabRect(i).center().x() < 0 ? Qt::LeftArrow : Qt::RightArrow;
+        QToolButton* arrow = nullptr;
+        for (QToolButton* b : bar->findChildren<QToolButton*>())
+            if (b->isVisible() && b->arrowType() == towards) arrow = b;
+        ASSERT_NE(arrow, nullptr) << "the tab bar shows no arrow towards " << tab->objectName().toStdString();
+        ASSERT_TRUE(as_user::click(arrow));
+    }
+    ASSERT_TRUE(as_user::scroll_into_view(bar, bar->tabRect(i).center()));
+    ASSERT_TRUE(as_user::click(bar, bar->tabRect(i).center()));
+    QApplication::processEvents();
 }
 
 class Dashboard : public ::testing::Test {
@@ -143,24 +170,7 @@ public:   // the cases' lambdas play the user on the fixture
         ASSERT_FALSE(page.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
         drive.clear_log();
     }
-    static void click_tab(QTabWidget* pc, QWidget* tab)
-    {
-        QTabBar* bar = pc->tabBar();
-        const int i = pc->indexOf(tab);
-        ASSERT_GE(i, 0);
-        ASSERT_TRUE(pc->isTabVisible(i));
-        // A tab past the bar's end is brought in with the bar's arrow buttons.
-        for (int turns = 0; turns < 40 && !bar->rect().contains(bar->tabRect(i).center()); ++turns) {
-            const Qt::ArrowType towards = bar->tabRect(i).center().x() < 0 ? Qt::LeftArrow : Qt::RightArrow;
-            QToolButton* arrow = nullptr;
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->isVisible() && b->arrowType() == towards) arrow = b;
-            ASSERT_NE(arrow, nullptr) << "the tab bar shows no arrow towards " << tab->objectName().toStdString();
-            ASSERT_TRUE(as_user::click(arrow));
-        }
-        ASSERT_TRUE(as_user::click(bar, bar->tabRect(i).center()));
-        QApplication::processEvents();
-    }
+    static void click_tab(QTabWidget* pc, QWidget* tab) { click_tab_in(pc, tab); }
     // The jog page as the user reaches it: the Jog Control tab is the one shown after
     // binding, so it is made when the user comes back to it from another tab (the
     // parameter tab, whose page the binding made: no other sub-page reads the drive, which
@@ -433,23 +443,128 @@ TEST_F(Dashboard, ServoButtonsWorkOnlyWhileTheAcknowledgementIsTicked)
     EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 0u);
 }
 
-TEST_F(Dashboard, TheInertiaPanelsCloseFreesItAndLetsTheTreeOpenOneAgain)
+namespace {
+
+// The dashboard in the program as it starts: the main window with its project tree, the
+// device in the project on line to the simulated Vel drive, the scope window opened from
+// the device's "Data Scope" node and its "Dashboard" tab clicked. The tree's inertia node
+// stands beside the dashboard's own panel.
+class DashboardInProgram : public App_Fixture {
+protected:
+    void Prepare_Files() override { ui_test::Copy_Scope_Window_Data(dash_source_dir()); }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        platform::set_ui(&rec);
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+        }
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kDashPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kDashPort;
+        ASSERT_TRUE(link.InitCom(kDashPort, 5, 6));
+        DEV_INF inf;
+        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
+        dev.DevInf = inf;
+        dev.ReadDevInf = inf;
+        dev.SW_DIO_JOG_PANEL = true;
+        dev.SW_PR_MODE_NODE = true;
+        // The tree shows the adjust folder with the inertia node.
+        dev.SW_TUNE_MAIN_NODE = true;
+        dev.SW_GAIN_INERTIA_NODE = true;
+        currentProject->DevVector.push_back(&dev);
+        ProjectTree_F->ReconstructTreeView();
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    void TearDown() override
+    {
+        if (scope) scope->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The fixture owns the device: the project lets it go without freeing it, and the
+        // next test must not find it selected.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
+        }
+        if (selectedDevice == &dev) selectedDevice = nullptr;
+        dev.Pause_Clear_Timeout_Thread();
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kDashPort);
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        App_Fixture::TearDown();
+    }
+    // The device's "Data Scope" node, then a click on the scope window's "Dashboard" tab.
+    void open()
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        const QStringList at = tree_steps::device_path(tree, &dev);
+        ASSERT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+        ASSERT_TRUE(as_user::tree_node(tree, {at[0], at[1], "Data Scope"}));
+        scope = TScopeVel_F::Of_Device(&dev);
+        ASSERT_FALSE(scope.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+        ASSERT_TRUE(as_user::wait_until([&] { return scope->isVisible(); }));
+        QApplication::processEvents();
+        click_tab_in(scope->PageControl2, scope->tabDashboard);
+        page = dynamic_cast<TScope_Page_Motion_F*>(scope->Motion_Page());
+        ASSERT_FALSE(page.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+    }
+    // The tree's inertia node clicked, then the scope window brought back to the front by
+    // its tab (the tree's steps show the device's own window on the way).
+    void click_inertia_node()
+    {
+        ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Inertia Evaluation"));
+        ASSERT_TRUE(ui_test::Choose_Window_Tab(scope));
+    }
+    int pane_count(const std::string& text)
+    {
+        int n = 0;
+        for (const auto& l : rec.pane_lines())
+            if (l.find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    testsupport::Recording_Ui rec;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TScopeVel_F> scope;
+    QPointer<TScope_Page_Motion_F> page;
+};
+
+} // namespace
+
+TEST_F(DashboardInProgram, TheInertiaPanelsCloseFreesItAndLetsTheTreeOpenOneAgain)
 {
-    Attach(sim::Profile::Vel);
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_FALSE(dev.Is_Scope_Inertia_Page_Open());
-    click_tab(page->PageControl1, page->tabGainPR);
+    click_tab_in(page->PageControl1, page->tabGainPR);
     QPointer<TGainControl_F> panel = page->pGainControl;
-    ASSERT_FALSE(panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_FALSE(panel.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
     EXPECT_TRUE(page->tabGainPR->isAncestorOf(panel));
     EXPECT_EQ(page->CategoryPanel5->height(), 350);
     EXPECT_TRUE(page->Has_Sub_Page(4));
     EXPECT_TRUE(dev.Is_Scope_Inertia_Page_Open());
     // The tree's inertia node refuses a second panel meanwhile.
-    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    click_inertia_node();
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back().rfind("Inertia estimation form in Scope's dashboard page is opne!", 0), 0u);
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back().rfind("Inertia estimation form in Scope's dashboard page is opne!", 0), 0u);
 
     panel->close();   // the panel's own exit: it posts its close notice to the page
     QApplication::processEvents();
@@ -460,7 +575,7 @@ TEST_F(Dashboard, TheInertiaPanelsCloseFreesItAndLetsTheTreeOpenOneAgain)
     EXPECT_EQ(pane_count("Get MSG: Gain PR form closed!"), 1);
     EXPECT_FALSE(dev.Is_Scope_Inertia_Page_Open());
     // The tab clicked again gives a fresh panel.
-    click_tab(page->PageControl1, page->tabGainPR);
+    click_tab_in(page->PageControl1, page->tabGainPR);
     ASSERT_NE(page->pGainControl, nullptr);
     EXPECT_TRUE(dev.Is_Scope_Inertia_Page_Open());
     page->pGainControl->close();
@@ -468,20 +583,19 @@ TEST_F(Dashboard, TheInertiaPanelsCloseFreesItAndLetsTheTreeOpenOneAgain)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // With the dashboard's panel gone the tree's node opens its own.
     ASSERT_FALSE(dev.Is_Scope_Inertia_Page_Open());
-    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Inertia Evaluation"));
     EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainControl));
     registry.Close(Device_Form_Kind::GainControl);
 }
 
-TEST_F(Dashboard, ADashboardPanelClosedBesideTheTreesPanelLeavesTheTreesPanelInTheRegistry)
+TEST_F(DashboardInProgram, ADashboardPanelClosedBesideTheTreesPanelLeavesTheTreesPanelInTheRegistry)
 {
-    Attach(sim::Profile::Vel);
     ASSERT_NO_FATAL_FAILURE(open());
-    // The tree's panel first (a window of its own, not modal), then the dashboard's tab.
-    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    // The tree's panel first (a window of the work area, not modal), then the dashboard's tab.
+    click_inertia_node();
     QPointer<QWidget> tree_panel = registry.Window(Device_Form_Kind::GainControl);
-    ASSERT_FALSE(tree_panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-    click_tab(page->PageControl1, page->tabGainPR);
+    ASSERT_FALSE(tree_panel.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+    click_tab_in(page->PageControl1, page->tabGainPR);
     QPointer<TGainControl_F> panel = page->pGainControl;
     ASSERT_FALSE(panel.isNull());
     ASSERT_NE(static_cast<QWidget*>(panel.data()), tree_panel.data());
@@ -496,7 +610,7 @@ TEST_F(Dashboard, ADashboardPanelClosedBesideTheTreesPanelLeavesTheTreesPanelInT
     ASSERT_FALSE(tree_panel.isNull());
     EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainControl));
     EXPECT_EQ(registry.Window(Device_Form_Kind::GainControl), tree_panel.data());
-    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Inertia Evaluation"));
     EXPECT_EQ(registry.Window(Device_Form_Kind::GainControl), tree_panel.data());
     registry.Close(Device_Form_Kind::GainControl);
     QApplication::processEvents();

@@ -1,7 +1,8 @@
 // The gain-tune page and the gain window against an independent Modbus RTU server
 // (pymodbus, a separate process on one end of a socat pseudo-terminal pair) holding a
 // drive's registers: the level-limit box changes bit 3 of P2.125 alone and a
-// response-level step writes P2.031; a download checks the drive's identity (the server
+// response-level step writes P2.031; the gain window opened in the main window from the
+// project tree's gain node, a download checks the drive's identity (the server
 // answers the identity and configuration requests as a drive does) and writes the user
 // area, each value at holding registers group * 256 + index * 2, low word first; the
 // dashboard's gain-mode page changes the level bit and steps the level through the
@@ -24,6 +25,13 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Status_Frame_Test_Util.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/App_Fixture.h"
+#include "tests/ui/Adjust_Node_Steps.h"
+#include "device/Project.h"
+#include "device/Selected_Device.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
+#include "app/Vcl_Timer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,10 +95,36 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
     platform::unregister_port_path(kPort);
 }
 
-TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegisters)
+namespace {
+
+// The program as it starts, the device in its project once the test has linked it.
+class GainWindowPeer : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        Main_F->show();
+    }
+    void TearDown() override
+    {
+        // The test owns the device: the project lets it go without freeing it, and the next
+        // test must not find it selected.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
+        }
+        if (selectedDevice == &dev) selectedDevice = nullptr;
+        App_Fixture::TearDown();
+    }
+    Device dev;
+};
+
+} // namespace
+
+TEST_F(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegisters)
 {
     constexpr int kPort = 987;
-    status_frame_test::Temp_Folders folders;
     testsupport::Recording_Ui rec;
     ui_test::Pymodbus_Rtu_Pair pair;
     pair.As_Drive(3, 7, 0);
@@ -112,7 +146,6 @@ TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegiste
         ParaM_Form_F = own_form.get();
     }
 
-    Device dev;
     DEV_INF inf;
     inf.Set_Dev_ID(3, 7, 0);
     dev.SetDevInf(inf);
@@ -126,7 +159,11 @@ TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegiste
     ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, read)) << dev.Get_Last_Error();
     EXPECT_EQ(read.Get_Dev12_Code(), inf.Get_Dev12_Code()) << "the server answers the identity request";
     dev.SW_GAIN_TUNE_NODE = 3;
+    dev.SW_TUNE_MAIN_NODE = true;
     dev.Spec_Tune.Notch_Size = 2;
+    // The device in the project, its tree showing the gain node.
+    currentProject->DevVector.push_back(&dev);
+    ProjectTree_F->ReconstructTreeView();
     // The drive tunes in mode 1; its P2.047 has an X digit without an item and bits the
     // window does not show.
     ui_test::Peer_Hold(dev, 2, 32, 1);
@@ -134,7 +171,7 @@ TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegiste
     ui_test::Peer_Hold(dev, 2, 47, 0x2E05);
 
     {
-        DEVICE_APP::GainNodeClick(&dev);
+        ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Gain Tuning"));
         QPointer<TGain_Mode_UI_F> w = TGain_Mode_UI_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
         EXPECT_TRUE(as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0)));

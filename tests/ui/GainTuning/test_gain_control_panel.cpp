@@ -1,10 +1,12 @@
 // The inertia evaluation panel on an offscreen display against the simulated drive's
-// two-point motion on a pseudo-terminal, the test's clock installed: opened from its tree
-// node's handler, enabled from the introduction page, jogged with the mouse (also
+// two-point motion on a pseudo-terminal, the test's clock installed: opened in the main
+// window from its project tree node, enabled from the introduction page, jogged with the mouse (also
 // released outside and hidden mid-jog), points, speed download with its range texts, the
 // run with the range warning, the estimate, the J/L download, an alarm mid-run, a failed
 // entry that must put the drive back, and the close with its notices.
+#include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/Adjust_Node_Steps.h"
 #include "tests/ui/Gain_Test_Data.h"
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
@@ -16,11 +18,14 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "app/TMSG_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "app/Qt_Form_Registry.h"
+#include "device/Project.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/AppPaths.h"
@@ -43,8 +48,6 @@
 #include <QTest>
 #include <QThread>
 
-#include "tests/ui/Test_Log_Folder.h"
-
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -63,10 +66,14 @@ struct Fake_Gain_Window : QWidget {
     platform::QueueTarget target;
 };
 
-class GainControlPanel : public ::testing::Test {
+class GainControlPanel : public App_Fixture {
 protected:
     void SetUp() override
     {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        platform::set_ui(&rec);
+        Main_F->show();
         platform::set_clock(&clock);
         {
             std::lock_guard lk(drive.lock());
@@ -99,6 +106,13 @@ protected:
         link.ComInf.nPtrl = 6;
         ASSERT_TRUE(link.InitCom(kGainPanelPort, 5, 6));
         fixture_params = snapshot();
+        // The device in the project, its tree showing the adjust folder with the panel's
+        // and the wizard's nodes.
+        dev.SW_TUNE_MAIN_NODE = true;
+        dev.SW_GAIN_INERTIA_NODE = true;
+        dev.SW_GAIN_AUTO_NODE = true;
+        currentProject->DevVector.push_back(&dev);
+        ProjectTree_F->ReconstructTreeView();
     }
     void TearDown() override
     {
@@ -109,6 +123,13 @@ protected:
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Qt_Form_Registry::Unregister(Device_Form_Kind::Gain_Mode_UI);
+        // The fixture owns the device: the project lets it go without freeing it, and the
+        // next test must not find it selected.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
+        }
+        if (selectedDevice == &dev) selectedDevice = nullptr;
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         dev.Set_ParaM_Worker(nullptr);
@@ -116,14 +137,16 @@ protected:
         platform::unregister_port_path(kGainPanelPort);
         platform::set_clock(nullptr);
         delete Dlg_Msg_Detail_F;   // the shared window is made on first use: the next test's is new
+        App_Fixture::TearDown();
     }
-    // As the tree node "InertiaEvaluationNode" opens it.
+    // Opened as a person opens it, by the device's "Inertia Evaluation" node in the project
+    // tree: the main window shows it in its work area.
     void open()
     {
-        DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+        ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Inertia Evaluation"));
         w = TGainControl_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        QApplication::processEvents();
+        ASSERT_FALSE(w.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+        ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
     }
     void enable()
     {
@@ -168,8 +191,8 @@ protected:
     }
     std::string text(QLabel* l) { return l->text().toStdString(); }
 
-    ui_test::Temp_Program_Folders folders;
-    testsupport::Recording_Ui ui;
+    // The program's messages, in place of the program's own service.
+    testsupport::Recording_Ui rec;
     platform::ManualClock clock{10000};
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     sim::Sim_Commands cmds;
@@ -239,7 +262,7 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     };
     for (const Case& c : cases) {
         drive.clear_log();
-        ui.messages.clear();
+        rec.messages.clear();
         ASSERT_TRUE(as_user::type_into(w->edEstiSpd, c.speed));
         if (c.typed) {
             ASSERT_TRUE(as_user::type_into(w->edAccDec, c.acc));
@@ -248,8 +271,8 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
             w->edAccDec->setText(c.acc);   // no person gets an out-of-range time to the download
             w->bbDnParaClick();            // so it is set and pressed from code
         }
-        ASSERT_EQ(ui.messages.size(), 1u) << c.speed;
-        EXPECT_EQ(ui.messages[0].rfind(c.shown, 0), 0u) << ui.messages[0];
+        ASSERT_EQ(rec.messages.size(), 1u) << c.speed;
+        EXPECT_EQ(rec.messages[0].rfind(c.shown, 0), 0u) << rec.messages[0];
         EXPECT_EQ(writes_seen(), 0u) << c.speed;
         EXPECT_TRUE(w->imgDnOk->isHidden());
     }
@@ -318,6 +341,10 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     Qt_Form_Registry::Register(Device_Form_Kind::Gain_Mode_UI, gain);
     ASSERT_TRUE(registry.Open(Device_Form_Kind::Gain_Mode_UI));
     auto* gw = static_cast<Fake_Gain_Window*>(registry.Window(Device_Form_Kind::Gain_Mode_UI));
+    // The stand-in came to the front of the work area: the person brings the panel back by
+    // its tree node.
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Inertia Evaluation"));
+    ASSERT_EQ(TGainControl_F::Of_Device(&dev), w.data());
     // The fixture's P1.037 is what the leave restores only if the entry kept it; the
     // download stays (it is the user's).
     as_user::click(w->btnExit);
@@ -489,23 +516,48 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GainControlPanel::TearDown();
     }
-    // As the tree node "AutoTuningNode" opens it; the seam only shows the dialog, so that
-    // the test can work it.
-    void open_wizard()
+    // Opened as a person opens it, by the device's "Auto Tuning" node in the project tree;
+    // `play` is the person at the wizard, which the seam shows modally. A wizard the play
+    // leaves open is closed after it, as the person closes it.
+    void open_wizard(const std::function<void()>& play)
     {
-        struct Modeless : Qt_Modal_Prompt {
-            int exec_dialog(QDialog& d) override
-            {
-                d.show();
-                return mr::None;
+        Scripted_Prompt prompts;
+        prompts.expect_dialog("GainAutoTuning_F", [&](QDialog& d) {
+            wiz = static_cast<TGainAutoTuning_F*>(&d);
+            EXPECT_EQ(wiz.data(), TGainAutoTuning_F::Of_Device(&dev));
+            In_Front(d);
+            play();
+            if (wiz && wiz->isVisible()) {
+                wiz->bIgnoreNextClose = false;
+                wiz->close();
             }
-        } modeless;
-        Modal_Prompt* before = set_prompt(&modeless);
-        DEVICE_APP::AutoTuningNodeClick(&dev);
-        set_prompt(before);
-        wiz = TGainAutoTuning_F::Of_Device(&dev);
-        ASSERT_FALSE(wiz.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        QApplication::processEvents();
+        });
+        ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Auto Tuning"));
+        EXPECT_TRUE(prompts.all_answered()) << (rec.messages.empty() ? "" : rec.messages.back());
+    }
+    // The seam shows a modal window without its modal loop; the window system puts a
+    // modal window in front of its owner and makes it the active one.
+    static void In_Front(QDialog& d)
+    {
+        ASSERT_TRUE(as_user::wait_until([&] { return d.isVisible(); }));
+        d.raise();
+        d.activateWindow();
+        as_user::wait_until([&] { return d.isActiveWindow(); });
+    }
+    // The program's notice window read and closed with OK, as the person does.
+    static void Expect_Notice(Scripted_Prompt& script)
+    {
+        script.expect_dialog("MSG_F", [](QDialog& d) {
+            In_Front(d);
+            as_user::click(static_cast<TMSG_F&>(d).btnOK);
+        });
+    }
+    // The run's last step, its notice of the finished tuning closed with OK.
+    void tick_to_finish()
+    {
+        Scripted_Prompt script;
+        Expect_Notice(script);
+        tick_until_step(4);
     }
     std::vector<int32_t> cmds_seen()
     {
@@ -556,69 +608,74 @@ protected:
 
 TEST_F(AutoTuningWizard, NoControllerPathPreparesEmbedsRunsToTheEndAndKeepsTheTunedGains)
 {
-    open_wizard();
-    EXPECT_EQ(wiz->nowTuneStep, 0);
-    EXPECT_TRUE(wiz->palAxisStation->isHidden());
-    as_user::click(wiz->bbSelfServo);
-    ASSERT_EQ(wiz->nowTuneStep, 1) << wiz->Tune.strLastErr;
-    EXPECT_EQ(cmds_seen(), (std::vector<int32_t>{8, 2}));
-    TGainControl_F* p = TGainControl_F::Of_Device(&dev);
-    ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(wiz->isAncestorOf(p));
-    EXPECT_TRUE(p->Is_Panel_Active());
-    EXPECT_EQ(p->nPanelMode, 1);
-    EXPECT_TRUE(p->Panel2->isHidden());
-    EXPECT_FALSE(wiz->btnNext->isEnabled());
+    open_wizard([&] {
+        EXPECT_EQ(wiz->nowTuneStep, 0);
+        EXPECT_TRUE(wiz->palAxisStation->isHidden());
+        {
+            Scripted_Prompt script;   // the safety notice
+            Expect_Notice(script);
+            as_user::click(wiz->bbSelfServo);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, 1) << wiz->Tune.strLastErr;
+        EXPECT_EQ(cmds_seen(), (std::vector<int32_t>{8, 2}));
+        TGainControl_F* p = TGainControl_F::Of_Device(&dev);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(wiz->isAncestorOf(p));
+        EXPECT_TRUE(p->Is_Panel_Active());
+        EXPECT_EQ(p->nPanelMode, 1);
+        EXPECT_TRUE(p->Panel2->isHidden());
+        EXPECT_FALSE(wiz->btnNext->isEnabled());
 
-    p->tmrMonitorTimer();
-    set_pos(0);
-    p->tmrMonitorTimer();
-    as_user::click(p->bbPt1);
-    set_pos(16777216);
-    p->tmrMonitorTimer();
-    as_user::click(p->bbPt2);
-    start_run(p, "199");
-    ASSERT_TRUE(wiz->btnNext->isEnabled()) << "the panel's run start enables Next";
-    {
-        Scripted_Prompt script;
-        script.expect_message(QMessageBox::Ok);   // 500 rpm suggested, 200 at least
-        as_user::click(wiz->btnNext);
-        ASSERT_EQ(script.seen.size(), 1u);
-        EXPECT_TRUE(script.seen[0].text.contains("no less than 200 rpm"));
-    }
-    EXPECT_EQ(wiz->nowTuneStep, 1);
-    as_user::click(p->bbPrStart);   // stop
-    QApplication::processEvents();
-    EXPECT_FALSE(wiz->btnNext->isEnabled());
-    start_run(p, "200");
-    {
-        Scripted_Prompt script;
-        script.expect_message(QMessageBox::Ok);   // the start notice
-        as_user::click(wiz->btnNext);
-    }
-    ASSERT_EQ(wiz->nowTuneStep, 3);
-    EXPECT_EQ(cmds_seen().back(), 1);
-    EXPECT_TRUE(wiz->TimerMonitor->Enabled());
+        p->tmrMonitorTimer();
+        set_pos(0);
+        p->tmrMonitorTimer();
+        as_user::click(p->bbPt1);
+        set_pos(16777216);
+        p->tmrMonitorTimer();
+        as_user::click(p->bbPt2);
+        start_run(p, "199");
+        ASSERT_TRUE(wiz->btnNext->isEnabled()) << "the panel's run start enables Next";
+        {
+            Scripted_Prompt script;
+            script.expect_message(QMessageBox::Ok);   // 500 rpm suggested, 200 at least
+            as_user::click(wiz->btnNext);
+            ASSERT_EQ(script.seen.size(), 1u);
+            EXPECT_TRUE(script.seen[0].text.contains("no less than 200 rpm"));
+        }
+        EXPECT_EQ(wiz->nowTuneStep, 1);
+        as_user::click(p->bbPrStart);   // stop
+        QApplication::processEvents();
+        EXPECT_FALSE(wiz->btnNext->isEnabled());
+        start_run(p, "200");
+        {
+            Scripted_Prompt script;
+            script.expect_message(QMessageBox::Ok);   // the start notice
+            as_user::click(wiz->btnNext);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, 3);
+        EXPECT_EQ(cmds_seen().back(), 1);
+        EXPECT_TRUE(wiz->TimerMonitor->Enabled());
 
-    tick_until_step(4);
-    ASSERT_EQ(wiz->nowTuneStep, 4);
-    EXPECT_EQ(wiz->lbPercent->text(), "100%");
-    EXPECT_TRUE(dev.bGainTuning_COM_SP);
-    EXPECT_FALSE(motion().running) << "the panel's run stopped at 100 %";
-    EXPECT_EQ(wiz->strGridGain->rowCount(), 10);
-    EXPECT_EQ(wiz->strGridGain->item(1, 1)->text(), "10");   // P2.031 before
-    EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "22");   // and after
-    EXPECT_EQ(wiz->btnNext->text(), "Update");
+        tick_to_finish();
+        ASSERT_EQ(wiz->nowTuneStep, 4);
+        EXPECT_EQ(wiz->lbPercent->text(), "100%");
+        EXPECT_TRUE(dev.bGainTuning_COM_SP);
+        EXPECT_FALSE(motion().running) << "the panel's run stopped at 100 %";
+        EXPECT_EQ(wiz->strGridGain->rowCount(), 10);
+        EXPECT_EQ(wiz->strGridGain->item(1, 1)->text(), "10");   // P2.031 before
+        EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "22");   // and after
+        EXPECT_EQ(wiz->btnNext->text(), "Update");
 
-    as_user::click(wiz->btnNext);   // Update: keep, close (panel and wizard)
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(wiz.isNull());
-    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
-    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
-    EXPECT_EQ(cmds_seen().back(), 4);
-    EXPECT_EQ(gains(), values(true));
-    EXPECT_FALSE(dev.bGainTuning_COM_SP);
-    EXPECT_EQ(motion().mode, 0x0102) << "the panel put the drive back";
+        as_user::click(wiz->btnNext);   // Update: keep, close (panel and wizard)
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(wiz.isNull());
+        EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
+        EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+        EXPECT_EQ(cmds_seen().back(), 4);
+        EXPECT_EQ(gains(), values(true));
+        EXPECT_FALSE(dev.bGainTuning_COM_SP);
+        EXPECT_EQ(motion().mode, 0x0102) << "the panel put the drive back";
+    });
 }
 
 TEST_F(AutoTuningWizard, ClosesRestoreByStepAndAStepZeroCloseAfterPreviousStillRestores)
@@ -636,40 +693,48 @@ TEST_F(AutoTuningWizard, ClosesRestoreByStepAndAStepZeroCloseAfterPreviousStillR
         {"exit at 3, No", 3, true, QMessageBox::No, false},
         {"exit at 3, Yes", 3, true, QMessageBox::Yes, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            std::lock_guard lk(drive.lock());
-            tuning.tune_cmds.clear();
-        }
-        if (!wiz) open_wizard();
-        if (wiz->nowTuneStep == 0) {
-            Scripted_Prompt script;   // the safety notice
-            script.expect_message(QMessageBox::Ok);
-            as_user::click(wiz->bbCtrlServo);
-        }
-        if (c.step == 0) as_user::click(wiz->btnPrev);
-        if (c.step == 3 && wiz->nowTuneStep == 2) {   // the case before may have left it at 3
-            Scripted_Prompt script;
-            script.expect_message(QMessageBox::Ok);
-            as_user::click(wiz->btnNext);
-            ASSERT_EQ(wiz->nowTuneStep, 3);
-        }
-        ASSERT_EQ(wiz->nowTuneStep, c.step);
-        {
-            Scripted_Prompt script;
-            if (c.answer) script.expect_message(QMessageBox::StandardButton(c.answer));
-            if (c.by_exit) as_user::click(wiz->btnExit);
-            else wiz->close();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(wiz.isNull(), c.closes);
-        EXPECT_EQ(registry.Is_Open(Device_Form_Kind::GainAutoTuning), !c.closes);
-        if (c.closes) {
-            ASSERT_FALSE(cmds_seen().empty());
-            EXPECT_EQ(cmds_seen().back(), 0) << "the tuning mode was ended";
-            EXPECT_EQ(gains(), values(false));
-        }
+    // The cases run on one wizard until one closes it; the next case opens another.
+    size_t next = 0;
+    while (next < std::size(cases) && !HasFatalFailure()) {
+        const size_t first = next;
+        open_wizard([&] {
+            for (; next < std::size(cases) && wiz && wiz->isVisible(); ++next) {
+                const Case& c = cases[next];
+                SCOPED_TRACE(c.name);
+                {
+                    std::lock_guard lk(drive.lock());
+                    tuning.tune_cmds.clear();
+                }
+                if (wiz->nowTuneStep == 0) {
+                    Scripted_Prompt script;   // the safety notice
+                    script.expect_message(QMessageBox::Ok);
+                    as_user::click(wiz->bbCtrlServo);
+                }
+                if (c.step == 0) as_user::click(wiz->btnPrev);
+                if (c.step == 3 && wiz->nowTuneStep == 2) {   // the case before may have left it at 3
+                    Scripted_Prompt script;
+                    script.expect_message(QMessageBox::Ok);
+                    as_user::click(wiz->btnNext);
+                    ASSERT_EQ(wiz->nowTuneStep, 3);
+                }
+                ASSERT_EQ(wiz->nowTuneStep, c.step);
+                {
+                    Scripted_Prompt script;
+                    if (c.answer) script.expect_message(QMessageBox::StandardButton(c.answer));
+                    if (c.by_exit) as_user::click(wiz->btnExit);
+                    else wiz->close();
+                }
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_EQ(wiz.isNull(), c.closes);
+                EXPECT_EQ(registry.Is_Open(Device_Form_Kind::GainAutoTuning), !c.closes);
+                if (c.closes) {
+                    ASSERT_FALSE(cmds_seen().empty());
+                    EXPECT_EQ(cmds_seen().back(), 0) << "the tuning mode was ended";
+                    EXPECT_EQ(gains(), values(false));
+                }
+            }
+        });
+        ASSERT_GT(next, first) << "no case ran on the wizard";
     }
 }
 
@@ -685,75 +750,76 @@ int row_of(QTableWidget* g, const QString& name)
 
 TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedText)
 {
-    open_wizard();
-    CGAIN_TUNE_AUTO& t = wiz->Tune;
-    struct Case {
-        int group, index;
-        int32_t before, after;
-        const char* shown_before;
-        const char* shown_after;
-        bool gain;
-    };
-    const Case cases[] = {
-        {1, 37, 105, 100, "10.5", "10", true},
-        {2, 25, -3, 0, "-0.3", "0", false},
-        {2, 84, 31, 65536, "0x001F", "0x10000", false},
-        {2, 31, -7, 22, "-7", "22", true},
-    };
-    for (const Case& c : cases) {
-        C_PARA_STORAGE& b = c.gain ? t.Gain_Backup : t.Notch_Backup;
-        C_PARA_STORAGE& a = c.gain ? t.Gain_Result : t.Notch_Result;
-        ASSERT_NE(b.Find_Value(c.group, c.index), nullptr);
-        *b.Find_Value(c.group, c.index) = c.before;
-        *a.Find_Value(c.group, c.index) = c.after;
-    }
-    wiz->ShowGainParas();
-    for (const Case& c : cases) {
-        QTableWidget* g = c.gain ? wiz->strGridGain : wiz->strGridFilter;
-        const int r = row_of(g, QString::fromStdString(dev.Get_Para_Name_Text(c.group, c.index)));
-        ASSERT_GE(r, 1) << c.group << "." << c.index;
-        EXPECT_EQ(g->item(r, 1)->text(), c.shown_before);
-        EXPECT_EQ(g->item(r, 2)->text(), c.shown_after);
-    }
-    EXPECT_EQ(wiz->strGridGain->rowCount(), 10);
-    EXPECT_EQ(wiz->strGridFilter->rowCount(), 26);
-    EXPECT_EQ(wiz->strGridGain->item(0, 1)->text(), "Before");
-    EXPECT_EQ(wiz->strGridGain->rowHeight(0), 20);
-    EXPECT_EQ(wiz->strGridGain->rowHeight(1), 24);
-    EXPECT_EQ(wiz->strGridGain->columnWidth(3), 400);
+    open_wizard([&] {
+        CGAIN_TUNE_AUTO& t = wiz->Tune;
+        struct Case {
+            int group, index;
+            int32_t before, after;
+            const char* shown_before;
+            const char* shown_after;
+            bool gain;
+        };
+        const Case cases[] = {
+            {1, 37, 105, 100, "10.5", "10", true},
+            {2, 25, -3, 0, "-0.3", "0", false},
+            {2, 84, 31, 65536, "0x001F", "0x10000", false},
+            {2, 31, -7, 22, "-7", "22", true},
+        };
+        for (const Case& c : cases) {
+            C_PARA_STORAGE& b = c.gain ? t.Gain_Backup : t.Notch_Backup;
+            C_PARA_STORAGE& a = c.gain ? t.Gain_Result : t.Notch_Result;
+            ASSERT_NE(b.Find_Value(c.group, c.index), nullptr);
+            *b.Find_Value(c.group, c.index) = c.before;
+            *a.Find_Value(c.group, c.index) = c.after;
+        }
+        wiz->ShowGainParas();
+        for (const Case& c : cases) {
+            QTableWidget* g = c.gain ? wiz->strGridGain : wiz->strGridFilter;
+            const int r = row_of(g, QString::fromStdString(dev.Get_Para_Name_Text(c.group, c.index)));
+            ASSERT_GE(r, 1) << c.group << "." << c.index;
+            EXPECT_EQ(g->item(r, 1)->text(), c.shown_before);
+            EXPECT_EQ(g->item(r, 2)->text(), c.shown_after);
+        }
+        EXPECT_EQ(wiz->strGridGain->rowCount(), 10);
+        EXPECT_EQ(wiz->strGridFilter->rowCount(), 26);
+        EXPECT_EQ(wiz->strGridGain->item(0, 1)->text(), "Before");
+        EXPECT_EQ(wiz->strGridGain->rowHeight(0), 20);
+        EXPECT_EQ(wiz->strGridGain->rowHeight(1), 24);
+        EXPECT_EQ(wiz->strGridGain->columnWidth(3), 400);
 
-    // The drive families that hide P2.089: 8 gain rows, P1.037 third.
-    dev.Spec_Tune.P2_89_Hidden = true;
-    wiz->ShowGainParas();
-    EXPECT_EQ(wiz->strGridGain->rowCount(), 9);
-    EXPECT_EQ(row_of(wiz->strGridGain, QString::fromStdString(dev.Get_Para_Name_Text(2, 89))), -1);
-    EXPECT_EQ(row_of(wiz->strGridGain, QString::fromStdString(dev.Get_Para_Name_Text(1, 37))), 3);
-    EXPECT_EQ(wiz->strGridFilter->rowCount(), 26);
+        // The drive families that hide P2.089: 8 gain rows, P1.037 third.
+        dev.Spec_Tune.P2_89_Hidden = true;
+        wiz->ShowGainParas();
+        EXPECT_EQ(wiz->strGridGain->rowCount(), 9);
+        EXPECT_EQ(row_of(wiz->strGridGain, QString::fromStdString(dev.Get_Para_Name_Text(2, 89))), -1);
+        EXPECT_EQ(row_of(wiz->strGridGain, QString::fromStdString(dev.Get_Para_Name_Text(1, 37))), 3);
+        EXPECT_EQ(wiz->strGridFilter->rowCount(), 26);
 
-    // The painted cells: odd and even rows, the frame, black text clipped to its cell.
-    QTableWidget* g = wiz->strGridFilter;
-    g->setItem(1, 3, new QTableWidgetItem("a long description that wraps at word boundaries inside its cell "
-                                          "and is cut where the cell ends"));
-    g->resize(900, 400);
-    QApplication::processEvents();
-    const QImage img = g->viewport()->grab().toImage();
-    const auto at = [&](int row, int col, int dx, int dy) {
-        const QRect r = g->visualRect(g->model()->index(row, col));
-        return img.pixelColor(r.x() + (dx < 0 ? r.width() + dx : dx), r.y() + (dy < 0 ? r.height() + dy : dy));
-    };
-    EXPECT_EQ(at(1, 1, -3, -5), QColor(223, 223, 223));
-    EXPECT_EQ(at(2, 1, -3, -5), QColor(239, 239, 239));
-    EXPECT_EQ(at(3, 2, -3, -5), QColor(223, 223, 223));
-    EXPECT_EQ(at(1, 1, 0, 0), QColor(159, 159, 159));
-    EXPECT_EQ(at(2, 2, 5, -1), QColor(159, 159, 159));
-    bool dark_in_second_line = false;   // the long text wrapped onto a second line
-    const QRect r13 = g->visualRect(g->model()->index(1, 3));
-    for (int y = r13.y() + 18; y < r13.bottom(); ++y)
-        for (int x = r13.x() + 2; x < r13.right() - 2; ++x)
-            if (img.pixelColor(x, y).lightness() < 80) dark_in_second_line = true;
-    EXPECT_TRUE(dark_in_second_line);
-    for (int x = r13.x() + 1; x < r13.right(); ++x)
-        ASSERT_GE(img.pixelColor(x, r13.bottom() + 4).lightness(), 140) << "nothing drawn into the next row";
+        // The painted cells: odd and even rows, the frame, black text clipped to its cell.
+        QTableWidget* g = wiz->strGridFilter;
+        g->setItem(1, 3, new QTableWidgetItem("a long description that wraps at word boundaries inside its cell "
+                                              "and is cut where the cell ends"));
+        g->resize(900, 400);
+        QApplication::processEvents();
+        const QImage img = g->viewport()->grab().toImage();
+        const auto at = [&](int row, int col, int dx, int dy) {
+            const QRect r = g->visualRect(g->model()->index(row, col));
+            return img.pixelColor(r.x() + (dx < 0 ? r.width() + dx : dx), r.y() + (dy < 0 ? r.height() + dy : dy));
+        };
+        EXPECT_EQ(at(1, 1, -3, -5), QColor(223, 223, 223));
+        EXPECT_EQ(at(2, 1, -3, -5), QColor(239, 239, 239));
+        EXPECT_EQ(at(3, 2, -3, -5), QColor(223, 223, 223));
+        EXPECT_EQ(at(1, 1, 0, 0), QColor(159, 159, 159));
+        EXPECT_EQ(at(2, 2, 5, -1), QColor(159, 159, 159));
+        bool dark_in_second_line = false;   // the long text wrapped onto a second line
+        const QRect r13 = g->visualRect(g->model()->index(1, 3));
+        for (int y = r13.y() + 18; y < r13.bottom(); ++y)
+            for (int x = r13.x() + 2; x < r13.right() - 2; ++x)
+                if (img.pixelColor(x, y).lightness() < 80) dark_in_second_line = true;
+        EXPECT_TRUE(dark_in_second_line);
+        for (int x = r13.x() + 1; x < r13.right(); ++x)
+            ASSERT_GE(img.pixelColor(x, r13.bottom() + 4).lightness(), 140) << "nothing drawn into the next row";
+    });
 }
 
 namespace {
@@ -785,118 +851,128 @@ TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashes)
         refuse.next = drive.model().hook;
         drive.model().hook = &refuse;
     }
-    open_wizard();
-    {
-        Scripted_Prompt script;
-        script.expect_message(QMessageBox::Ok);
-        as_user::click(wiz->bbCtrlServo);
-    }
-    ASSERT_EQ(wiz->nowTuneStep, 2);
-    {
-        Scripted_Prompt script;
-        script.expect_message(QMessageBox::Ok);
-        as_user::click(wiz->btnNext);
-    }
-    ASSERT_EQ(wiz->nowTuneStep, 3);
-    // (A refused emergency stop: AutoTuningFromTree, on the drive-moves path that shows it.)
+    open_wizard([&] {
+        {
+            Scripted_Prompt script;
+            script.expect_message(QMessageBox::Ok);
+            as_user::click(wiz->bbCtrlServo);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, 2);
+        {
+            Scripted_Prompt script;
+            script.expect_message(QMessageBox::Ok);
+            as_user::click(wiz->btnNext);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, 3);
+        // (A refused emergency stop: AutoTuningFromTree, on the drive-moves path that shows it.)
 
-    // The run goes to its finish, where the drive refuses the reads of the tuned values.
-    {
+        // The run goes to its finish, where the drive refuses the reads of the tuned values.
+        {
+            std::lock_guard lk(drive.lock());
+            refuse.armed = true;
+        }
+        tick_to_finish();
+        ASSERT_EQ(wiz->nowTuneStep, 4);
+        EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "---");
+        EXPECT_TRUE(wiz->RichEdit4->text().startsWith("Reading the tuned values failed! ")) << wiz->RichEdit4->text().toStdString();
+        EXPECT_TRUE(wiz->btnNext->isEnabled());
+        EXPECT_TRUE(dev.bGainTuning_COM_SP);
         std::lock_guard lk(drive.lock());
-        refuse.armed = true;
-    }
-    tick_until_step(4);
-    ASSERT_EQ(wiz->nowTuneStep, 4);
-    EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "---");
-    EXPECT_TRUE(wiz->RichEdit4->text().startsWith("Reading the tuned values failed! ")) << wiz->RichEdit4->text().toStdString();
-    EXPECT_TRUE(wiz->btnNext->isEnabled());
-    EXPECT_TRUE(dev.bGainTuning_COM_SP);
-    std::lock_guard lk(drive.lock());
-    refuse.armed = false;
-    drive.model().hook = refuse.next;
+        refuse.armed = false;
+        drive.model().hook = refuse.next;
+    });
 }
 
 TEST_F(AutoTuningWizard, ALostLinkAtTheFinishStepIsToldAndReconnectedAfterThePause)
 {
-    open_wizard();
-    int connects = 0;
-    Form_Host host;
-    host.connect_device = [&](DEVICE_APP*) {
-        ++connects;
-        return false;
-    };
-    // The finish, reached on the controller path through the run.
-    {
-        Scripted_Prompt script;
-        script.expect_message(QMessageBox::Ok);
-        testsupport::click(wiz->bbCtrlServo);
-        script.expect_message(QMessageBox::Ok);
-        testsupport::click(wiz->btnNext);
-    }
-    ASSERT_EQ(wiz->nowTuneStep, 3);
-    tick_until_step(4);
-    ASSERT_EQ(wiz->nowTuneStep, 4);
-    ASSERT_TRUE(dev.bGainTuning_COM_SP);
-    Qt_Form_Registry::Install(host);
-    dev.Get_Comm()->CloseCom();   // the link is gone
-    const uint32_t t0 = clock.tick_count();
-    platform::post(wiz->Handle(), WM_GAIN_AUTOTUNING, GAIN_COM_DISCONNECT, 0);
-    QApplication::sendPostedEvents();
-    EXPECT_GE(clock.tick_count() - t0, 3000u);
-    EXPECT_TRUE(wiz->RichEdit4->text().startsWith("Got Auto-OnLine Message! Now Online=0, Cnt="));
-    EXPECT_EQ(connects, 1);
-    ASSERT_FALSE(wiz.isNull());
-    Qt_Form_Registry::Uninstall();
-    dev.bGainTuning_COM_SP = false;
+    open_wizard([&] {
+        int connects = 0;
+        // The main window's host, its reconnect counted in place of the program's.
+        const Form_Host program = Qt_Form_Registry::Host();
+        Form_Host host = program;
+        host.connect_device = [&](DEVICE_APP*) {
+            ++connects;
+            return false;
+        };
+        // The finish, reached on the controller path through the run.
+        {
+            Scripted_Prompt script;
+            script.expect_message(QMessageBox::Ok);
+            testsupport::click(wiz->bbCtrlServo);
+            script.expect_message(QMessageBox::Ok);
+            testsupport::click(wiz->btnNext);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, 3);
+        tick_to_finish();
+        ASSERT_EQ(wiz->nowTuneStep, 4);
+        ASSERT_TRUE(dev.bGainTuning_COM_SP);
+        Qt_Form_Registry::Install(host);
+        dev.Get_Comm()->CloseCom();   // the link is gone
+        const uint32_t t0 = clock.tick_count();
+        platform::post(wiz->Handle(), WM_GAIN_AUTOTUNING, GAIN_COM_DISCONNECT, 0);
+        QApplication::sendPostedEvents();
+        EXPECT_GE(clock.tick_count() - t0, 3000u);
+        EXPECT_TRUE(wiz->RichEdit4->text().startsWith("Got Auto-OnLine Message! Now Online=0, Cnt="));
+        EXPECT_EQ(connects, 1);
+        ASSERT_FALSE(wiz.isNull());
+        Qt_Form_Registry::Install(program);
+        dev.bGainTuning_COM_SP = false;
+    });
 }
 
 TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAndAPanelOfItsOwnClosesAtOnce)
 {
-    open_wizard();
-    as_user::click(wiz->bbSelfServo);
-    ASSERT_EQ(wiz->nowTuneStep, 1);
-    ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
-    drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});   // the leave cannot put P1.001 back
-    {
-        Scripted_Prompt script;
-        QString main, detail;
-        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+    open_wizard([&] {
+        {
+            Scripted_Prompt script;   // the safety notice
+            Expect_Notice(script);
+            as_user::click(wiz->bbSelfServo);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, 1);
+        ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
+        drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});   // the leave cannot put P1.001 back
+        {
+            Scripted_Prompt script;
+            QString main, detail;
+            script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+            as_user::click(wiz->btnExit);
+            EXPECT_EQ(main, "Fail to recover the original mode and parameters!");
+        }
+        drive.clear_faults();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(wiz.isNull()) << "the panel refused: the wizard stays";
+        EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
         as_user::click(wiz->btnExit);
-        EXPECT_EQ(main, "Fail to recover the original mode and parameters!");
-    }
-    drive.clear_faults();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(wiz.isNull()) << "the panel refused: the wizard stays";
-    EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
-    as_user::click(wiz->btnExit);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(wiz.isNull());
-    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
-    EXPECT_EQ(gains(), values(false));
-    // The second close tried the refused leave again: every register the panel changed
-    // (P1.001, P0.018-P0.020, P6.000, P3.003, P3.004) is back, not only the gains.
-    EXPECT_EQ(snapshot(), fixture_params);
-    EXPECT_EQ(motion().mode, 0x0102);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(wiz.isNull());
+        EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+        EXPECT_EQ(gains(), values(false));
+        // The second close tried the refused leave again: every register the panel changed
+        // (P1.001, P0.018-P0.020, P6.000, P3.003, P3.004) is back, not only the gains.
+        EXPECT_EQ(snapshot(), fixture_params);
+        EXPECT_EQ(motion().mode, 0x0102);
+    });
 
     // A panel the user opened on its own and the wizard never embedded.
     open();
-    open_wizard();
-    const uint32_t t0 = clock.tick_count();
-    as_user::click(wiz->btnExit);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(wiz.isNull());
-    EXPECT_TRUE(w.isNull());
-    EXPECT_LT(clock.tick_count() - t0, GainPanelNotify::kWaitLimitMs) << "no wait for a signal that would never come";
+    open_wizard([&] {
+        const uint32_t t0 = clock.tick_count();
+        as_user::click(wiz->btnExit);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(wiz.isNull());
+        EXPECT_TRUE(w.isNull());
+        EXPECT_LT(clock.tick_count() - t0, GainPanelNotify::kWaitLimitMs) << "no wait for a signal that would never come";
+    });
 }
 
 TEST_F(GainControlPanel, AKipDriveWithoutDriveModulesOpensNoPanel)
 {
     dev.DevInf.nDev1 = 18;   // a multi-axis drive with hardware configuration
     ASSERT_TRUE(dev.DevInf.Is_Kip_Family());
-    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Inertia Evaluation"));
     EXPECT_EQ(TGainControl_F::Of_Device(&dev), nullptr);
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back(), "The device has no DM modules!");
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back(), "The device has no DM modules!");
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
 }
 
@@ -929,51 +1005,55 @@ TEST_F(GainControlPanel, TheOtherJogVariantsEnterAndArePutBackThroughThePanel)
 
 TEST_F(AutoTuningWizard, AFailedPreparationOnTheControllerPathIsShownWithItsCode)
 {
-    open_wizard();
-    drive.inject({sim::Fault::Refuse_Write, 1, 0, 4, -2, 45});   // the tuning command 2
-    {
-        Scripted_Prompt script;
-        QString main, detail;
-        script.expect_message(QMessageBox::Ok);   // the safety notice
-        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        as_user::click(wiz->bbCtrlServo);
-        EXPECT_EQ(main, "Device abnormal!");
-        EXPECT_TRUE(detail.startsWith("GAERR#00013\n")) << detail.toStdString();
-    }
-    drive.clear_faults();
-    EXPECT_EQ(wiz->nowTuneStep, 0);
-    EXPECT_EQ(wiz->PageControl1->currentWidget(), wiz->tabSelection);
-    EXPECT_TRUE(wiz->btnPrev->isHidden());
+    open_wizard([&] {
+        drive.inject({sim::Fault::Refuse_Write, 1, 0, 4, -2, 45});   // the tuning command 2
+        {
+            Scripted_Prompt script;
+            QString main, detail;
+            script.expect_message(QMessageBox::Ok);   // the safety notice
+            script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+            as_user::click(wiz->bbCtrlServo);
+            EXPECT_EQ(main, "Device abnormal!");
+            EXPECT_TRUE(detail.startsWith("GAERR#00013\n")) << detail.toStdString();
+        }
+        drive.clear_faults();
+        EXPECT_EQ(wiz->nowTuneStep, 0);
+        EXPECT_EQ(wiz->PageControl1->currentWidget(), wiz->tabSelection);
+        EXPECT_TRUE(wiz->btnPrev->isHidden());
+    });
 }
 
 TEST_F(AutoTuningWizard, ALinkLostDuringTheRunClosesTheWizardWhoseRestoreTriesToReconnect)
 {
-    open_wizard();
-    {
-        Scripted_Prompt script;
-        script.expect_message(QMessageBox::Ok);
-        as_user::click(wiz->bbCtrlServo);
-        script.expect_message(QMessageBox::Ok);
-        as_user::click(wiz->btnNext);
-    }
-    ASSERT_EQ(wiz->nowTuneStep, 3);
-    int connects = 0;
-    Form_Host host;
-    host.connect_device = [&](DEVICE_APP*) {
-        ++connects;
-        return false;
-    };
-    Qt_Form_Registry::Install(host);
-    drive.hang_up();
-    dev.Get_Comm()->CloseCom();           // as the main window's off-line handling does
-    registry.Close(Device_Form_Kind::GainAutoTuning);   // and then closes the wizard
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(wiz.isNull());
-    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
-    EXPECT_EQ(connects, 1);
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back(), "It's Off-Line now! Please Set it On-Line!");
-    Qt_Form_Registry::Uninstall();
+    open_wizard([&] {
+        {
+            Scripted_Prompt script;
+            script.expect_message(QMessageBox::Ok);
+            as_user::click(wiz->bbCtrlServo);
+            script.expect_message(QMessageBox::Ok);
+            as_user::click(wiz->btnNext);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, 3);
+        int connects = 0;
+        // The main window's host, its reconnect counted in place of the program's.
+        const Form_Host program = Qt_Form_Registry::Host();
+        Form_Host host = program;
+        host.connect_device = [&](DEVICE_APP*) {
+            ++connects;
+            return false;
+        };
+        Qt_Form_Registry::Install(host);
+        drive.hang_up();
+        dev.Get_Comm()->CloseCom();           // as the main window's off-line handling does
+        registry.Close(Device_Form_Kind::GainAutoTuning);   // and then closes the wizard
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(wiz.isNull());
+        EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
+        EXPECT_EQ(connects, 1);
+        ASSERT_FALSE(rec.messages.empty());
+        EXPECT_EQ(rec.messages.back(), "It's Off-Line now! Please Set it On-Line!");
+        Qt_Form_Registry::Install(program);
+    });
 }
 
 // ---------------- a modular drive over loopback Modbus/TCP ----------------
@@ -993,6 +1073,10 @@ protected:
         ASSERT_TRUE(dev->HWC_Set_Info(&read));
         ASSERT_TRUE(dev->Has_Axis());
         Main_F->show();   // the panel is a window of its area
+        // The tree shows the device's adjust folder with the panel's node.
+        dev->SW_TUNE_MAIN_NODE = true;
+        dev->SW_GAIN_INERTIA_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
         Clear_Drive_Log();
     }
     void TearDown() override
@@ -1024,10 +1108,10 @@ protected:
 
 TEST_F(GainControlKip, ListsTheDriveModuleAxesAndRefusesOKWithoutAChosenAxis)
 {
-    DEVICE_APP::InertiaEvaluationNodeClick(dev);
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(dev, "Inertia Evaluation"));
     w = TGainControl_F::Of_Device(dev);
     ASSERT_FALSE(w.isNull()) << Last_Message();
-    QApplication::processEvents();
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
 
     // The drive modules' axes; neither the power nor the control module is an axis.
     EXPECT_TRUE(w->palAxisUnit->isVisibleTo(w));

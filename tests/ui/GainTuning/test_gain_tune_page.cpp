@@ -3,9 +3,13 @@
 // steps and marker, the inertia ratio's write and range, the off-line computation (a
 // refused input computes nothing), the two-dimensional control digit (a refused change
 // goes back to the drive's digit), the level-limit bit, the mode confirmation and the
-// Tav layout; with a recording host standing in for the gain window, and without one.
+// Tav layout; with a recording host standing in for the gain window, and without one; the
+// page's inertia button in the gain window of the main window, beside the panel of the
+// project tree's node.
+#include "App_Fixture.h"
 #include "Communication/BASE_COMM.h"
 #include "Dashboard/TScope_Page_GainTune_F.h"
+#include "GainTuning/TGain_Mode_UI_F.h"
 #include "GainTuning/TGainControl_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -25,6 +29,15 @@
 #include "tests/ui/support/As_User.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Adjust_Node_Steps.h"
+#include "tests/ui/Work_Area_Steps.h"
+#include "app/Vcl_Timer.h"
+#include "device/Project.h"
+#include "device/Selected_Device.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +51,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QMdiSubWindow>
+#include <QStyleOptionTitleBar>
 
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -575,19 +590,127 @@ TEST_F(GainTunePage, TavGenerationLayout)
     EXPECT_TRUE(page->edJR->isEnabled());
 }
 
-TEST_F(GainTunePage, InertiaButtonShowsTheDevicesOwnPanelModallyOpeningOrRestoringIt)
+namespace {
+
+// The page where a person meets it, docked in the gain window: the program as it starts,
+// the device in its project on line to the simulated drive, the gain window opened from the
+// tree's gain node.
+class GainTunePageInWindow : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        platform::set_ui(&rec);
+        Main_F->show();
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.next = &cmds;
+            drive.model().hook = &tuning;
+            drive.model().set_param(1, 2, 32, 0);   // manual: the estimation is offered
+            drive.model().set_param(1, 1, 37, 40);
+        }
+        // The data set the gain window takes its first values and ranges from.
+        auto* u = new CParaM_MUnit(&ds);
+        u->nStationID = 0;
+        u->Setup_Group_Size(7, 0);
+        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 128);
+        ds.ModuleList.push_back(u);
+        for (int g = 1; g <= 2; ++g)
+            for (int i = 0; i < 128; ++i) u->Get_Para_By_GPID(g, i)->Update_Cofig(100000, -100000, 0);
+        dev.Set_ParaM_Worker(&ds);
+        dev.Cfg_Fmt_Ver = 3;
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kTunePagePort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kTunePagePort;
+        link.ComInf.nBaud = 5;
+        link.ComInf.nPtrl = 6;
+        ASSERT_TRUE(link.InitCom(kTunePagePort, 5, 6));
+        DEV_INF read;
+        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, read)) << dev.Get_Last_Error();
+        dev.SetDevInf(read);
+        // The tree shows the adjust folder with the gain and the inertia nodes.
+        dev.SW_GAIN_TUNE_NODE = 3;
+        dev.SW_TUNE_MAIN_NODE = true;
+        dev.SW_GAIN_INERTIA_NODE = true;
+        currentProject->DevVector.push_back(&dev);
+        ProjectTree_F->ReconstructTreeView();
+    }
+    void TearDown() override
+    {
+        registry.Close(Device_Form_Kind::GainControl);
+        if (gain) gain->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The fixture owns the device: the project lets it go without freeing it, and the
+        // next test must not find it selected.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
+        }
+        if (selectedDevice == &dev) selectedDevice = nullptr;
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        dev.Set_ParaM_Worker(nullptr);
+        drive.stop();
+        platform::unregister_port_path(kTunePagePort);
+        App_Fixture::TearDown();
+    }
+    // The frame of a window of the work area minimised by its title bar's button.
+    static void Minimise_Frame(QMdiSubWindow* frame)
+    {
+        ASSERT_NE(frame, nullptr) << "the window has no frame in the work area";
+        QStyleOptionTitleBar opt;
+        opt.initFrom(frame);
+        opt.subControls = QStyle::SC_All;
+        opt.titleBarFlags = frame->windowFlags();
+        opt.titleBarState = frame->windowState();
+        // The title bar lies inside the frame's border, as the frame lays it out.
+        const int border = 4;
+        opt.rect = QRect(border, border, frame->width() - 2 * border,
+                         frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame));
+        const QRect min = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarMinButton, frame);
+        ASSERT_FALSE(min.isEmpty()) << "the frame shows no minimise button";
+        // The hand comes onto the button before it presses it (the frame marks the button
+        // the pointer rests on, and a press acts on the marked one).
+        ASSERT_TRUE(as_user::hover(frame, min.center()));
+        ASSERT_TRUE(as_user::click(frame, min.center()));
+        ASSERT_TRUE(as_user::wait_until([&] { return frame->isMinimized(); }));
+    }
+
+    testsupport::Recording_Ui rec;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    sim::Sim_Commands cmds;
+    sim::Sim_Tuning tuning{&cmds};
+    CParaM_Worker ds;
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TGain_Mode_UI_F> gain;
+};
+
+} // namespace
+
+TEST_F(GainTunePageInWindow, InertiaButtonShowsTheDevicesOwnPanelModallyOpeningOrRestoringIt)
 {
-    set(2, 32, 0);   // manual: the estimation is offered
-    open();
-    ASSERT_TRUE(page->btnOpenCtrlPanel->isEnabled());
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Gain Tuning"));
+    gain = TGain_Mode_UI_F::Of_Device(&dev);
+    ASSERT_FALSE(gain.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+    TScope_Page_GainTune_F* page = gain->pGainTunePage;
+    ASSERT_TRUE(as_user::wait_until([&] { return page->btnOpenCtrlPanel->isEnabled(); }));
     for (const bool already_open : {false, true}) {
         SCOPED_TRACE(already_open ? "the tree's panel, minimised" : "no panel yet");
         QPointer<QWidget> before;
         if (already_open) {
-            DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+            ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Inertia Evaluation"));
             before = registry.Window(Device_Form_Kind::GainControl);
-            ASSERT_FALSE(before.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-            before->showMinimized();
+            ASSERT_FALSE(before.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+            ASSERT_NO_FATAL_FAILURE(Minimise_Frame(qobject_cast<QMdiSubWindow*>(before->parentWidget())));
+            // The gain window brought back to the front by its tab.
+            ASSERT_TRUE(ui_test::Choose_Window_Tab(gain));
         }
         bool shown = false;
         {
@@ -601,9 +724,15 @@ TEST_F(GainTunePage, InertiaButtonShowsTheDevicesOwnPanelModallyOpeningOrRestori
                     EXPECT_EQ(&d, before.data());
                 }
                 EXPECT_FALSE(d.isMinimized());
+                // Nor is the frame it shows in, in the work area.
+                auto* frame = qobject_cast<QMdiSubWindow*>(d.parentWidget());
+                ASSERT_NE(frame, nullptr) << "the panel shows outside the work area";
+                EXPECT_FALSE(frame->isMinimized());
+                EXPECT_TRUE(frame->isVisible());
                 d.reject();
             });
-            as_user::click(page->btnOpenCtrlPanel);
+            ASSERT_TRUE(as_user::scroll_into_view(page->btnOpenCtrlPanel));
+            ASSERT_TRUE(as_user::click(page->btnOpenCtrlPanel));
         }
         EXPECT_TRUE(shown);
         QApplication::processEvents();

@@ -1,9 +1,11 @@
 // The gain window on an offscreen display against the simulated drive on a
-// pseudo-terminal, the test's clock installed: opened from the tree's gain node (once per
-// device, only where the drive has the node), the data set's gains in the drive area at
+// pseudo-terminal, the test's clock installed: opened in the main window from the project
+// tree's gain node (once per device, only where the drive has the node; the tool bar's
+// button opens nothing where it has not), the data set's gains in the drive area at
 // opening, a monitor tick through one read cycle of the window's thread into the drive
 // area and the status group, the inertia panel's estimate, the scope's capture notice,
 // the off-line tick, and a close that ends the thread.
+#include "App_Fixture.h"
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/GainTuning_Messages.h"
 #include "GainTuning/TGainControl_F.h"
@@ -30,6 +32,11 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Adjust_Node_Steps.h"
+#include "device/Project.h"
+#include "device/Selected_Device.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,8 +53,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "tests/ui/Test_Log_Folder.h"
-
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -59,10 +64,21 @@ namespace {
 constexpr int kGainWindowPort = 982;
 
 
-class GainWindow : public ::testing::Test {
+class GainWindow : public App_Fixture {
 protected:
+    // The activity pictures the program ships, there before the program starts.
+    void Prepare_Files() override
+    {
+        std::filesystem::create_directories(prog / "icons");
+        std::filesystem::copy(std::string(VADOZ_SOURCE_DIR) + "/data/icons/ImageList3", prog / "icons" / "ImageList3",
+                              std::filesystem::copy_options::recursive);
+    }
     void SetUp() override
     {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        platform::set_ui(&rec);
+        Main_F->show();
         platform::set_clock(&clock);
         {
             std::lock_guard lk(drive.lock());
@@ -78,10 +94,6 @@ protected:
             m.set_param(1, 1, 44, 2);
             cmds.station_monitor[1][-161] = 12;
         }
-        // The activity pictures the program ships.
-        std::filesystem::create_directories(folders.prog / "icons");
-        std::filesystem::copy(std::string(VADOZ_SOURCE_DIR) + "/data/icons/ImageList3",
-                              folders.prog / "icons" / "ImageList3", std::filesystem::copy_options::recursive);
         dev.Cfg_Fmt_Ver = 3;
         // The data set the window takes its first drive values from.
         auto* u = new CParaM_MUnit(&ds);
@@ -124,12 +136,23 @@ protected:
         dev.SW_GAIN_TUNE_NODE = 3;
         dev.Spec_Tune.Notch_Size = 3;
         ASSERT_TRUE(dev.DevInf.Is_Not_Gen1());
+        // The device in the project, its tree showing the adjust folder.
+        dev.SW_TUNE_MAIN_NODE = true;
+        currentProject->DevVector.push_back(&dev);
+        ProjectTree_F->ReconstructTreeView();
         drive.clear_log();
     }
     void TearDown() override
     {
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The fixture owns the device: the project lets it go without freeing it, and the
+        // next test must not find it selected.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
+        }
+        if (selectedDevice == &dev) selectedDevice = nullptr;
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         dev.Set_ParaM_Worker(nullptr);
@@ -140,15 +163,17 @@ protected:
         drive.stop();
         platform::unregister_port_path(kGainWindowPort);
         platform::set_clock(nullptr);
+        App_Fixture::TearDown();
     }
-    // Opened as the tree's gain node opens it: without a main window the window shows on
-    // its own and comes to the front, which activates it.
+    // Opened as a person opens it, by the device's gain node in the project tree: the main
+    // window shows it in its work area and activates it once the tree's change is done.
     void open()
     {
-        DEVICE_APP::GainNodeClick(&dev);
+        ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Gain Tuning"));
         w = TGain_Mode_UI_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-        ASSERT_TRUE(as_user::wait_until([this] { return w->isActiveWindow(); })) << "the window was not activated";
+        ASSERT_FALSE(w.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+        ASSERT_TRUE(as_user::wait_until([this] { return w->isVisible() && w->TimerServoStatus->Enabled(); }))
+            << "the window was not activated";
         w->pMonThrd->cycle_end_observer = [this] {
             {
                 std::lock_guard lk(m);
@@ -236,8 +261,8 @@ protected:
         return img.pixelColor(1, img.height() / 2);
     }
 
-    ui_test::Temp_Program_Folders folders;
-    testsupport::Recording_Ui ui;
+    // The program's messages, in place of the program's own service.
+    testsupport::Recording_Ui rec;
     platform::ManualClock clock{10000};
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     sim::Sim_Commands cmds;
@@ -256,13 +281,26 @@ protected:
 
 TEST_F(GainWindow, GainNodeOpensOneWindowOnlyWhereTheDriveHasIt)
 {
+    // A drive without the gain window: the tree offers no node, and the tool bar's button,
+    // with the device chosen in the tree, opens nothing.
     dev.SW_GAIN_TUNE_NODE = 2;
-    DEVICE_APP::GainNodeClick(&dev);
+    ProjectTree_F->ReconstructTreeView();
+    EXPECT_FALSE(ui_test::Shows_Adjust_Node(&dev, "Gain Tuning"));
+    ASSERT_TRUE(tree_steps::choose_first_device(ProjectTree_F->projectTreeView));
+    ASSERT_EQ(selectedDevice, &dev);
+    ASSERT_TRUE(as_user::click(Main_F->tbtGainTune));
+    QApplication::processEvents();
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::Gain_Mode_UI));
     dev.SW_GAIN_TUNE_NODE = 3;
+    ProjectTree_F->ReconstructTreeView();
+    EXPECT_TRUE(ui_test::Shows_Adjust_Node(&dev, "Gain Tuning"));
     open();
     TGain_Mode_UI_F* first = w;
-    DEVICE_APP::GainNodeClick(&dev);
+    // The node clicked again, and the tool bar's button, show the same window.
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Gain Tuning"));
+    EXPECT_EQ(TGain_Mode_UI_F::Of_Device(&dev), first);
+    ASSERT_TRUE(as_user::click(Main_F->tbtGainTune));
+    QApplication::processEvents();
     EXPECT_EQ(TGain_Mode_UI_F::Of_Device(&dev), first);
     int pages = 0;
     for (QWidget* c : w->findChildren<QWidget*>()) pages += dynamic_cast<TScope_Page_GainTune_F*>(c) != nullptr;
@@ -321,11 +359,11 @@ TEST_F(GainWindow, EstimateNoticeCaptureNoticeAndOffLineTick)
     EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar), 9);
 
     ASSERT_TRUE(w->TimerServoStatus->Enabled());
-    ui.pane.clear();
+    rec.pane.clear();
     platform::send(w->Handle(), WM_TOOL_FORMS_NOTIFY, 801, 0);
     EXPECT_TRUE(w->TimerServoStatus->Enabled()) << "no capture runs";
-    ASSERT_FALSE(ui.pane.empty());
-    EXPECT_NE(ui.pane.back().find("TGain_Mode_UI_F Got NOTIFY"), std::string::npos);
+    ASSERT_FALSE(rec.pane.empty());
+    EXPECT_NE(rec.pane.back().find("TGain_Mode_UI_F Got NOTIFY"), std::string::npos);
 
     dev.Get_Comm()->CloseCom();
     w->TimerServoStatusTimer();
@@ -404,13 +442,13 @@ TEST_F(GainWindow, DownloadChecksTheWholeUserAreaBeforeItSwitchesAndWrites)
         SCOPED_TRACE(c.typed);
         as_user::click(w->bbUploadDriveArea);
         ASSERT_TRUE(as_user::type_into(w->edGain[c.row], c.typed));
-        ui.messages.clear();
+        rec.messages.clear();
         writes();
         download(false, false);
         const auto wr = writes();
         EXPECT_TRUE(wr.empty()) << "nothing written, P2.032 untouched: " << (wr.empty() ? "" : wr[0]);
-        ASSERT_FALSE(ui.messages.empty());
-        EXPECT_EQ(ui.messages[0].rfind(c.shown, 0), 0u) << ui.messages[0];
+        ASSERT_FALSE(rec.messages.empty());
+        EXPECT_EQ(rec.messages[0].rfind(c.shown, 0), 0u) << rec.messages[0];
         EXPECT_EQ(get(2, 32), 1);
     }
     // The drive is in tuning mode 1: declining the manual page writes nothing. (The values
@@ -418,17 +456,17 @@ TEST_F(GainWindow, DownloadChecksTheWholeUserAreaBeforeItSwitchesAndWrites)
     as_user::click(w->bbUploadDriveArea);
     ASSERT_TRUE(as_user::type_into(w->edGain[5], "2.35"));
     ASSERT_TRUE(as_user::type_into(w->edGain[0], "45"));
-    ui.messages.clear();
+    rec.messages.clear();
     writes();
     download(true, false);
     EXPECT_TRUE(writes().empty());
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages[0], "Download Abort !\n\nSet Manual to download values!");
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages[0], "Download Abort !\n\nSet Manual to download values!");
 
     // Accepted: manual first, then the user area in the tuning core's order.
-    ui.messages.clear();
+    rec.messages.clear();
     download(true, true);
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
     const auto wr = writes();
     ASSERT_GE(wr.size(), 6u);
     EXPECT_EQ(wr[0], "2.032=0");
@@ -542,10 +580,10 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
         }
         if (c.x_pick >= 0) ASSERT_TRUE(as_user::choose(w->cbP247, w->cbP247->itemText(c.x_pick)));
         if (c.tick_box > 0) as_user::click(w->cbManualNF[c.tick_box - 1]);
-        ui.messages.clear();
+        rec.messages.clear();
         writes();
         download(false, true);
-        EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+        EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
         EXPECT_EQ(get(2, 47), c.downloaded);
     }
     // The list is wider while it is open.
@@ -573,18 +611,18 @@ TEST_F(GainWindow, TavP2049IsTheListItemAndADriveValueOutsideTheListIsRefused)
         as_user::click(w->bbUploadDriveArea);
         EXPECT_EQ(w->cbP249->currentIndex(), c.written ? c.drive : -1);
         ASSERT_TRUE(as_user::type_into(w->edGain[0], "45"));
-        ui.messages.clear();
+        rec.messages.clear();
         writes();
         download(false, true);
         const auto wr = writes();
         if (c.written) {
-            EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+            EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
             EXPECT_EQ(get(2, 49), c.drive);
             EXPECT_EQ(get(1, 37), 450);
         } else {
             EXPECT_TRUE(wr.empty()) << wr[0];
-            ASSERT_FALSE(ui.messages.empty());
-            EXPECT_EQ(ui.messages[0].rfind("Download Abort !\n\nInput Error!", 0), 0u) << ui.messages[0];
+            ASSERT_FALSE(rec.messages.empty());
+            EXPECT_EQ(rec.messages[0].rfind("Download Abort !\n\nInput Error!", 0), 0u) << rec.messages[0];
             EXPECT_EQ(get(1, 37), 40);
         }
     }
@@ -607,9 +645,9 @@ TEST_F(GainWindow, DecimalCommaTextsShowAndDownloadTheSameTenths)
     EXPECT_EQ(w->edGain[5]->text(), "2,3");
     set(1, 37, 7);
     set(2, 25, 7);
-    ui.messages.clear();
+    rec.messages.clear();
     download(false, true);
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
     EXPECT_EQ(get(1, 37), 45);
     EXPECT_EQ(get(2, 25), 23);
 }
@@ -630,35 +668,36 @@ TEST_F(GainWindow, FirstGenerationDriveKeepsTheTensDigitWhenSwitchedToManual)
     open();
     as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0));
     as_user::click(w->bbUploadDriveArea);
-    ui.messages.clear();
+    rec.messages.clear();
     writes();
     download(true, true);
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
     const auto wr = writes();
     ASSERT_FALSE(wr.empty());
     EXPECT_EQ(wr[0], "2.032=20");
     EXPECT_EQ(get(2, 32), 20);
 }
 
-TEST_F(GainWindow, ActivationCaptionsTheWindowAndItsPageFromTheirSection)
-{
-    testsupport::write_bytes(folders.prog / "Language/Caption.ini",
-                             "[Gain_Jog_Vel_F]\n"
-                             "Cap.0=Tuning of gains \n"
-                             "tabOff_Line.Cap.0=Computed\n"
-                             "bbDownloadUserArea.Cap.0=To the drive\n"
-                             "grpbxStatusMonitor.Cap.0=Watching\n"
-                             "lbServoStatus.Cap.0=Servo state\n"
-                             "cbManualNF2.Cap.0=By hand\n"
-                             "cmbxP247_U.1.Cap.0=[2]: the robust one\n"
-                             "lbJR2.Cap.0=Ratio of inertia\n");
-    IniCfg::Create_Locks();
-    ASSERT_TRUE(IniCfg::Init_INI_File());
-    struct Table_Closer {
-        ~Table_Closer() { IniCfg::Free_INI_File(); }
-    } closer;
-    IniCfg::Load_Language();
+// The program starts with the window's own section of the captions in its language file.
+class GainWindowCaptions : public GainWindow {
+protected:
+    void Prepare_Files() override
+    {
+        GainWindow::Prepare_Files();
+        Replace_Language_Sections("Caption.ini", "[Gain_Jog_Vel_F]\n"
+                                                 "Cap.0=Tuning of gains \n"
+                                                 "tabOff_Line.Cap.0=Computed\n"
+                                                 "bbDownloadUserArea.Cap.0=To the drive\n"
+                                                 "grpbxStatusMonitor.Cap.0=Watching\n"
+                                                 "lbServoStatus.Cap.0=Servo state\n"
+                                                 "cbManualNF2.Cap.0=By hand\n"
+                                                 "cmbxP247_U.1.Cap.0=[2]: the robust one\n"
+                                                 "lbJR2.Cap.0=Ratio of inertia\n");
+    }
+};
 
+TEST_F(GainWindowCaptions, ActivationCaptionsTheWindowAndItsPageFromTheirSection)
+{
     open();
     EXPECT_TRUE(w->windowTitle().startsWith("Tuning of gains")) << w->windowTitle().toStdString();
     EXPECT_EQ(w->pgctlMethod->tabText(w->pgctlMethod->indexOf(w->tabOff_Line)), "Computed");
@@ -695,9 +734,11 @@ TEST_F(GainWindow, RequestsOfOtherWindowsStopTheTimerReReadTheDriveAndTakeThePan
     // an open panel nothing changes.
     EXPECT_FALSE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Set_JL_Text));
     EXPECT_EQ(w->pGainTunePage->edJR->text(), "7.7");
-    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    dev.SW_GAIN_INERTIA_NODE = true;
+    ProjectTree_F->ReconstructTreeView();
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Inertia Evaluation"));
     QPointer<TGainControl_F> panel = TGainControl_F::Of_Device(&dev);
-    ASSERT_FALSE(panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_FALSE(panel.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
     panel->stJL->setText("12.5");   // a run's result (the panel's own tests run it): put in from code
     EXPECT_TRUE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Set_JL_Text));
     EXPECT_EQ(w->pGainTunePage->edJR->text(), "12.5");
@@ -735,7 +776,7 @@ TEST_F(GainWindow, TheSettingTabGetsTheFilterPageOnceOnItsFirstSelection)
     QTabBar* bar = w->pgctlMethod->tabBar();
     const int setting = w->pgctlMethod->indexOf(w->tabSetting);
     ASSERT_TRUE(as_user::choose_tab(bar, bar->tabText(setting)));
-    ASSERT_NE(w->pFilterPage, nullptr) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_NE(w->pFilterPage, nullptr) << (rec.messages.empty() ? "" : rec.messages.back());
     EXPECT_TRUE(w->tabSetting->isAncestorOf(w->pFilterPage));
     EXPECT_FALSE(w->pFilterPage->isWindow());
     QWidget* first = w->pFilterPage;

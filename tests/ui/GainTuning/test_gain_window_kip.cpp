@@ -19,6 +19,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/Adjust_Node_Steps.h"
 #include "tests/support/Scripted_Prompt.h"
 
 #include <QCheckBox>
@@ -39,7 +40,8 @@ sim::Kip_HWC_Profile Gain_Kip_Modules()
     p.modules = {{2, 0x200, "0x0002002000000000", {{kGainPM, 0x201, 0}}},
                  {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}},
                  {1, 0x100, "0x0001002000080000", {{kGainCM, 0x101, 0}}},
-                 {3, 0x400, "0x0003004200000200", {{5, 0x401, 2}}}};
+                 // A one-axis module: every unit of the drive has its station.
+                 {3, 0x400, "0x0003004500000000", {{5, 0x401, 2}}}};
     return p;
 }
 
@@ -77,6 +79,8 @@ protected:
         ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
         ASSERT_TRUE(dev->HWC_Set_Info(&read));
         dev->SW_GAIN_TUNE_NODE = 3;
+        dev->SW_TUNE_MAIN_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
         saved_get = DEVICE_APP::Tree_Get_ActiveAxis;
         saved_set = DEVICE_APP::Tree_Set_ActiveAxis;
         // The tree's axis selection, as the user leaves it.
@@ -112,7 +116,7 @@ protected:
 TEST_F(GainWindowKip, PageShowsTheTreesStationAndTheMonitorFollowsThePick)
 {
     Main_F->showMaximized();   // the program's start shows its main window
-    DEVICE_APP::GainNodeClick(dev);
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(dev, "Gain Tuning"));
     TGain_Mode_UI_F* w = TGain_Mode_UI_F::Of_Device(dev);
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? "" : rec.messages.back());
     TScope_Page_GainTune_F* page = w->pGainTunePage;
@@ -151,7 +155,7 @@ TEST_F(GainWindowKip, DownloadWritesTheChosenUDigitOfP2047)
         drive.model().set_param(5, 2, 47, 0);
     }
     Main_F->showMaximized();   // the program's start shows its main window
-    DEVICE_APP::GainNodeClick(dev);
+    ASSERT_TRUE(ui_test::Click_Adjust_Node(dev, "Gain Tuning"));
     TGain_Mode_UI_F* w = TGain_Mode_UI_F::Of_Device(dev);
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? "" : rec.messages.back());
     ASSERT_EQ(w->pGainTunePage->nAxis, 5);
