@@ -37,6 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -45,6 +48,29 @@ namespace {
 bool press(QWidget* b)
 {
     return as_user::scroll_into_view(b) && as_user::click(b);
+}
+
+// A row of the selection page ticked or cleared by its check box, scrolled to first.
+bool select_row(TMon_Item_Frame* f, bool on = true)
+{
+    return as_user::scroll_into_view(f->ckbSel) && as_user::tick(f->ckbSel, on);
+}
+
+// A mapping row pointed at P<hi_group>-<hi_index> / P<lo_group>-<lo_index>: the person types
+// each group, then its index, into the row's editable choosers (a group typed refills its
+// index list).
+bool map_row_to(TMon_MapPara_Item_Frame* f, int hi_group, int hi_index, int lo_group, int lo_index)
+{
+    for (auto [box, v] : {std::pair{f->cmbGID_H, hi_group}, std::pair{f->cmbPID_H, hi_index},
+                          std::pair{f->cmbGID_L, lo_group}, std::pair{f->cmbPID_L, lo_index}})
+        if (!as_user::scroll_into_view(box) || !as_user::type_into(box, QString::number(v))) return false;
+    return true;
+}
+
+// A quick setup picked from the list by its name (picking the shown one again brings it back).
+bool pick_quick_setup(TMonState_F* w, const QString& name)
+{
+    return as_user::scroll_into_view(w->cbxMonQuickList) && as_user::choose(w->cbxMonQuickList, name);
 }
 
 
@@ -166,8 +192,8 @@ protected:
     void apply_only(std::initializer_list<int> rows)
     {
         press(w->cbCanAll);
-        for (auto* f : w->vNormalFrames) f->Set_Selected(false);
-        for (int r : rows) w->vNormalFrames[size_t(r)]->Set_Selected(true);
+        for (size_t i = 0; i < w->vNormalFrames.size(); ++i)
+            ASSERT_TRUE(select_row(w->vNormalFrames[i], std::find(rows.begin(), rows.end(), int(i)) != rows.end()));
         press(w->btOkChange);
     }
     bool pane_has(const std::string& text)
@@ -332,7 +358,7 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
     {
         SCOPED_TRACE("deactivated with background monitoring");
         start();
-        ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun));
+        ASSERT_TRUE(as_user::scroll_into_view(w->cbxKeepBkgrdRun) && as_user::tick(w->cbxKeepBkgrdRun));
         // Another window comes in front of it.
         ASSERT_TRUE(ui_test::Cover_By_Other_Window(&dev, w));
         EXPECT_FALSE(t.suspended());
@@ -341,7 +367,7 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
     }
     {
         SCOPED_TRACE("deactivated without it");
-        ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun, false));
+        ASSERT_TRUE(as_user::scroll_into_view(w->cbxKeepBkgrdRun) && as_user::tick(w->cbxKeepBkgrdRun, false));
         ASSERT_TRUE(ui_test::Cover_By_Other_Window(&dev, w));
         EXPECT_TRUE(pane_has("MMMON (1) stop!"));
         EXPECT_TRUE(stopped());
@@ -364,9 +390,9 @@ TEST_F(MonStateWindow, ApplyStoresTheTicksInAppIniAndSelectsTheItems)
     Attach(sim::Profile::Tav);
     open();
     press(w->cbCanAll);
-    w->vNormalFrames[2]->Set_Selected(true);
-    w->vMapParFrames[1]->Set_Selected(true);
-    w->vMonParFrames[4]->Set_Selected(true);
+    ASSERT_TRUE(select_row(w->vNormalFrames[2]));
+    ASSERT_TRUE(select_row(w->vMapParFrames[1]));
+    ASSERT_TRUE(select_row(w->vMonParFrames[4]));
     press(w->btOkChange);
     EXPECT_EQ(w->sgMon->rowCount(), 5);
     for (size_t i = 0; i < Mon_Item_Table().size(); ++i)
@@ -403,9 +429,9 @@ TEST_F(MonStateWindow, MappingAndStatusWritesWriteNothingWhenARowFails)
     }
     {
         SCOPED_TRACE("change selected mappings: the ticked rows in order");
-        w->vMapParFrames[1]->Set_Selected(true);
-        w->vMapParFrames[6]->Set_Selected(true);
-        w->vMapParFrames[6]->Set_Value(0x01010101);   // P1-01 in both halves: 32 bits
+        ASSERT_TRUE(select_row(w->vMapParFrames[1]));
+        ASSERT_TRUE(select_row(w->vMapParFrames[6]));
+        ASSERT_TRUE(map_row_to(w->vMapParFrames[6], 1, 1, 1, 1));   // P1-01 in both halves: 32 bits
         EXPECT_TRUE(w->vMapParFrames[6]->ckb32Bit->isChecked());
         press(w->btnWirteSelectedMapPar);
         EXPECT_EQ(writes(), (std::vector<Mon_Write>{{36, 0x01020301}, {41, 0x01010101}}));
@@ -447,10 +473,10 @@ TEST_F(MonStateWindow, PickedQuickSetupIsWrittenOnYesAndOnlyAppliedOnNo)
     open();
     // The setup: plain row 4, mapping row 0 naming P1-02 / P3-04, status row 2 ticked.
     press(w->cbCanAll);
-    w->vNormalFrames[4]->Set_Selected(true);
-    w->vMapParFrames[0]->Set_Selected(true);
-    w->vMapParFrames[0]->Set_Value(0x01020304);
-    w->vMonParFrames[2]->Set_Selected(true);
+    ASSERT_TRUE(select_row(w->vNormalFrames[4]));
+    ASSERT_TRUE(select_row(w->vMapParFrames[0]));
+    ASSERT_TRUE(map_row_to(w->vMapParFrames[0], 1, 2, 3, 4));
+    ASSERT_TRUE(select_row(w->vMonParFrames[2]));
     ASSERT_TRUE(as_user::scroll_into_view(w->vMonParFrames[2]->cbxMonIteList));
     ASSERT_TRUE(as_user::choose(w->vMonParFrames[2]->cbxMonIteList, w->vMonParFrames[2]->cbxMonIteList->itemText(3)));
     int32_t code = 0;
@@ -462,12 +488,12 @@ TEST_F(MonStateWindow, PickedQuickSetupIsWrittenOnYesAndOnlyAppliedOnNo)
     EXPECT_TRUE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder / "Setup A.MQS"));
 
     press(w->cbSelAll);   // the rows change; the pick brings the setup back
-    w->vMapParFrames[0]->Set_Value(0);
+    ASSERT_TRUE(map_row_to(w->vMapParFrames[0], 0, 0, 0, 0));
     {
         SCOPED_TRACE("answered No: applied, nothing written");
         Scripted_Prompt script;
         script.expect_message(QMessageBox::No);
-        emit w->cbxMonQuickList->activated(0);
+        ASSERT_TRUE(pick_quick_setup(w, "Setup A"));
         EXPECT_TRUE(writes().empty());
         EXPECT_TRUE(Mon_Item_Table()[4].bUsed);
         EXPECT_FALSE(Mon_Item_Table()[5].bUsed);
@@ -478,7 +504,7 @@ TEST_F(MonStateWindow, PickedQuickSetupIsWrittenOnYesAndOnlyAppliedOnNo)
         SCOPED_TRACE("answered Yes: P0-35..42 and P0-17..21 of axis 0, then applied");
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
-        emit w->cbxMonQuickList->activated(0);
+        ASSERT_TRUE(pick_quick_setup(w, "Setup A"));
         const auto wr = writes();
         ASSERT_EQ(wr.size(), 13u);
         for (int j = 0; j < 8; ++j) EXPECT_EQ(wr[size_t(j)].index, 35 + j);
@@ -534,7 +560,7 @@ TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
     ASSERT_EQ(w->cbxMonQuickList->currentText(), "A");   // the new setup is chosen, wherever it stands
     {
         SCOPED_TRACE("modify answered Yes stores the rows' ticks");
-        w->vNormalFrames[3]->Set_Selected(false);
+        ASSERT_TRUE(select_row(w->vNormalFrames[3], false));
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
         press(w->btnQuickModify);
