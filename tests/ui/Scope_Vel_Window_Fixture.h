@@ -1,8 +1,12 @@
-// The scope window's usual test bench: the simulated Vel drive (monitor -143 offering the
-// list of 503 and 504) on its streaming serial link, the scope data and pictures in the
-// program folder, the Qt canvas and the form registry installed, and the drive's capture
-// stream ready. Fixtures whose steps differ (other profile, other link) keep their own.
+// The scope window's usual test bench: the program as it starts (main window, project
+// tree) with the device in the project, on line to the simulated Vel drive (monitor -143
+// offering the list of 503 and 504) over its streaming serial link, the scope data and
+// pictures in the program folder, the Qt canvas and the form registry installed, and the
+// drive's capture stream ready. The main window fills the screen's free area, as a
+// person has it. Fixtures whose steps differ (other profile, other link) keep their own.
 #pragma once
+#include "tests/ui/App_Fixture.h"
+
 #include "Communication/BASE_COMM.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/Scope_MonItem_Factory.h"
@@ -10,7 +14,12 @@
 #include "Scope/Scope_spec_factory.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
+#include "device/Project.h"
+#include "device/Selected_Device.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 #include "app/Qt_Form_Registry.h"
+#include "app/Vcl_Timer.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
@@ -22,20 +31,22 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/Scope_Window_Data.h"
-#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 
 namespace ui_test {
 
-class Scope_Vel_Window_Fixture : public ::testing::Test {
+class Scope_Vel_Window_Fixture : public App_Fixture {
 protected:
     // `port` is the link's port number, one per fixture so that no two benches share it;
     // a bench whose drive streams only once a test asks leaves `stream_at_setup` off.
@@ -44,12 +55,19 @@ protected:
     {
     }
 
+    void Prepare_Files() override { Prepare_Program_Folder(Copy_Scope_Window_Data(Scope_Data_Source())); }
+
     void SetUp() override
     {
-        Prepare_Program_Folder(Copy_Scope_Window_Data(Scope_Data_Source()));
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        // The boxes and the message pane are recorded.
+        platform::set_ui(&ui);
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        // The settings the tests read back are the program's own file, through the
+        // fixture's reader of it.
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         {
             std::lock_guard lk(drive.lock());
@@ -65,10 +83,22 @@ protected:
         dev.SetDevInf(dev.DevInf);
         scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
         if (stream_at_setup_) scope->start();
+        // The device in the project, its tree showing its nodes; the status scan's reads
+        // stay off the drive's log the tests read.
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        currentProject->DevVector.push_back(&dev);
+        ProjectTree_F->ReconstructTreeView();
+        Main_F->setGeometry(Main_F->screen()->availableGeometry());
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+        QApplication::processEvents();
     }
     void TearDown() override
     {
         Close_Windows();
+        // What else the test opened through the tree (the contour or the ball-bar window).
+        if (dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
+        registry.Close_All();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
         if (scope) scope->stop();
@@ -77,7 +107,14 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(port_);
-        IniCfg::pAppIni = nullptr;
+        // The fixture owns the device: the project lets it go without freeing it.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
+        }
+        if (selectedDevice == &dev) selectedDevice = nullptr;
+        IniCfg::pAppIni = program_ini;
+        App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
@@ -94,14 +131,14 @@ protected:
         if (f) f->close();
     }
 
-    // Opened as the project tree's scope node opens it, then activated.
-    void open_from_tree() { Open_Scope_From_Tree(dev, w); }
-    // The same, the window given a size and shown, for the benches that paint it.
-    void open_shown_from_tree() { Open_Scope_From_Tree(dev, w, true); }
+    // Opened as a person opens it: the device's "Data Scope" node in the project tree; the
+    // program shows it in the work area and activates it.
+    void open_from_tree() { Open_Scope_By_Node(dev, w); }
+    void open_shown_from_tree() { Open_Scope_By_Node(dev, w); }
 
     const int port_;
     const bool stream_at_setup_;
-    Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
     sim::Sim_Commands cmds;
