@@ -153,6 +153,7 @@ TEST_F(ScopePages, AContourWindowOnAFreshUserFolderTakesTheShippedChannelConfigu
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     EXPECT_EQ(contour->windowTitle().toStdString(), "Scope Contour" + dev.Get_Dev_Title_Text());
+    EXPECT_EQ(contour->StatusPanel[2]->text(), " (Graph)");   // marked by its activation
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 
     // The user's copy is the shipped file, byte for byte.

@@ -17,6 +17,7 @@ TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
     EXPECT_EQ(TScopeVel_F::Of_Device(&dev), w.data());
     EXPECT_EQ(w->windowTitle().toStdString().rfind("Scope" + dev.Get_Dev_Title_Text(), 0), 0u);
     EXPECT_EQ(w->Form_Mode(), 1);
+    EXPECT_EQ(w->StatusPanel[2]->text(), " (Graph)");
 
     // Eight stacked frames, four in the bottom panel side by side, four on CH5~CH8.
     ASSERT_EQ(w->CH_Frames().size(), 8u);
@@ -67,6 +68,8 @@ TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
     EXPECT_EQ(contour->Interpolation_Page(), nullptr);
     EXPECT_EQ(contour->SP_Funt_Page(), nullptr);
     EXPECT_EQ(contour->windowTitle().toStdString(), "Scope Contour" + dev.Get_Dev_Title_Text());
+    // The activation marks the status bar's graph panel.
+    EXPECT_EQ(contour->StatusPanel[2]->text(), " (Graph)");
     contour->close();
 }
 
