@@ -3,8 +3,12 @@
 // low-rate source while the run command stands in P3.008, under a test supported-device
 // list that names its model "1245184", the one model the low-rate scope admits. The
 // scope data and pictures are in the program folder and the Qt canvas and form registry
-// installed; a test connects at the baud it needs.
+// installed; a test connects at the baud it needs. The program runs as it starts (main
+// window, project tree) with the device in the project, the main window filling the
+// screen's free area.
 #pragma once
+#include "tests/ui/App_Fixture.h"
+
 #include "Communication/BASE_COMM.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/Scope_MonItem_Factory.h"
@@ -12,8 +16,13 @@
 #include "Scope/Scope_spec_factory.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
+#include "device/Project.h"
+#include "device/Selected_Device.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 #include "device/SupportDevices.h"
 #include "app/Qt_Form_Registry.h"
+#include "app/Vcl_Timer.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
@@ -24,13 +33,15 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/Scope_Window_Data.h"
-#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,20 +50,27 @@
 
 namespace ui_test {
 
-class Scope_Low_Rate_Fixture : public ::testing::Test {
+class Scope_Low_Rate_Fixture : public App_Fixture {
 protected:
     // `port` is the link's port number, one per fixture so that no two benches share it.
     explicit Scope_Low_Rate_Fixture(int port) : port_(port) {}
 
+    void Prepare_Files() override { Copy_Scope_Window_Data(Scope_Data_Source()); }
+
     void SetUp() override
     {
-        const std::filesystem::path prog = Copy_Scope_Window_Data(Scope_Data_Source());
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        // The boxes and the message pane are recorded.
+        platform::set_ui(&ui);
         // The Vel drive (series 7, sub-type 1) under the model name the low-rate scope admits.
         std::ofstream(prog / "SupportDevices.ini") << "[Series_ALL]\nVel=7\n[Vel]\n1245184=1\n";
         ASSERT_TRUE(SupportDevices_Load_INI());
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        // The settings the tests read back are the program's own file, through the
+        // fixture's reader of it.
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         {
             std::lock_guard lk(drive.lock());
@@ -62,19 +80,38 @@ protected:
         Qt_Form_Registry::Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
+        // The device in the project, its tree showing its nodes; the status scan's reads
+        // stay off the drive's frames the tests count.
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        currentProject->DevVector.push_back(&dev);
+        ProjectTree_F->ReconstructTreeView();
+        Main_F->setGeometry(Main_F->screen()->availableGeometry());
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+        QApplication::processEvents();
     }
     void TearDown() override
     {
         if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         if (w) w->close();
+        registry.Close_All();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(port_);
-        IniCfg::pAppIni = nullptr;
-        std::filesystem::remove(platform::AppPaths::program_dir() / "SupportDevices.ini");
+        // The fixture owns the device: the project lets it go without freeing it.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
+        }
+        if (selectedDevice == &dev) selectedDevice = nullptr;
+        IniCfg::pAppIni = program_ini;
+        // The shipped list again, for the tests after this one.
+        std::filesystem::copy_file(std::filesystem::path(VADOZ_BIN_DIR) / "SupportDevices.ini", prog / "SupportDevices.ini",
+                                   std::filesystem::copy_options::overwrite_existing);
         SupportDevices_Load_INI();
+        App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
@@ -91,6 +128,7 @@ protected:
         dev.ComInf.nStat = 1;
         ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
         dev.SetDevInf(dev.DevInf);
+        ProjectTree_F->ReconstructTreeView();
         ASSERT_EQ(dev.Scp_Spec_TypeID, 4);
         // A loaded machine may answer a poll late; a late answer would fail a read whose
         // frames the test counts.
@@ -99,10 +137,10 @@ protected:
         link->hCom.set_timeouts(link->Timeouts);
     }
 
-    // Opened as the project tree's scope node opens it, then activated.
-    void open_from_tree() { Open_Scope_From_Tree(dev, w); }
-    // The same, the window given a size and shown, for the tests that work it as a person.
-    void open_shown_from_tree() { Open_Scope_From_Tree(dev, w, true); }
+    // Opened as a person opens it: the device's "Data Scope" node in the project tree; the
+    // program shows it in the work area and activates it.
+    void open_from_tree() { Open_Scope_By_Node(dev, w); }
+    void open_shown_from_tree() { Open_Scope_By_Node(dev, w); }
 
     // The frames the drive has answered polls with, eight sets each.
     int frames_sent()
@@ -125,7 +163,7 @@ protected:
     }
 
     const int port_;
-    Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
     sim::Sim_Commands cmds;
