@@ -16,13 +16,10 @@
 #include "Scope/Scope_spec_factory.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
-#include "device/Project.h"
-#include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "device/SupportDevices.h"
 #include "app/Qt_Form_Registry.h"
-#include "app/Vcl_Timer.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
@@ -37,11 +34,9 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -80,15 +75,7 @@ protected:
         Qt_Form_Registry::Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
-        // The device in the project, its tree showing its nodes; the status scan's reads
-        // stay off the drive's frames the tests count.
-        Main_F->Timer_Status_Scan->Set_Enabled(false);
-        currentProject->DevVector.push_back(&dev);
-        ProjectTree_F->ReconstructTreeView();
-        Main_F->setGeometry(Main_F->screen()->availableGeometry());
-        Main_F->show();
-        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(Put_Device_On_Main_Window(dev));
     }
     void TearDown() override
     {
@@ -100,12 +87,7 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(port_);
-        // The fixture owns the device: the project lets it go without freeing it.
-        if (currentProject) {
-            auto& devs = currentProject->DevVector;
-            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
-        }
-        if (selectedDevice == &dev) selectedDevice = nullptr;
+        Take_Device_Off_Main_Window(dev);
         IniCfg::pAppIni = program_ini;
         // The shipped list again, for the tests after this one.
         std::filesystem::copy_file(std::filesystem::path(VADOZ_BIN_DIR) / "SupportDevices.ini", prog / "SupportDevices.ini",

@@ -14,12 +14,9 @@
 #include "Scope/Scope_spec_factory.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
-#include "device/Project.h"
-#include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "app/Qt_Form_Registry.h"
-#include "app/Vcl_Timer.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
@@ -35,11 +32,9 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -83,15 +78,7 @@ protected:
         dev.SetDevInf(dev.DevInf);
         scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
         if (stream_at_setup_) scope->start();
-        // The device in the project, its tree showing its nodes; the status scan's reads
-        // stay off the drive's log the tests read.
-        Main_F->Timer_Status_Scan->Set_Enabled(false);
-        currentProject->DevVector.push_back(&dev);
-        ProjectTree_F->ReconstructTreeView();
-        Main_F->setGeometry(Main_F->screen()->availableGeometry());
-        Main_F->show();
-        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(Put_Device_On_Main_Window(dev));
     }
     void TearDown() override
     {
@@ -107,12 +94,7 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(port_);
-        // The fixture owns the device: the project lets it go without freeing it.
-        if (currentProject) {
-            auto& devs = currentProject->DevVector;
-            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
-        }
-        if (selectedDevice == &dev) selectedDevice = nullptr;
+        Take_Device_Off_Main_Window(dev);
         IniCfg::pAppIni = program_ini;
         App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
