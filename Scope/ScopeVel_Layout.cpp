@@ -298,10 +298,14 @@ void TScopeVel_F::Adjust_UI_Layout_Contour_Mode()
 void TScopeVel_F::UI_Set_Compact_Layout(bool compact)
 {
     // In the main window's work area the window's frame takes the width: the window itself
-    // follows its frame. A window not yet in its frame opens at the width set here.
+    // follows its frame. A window not yet in its frame opens at the width set here, as tall
+    // as it asks to be.
+    const auto set_width = [this](int width) {
+        Set_Form_Size(this, width, height());
+        setProperty("openSize", QSize(width, sizeHint().height()));
+    };
     if (compact) {
-        Set_Form_Size(this, 320, height());
-        setProperty("openSize", size());
+        set_width(320);
         paSCPfnt->setMinimumWidth(0);
         paSCPfnt->setMaximumWidth(QWIDGETSIZE_MAX);
         if (pPage_StopCondition) {
@@ -313,10 +317,7 @@ void TScopeVel_F::UI_Set_Compact_Layout(bool compact)
         return;
     }
     const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!(frame ? frame->isMaximized() : isMaximized())) {
-        Set_Form_Size(this, 1060, height());
-        setProperty("openSize", size());
-    }
+    if (!(frame ? frame->isMaximized() : isMaximized())) set_width(1060);
     paSCPfnt->setFixedWidth(300);
     if (pPage_StopCondition) {
         if (pPage_StopCondition->ckFFT) pPage_StopCondition->ckFFT->show();
