@@ -12,6 +12,7 @@
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/Scope_spec.h"
 #include "app/ErrMsg.h"
+#include "app/Form_Size.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/Image_Lists.h"
 #include "platform/AppPaths.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -295,8 +297,15 @@ void TScopeVel_F::Adjust_UI_Layout_Contour_Mode()
 
 void TScopeVel_F::UI_Set_Compact_Layout(bool compact)
 {
+    // In the main window's work area the window's frame takes the width: the window itself
+    // follows its frame. A window not yet in its frame opens at the width set here, as tall
+    // as it asks to be.
+    const auto set_width = [this](int width) {
+        Set_Form_Size(this, width, height());
+        setProperty("openSize", QSize(width, sizeHint().height()));
+    };
     if (compact) {
-        resize(320, height());
+        set_width(320);
         paSCPfnt->setMinimumWidth(0);
         paSCPfnt->setMaximumWidth(QWIDGETSIZE_MAX);
         if (pPage_StopCondition) {
@@ -307,7 +316,8 @@ void TScopeVel_F::UI_Set_Compact_Layout(bool compact)
         Splitter2->hide();
         return;
     }
-    if (!isMaximized()) resize(1060, height());
+    const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!(frame ? frame->isMaximized() : isMaximized())) set_width(1060);
     paSCPfnt->setFixedWidth(300);
     if (pPage_StopCondition) {
         if (pPage_StopCondition->ckFFT) pPage_StopCondition->ckFFT->show();

@@ -3,8 +3,12 @@
 // low-rate source while the run command stands in P3.008, under a test supported-device
 // list that names its model "1245184", the one model the low-rate scope admits. The
 // scope data and pictures are in the program folder and the Qt canvas and form registry
-// installed; a test connects at the baud it needs.
+// installed; a test connects at the baud it needs. The program runs as it starts (main
+// window, project tree) with the device in the project, the main window filling the
+// screen's free area.
 #pragma once
+#include "tests/ui/App_Fixture.h"
+
 #include "Communication/BASE_COMM.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/Scope_MonItem_Factory.h"
@@ -12,6 +16,8 @@
 #include "Scope/Scope_spec_factory.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 #include "device/SupportDevices.h"
 #include "app/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
@@ -24,7 +30,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/Scope_Window_Data.h"
-#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -39,20 +45,27 @@
 
 namespace ui_test {
 
-class Scope_Low_Rate_Fixture : public ::testing::Test {
+class Scope_Low_Rate_Fixture : public App_Fixture {
 protected:
     // `port` is the link's port number, one per fixture so that no two benches share it.
     explicit Scope_Low_Rate_Fixture(int port) : port_(port) {}
 
+    void Prepare_Files() override { Copy_Scope_Window_Data(Scope_Data_Source()); }
+
     void SetUp() override
     {
-        const std::filesystem::path prog = Copy_Scope_Window_Data(Scope_Data_Source());
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        // The boxes and the message pane are recorded.
+        platform::set_ui(&ui);
         // The Vel drive (series 7, sub-type 1) under the model name the low-rate scope admits.
         std::ofstream(prog / "SupportDevices.ini") << "[Series_ALL]\nVel=7\n[Vel]\n1245184=1\n";
         ASSERT_TRUE(SupportDevices_Load_INI());
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        // The settings the tests read back are the program's own file, through the
+        // fixture's reader of it.
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         {
             std::lock_guard lk(drive.lock());
@@ -62,19 +75,25 @@ protected:
         Qt_Form_Registry::Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
+        ASSERT_NO_FATAL_FAILURE(Put_Device_On_Main_Window(dev));
     }
     void TearDown() override
     {
         if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         if (w) w->close();
+        registry.Close_All();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(port_);
-        IniCfg::pAppIni = nullptr;
-        std::filesystem::remove(platform::AppPaths::program_dir() / "SupportDevices.ini");
+        Take_Device_Off_Main_Window(dev);
+        IniCfg::pAppIni = program_ini;
+        // The shipped list again, for the tests after this one.
+        std::filesystem::copy_file(std::filesystem::path(VADOZ_BIN_DIR) / "SupportDevices.ini", prog / "SupportDevices.ini",
+                                   std::filesystem::copy_options::overwrite_existing);
         SupportDevices_Load_INI();
+        App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
@@ -91,6 +110,7 @@ protected:
         dev.ComInf.nStat = 1;
         ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
         dev.SetDevInf(dev.DevInf);
+        ProjectTree_F->ReconstructTreeView();
         ASSERT_EQ(dev.Scp_Spec_TypeID, 4);
         // A loaded machine may answer a poll late; a late answer would fail a read whose
         // frames the test counts.
@@ -99,10 +119,10 @@ protected:
         link->hCom.set_timeouts(link->Timeouts);
     }
 
-    // Opened as the project tree's scope node opens it, then activated.
-    void open_from_tree() { Open_Scope_From_Tree(dev, w); }
-    // The same, the window given a size and shown, for the tests that work it as a person.
-    void open_shown_from_tree() { Open_Scope_From_Tree(dev, w, true); }
+    // Opened as a person opens it: the device's "Data Scope" node in the project tree; the
+    // program shows it in the work area and activates it.
+    void open_from_tree() { Open_Scope_By_Node(dev, w); }
+    void open_shown_from_tree() { Open_Scope_By_Node(dev, w); }
 
     // The frames the drive has answered polls with, eight sets each.
     int frames_sent()
@@ -125,7 +145,7 @@ protected:
     }
 
     const int port_;
-    Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
     sim::Sim_Commands cmds;

@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -136,8 +137,12 @@ inline bool choose_sheet(QTabWidget* tabs, QWidget* sheet)
         return false;
     }
     if (tabs->currentIndex() == i) return true;
-    // A tab bar down a scrolled window is brought into view first.
-    if (!as_user::scroll_into_view(tabs->tabBar(), tabs->tabBar()->tabRect(i).center())) return false;
+    // A tab bar down a scrolled window is brought into view first, at its end nearest the
+    // tab: a tab past the bar's end comes in by the bar's arrows.
+    QTabBar* bar = tabs->tabBar();
+    const QPoint at = bar->tabRect(i).center();
+    const QPoint near(std::clamp(at.x(), 0, std::max(0, bar->width() - 1)), std::clamp(at.y(), 0, std::max(0, bar->height() - 1)));
+    if (!as_user::scroll_into_view(bar, near)) return false;
     return choose_scrolled_tab(tabs->tabBar(), as_user::plain(tabs->tabText(i)).trimmed());
 }
 

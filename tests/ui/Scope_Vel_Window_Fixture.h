@@ -1,8 +1,12 @@
-// The scope window's usual test bench: the simulated Vel drive (monitor -143 offering the
-// list of 503 and 504) on its streaming serial link, the scope data and pictures in the
-// program folder, the Qt canvas and the form registry installed, and the drive's capture
-// stream ready. Fixtures whose steps differ (other profile, other link) keep their own.
+// The scope window's usual test bench: the program as it starts (main window, project
+// tree) with the device in the project, on line to the simulated Vel drive (monitor -143
+// offering the list of 503 and 504) over its streaming serial link, the scope data and
+// pictures in the program folder, the Qt canvas and the form registry installed, and the
+// drive's capture stream ready. The main window fills the screen's free area, as a
+// person has it. Fixtures whose steps differ (other profile, other link) keep their own.
 #pragma once
+#include "tests/ui/App_Fixture.h"
+
 #include "Communication/BASE_COMM.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/Scope_MonItem_Factory.h"
@@ -10,6 +14,8 @@
 #include "Scope/Scope_spec_factory.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 #include "app/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
@@ -22,7 +28,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/Scope_Window_Data.h"
-#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -35,7 +41,7 @@
 
 namespace ui_test {
 
-class Scope_Vel_Window_Fixture : public ::testing::Test {
+class Scope_Vel_Window_Fixture : public App_Fixture {
 protected:
     // `port` is the link's port number, one per fixture so that no two benches share it;
     // a bench whose drive streams only once a test asks leaves `stream_at_setup` off.
@@ -44,12 +50,19 @@ protected:
     {
     }
 
+    void Prepare_Files() override { Prepare_Program_Folder(Copy_Scope_Window_Data(Scope_Data_Source())); }
+
     void SetUp() override
     {
-        Prepare_Program_Folder(Copy_Scope_Window_Data(Scope_Data_Source()));
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        // The boxes and the message pane are recorded.
+        platform::set_ui(&ui);
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        // The settings the tests read back are the program's own file, through the
+        // fixture's reader of it.
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         {
             std::lock_guard lk(drive.lock());
@@ -65,10 +78,14 @@ protected:
         dev.SetDevInf(dev.DevInf);
         scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
         if (stream_at_setup_) scope->start();
+        ASSERT_NO_FATAL_FAILURE(Put_Device_On_Main_Window(dev));
     }
     void TearDown() override
     {
         Close_Windows();
+        // What else the test opened through the tree (the contour or the ball-bar window).
+        if (dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
+        registry.Close_All();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
         if (scope) scope->stop();
@@ -77,7 +94,9 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(port_);
-        IniCfg::pAppIni = nullptr;
+        Take_Device_Off_Main_Window(dev);
+        IniCfg::pAppIni = program_ini;
+        App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
@@ -94,14 +113,14 @@ protected:
         if (f) f->close();
     }
 
-    // Opened as the project tree's scope node opens it, then activated.
-    void open_from_tree() { Open_Scope_From_Tree(dev, w); }
-    // The same, the window given a size and shown, for the benches that paint it.
-    void open_shown_from_tree() { Open_Scope_From_Tree(dev, w, true); }
+    // Opened as a person opens it: the device's "Data Scope" node in the project tree; the
+    // program shows it in the work area and activates it.
+    void open_from_tree() { Open_Scope_By_Node(dev, w); }
+    void open_shown_from_tree() { Open_Scope_By_Node(dev, w); }
 
     const int port_;
     const bool stream_at_setup_;
-    Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
     sim::Sim_Commands cmds;

@@ -46,6 +46,7 @@
 #include "tests/support/Test_Folders.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
+#include "tests/ui/Work_Area_Steps.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
@@ -149,7 +150,7 @@ protected:
         ASSERT_EQ(dev.Scp_Spec_TypeID, 4);
     }
 
-    // Opened as the project tree's scope node opens it, activated and shown.
+    // Opened as a person opens it, by the device's scope node in the project tree.
     void open()
     {
         ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());

@@ -33,6 +33,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
+#include "tests/ui/Work_Area_Steps.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
@@ -134,10 +135,6 @@ protected:
         platform::set_clock(&clock);
         ASSERT_NO_FATAL_FAILURE(Scope_Vel_Window_Fixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
-        // The scope window on the left of the screen, the right kept for the ball-bar
-        // window, as a person arranges the two.
-        w->setGeometry(0, 0, 800, 950);
-        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -147,15 +144,25 @@ protected:
 
     // Lets the rate limits of the window pass.
     void later() { clock.advance(1000); }
-    // The scope window's engineering key, Alt+D, pressed as a person presses it there.
-    void debug_key() { ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier)); }
+    // The scope window's engineering key, Alt+D, pressed as a person presses it there: the
+    // scope window brought to the front by its tab first, where the key goes, and the
+    // window that was in front brought back by its tab after.
+    void debug_key()
+    {
+        QMdiSubWindow* front = Main_F->MdiArea->currentSubWindow();
+        ASSERT_TRUE(ui_test::Choose_Window_Tab(w));
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+        if (front && front->widget() != w.data()) ASSERT_TRUE(ui_test::Choose_Window_Tab(front->widget()));
+    }
 
-    // The ball-bar window, once open, moved beside the scope window.
+    // The ball-bar window, once open, set beside the scope window as a person sets the
+    // two: the main window's Window menu tiles the work area's windows.
     TBallBar_F* place_ballbar()
     {
         TBallBar_F* b = TBallBar_F::Of_Device(&dev);
-        if (b && b->pos().x() < w->frameGeometry().right()) {
-            b->setGeometry(w->frameGeometry().right() + 1, 0, 800, 950);
+        if (b) {
+            EXPECT_TRUE(as_user::wait_until([b] { return b->isVisible(); }));
+            EXPECT_TRUE(as_user::menu(Main_F, {"Window", "Tile Vertically"}));
             QApplication::processEvents();
         }
         return b;
@@ -167,10 +174,10 @@ protected:
         if (b->cbxMD_Rate->isChecked() != (rate != nullptr)) b->cbxMD_Rate->click();   // on the hidden "Rate" tab
         if (rate) b->edMD_Rate->setText(rate);   // on the hidden "Rate" tab, as above
     }
-    // The ball-bar node of the device's tree, as the tree opens it.
+    // The device's ball-bar node clicked in the project tree.
     TBallBar_F* ballbar_node()
     {
-        DEVICE_APP::BallbarNodeClick(&dev);   // the node's own opening: this bench has no project tree
+        EXPECT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Ballbar"));
         return place_ballbar();
     }
 
@@ -299,7 +306,9 @@ TEST_F(BallBarWindow, TheRadiusLabelOfTheLanguageIsCutBeforeItsBracket)
     } rows[] = {{"Radius(um)", "Radius"}, {"Halbmesser (um) (max)", "Halbmesser "}, {"Radius", "Radius"}, {"(um)", ""}};
     for (const Row& r : rows) {
         captions.WriteString("BallBar_F", "lbONRadius.Cap.1", r.caption);
-        b->FormActivate();   // the bench has no main window, through which a person activates it
+        // The person turns to the scope window and back to the ball-bar window's tab.
+        ASSERT_TRUE(ui_test::Cover_By_Tab(b));
+        ASSERT_TRUE(ui_test::Choose_Window_Tab(b));
         EXPECT_EQ(b->lbONRadius->text(), r.shown) << r.caption;
     }
     IniCfg::LangSW = lang;
@@ -522,9 +531,12 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
     ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
     TBallBar_F* b = draw_from_page();
     ASSERT_NE(b, nullptr);
-    // Its whole tool bar needs the screen's width: the person widens the window.
-    b->setGeometry(0, 0, 1600, 950);
-    QApplication::processEvents();
+    // Its whole tool bar needs the work area's width: the person maximises the window with
+    // a double click on its frame's title bar.
+    auto* frame = qobject_cast<QMdiSubWindow*>(b->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(as_user::double_click(frame, QPoint(frame->width() / 2, b->y() / 2)));
+    ASSERT_TRUE(as_user::wait_until([frame] { return frame->isMaximized(); }));
     // Set 1 on the three-turn path too, so that one angle is passed three times.
     fill(0, path2(), 1800);
     w->Get_Contour_Worker()->Get_XY_Chart(0)->x_end = 1799;

@@ -495,7 +495,7 @@ TEST_F(ScopeLayoutValues, AddressBoxesCopyAndPasteThroughTheWindowsClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0x0042");
 
     // A frame of the contour window copies nothing.
-    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     // The contour window lists no frames before its two files load: the test makes one on it.
@@ -583,7 +583,7 @@ TEST_F(ScopeLayoutValues, VirtualChannelRowsAndTheContourWindowsSecondFile)
     }
     EXPECT_EQ(w->PageControl3->tabText(w->PageControl3->indexOf(w->tbsVCH_UI_List)), "VCH");
 
-    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     ASSERT_EQ(contour->Get_Scope_Worker()->Get_VCH_Count(), 0u);
@@ -690,7 +690,7 @@ TEST_F(ScopeLayoutValues, TheBottomPanelButtonSwitchesHeightAndArrow)
 // compact layout; the wide layout restores the plot beside the panel.
 TEST_F(ScopeLayoutValues, TheContourWindowShowsItsOwnTabsAndNoCaptureItems)
 {
-    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     TScopeVel_F* c = contour;

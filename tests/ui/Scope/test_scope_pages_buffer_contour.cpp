@@ -77,20 +77,20 @@ protected:
     // The scope window, its hidden tabs shown by Alt+D, then the "Bufferer Scope" tab.
     TTScope_Page_BufferScp_F* open_buffer_page()
     {
-        EXPECT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+        EXPECT_NO_FATAL_FAILURE(open_shown_from_tree());
         if (w.isNull()) return nullptr;
         EXPECT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
         EXPECT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tabBufferScp));
         drive.clear_log();
         return w->BufferScp_Page();
     }
-    // The contour window from the tree node, its contour page on the "Contour" tab.
+    // The contour window from its node in the project tree, its contour page on the
+    // "Contour" tab.
     TScope_Page_Contour_F* open_contour_page()
     {
-        DEVICE_APP::ScopeContourNodeClick(&dev);   // the node's own opening: this bench has no project tree
+        EXPECT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
         contour = TScopeVel_F::Of_Device(&dev, 2);
         if (contour.isNull()) return nullptr;
-        contour->FormActivate();   // the bench has no main window, through which a person activates it
         // The contour layout puts the X-Y chart frame beside the plot; a window without
         // that layout gets the frame here.
         if (!contour->XY_Chart_Frame()) contour->UI_Show_XY_Chart_Frame(2);
@@ -145,16 +145,15 @@ TEST_F(ScopePages, AContourWindowOnAFreshUserFolderTakesTheShippedChannelConfigu
     const fs::path rel = fs::path("Data") / "ScopeMonItems" / "MyScopeConfig.csv";
     const fs::path laid = fs::path(VADOZ_BIN_DIR) / rel;
     ASSERT_TRUE(fs::exists(laid)) << "the build lays no " << laid;
-    fs::copy_file(laid, folders.prog / rel, fs::copy_options::overwrite_existing);
+    fs::copy_file(laid, prog / rel, fs::copy_options::overwrite_existing);
     testsupport::Temp_Dir user;
     platform::AppPaths::set_user_dir(user.path());
 
-    DEVICE_APP::ScopeContourNodeClick(&dev);   // the node's own opening: this bench has no project tree
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
-    contour->FormActivate();   // the bench has no main window, through which a person activates it
-    QApplication::processEvents();
     EXPECT_EQ(contour->windowTitle().toStdString(), "Scope Contour" + dev.Get_Dev_Title_Text());
+    EXPECT_EQ(contour->StatusPanel[2]->text(), " (Graph)");   // marked by its activation
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 
     // The user's copy is the shipped file, byte for byte.
@@ -192,7 +191,7 @@ TEST_F(ScopePages, AContourWindowOnAFreshUserFolderTakesTheShippedChannelConfigu
     }
     contour->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::AppPaths::set_user_dir(folders.prog.path());
+    platform::AppPaths::set_user_dir(prog.path());
 }
 
 // ------------------------------------------------------------------ buffered capture

@@ -544,12 +544,10 @@ TEST_F(ScopePlotTools, ThePopUpMenuOffersWhatTheWindowHolds)
         EXPECT_FALSE(visible(w, "muSetStartOfF1"));
     }));
 
-    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
     QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     contour->UI_Set_Compact_Layout(false);   // as its two files loaded leave it: the plot beside the panel
-    contour->resize(1200, 800);
-    contour->show();
     QApplication::processEvents();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -570,10 +568,14 @@ TEST_F(ScopePlotTools, BothTrimHintsShowTogetherAndKeepOffTheTop)
         int top, height;
         bool clamps;
     };
+    QWidget* frame = w->parentWidget();   // the window's frame in the work area
+    ASSERT_NE(frame, nullptr);
+    const QPoint home = frame->pos();
     for (const Case c : {Case{-700, 900, true}, Case{0, 900, false}}) {
         SCOPED_TRACE(c.top);
-        // The window partly above the screen: its plot panel ends near the top.
-        w->setGeometry(40, c.top, 900, c.height);
+        // The window's frame dragged up past the work area's top: its plot panel ends near
+        // the screen's top.
+        frame->move(home.x(), home.y() + c.top);   // the drag of the frame's title bar
         QApplication::processEvents();
         const QPoint tl = w->paImg->mapToGlobal(QPoint(0, 0));
         const int bottom = tl.y() + w->paImg->height();
@@ -592,6 +594,7 @@ TEST_F(ScopePlotTools, BothTrimHintsShowTogetherAndKeepOffTheTop)
         EXPECT_EQ(w->BalloonHint1->pos(), QPoint(tl.x() + 160, std::max(bottom - 200, 100)));
         EXPECT_EQ(w->BalloonHint2->pos(), QPoint(tl.x() + 260, std::max(bottom - 180, 120)));
     }
+    frame->move(home);   // dragged back, as above
 }
 
 } // namespace

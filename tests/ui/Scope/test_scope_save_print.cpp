@@ -4,6 +4,8 @@
 // simulated Vel drive on its streaming serial link. What was written is read back by
 // independent readers: the Python scope-file reference, the 7z program, Python's struct
 // and openpyxl, and poppler's pdftotext and pdftoppm for the printed page.
+#include "tests/ui/App_Fixture.h"
+
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -103,14 +105,18 @@ std::string hex_of(const std::string& s)
     return h;
 }
 
-class ScopeSavePrint : public ::testing::Test {
+class ScopeSavePrint : public App_Fixture {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        // The boxes and the message pane are recorded.
+        platform::set_ui(&ui);
         ui_test::Copy_Scope_Window_Data(src_dir());
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         if (!ParaM_Form_F) own_form.reset(new TParaM_Form_F(nullptr));
         if (!MSG_F) {
@@ -133,8 +139,9 @@ protected:
         dev.SetDevInf(dev.DevInf);
         scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
         scope->start();
-        // Opened as the project tree's scope node opens it, and shown.
-        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+        // Opened as a person opens it, by the device's scope node in the project tree.
+        ASSERT_NO_FATAL_FAILURE(ui_test::Put_Device_On_Main_Window(dev));
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
         dir = platform::AppPaths::user_dir() / "out";
         fs::create_directories(dir);
     }
@@ -142,6 +149,7 @@ protected:
     {
         if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         if (w) w->close();
+        registry.Close_All();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
         if (scope) scope->stop();
@@ -153,7 +161,9 @@ protected:
         if (own_wait) MSG_F = nullptr;
         own_wait.reset();
         own_form.reset();
-        IniCfg::pAppIni = nullptr;
+        ui_test::Take_Device_Off_Main_Window(dev);
+        IniCfg::pAppIni = program_ini;
+        App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
@@ -239,7 +249,7 @@ protected:
         ASSERT_TRUE(ui_test::type_in_view(w->edTitle, text));
     }
 
-    ui_test::Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
     testsupport::Scripted_Prompt prompt;

@@ -3,6 +3,8 @@
 // their grid rows, the grid's delete and colour cells, "Clear all" with "Cancel", the
 // conversion after "OK" with the window's virtual-channel frames, and a failed conversion's
 // line in the message pane.
+#include "tests/ui/App_Fixture.h"
+
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_VCH_Convert.h"
@@ -62,14 +64,18 @@ fs::path source_dir()
     return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
 }
 
-class VchEditor : public ::testing::Test {
+class VchEditor : public App_Fixture {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        // The boxes and the message pane are recorded.
+        platform::set_ui(&ui);
         const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         saved_captions = IniCfg::pCaptionIni;
         IniCfg::pCaptionIni = &captions;
@@ -84,10 +90,11 @@ protected:
         dev.SetDevInf(dev.DevInf);
         scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
         scope->start();
-        // The editor made at start, as the program's auto-created forms make it.
-        editor = new TScope_UI_VCH_Editor_F(nullptr);
+        // The editor is made at start with the program's auto-created forms.
+        ASSERT_FALSE(Scope_UI_VCH_Editor_F.isNull());
 
-        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+        ASSERT_NO_FATAL_FAILURE(ui_test::Put_Device_On_Main_Window(dev));
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
         // A capture of 100 samples on CH1 (values 0 to 99) and CH2 (twice that).
         CSCOPE_WORKER& worker = *w->Get_Scope_Worker();
         for (int c = 0; c < 2; ++c) {
@@ -100,8 +107,8 @@ protected:
     void TearDown() override
     {
         if (w) w->close();
+        registry.Close_All();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete editor;
         if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
         if (scope) scope->stop();
         scope.reset();
@@ -109,8 +116,10 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kVchEditorPort);
-        IniCfg::pAppIni = nullptr;
+        ui_test::Take_Device_Off_Main_Window(dev);
+        IniCfg::pAppIni = program_ini;
         IniCfg::pCaptionIni = saved_captions;
+        App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
@@ -160,7 +169,7 @@ protected:
         return out;
     }
 
-    ui_test::Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     platform::IniFile captions{source_dir() / "data" / "Language" / "Caption.ini"};
     platform::IniFile* saved_captions = nullptr;
@@ -170,7 +179,6 @@ protected:
     Device dev;
     Qt_Form_Registry registry{dev};
     std::unique_ptr<sim::Sim_Serial_Scope> scope;
-    QPointer<TScope_UI_VCH_Editor_F> editor;
     QPointer<TScopeVel_F> w;
 };
 

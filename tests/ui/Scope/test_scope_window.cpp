@@ -12,10 +12,12 @@ using namespace scope_window_test;
 TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    DEVICE_APP::ScopeNodeClick(&dev);
+    // The node clicked again brings the same window.
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope"));
     EXPECT_EQ(TScopeVel_F::Of_Device(&dev), w.data());
     EXPECT_EQ(w->windowTitle().toStdString().rfind("Scope" + dev.Get_Dev_Title_Text(), 0), 0u);
     EXPECT_EQ(w->Form_Mode(), 1);
+    EXPECT_EQ(w->StatusPanel[2]->text(), " (Graph)");
 
     // Eight stacked frames, four in the bottom panel side by side, four on CH5~CH8.
     ASSERT_EQ(w->CH_Frames().size(), 8u);
@@ -53,10 +55,11 @@ TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
     EXPECT_TRUE(w->PageControl2->isTabVisible(ch58));
     EXPECT_EQ(w->PageControl2->currentWidget(), w->tsCH5_8);
 
-    // The contour node opens a second window of its own.
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    // The contour node opens a second window of its own, which the program activates.
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
     QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
+    EXPECT_TRUE(contour->isVisible());
     EXPECT_NE(contour.data(), w.data());
     EXPECT_EQ(contour->objectName(), "Scope_Contour_FF");
     // The contour window makes the fine-tune and stop-condition pages only.
@@ -64,8 +67,9 @@ TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
     EXPECT_NE(contour->StopCondition_Page(), nullptr);
     EXPECT_EQ(contour->Interpolation_Page(), nullptr);
     EXPECT_EQ(contour->SP_Funt_Page(), nullptr);
-    contour->FormActivate();   // the bench has no main window, through which a person activates it
     EXPECT_EQ(contour->windowTitle().toStdString(), "Scope Contour" + dev.Get_Dev_Title_Text());
+    // The activation marks the status bar's graph panel.
+    EXPECT_EQ(contour->StatusPanel[2]->text(), " (Graph)");
     contour->close();
 }
 
@@ -407,7 +411,10 @@ TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     EXPECT_TRUE(scope_writes().empty());
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_NE(ui.messages.back().find("You must uncheck the Low-Rate Scope to run Scope!"), std::string::npos)
+    // Both low-rate refusals are message 66, which the shipped language file words for the
+    // other one: the program's words are the file's.
+    EXPECT_NE(ui.messages.back().find(IniCfg::Get_Msg("ScopeVel_F", 66, "You must uncheck the Low-Rate Scope to run Scope!")),
+              std::string::npos)
         << ui.messages.back();
     w->SP_Funt_Page()->cbxLowScp->setChecked(false);   // ticked from code above, cleared the same way
 
@@ -525,7 +532,7 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsTheWindowOpenAndAFreedWindowLeavesTheLin
 TEST_F(ScopeWindow, AFreedWindowLeavesTheOtherWindowsDecoderOnTheLink)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
     QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     const CScope_Decoder* mine = w->Get_Scope_Worker()->pDecoder;

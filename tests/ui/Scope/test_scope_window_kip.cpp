@@ -9,14 +9,18 @@ using namespace scope_window_test;
 
 // A Kip drive on the loopback stream link (type 10): its frames take a data type and an
 // axis number, its settings live under "ScopePKip", and its run takes the HLLT path.
-class ScopeWindowKip : public ::testing::Test {
+class ScopeWindowKip : public App_Fixture {
 protected:
     void SetUp() override
     {
-        const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        // The boxes and the message pane are recorded.
+        platform::set_ui(&ui);
+        ui_test::Copy_Scope_Window_Data(source_dir());
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         drive.model().hook = &cmds;
         {
@@ -33,19 +37,23 @@ protected:
         dev.ComInf.tcp_ip = "127.0.0.1";
         dev.ComInf.nPort = drive.port();
         ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+        ASSERT_NO_FATAL_FAILURE(ui_test::Put_Device_On_Main_Window(dev));
     }
     void TearDown() override
     {
         if (w) w->close();
+        registry.Close_All();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         drive.stop();
-        IniCfg::pAppIni = nullptr;
+        ui_test::Take_Device_Off_Main_Window(dev);
+        IniCfg::pAppIni = program_ini;
+        App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
-    ui_test::Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
     sim::Sim_Commands cmds;
@@ -59,7 +67,7 @@ protected:
 // the reason in words; the channel keeps the axis it had and the drive hears no run.
 TEST_F(ScopeWindowKip, AnAxisTheChannelCannotHoldStopsTheRunInWords)
 {
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
     TCH_Frame* f = w->CH_Frames().at(0);
     const int16_t before = w->Get_Scope_Worker()->Get_CH(0)->nAxis;
     ASSERT_TRUE(as_user::type_into(f->cmbAxis, "70000"));
@@ -80,7 +88,7 @@ TEST_F(ScopeWindowKip, AnAxisTheChannelCannotHoldStopsTheRunInWords)
 
 TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection)
 {
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
     ASSERT_FALSE(w->CH_Frames().empty());
     TCH_Frame* f = w->CH_Frames()[0];
     EXPECT_TRUE(f->cbxCH_32Bit->isHidden());
@@ -110,7 +118,9 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
         ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         ASSERT_GE(ui.messages.size(), 2u);
-        EXPECT_EQ(ui.messages[ui.messages.size() - 2], "Show Scope CSV failed!");
+        // The page's refusal is message 2, which the shipped language file words for a
+        // file's load: the program's words are the file's.
+        EXPECT_EQ(ui.messages[ui.messages.size() - 2], IniCfg::Get_Msg("ScopeVel_F", 2, "Show Scope CSV failed!"));
         EXPECT_EQ(ui.messages.back().rfind("Start Scope failed! :", 0), 0u) << ui.messages.back();
         EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
         EXPECT_FALSE(fs::exists(root.path() / "MyScopeConfig.csv"));
@@ -144,7 +154,7 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     ASSERT_TRUE(server.started());
     app_ini.WriteInteger("Drive_FTP", "Port", server.port());
     app_ini.WriteString("Drive_FTP", "User", "anonymous");
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
     // The low-rate page exists from the set-up on; the HLLT page comes with its tab.
     ASSERT_NE(w->SP_Funt_Page(), nullptr);
     EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->Enabled());
@@ -305,7 +315,7 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
     ASSERT_TRUE(server.started());
     app_ini.WriteInteger("Drive_FTP", "Port", server.port());
     app_ini.WriteString("Drive_FTP", "User", "anonymous");
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
     // "Keep current Max/Min, while running" first: the HLLT tab, opened again after the
     // Properties tab, would load its default file over what was typed on it.
     ASSERT_TRUE(ui_test::tick_in_view(w->cbKeepSameSize, true));
@@ -314,7 +324,7 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
     // The controller's rows are saved to a file of their own, not to the one being edited.
     EXPECT_TRUE(page->Edit1->text().endsWith("Data/ScopeMonItems/HLLT_Config.csv")) << page->Edit1->text().toStdString();
     EXPECT_NE(page->Edit1->text(), page->Edit4->text());
-    const fs::path mine = folders.prog / "mine.csv";
+    const fs::path mine = prog / "mine.csv";
     ASSERT_TRUE(ui_test::type_in_view(page->Edit4, QString::fromStdString(" " + mine.string() + " ")));
     ASSERT_TRUE(ui_test::type_in_view(page->Memo4, kPageConfig));
     // With "Keep current Max/Min, while running" the ranges from before the load stay.
@@ -350,7 +360,7 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
     // The frames are rebuilt for the channels of the new configuration.
     EXPECT_EQ(w->CH_Frames().size(), 2u);
     // "save HLLT cfg as CSV" writes the controller's rows to the file of Edit1.
-    const fs::path saved = folders.prog / "saved_cfg.csv";
+    const fs::path saved = prog / "saved_cfg.csv";
     ASSERT_TRUE(ui_test::type_in_view(page->Edit1, QString::fromStdString(saved.string())));
     ASSERT_TRUE(ui_test::click_in_view(page->Button1));
     std::string rows;
@@ -399,7 +409,7 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
 // the run before the run command, with the reason and without the password in the log.
 TEST_F(ScopeWindowKip, TheHlltPagesUploadIsSkippedWhenUntickedAndAFailedLogonStopsTheRun)
 {
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
     TScope_Page_HLLT_F* page = hllt_open_page(w);
     ASSERT_NE(page, nullptr);
     // Reopening the tab while the configuration file is missing keeps the memo's text
@@ -412,11 +422,11 @@ TEST_F(ScopeWindowKip, TheHlltPagesUploadIsSkippedWhenUntickedAndAFailedLogonSto
     EXPECT_EQ(page->Memo4->toPlainText(), "kept");
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.details.empty());
-    const fs::path mine = folders.prog / "mine.csv";
+    const fs::path mine = prog / "mine.csv";
     app_ini.WriteString("Drive_FTP", "User", "tester");
     app_ini.WriteString("Drive_FTP", "Password", "s3cret");
     // The drive streams what it has been given before: the same configuration.
-    const fs::path earlier = folders.prog / "earlier.csv";
+    const fs::path earlier = prog / "earlier.csv";
     {
         std::ofstream(earlier, std::ios::binary) << kPageConfigFile;
     }
@@ -476,7 +486,7 @@ TEST_F(ScopeWindowKip, TheHlltPagesUploadIsSkippedWhenUntickedAndAFailedLogonSto
     // The failure is in the log, the password never.
     ErrMsg::EndLog("test");
     std::string log;
-    for (const auto& e : fs::recursive_directory_iterator(folders.prog / "Log"))
+    for (const auto& e : fs::recursive_directory_iterator(prog / "Log"))
         if (e.is_regular_file()) log += hllt_file_bytes(e.path());
     EXPECT_NE(log.find("Failed to upload the CSV file!"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
@@ -521,7 +531,7 @@ TEST_F(ScopeWindow, TheUsedChannelListPlacesFramesByPlaceAndRebuildsWithoutAClas
 
 TEST_F(ScopeWindowKip, SixteenUsedChannelsStackTwelveFramesOnTheSidePage)
 {
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
     CSCOPE_WORKER* k = w->Get_Scope_Worker();
     // A configuration of sixteen rows, as an HLLT capture takes it.
     Scope_HLT_ScopeConfig t;
@@ -619,7 +629,7 @@ TEST_F(ScopeWindow, AFrameShowsEachMonitorTypesCodeInItsControls)
 // the chosen position where the new list has it, else takes the first.
 TEST_F(ScopeWindowKip, SwitchingTheMonitorTypeListsItsDataSizes)
 {
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
     TCH_Frame* f = w->CH_Frames().at(0);
     auto choose_type = [f](const char* mark) {
         const int i = f->cmbMonType->findText(mark, Qt::MatchStartsWith);
@@ -648,7 +658,7 @@ TEST_F(ScopeWindowKip, SwitchingTheMonitorTypeListsItsDataSizes)
 
 TEST_F(ScopeWindowKip, AFrameShowsTheAxisNumberAndTheKnownDataType)
 {
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
     TCH_Frame* f = w->CH_Frames().at(0);
     CSCP_CHITEM_II* ch = f->Get_CH();
     struct Case {

@@ -113,8 +113,6 @@ TEST_F(ScopeWindow, ToolPagesAreMadeOnDemandAndReused)
 TEST_F(ScopeWindow, SideTabsMakeTheirPagesOnceAndTheDashboardWidensThePanelOnce)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->resize(1200, 800);
-    w->show();
     w->actDebugFuncExecute();  // a developer command: the engineering key Alt+D shows these tabs
     QApplication::processEvents();
     const auto click_tab = [&](QWidget* tab) {
@@ -193,6 +191,10 @@ TEST_F(ScopeWindow, SideTabsMakeTheirPagesOnceAndTheDashboardWidensThePanelOnce)
 TEST_F(ScopeWindow, TheDashboardTabIsLeftOutForTheTwoSubTypeThreeModels)
 {
     ASSERT_NO_FATAL_FAILURE(open());
+    // A second window of the work area, which the person turns to between the rows.
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
+    QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
+    ASSERT_FALSE(contour.isNull());
     const DEV_INF own = dev.DevInf;
     const struct {
         int16_t series, sub;
@@ -205,7 +207,8 @@ TEST_F(ScopeWindow, TheDashboardTabIsLeftOutForTheTwoSubTypeThreeModels)
         SCOPED_TRACE(std::to_string(r.series) + "/" + std::to_string(r.sub));
         dev.DevInf.nDev1 = r.series;
         dev.DevInf.nDev2 = r.sub;
-        w->FormActivate();   // the bench has no main window, through which a person activates it
+        ASSERT_TRUE(ui_test::Cover_By_Tab(w));
+        ASSERT_TRUE(ui_test::Choose_Window_Tab(w));
         EXPECT_EQ(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tabDashboard)), r.offered);
     }
     dev.DevInf = own;

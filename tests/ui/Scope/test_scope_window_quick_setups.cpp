@@ -3,6 +3,8 @@
 // channels that the next run writes to the drive, and the buttons add (asking again for a
 // duplicate name or one that is no plain file name), update, delete and import. Opening
 // scope files: the channels keep their colours, a damaged file leaves the queues empty.
+#include "tests/ui/App_Fixture.h"
+
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel.h"
@@ -69,10 +71,13 @@ public:
     std::deque<std::string> answers;
 };
 
-class ScopeQuickSetups : public ::testing::Test {
+class ScopeQuickSetups : public App_Fixture {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        // The boxes and the name question go to the typing user.
+        platform::set_ui(&ui);
         const fs::path prog = platform::AppPaths::program_dir();
         fs::create_directories(prog / "Data" / "ScopeMonItems");
         for (const char* f : {"Scope.xml", "Scope_Kip.xml", "Scope_Dov_L.xml"})
@@ -89,6 +94,7 @@ protected:
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         {
             std::lock_guard lk(drive.lock());
@@ -103,13 +109,15 @@ protected:
         dev.SetDevInf(dev.DevInf);
         scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
         scope->start();
-        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+        ASSERT_NO_FATAL_FAILURE(ui_test::Put_Device_On_Main_Window(dev));
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
         drive.clear_log();
     }
     void TearDown() override
     {
         if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         if (w) w->close();
+        registry.Close_All();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
         if (scope) scope->stop();
@@ -118,7 +126,9 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kQsPort);
-        IniCfg::pAppIni = nullptr;
+        ui_test::Take_Device_Off_Main_Window(dev);
+        IniCfg::pAppIni = program_ini;
+        App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
@@ -143,7 +153,7 @@ protected:
         return out;
     }
 
-    ui_test::Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     Typing_Ui ui;
     sim::Sim_Commands cmds;

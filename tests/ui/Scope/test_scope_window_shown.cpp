@@ -165,7 +165,7 @@ TEST_F(ScopeWindow, ALoadedCaptureShowsTheRateListOfItsTypeAndClosesTheBallBarWi
     auto* spec = const_cast<CSOPCE_SPEC*>(sw->pScpSpec);
     const auto name = [](int32_t type) { return CSCOPE_MANAGER::Get_Rate_Type_Item(type)->Name; };
 
-    DEVICE_APP::BallbarNodeClick(&dev);   // the device tree's node, as the bench opens its windows (it has no tree)
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Ballbar"));
     QPointer<TBallBar_F> ballbar = TBallBar_F::Of_Device(&dev);
     ASSERT_FALSE(ballbar.isNull());
 
@@ -272,12 +272,18 @@ TEST_F(ScopeWindow, ALanguageChangeCaptionsTheCapturePagesAtTheNextActivation)
     IniCfg::pCaptionIni = &captions;
     IniCfg::LangSW = 1;
     app_ini.WriteInteger("Global", "LangSW", 1);
-    w->FormActivate();   // the bench has no main window, through which a person activates it
+    // The person works in the contour window a while, then brings the scope window back
+    // by its tab.
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
+    ASSERT_FALSE(ui_test::In_Front(w));
+    ASSERT_TRUE(ui_test::Choose_Window_Tab(w));
+    ASSERT_TRUE(ui_test::In_Front(w));
     EXPECT_EQ(w->FineTune_Page()->cbFineTune->text(), "Fine one");
     EXPECT_EQ(w->Interpolation_Page()->cbEnableRep->text(), "Patch one");
     EXPECT_EQ(w->StopCondition_Page()->cbEnableStopMode->text(), "Stop one");
     captions.WriteString("ScopeVel_F", "cbEnableStopMode.Cap.1", "Stop again");
-    w->FormActivate();   // the bench has no main window, through which a person activates it
+    ASSERT_TRUE(ui_test::Cover_By_Tab(w));
+    ASSERT_TRUE(ui_test::Choose_Window_Tab(w));
     EXPECT_EQ(w->StopCondition_Page()->cbEnableStopMode->text(), "Stop one");
     IniCfg::LangSW = lang;
     IniCfg::pCaptionIni = saved;
@@ -562,7 +568,7 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
     cb->setText("P3.008");   // the clipboard, as another program leaves it
     EXPECT_EQ(w->Clipboard_Get_Text(), "P3.008");
     // A contour window has no clipboard of its own.
-    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
+    ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
     QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     contour->Clipboard_Set_Text("lost");
