@@ -211,7 +211,9 @@ protected:
         opt.initFrom(c);
         opt.editable = c->isEditable();
         const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
-        if (c->isEditable()) ASSERT_TRUE(as_user::click(c, arrow.center()));
+        if (c->isEditable()) {
+            ASSERT_TRUE(as_user::click(c, arrow.center()));
+        }
         ASSERT_TRUE(as_user::choose(c, text));
     }
     // A cell of a table typed into as the person does: a double click opens the cell's
@@ -242,7 +244,9 @@ protected:
             // The person fills the fields the operation shows.
             for (auto [e, text] : {std::pair{f.edStart, start}, {f.edEnd, end}, {f.edStartVal, value},
                                    {f.edOffsetVal, step}, {f.edIntervalPoint, interval}})
-                if (!e->isHidden()) ASSERT_TRUE(as_user::type_into(e, text));
+                if (!e->isHidden()) {
+                    ASSERT_TRUE(as_user::type_into(e, text));
+                }
             ASSERT_TRUE(as_user::click(f.BitBtn1));
         });
     }

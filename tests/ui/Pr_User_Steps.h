@@ -55,7 +55,9 @@ inline void choose_by_keys(QComboBox* box, const QString& text)
 {
     ASSERT_TRUE(as_user::scroll_into_view(box));
     ASSERT_TRUE(as_user::click(box));
-    if (box->view()->isVisible()) ASSERT_TRUE(as_user::press_key(box, Qt::Key_Escape));
+    if (box->view()->isVisible()) {
+        ASSERT_TRUE(as_user::press_key(box, Qt::Key_Escape));
+    }
     ASSERT_TRUE(as_user::wait_until([&] { return !box->view()->isVisible(); }));
     // The list takes keys typed within a short time as one search; a person's earlier
     // typing has ended before.
@@ -93,7 +95,9 @@ inline TPrMode_F* open_from_tree(DEVICE_APP* dev)
     if (!as_user::tree_node(tree, {at[0], at[1], "Motion", "PR Mode Setup"})) return nullptr;
     TPrMode_F* w = TPrMode_F::Of_Device(dev);
     EXPECT_NE(w, nullptr) << "the node opened no PR editor";
-    if (w) EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    if (w) {
+        EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    }
     return w;
 }
 

@@ -182,7 +182,9 @@ TEST_P(GainTuningLacks, TheWindowSaysWhatItLacksInWords)
             if (g.first == 2) g.second = c.p2_capacity;
     Start(t);
     ASSERT_NO_FATAL_FAILURE(Connect());
-    if (c.read_first) ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    if (c.read_first) {
+        ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    }
     QString text;
     Expect_Message_Box(&text);
     ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Adjust", "Gain Tuning"));

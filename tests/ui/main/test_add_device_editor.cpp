@@ -141,7 +141,9 @@ TEST_F(AddDeviceEditor, TheNewDevicesEditorCarriesItsNumberAndAsksToLoadOnceTheD
     EXPECT_GT(Reads(), 0u) << "the whole set was read from the drive";
     EXPECT_NE(std::find(rec.messages.begin(), rec.messages.end(), "Read from Driver OK !"), rec.messages.end());
     EXPECT_FALSE(e->windowTitle().contains("[Device#00]")) << e->windowTitle().toStdString();
-    if (e->isVisible()) EXPECT_TRUE(as_user::sees(e, "[Device#01]"));
+    if (e->isVisible()) {
+        EXPECT_TRUE(as_user::sees(e, "[Device#01]"));
+    }
 }
 
 namespace {
@@ -356,9 +358,13 @@ protected:
             ASSERT_TRUE(scans_pass(3));
             ASSERT_EQ(currentProject->DevVector.size(), devices_after);
             // An add that did not go through leaves the Vel chosen, as it was before.
-            if (devices_after == 1u) EXPECT_EQ(selectedDevice, static_cast<DEVICE_APP*>(vel));
+            if (devices_after == 1u) {
+                EXPECT_EQ(selectedDevice, static_cast<DEVICE_APP*>(vel));
+            }
             // The person goes back to the Vel: its device chosen in the main window's list.
-            if (devices_after == 2u) ASSERT_TRUE(as_user::choose(Main_F->cbxDevList, Main_F->cbxDevList->itemText(0)));
+            if (devices_after == 2u) {
+                ASSERT_TRUE(as_user::choose(Main_F->cbxDevList, Main_F->cbxDevList->itemText(0)));
+            }
             ASSERT_TRUE(scans_pass(3));
         }
         Main_F->Timer_Status_Scan->Set_Enabled(false);

@@ -988,7 +988,9 @@ TEST_F(MainFrameSim, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
         EXPECT_TRUE(living->Get_Comm()->Read_N(255, 0x0300, 2, w)) << living->Get_Comm()->Get_Err_Msg();
 
         // Both off again for the next row, the Kip out of the project.
-        if (living == dev) ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+        if (living == dev) {
+            ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+        }
         currentProject->DevVector.erase(std::find(currentProject->DevVector.begin(), currentProject->DevVector.end(), kip));
         kip->FreeComm();
         delete kip;
