@@ -303,7 +303,9 @@ TEST_F(LowScopeOnRtu, LabelGapsAreReportedInTheirPollLineOnly)
             SCOPED_TRACE(line);
             EXPECT_NE(line.find(" OK duration="), std::string::npos);
             auto want = k.losses.find(n);
-            if (want == k.losses.end()) EXPECT_EQ(line.find("Data Packet Lost!"), std::string::npos);
+            if (want == k.losses.end()) {
+                EXPECT_EQ(line.find("Data Packet Lost!"), std::string::npos);
+            }
             else EXPECT_NE(line.find(want->second), std::string::npos);
         }
     }

@@ -494,7 +494,9 @@ TEST(FormulaEvaluation, ProgramAndTokenWalkAgree)
             const bool ob = walk.calculate_formula(b, 3, s.data());
             EXPECT_EQ(oa, ob);
             EXPECT_EQ(fast.getErrorMessage(), walk.getErrorMessage());
-            if (std::isnan(a)) EXPECT_TRUE(std::isnan(b));
+            if (std::isnan(a)) {
+                EXPECT_TRUE(std::isnan(b));
+            }
             else EXPECT_EQ(a, b);
         }
     }

@@ -179,7 +179,9 @@ TEST(Worker_Draw_Range, BordersWidenOnlyNarrowIntegerRangesOfDriveBufferedTypes)
         ch.Max = c.mx;
         ch.min = c.mn;
         ASSERT_TRUE(w.Adjust_Max_Min_Border());
-        if (std::isnan(c.want_mx)) EXPECT_TRUE(std::isnan(ch.Max));
+        if (std::isnan(c.want_mx)) {
+            EXPECT_TRUE(std::isnan(ch.Max));
+        }
         else EXPECT_DOUBLE_EQ(ch.Max, c.want_mx);
         EXPECT_DOUBLE_EQ(ch.min, c.want_mn);
     }

@@ -281,7 +281,9 @@ TEST_F(ParaFieldTexts, ValueTextsByTableOrLanguageFile)
         const std::vector<std::string> all = c.f.Get_Item_Texts(w);
         ASSERT_EQ(all.size(), c.f.Item_List.size());
         for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i], c.f.Get_Item_Text(w, i)) << i;
-        if (c.position < all.size()) EXPECT_EQ(all[c.position], c.text);
+        if (c.position < all.size()) {
+            EXPECT_EQ(all[c.position], c.text);
+        }
     }
     EXPECT_EQ(with("", {2, 255}, 2).Get_Item_Texts(nullptr), (std::vector<std::string>{"[0x2]:", "[0xFF]:"}));
     // Without a worker every lookup of the language file takes its default.

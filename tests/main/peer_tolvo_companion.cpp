@@ -163,7 +163,9 @@ TEST_F(TolvoPeer, CompanionCommandsAreHandledAndAcknowledgedOrLoggedAndIgnored)
             "the companion's last answer"));
         EXPECT_EQ(handled, c.handled);
         EXPECT_EQ(lines_of(peer.out_text()), c.answers);
-        if (c.logged) EXPECT_TRUE(log.has(c.logged)) << testing::PrintToString(log.lines);
+        if (c.logged) {
+            EXPECT_TRUE(log.has(c.logged)) << testing::PrintToString(log.lines);
+        }
         else EXPECT_TRUE(log.lines.empty()) << testing::PrintToString(log.lines);
     }
 }

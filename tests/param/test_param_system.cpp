@@ -155,7 +155,9 @@ TEST(Param_System, TheKipDefaultFileIsOpenedWhenThereAndNamedWhenNot)
             dev.Set_Form_Registry(&forms);
             EXPECT_EQ(dev.Para_System().Create_ParaSys(&dev), c.built);
             EXPECT_EQ(editor.calls, c.fill);
-            if (!c.built) EXPECT_EQ(dev.Para_System().Get_Last_Error(), "Load default parameters failed!");
+            if (!c.built) {
+                EXPECT_EQ(dev.Para_System().Get_Last_Error(), "Load default parameters failed!");
+            }
             dev.Set_Form_Registry(nullptr);
         }
         platform::set_ui(nullptr);

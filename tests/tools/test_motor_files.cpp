@@ -257,7 +257,9 @@ TEST_F(Pmc, RefusedFilesLeaveSetTwoNotReady)
         EXPECT_FALSE(pmc_file.Load_From_PMC_File(p));
         EXPECT_FALSE(pmc_file.Is_Target_Ready());
         EXPECT_TRUE(pmc_file.Get_Set(2).PM.size() <= 39u);
-        if (!c.error.empty()) EXPECT_EQ(pmc_file.Get_Last_Error(), c.error);
+        if (!c.error.empty()) {
+            EXPECT_EQ(pmc_file.Get_Last_Error(), c.error);
+        }
         else EXPECT_FALSE(pmc_file.Get_Last_Error().empty());
     }
 }

@@ -144,7 +144,9 @@ protected:
     {
         Main_F->showMaximized();
         TPrMode_F* w = Open_Pr();
-        if (w) EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+        if (w) {
+            EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+        }
         return w;
     }
     // The drive as a three-axis drive of the Vez family (Dev01 0x30006) leaves the device

@@ -434,7 +434,9 @@ TEST_F(AutoTuningFromTree, ExitAtTheLastStepAsksAndYesPutsTheGainsOfBeforeTheRun
             ASSERT_FALSE(prompts.seen.empty());
             EXPECT_EQ(prompts.seen.back().text, "Exit without saving parameters?");
             EXPECT_EQ(w.isVisible(), a.stays);
-            if (a.stays) EXPECT_EQ(Gains(), Tuned()) << "No keeps the result on the drive";
+            if (a.stays) {
+                EXPECT_EQ(Gains(), Tuned()) << "No keeps the result on the drive";
+            }
         }
     });
     EXPECT_TRUE(prompts.all_answered());

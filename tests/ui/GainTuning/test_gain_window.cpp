@@ -578,7 +578,9 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
             EXPECT_EQ(w->cbManualNF[n]->isChecked(), on) << "box " << n + 1;
             EXPECT_EQ(w->edNotch[n][0]->isEnabled(), on) << "box " << n + 1;
         }
-        if (c.x_pick >= 0) ASSERT_TRUE(as_user::choose(w->cbP247, w->cbP247->itemText(c.x_pick)));
+        if (c.x_pick >= 0) {
+            ASSERT_TRUE(as_user::choose(w->cbP247, w->cbP247->itemText(c.x_pick)));
+        }
         if (c.tick_box > 0) as_user::click(w->cbManualNF[c.tick_box - 1]);
         rec.messages.clear();
         writes();

@@ -172,7 +172,9 @@ TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
         EXPECT_TRUE(w->ProgressBar1->isHidden());
         EXPECT_EQ(rec.messages, (std::vector<std::string>{k.msg}));
         // Ended by the drive after its polls, or by the clock at 15 s.
-        if (k.polls > 0) EXPECT_LT(ticks, 15000 / 800);
+        if (k.polls > 0) {
+            EXPECT_LT(ticks, 15000 / 800);
+        }
         else EXPECT_EQ(ticks, 15000 / 800 + 1);
     }
     // The servo on: refused before the burn command.

@@ -152,7 +152,9 @@ protected:
         QMdiSubWindow* front = Main_F->MdiArea->currentSubWindow();
         ASSERT_TRUE(ui_test::Choose_Window_Tab(w));
         ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
-        if (front && front->widget() != w.data()) ASSERT_TRUE(ui_test::Choose_Window_Tab(front->widget()));
+        if (front && front->widget() != w.data()) {
+            ASSERT_TRUE(ui_test::Choose_Window_Tab(front->widget()));
+        }
     }
 
     // The ball-bar window, once open, set beside the scope window as a person sets the
@@ -185,7 +187,9 @@ protected:
     {
         EXPECT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tsXYChart));
         TScope_Page_XYchart_F* page = w->XYchart_Page();
-        if (page) EXPECT_TRUE(ui_test::tick_in_view(page->cbxEnableXY));
+        if (page) {
+            EXPECT_TRUE(ui_test::tick_in_view(page->cbxEnableXY));
+        }
         return page;
     }
     // Channels c and c + 1 of the window's worker hold the path's positions.
@@ -751,10 +755,14 @@ TEST_F(BallBarWindow, AStoppedCaptureSpansOnlyAnEmptyRangeOfAnEnabledSet)
     };
     for (const Row& r : rows) {
         // The range is typed while the set is in use; a set put out of use folds its rows.
-        if (r.enabled) ASSERT_TRUE(ui_test::tick_in_view(f->cbxEnable, true));
+        if (r.enabled) {
+            ASSERT_TRUE(ui_test::tick_in_view(f->cbxEnable, true));
+        }
         ASSERT_TRUE(ui_test::type_in_view(f->edChartStart_Y, r.start));
         ASSERT_TRUE(ui_test::type_in_view(f->edChartEnd_Y, r.end));
-        if (!r.enabled) ASSERT_TRUE(ui_test::tick_in_view(f->cbxEnable, false));
+        if (!r.enabled) {
+            ASSERT_TRUE(ui_test::tick_in_view(f->cbxEnable, false));
+        }
         EXPECT_EQ(f->Span_Empty_Range_Over_Capture(), r.changed) << r.start << " ~ " << r.end;
         EXPECT_EQ(f->edChartEnd_Y->text(), r.end_after ? QString(r.end_after) : length) << r.start << " ~ " << r.end;
     }

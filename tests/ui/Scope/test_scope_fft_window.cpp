@@ -122,8 +122,12 @@ protected:
     // The on-line window's range typed and fetched, or its RMS computed.
     static void fetch(TScopeFFT_F* f, const char* start, const char* end)
     {
-        if (start) ASSERT_TRUE(ui_test::type_in_view(f->LabeledEdit1, start));
-        if (end) ASSERT_TRUE(ui_test::type_in_view(f->LabeledEdit2, end));
+        if (start) {
+            ASSERT_TRUE(ui_test::type_in_view(f->LabeledEdit1, start));
+        }
+        if (end) {
+            ASSERT_TRUE(ui_test::type_in_view(f->LabeledEdit2, end));
+        }
         ASSERT_TRUE(ui_test::click_in_view(f->Button2));
     }
     static void calc_rms(TScopeFFT_F* f) { ASSERT_TRUE(ui_test::click_in_view(f->Button3)); }

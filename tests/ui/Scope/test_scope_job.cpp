@@ -64,8 +64,9 @@ TEST_F(ScopeJob, ChannelsRunStopZoomSaveOpenAndExportFromTheTree)
     {
         QMenuBar* bar = Main_F->menuBar();
         for (QAction* a : bar->actions())
-            if (a->isVisible())
+            if (a->isVisible()) {
                 EXPECT_TRUE(as_user::detail::reachable(bar, bar->actionGeometry(a).center())) << a->text().toStdString();
+            }
     }
 
     // CH1 to CH4 are chosen in their frames, on the bottom panel.
@@ -326,7 +327,9 @@ TEST_F(ScopeJobKip, RunStopAndSaveTheCaptureWhenTheParametersCannotBeRead)
     });
     ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(w->tbSave)));
     for (const auto& s : prompts.seen)
-        if (s.kind == "message") EXPECT_TRUE(s.text.contains("Login failed!")) << s.text.toStdString();
+        if (s.kind == "message") {
+            EXPECT_TRUE(s.text.contains("Login failed!")) << s.text.toStdString();
+        }
     EXPECT_FALSE(std::filesystem::exists(archive));
     EXPECT_TRUE(std::filesystem::exists(alone));
 }

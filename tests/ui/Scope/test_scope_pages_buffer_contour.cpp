@@ -105,7 +105,9 @@ protected:
     // A button of one of the contour page's steps, its panel opened by its header first.
     static void in_step(Contour_Step_Panel* step, QWidget* button)
     {
-        if (!step->Is_Expanded()) ASSERT_TRUE(ui_test::click_in_view(step->Header()));
+        if (!step->Is_Expanded()) {
+            ASSERT_TRUE(ui_test::click_in_view(step->Header()));
+        }
         ASSERT_TRUE(ui_test::click_in_view(button));
     }
     static void draw(TScope_Page_Contour_F* page) { in_step(page->CategoryPanel_Step3, page->btDrawContour); }

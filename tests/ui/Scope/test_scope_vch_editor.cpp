@@ -218,7 +218,9 @@ TEST_F(VchEditor, EachMethodAddsItsSettingAndRow)
             ASSERT_EQ(e.cbxCH->count(), w->Get_Scope_Worker()->Get_CH_Count());
             EXPECT_EQ(e.cbxCH->itemText(1), "CH2");
             e.cbxMethod->setCurrentIndex(-1);   // no choice, as the editor first opens: no person can empty a list
-            if (c.method >= 0) ASSERT_NO_FATAL_FAILURE(pick(e.cbxMethod, c.method));
+            if (c.method >= 0) {
+                ASSERT_NO_FATAL_FAILURE(pick(e.cbxMethod, c.method));
+            }
             if (c.method == 2) {
                 EXPECT_TRUE(e.palBitRange->isVisibleTo(&e));
                 EXPECT_TRUE(e.cbxCH->isVisibleTo(&e));

@@ -83,7 +83,9 @@ TEST_F(ScopeWindowKip, AnAxisTheChannelCannotHoldStopsTheRunInWords)
     EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->nAxis, before);
     const auto log = drive.requests();
     for (size_t i = seen; i < log.size(); ++i)
-        if (log[i].function == 0x10 || log[i].function == 0x06) EXPECT_NE(log[i].pdu[2] << 8 | log[i].pdu[3], 0x0310);
+        if (log[i].function == 0x10 || log[i].function == 0x06) {
+            EXPECT_NE(log[i].pdu[2] << 8 | log[i].pdu[3], 0x0310);
+        }
 }
 
 TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection)
@@ -272,8 +274,9 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
 TScope_Page_HLLT_F* hllt_open_page(TScopeVel_F* w)
 {
     // The engineering key Alt+D shows its tab.
-    if (!w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tbsHLLT)))
+    if (!w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tbsHLLT))) {
         EXPECT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+    }
     EXPECT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbsHLLT));
     return w->HLLT_Page();
 }

@@ -70,11 +70,15 @@ protected:
         // The low-rate page's tab shows with the engineering key Alt+D.
         ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
         // A link the low-rate scope does not admit unticks the box again at the click.
-        if (page->cbxLowScp->isChecked() != low_rate) ASSERT_TRUE(ui_test::click_in_view(page->cbxLowScp));
+        if (page->cbxLowScp->isChecked() != low_rate) {
+            ASSERT_TRUE(ui_test::click_in_view(page->cbxLowScp));
+        }
         // The form keeps the timer box disabled; thread mode is its unticked state.
         page->cbxLowScpTimer->setChecked(false);   // disabled on the form: no person can tick it
         // The period's field shows with the low-rate box ticked only.
-        if (!page->gbxLowScp->isHidden()) ASSERT_TRUE(ui_test::type_in_view(page->edLowScp_T, period));
+        if (!page->gbxLowScp->isHidden()) {
+            ASSERT_TRUE(ui_test::type_in_view(page->edLowScp_T, period));
+        }
         drive.clear_log();
         ui.messages.clear();
         ui.details.clear();

@@ -329,7 +329,9 @@ TEST_F(ScopeQuickSetups, OlderVersionSaveAndTheSavePreferenceTick)
 
     for (const bool tick : {false, true}) {
         // The tick clicked into its state, from the other.
-        if (w->cbScopeSaveOptionFlag->isChecked() == tick) ASSERT_NO_FATAL_FAILURE(click(w->cbScopeSaveOptionFlag));
+        if (w->cbScopeSaveOptionFlag->isChecked() == tick) {
+            ASSERT_NO_FATAL_FAILURE(click(w->cbScopeSaveOptionFlag));
+        }
         ASSERT_TRUE(ui_test::tick_in_view(w->cbScopeSaveOptionFlag, tick));
         platform::IniFile back{platform::AppPaths::user_dir() / "APP.ini"};
         EXPECT_EQ(back.ReadInteger("ScopePVel", "AskScopeSaveOption", -1), tick ? 1 : 0);

@@ -80,7 +80,9 @@ protected:
     {
         EXPECT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tsXYChart));
         TScope_Page_XYchart_F* page = w->XYchart_Page();
-        if (page) EXPECT_TRUE(ui_test::tick_in_view(page->cbxEnableXY));
+        if (page) {
+            EXPECT_TRUE(ui_test::tick_in_view(page->cbxEnableXY));
+        }
         return page;
     }
     TScope_XYChart_CH_UI_Frame* set_frame(int n) { return w->XYchart_Page()->Get_XY_Set_UI_Frame(n); }

@@ -617,7 +617,9 @@ TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
         for (auto [e, text] : {std::pair{hl, s.hz_low}, std::pair{hh, s.hz_high}, std::pair{dl, s.db_low},
                                std::pair{dh, s.db_high}})
             ASSERT_TRUE(ui_test::type_in_view(e, text));
-        if (!s.on) ASSERT_TRUE(ui_test::click_in_view(off));
+        if (!s.on) {
+            ASSERT_TRUE(ui_test::click_in_view(off));
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

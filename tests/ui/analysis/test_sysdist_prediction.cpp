@@ -1170,7 +1170,9 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
     // A real proposal, not the sets' defaults.
     ASSERT_NE(py.at("P2_06_2"), 0) << r.out;
     // The library's own estimate is the window's; without one the window asked.
-    if (py.at("inertia_code") == 0) EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
+    if (py.at("inertia_code") == 0) {
+        EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
+    }
     EXPECT_EQ(asked, py.at("inertia_code") >= 20 && py.at("inertia_code") <= 29) << r.out;
     // The B column shows level index 2; each level in turn through the level combo.
     ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));   // the level list's page

@@ -280,7 +280,9 @@ TEST_F(SysDistWindowRun, SweepWithoutDataSaysSoAndOffersTheEmergencyStopWithoutS
         EXPECT_TRUE(seen.notice);
         EXPECT_TRUE(seen.stop_offered);
         EXPECT_TRUE(seen.quiet) << "the notice sent something to the drive";
-        if (c.packets == 0) EXPECT_EQ(seen.bar, 0);
+        if (c.packets == 0) {
+            EXPECT_EQ(seen.bar, 0);
+        }
         else EXPECT_GT(seen.bar, 0);
         EXPECT_LT(seen.bar, seen.bar_max);
         // The emergency stop ended the sweep (P2-30 took -7).

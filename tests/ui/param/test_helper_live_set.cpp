@@ -48,7 +48,9 @@ TEST_F(HelperLiveSet, AValueAppliedAfterAReadAllReachesTheLiveUnit)
         EXPECT_TRUE(as_user::type_into(h.edVal, "44"));
         EXPECT_TRUE(as_user::click(h.bbWrite));
         stayed = h.isVisible();
-        if (h.isVisible()) EXPECT_TRUE(as_user::click(h.bbNo));
+        if (h.isVisible()) {
+            EXPECT_TRUE(as_user::click(h.bbNo));
+        }
     });
     EXPECT_EQ(refused, mr::Cancel);
     EXPECT_TRUE(stayed);

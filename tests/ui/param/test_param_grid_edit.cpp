@@ -121,7 +121,9 @@ protected:
     // (clicked into again when the focus is elsewhere).
     void Leave()
     {
-        if (!frame->InputEd->hasFocus()) ASSERT_TRUE(as_user::click(frame->InputEd));
+        if (!frame->InputEd->hasFocus()) {
+            ASSERT_TRUE(as_user::click(frame->InputEd));
+        }
         ASSERT_TRUE(as_user::click(beside));
         ASSERT_FALSE(frame->InputEd->hasFocus());
     }

@@ -456,7 +456,9 @@ TEST(AsUser, TheScreenIsSizedLikeAPersons)
     QScreen* s = QGuiApplication::primaryScreen();
     ASSERT_NE(s, nullptr);
     const char* size = std::getenv("VADOZ_SCREEN");
-    if (!size || std::string(size) == "1600x1000") EXPECT_EQ(s->geometry().size(), QSize(1600, 1000));
+    if (!size || std::string(size) == "1600x1000") {
+        EXPECT_EQ(s->geometry().size(), QSize(1600, 1000));
+    }
 }
 
 } // namespace

@@ -242,7 +242,9 @@ protected:
         ASSERT_TRUE(as_user::click_entry(g, g->model()->index(address + 1, 2)));
         ASSERT_TRUE(as_user::press_key(w, Qt::Key_Left));
         for (size_t i = 0; i < texts.size(); ++i) {
-            if (i) ASSERT_TRUE(as_user::press_key(w, Qt::Key_Down));
+            if (i) {
+                ASSERT_TRUE(as_user::press_key(w, Qt::Key_Down));
+            }
             ASSERT_EQ(g->currentRow(), address + 1 + int(i));
             ASSERT_TRUE(as_user::press_key(w, key_of(texts[i].at(0))));
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());

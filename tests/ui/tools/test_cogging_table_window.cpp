@@ -195,7 +195,9 @@ TEST_F(CoggingTableWindow, ReadsBothTablesWithTheirDefaultEndsAndTheDrivesLastIn
         EXPECT_EQ(w->btnImport->isEnabled(), c.cogging);
         EXPECT_TRUE(w->btnRead->isEnabled());
         EXPECT_TRUE(w->btnExport->isEnabled());
-        if (c.end) ASSERT_TRUE(as_user::type_into(w->edEnd, c.end));
+        if (c.end) {
+            ASSERT_TRUE(as_user::type_into(w->edEnd, c.end));
+        }
         click(w->btnRead);
         EXPECT_EQ(w->edEnd->text().toStdString(), c.shown);
         const auto g = grid(*w);

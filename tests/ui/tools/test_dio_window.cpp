@@ -835,7 +835,9 @@ TEST_F(DioWindow, ThePageScrollsToBelowTheJogGroup)
     QWidget* view = w->sbDIO->viewport();
     const int jog_bottom = w->grpbxJog->mapTo(view, QPoint(0, w->grpbxJog->height())).y();
     const int di_bottom = w->palDI->mapTo(view, QPoint(0, w->palDI->height())).y();
-    if (jog_bottom >= di_bottom) EXPECT_EQ(view->height() - jog_bottom, 20);
+    if (jog_bottom >= di_bottom) {
+        EXPECT_EQ(view->height() - jog_bottom, 20);
+    }
     else EXPECT_GE(view->height() - jog_bottom, 20);
 }
 

@@ -154,7 +154,9 @@ protected:
         QApplication::processEvents();
         // A person opens the row's panel when it is folded and scrolls the row into view.
         for (QWidget* p = g->parentWidget(); p; p = p->parentWidget())
-            if (auto* panel = qobject_cast<ECAT_Panel*>(p); panel && !panel->Is_Expanded()) ASSERT_TRUE(as_user::click(panel->header));
+            if (auto* panel = qobject_cast<ECAT_Panel*>(p); panel && !panel->Is_Expanded()) {
+                ASSERT_TRUE(as_user::click(panel->header));
+            }
         ASSERT_TRUE(g->item(r, c));
         ASSERT_TRUE(as_user::scroll_into_view(g->viewport(), g->visualItemRect(g->item(r, c)).center()));
         ASSERT_TRUE(as_user::click_entry(g, g->model()->index(r, c)));

@@ -173,11 +173,15 @@ protected:
             EXPECT_TRUE(w.windowTitle().endsWith(QString::fromStdString(w.pDevice->Get_Dev_Title_Text())))
                 << w.windowTitle().toStdString();
             play(w);
-            if (w.isVisible()) EXPECT_TRUE(as_user::click(w.btnExit));
+            if (w.isVisible()) {
+                EXPECT_TRUE(as_user::click(w.btnExit));
+            }
         });
         QStringList path;
         for (QTreeWidgetItem* i = node; i; i = i->parent()) path.prepend(i->text(0));
-        if (path.size() == 3) EXPECT_TRUE(as_user::tree_node(tree, path[0], path[1], path[2]));
+        if (path.size() == 3) {
+            EXPECT_TRUE(as_user::tree_node(tree, path[0], path[1], path[2]));
+        }
         else if (path.size() == 4) EXPECT_TRUE(as_user::tree_node(tree, path[0], path[1], path[2], path[3]));
         else ADD_FAILURE() << "the node lies " << path.size() << " deep";
         for (int i = 0; i < 3; ++i) {
@@ -377,7 +381,9 @@ protected:
         EXPECT_TRUE(as_user::click(w.btnWriteSignalParameters));
         ASSERT_TRUE(w.bFeedbackWritten);
         EXPECT_TRUE(as_user::click(w.btnNextStep));
-        if (w.btnWriteEncoderResolution->isVisible()) EXPECT_TRUE(as_user::click(w.btnWriteEncoderResolution));
+        if (w.btnWriteEncoderResolution->isVisible()) {
+            EXPECT_TRUE(as_user::click(w.btnWriteEncoderResolution));
+        }
         EXPECT_TRUE(as_user::click(w.btnNextStep));
         ASSERT_EQ(w.nStep, 4);
         prompts.expect_message(QMessageBox::Yes);
@@ -680,7 +686,9 @@ TEST_F(MotorWizard, AnswerNoToTheServoQuestionLeavesTheDriveUntouched)
         EXPECT_TRUE(as_user::click(w.rbCN5));
         EXPECT_TRUE(as_user::click(w.btnWriteSignalParameters));
         EXPECT_TRUE(as_user::click(w.btnNextStep));
-        if (w.btnWriteEncoderResolution->isVisible()) EXPECT_TRUE(as_user::click(w.btnWriteEncoderResolution));
+        if (w.btnWriteEncoderResolution->isVisible()) {
+            EXPECT_TRUE(as_user::click(w.btnWriteEncoderResolution));
+        }
         EXPECT_TRUE(as_user::click(w.btnNextStep));
         ASSERT_EQ(w.nStep, 4);
         prompts.expect_message(QMessageBox::No);

@@ -648,6 +648,8 @@ TEST_F(ParaTool, TheHiddenGroupWriteOpensTheGroupsFirst)
     Forget_Output();
     Press(write);
     EXPECT_EQ(Logged(), std::vector<std::string>{"Write Hidden OK!"});
-    if (hidden > 0) EXPECT_GT(writes(), 1);
+    if (hidden > 0) {
+        EXPECT_GT(writes(), 1);
+    }
     else EXPECT_EQ(writes(), 1);
 }
