@@ -51,13 +51,55 @@ struct Extremes {
         }
     }
 };
+typedef double Lanes __attribute__((vector_size(16)));
+
+Lanes Load2(const double* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The largest and smallest of x[0 .. n), n >= 1, as eight runs started from x[0] take
+// them (`if (x > mx) mx = x`): a not-a-number sample is passed over, and a first sample
+// that is one stays the result. Runs of any number give one and the same extreme, bit
+// for bit, unless it is a zero (two zeros of opposite signs are equal, so which one a
+// run keeps depends on the order): false then, and the caller takes it in its own order.
+bool Lane_Extremes(const double* x, int32_t n, double& hi, double& lo)
+{
+    Lanes mx[4], mn[4];
+    for (int l = 0; l < 4; ++l) mx[l] = mn[l] = Lanes{x[0], x[0]};
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8)
+        for (int l = 0; l < 4; ++l) {
+            const Lanes a = Load2(x + k + 2 * l);
+            mx[l] = a > mx[l] ? a : mx[l];
+            mn[l] = a < mn[l] ? a : mn[l];
+        }
+    for (int l = 1; l < 4; ++l) {
+        mx[0] = mx[l] > mx[0] ? mx[l] : mx[0];
+        mn[0] = mn[l] < mn[0] ? mn[l] : mn[0];
+    }
+    double h = mx[0][1] > mx[0][0] ? mx[0][1] : mx[0][0];
+    double w = mn[0][1] < mn[0][0] ? mn[0][1] : mn[0][0];
+    for (; k < n; ++k) {
+        if (x[k] > h) h = x[k];
+        if (x[k] < w) w = x[k];
+    }
+    hi = h;
+    lo = w;
+    return h != 0 && w != 0;
+}
+
 // The largest and smallest of a curve's first n samples. Two interleaved runs keep the
 // comparisons from waiting on each other; without NaNs (the samples come from whole
-// positions) the result is the same as one run in order.
+// positions) the result is the same as one run in order. The eight runs of
+// Lane_Extremes give the same numbers but for a zero extreme.
 void Put_Extremes(CURVEINF& c, int32_t n)
 {
     const double* x = c.pValue.data();
     if (n < 1) return;
+    if (Lane_Extremes(x, n, c.dMax, c.dMin)) return;
     double mx0 = x[0], mn0 = x[0], mx1 = x[0], mn1 = x[0];
     int32_t k = 1;
     for (; k + 1 < n; k += 2) {
@@ -133,6 +175,7 @@ void CURVEINF::Set_Draw_Range(int32_t first, int32_t last)
     // In locals: the members would be stored and read back at every sample, the samples
     // being doubles too.
     const double* const x = pValue.data();
+    if (l >= f && Lane_Extremes(x + f, l - f + 1, dMax, dMin)) return;
     double mx = x[f], mn = x[f];
     for (int32_t i = f + 1; i <= l; ++i) {
         if (x[i] > mx) mx = x[i];

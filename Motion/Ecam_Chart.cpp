@@ -45,6 +45,51 @@ int pixel(double v)
 
 std::string fmt(const char* f, double v) { return ecam::C_Fmt(f, v); }
 
+// A painter clipped to its whole image draws the same pixels, but its one-pixel lines go
+// straight into the image instead of through a span per pixel: the curves of a Draw are
+// some thousand short vertical strokes, which costs half as much.
+void Clip_To_Image(QPainter& p, const QImage& img) { p.setClipRect(img.rect()); }
+
+// Two doubles a time: the sample loops of a Draw run over some 100,000 samples a curve.
+typedef double Lanes __attribute__((vector_size(16)));
+typedef long long Lane_Masks __attribute__((vector_size(16)));
+
+Lanes load2(const double* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The smallest and largest of x[0 .. n), n >= 1; false when one of them is not a number,
+// which orders against nothing.
+bool extremes(const double* x, int n, double& lo, double& hi)
+{
+    Lanes mx0 = {x[0], x[0]}, mn0 = mx0, mx1 = mx0, mn1 = mx0;
+    Lane_Masks nan = {0, 0};
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const Lanes a = load2(x + j), b = load2(x + j + 2);
+        nan |= (a != a) | (b != b);
+        mx0 = a > mx0 ? a : mx0;
+        mn0 = a < mn0 ? a : mn0;
+        mx1 = b > mx1 ? b : mx1;
+        mn1 = b < mn1 ? b : mn1;
+    }
+    mx0 = mx1 > mx0 ? mx1 : mx0;
+    mn0 = mn1 < mn0 ? mn1 : mn0;
+    double h = mx0[1] > mx0[0] ? mx0[1] : mx0[0], l = mn0[1] < mn0[0] ? mn0[1] : mn0[0];
+    bool bad = (nan[0] | nan[1]) != 0;
+    for (; j < n; ++j) {
+        bad = bad || x[j] != x[j];
+        if (x[j] > h) h = x[j];
+        if (x[j] < l) l = x[j];
+    }
+    lo = l;
+    hi = h;
+    return !bad;
+}
+
 // `to` takes the pixels of `from`: into its own buffer when the two are alike, since a
 // new buffer (what sharing `from` and then painting on it comes to) costs a first touch of
 // every page on top of the copy; a copy of `from` otherwise.
@@ -160,6 +205,7 @@ bool TECAM_F::DrawCurve(int first, int last)
         const int m = last - first + 1;
         QPainter p(&imgCAM_bmp);
         p.setRenderHint(QPainter::Antialiasing, false);
+        Clip_To_Image(p, imgCAM_bmp);
         // Samples that fall into one pixel column join by vertical steps, so the column's
         // first, lowest, highest and last points draw the same pixels as all of them: a
         // table of 100,000 samples costs a few points per column.
@@ -173,6 +219,12 @@ bool TECAM_F::DrawCurve(int first, int last)
             // columns rise with k when the scale is positive; the jump is estimated, then
             // set exactly by the same sum the column uses, so no sample changes column.
             const bool rising = sx > 0 && std::isfinite(sx);
+            // With a finite top and a positive finite scale, a sample's pixel row falls as
+            // the sample grows (each step of it rounds monotonically, and pixel() too), so
+            // the column's highest row is the one of its smallest sample and its lowest
+            // row the one of its largest: two rows worked out instead of one a sample.
+            const bool ordered = std::isfinite(top) && sy > 0 && std::isfinite(sy);
+            auto row = [&](double s) { return pixel((top - s) * sy + nTop); };
             for (int k = 0; k < m;) {
                 const int col = column(k);
                 int end = k + 1;
@@ -184,11 +236,18 @@ bool TECAM_F::DrawCurve(int first, int last)
                 } else {
                     while (end < m && column(end) == col) ++end;
                 }
-                const int y0 = pixel((top - v[k]) * sy + nTop);
+                const int y0 = row(v[k]);
                 int lo = y0, hi = y0, y = y0;
-                for (int j = k + 1; j < end; ++j) {
-                    y = pixel((top - v[j]) * sy + nTop);
-                    lo = std::min(lo, y), hi = std::max(hi, y);
+                double smallest = 0, largest = 0;
+                if (end - k > 1 && ordered && extremes(v + k, end - k, smallest, largest)) {
+                    lo = row(largest);
+                    hi = row(smallest);
+                    y = row(v[end - 1]);
+                } else {
+                    for (int j = k + 1; j < end; ++j) {
+                        y = row(v[j]);
+                        lo = std::min(lo, y), hi = std::max(hi, y);
+                    }
                 }
                 pts << QPoint(col, y0) << QPoint(col, lo) << QPoint(col, hi) << QPoint(col, y);
                 k = end;
@@ -384,22 +443,49 @@ bool TECAM_F::DrawCircuit()
         // Repeated pixels add nothing to a polyline; the first and last points stay. The
         // last point kept is compared as two plain integers: a point read back from the
         // polygon would wait on the store just made to it, at every sample.
+        // The pixels come a block at a time, two samples at once by the very operations of
+        // one sample alone. A sample repeats the last point kept exactly when it repeats
+        // the sample before it (every sample between the two was a repeat too), so the
+        // points kept are those that differ from their predecessor, and the first and last.
         QPolygon pts;
-        int last_x = 0, last_y = 0;
         const double* const r = y.pValue.data();
         const double* const sn = vPolarSin.data();
         const double* const cs = vPolarCos.data();
-        for (int j = 0; j < n; ++j) {
-            const double v = (r[j] + o) * k;
-            const int px = pixel(cx + sn[j] * v), py = pixel(cy - cs[j] * v);
-            if (j == 0 || px != last_x || py != last_y || j == n - 1) {
-                pts << QPoint(px, py);
-                last_x = px;
-                last_y = py;
+        constexpr int kBlock = 256;
+        int X[kBlock], Y[kBlock];
+        const Lanes o2 = {o, o}, k2 = {k, k}, cx2 = {double(cx), double(cx)}, cy2 = {double(cy), double(cy)};
+        const Lanes low = {-1.0e6, -1.0e6}, high = {1.0e6, 1.0e6};
+        int last_x = 0, last_y = 0;
+        for (int b = 0; b < n; b += kBlock) {
+            const int m = std::min(kBlock, n - b);
+            int j = 0;
+            for (; j + 2 <= m; j += 2) {
+                const Lanes v = (load2(r + b + j) + o2) * k2;
+                const Lanes px = cx2 + load2(sn + b + j) * v, py = cy2 - load2(cs + b + j) * v;
+                const Lane_Masks in = (px >= low) & (px <= high) & (py >= low) & (py <= high);
+                if (in[0] & in[1]) {
+                    X[j] = int(px[0]), X[j + 1] = int(px[1]);
+                    Y[j] = int(py[0]), Y[j + 1] = int(py[1]);
+                } else {
+                    X[j] = pixel(px[0]), X[j + 1] = pixel(px[1]);
+                    Y[j] = pixel(py[0]), Y[j + 1] = pixel(py[1]);
+                }
+            }
+            for (; j < m; ++j) {
+                const double v = (r[b + j] + o) * k;
+                X[j] = pixel(cx + sn[b + j] * v);
+                Y[j] = pixel(cy - cs[b + j] * v);
+            }
+            for (j = 0; j < m; ++j) {
+                const int at = b + j;
+                if (at == 0 || ((X[j] ^ last_x) | (Y[j] ^ last_y)) != 0 || at == n - 1) pts << QPoint(X[j], Y[j]);
+                last_x = X[j];
+                last_y = Y[j];
             }
         }
         n = int(pts.size());
         QPainter p(&imgCircuit_bmp);
+        Clip_To_Image(p, imgCircuit_bmp);
         p.setPen(QPen(Curve_Colour(0), 1, Qt::SolidLine));
         p.drawPolyline(pts);
         if (n > 1) {
