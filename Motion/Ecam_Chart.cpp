@@ -440,13 +440,11 @@ bool TECAM_F::DrawCircuit()
                 vPolarCos[size_t(j)] = std::cos(a);
             }
         }
-        // Repeated pixels add nothing to a polyline; the first and last points stay. The
-        // last point kept is compared as two plain integers: a point read back from the
-        // polygon would wait on the store just made to it, at every sample.
-        // The pixels come a block at a time, two samples at once by the very operations of
-        // one sample alone. A sample repeats the last point kept exactly when it repeats
-        // the sample before it (every sample between the two was a repeat too), so the
-        // points kept are those that differ from their predecessor, and the first and last.
+        // Repeated pixels add nothing to a polyline; the first and last points stay. A
+        // sample repeats the last point kept exactly when it repeats the sample before it
+        // (every sample between the two was a repeat too), so the points kept are those
+        // that differ from their predecessor. The pixels come a block at a time, two
+        // samples at once by the very operations of one sample alone.
         QPolygon pts;
         const double* const r = y.pValue.data();
         const double* const sn = vPolarSin.data();
