@@ -116,9 +116,35 @@ void Put_Extremes(CURVEINF& c, int32_t n)
     c.dMin = mn1 < mn0 ? mn1 : mn0;
 }
 
+// The extremes of the three curves as their samples are written, in runs started from
+// the first sample of each: by the rule of Lane_Extremes they are those of a walk in
+// order unless one is a zero.
+struct Written_Extremes {
+    Lanes hi[3] = {}, lo[3] = {};
+    void start(const double (&first)[3])
+    {
+        for (int c = 0; c < 3; ++c) hi[c] = lo[c] = Lanes{first[c], first[c]};
+    }
+    void put(int c, Lanes x)
+    {
+        hi[c] = x > hi[c] ? x : hi[c];
+        lo[c] = x < lo[c] ? x : lo[c];
+    }
+    void put(int c, double x) { put(c, Lanes{x, x}); }
+    // The curve's extremes; false when one of them is a zero.
+    bool take(int c, CURVEINF& curve) const
+    {
+        const double h = hi[c][1] > hi[c][0] ? hi[c][1] : hi[c][0];
+        const double l = lo[c][1] < lo[c][0] ? lo[c][1] : lo[c][0];
+        if (h == 0 || l == 0) return false;
+        curve.dMax = h;
+        curve.dMin = l;
+        return true;
+    }
+};
+
 // Samples 1 .. detail - 1 of one segment, two lanes at a time.
-typedef double Lanes __attribute__((vector_size(16)));
-void Fill_Segment(const Segment& s, int32_t detail, double* p, double* v, double* q)
+void Fill_Segment(const Segment& s, int32_t detail, double* p, double* v, double* q, Written_Extremes& e)
 {
     const Lanes g = {s.g, s.g}, c1 = {s.c1, s.c1}, c2 = {s.c2, s.c2}, c3 = {s.c3, s.c3};
     const Lanes h2 = c2 / Lanes{2, 2}, h3 = c3 / Lanes{3, 3}, two = {2, 2};
@@ -131,12 +157,18 @@ void Fill_Segment(const Segment& s, int32_t detail, double* p, double* v, double
         std::memcpy(p + j, &pos, sizeof pos);
         std::memcpy(v + j, &vel, sizeof vel);
         std::memcpy(q + j, &acc, sizeof acc);
+        e.put(0, pos);
+        e.put(1, vel);
+        e.put(2, acc);
     }
     for (; j < detail; ++j) {
         const double t = j;
         p[j] = s.pos(t);
         v[j] = s.vel(t);
         q[j] = s.acc(t);
+        e.put(0, p[j]);
+        e.put(1, v[j]);
+        e.put(2, q[j]);
     }
 }
 
@@ -309,11 +341,12 @@ bool CECAMTABLE::CalcCurve(int32_t detail)
         const double H = detail;
         // The samples go through plain pointers, two at a time: each lane does the very
         // operations of Segment::pos, vel and acc in their order, so every sample is the
-        // same number as one computed alone. The extremes follow in one pass in sample
-        // order, with the rule of Extremes.
+        // same number as one computed alone. The extremes are taken as the samples are
+        // written (Written_Extremes), with the rule of Extremes.
         double* const P = curPos.pValue.data();
         double* const V = curVel.pValue.data();
         double* const Q = curAcc.pValue.data();
+        Written_Extremes written;
         for (int32_t i = 0; i < nPoints; ++i) {
             double v[6];
             for (int k = 0; k < 6; ++k) {
@@ -338,9 +371,19 @@ bool CECAMTABLE::CalcCurve(int32_t detail)
             P[f] = pPos[size_t(i)];
             V[f] = sg.c1;
             Q[f] = sg.c2;
-            if (i < A) Fill_Segment(sg, detail, P + f, V + f, Q + f);
+            if (i == 0) {
+                written.start({P[0], V[0], Q[0]});
+            } else {
+                written.put(0, P[f]);
+                written.put(1, V[f]);
+                written.put(2, Q[f]);
+            }
+            if (i < A) Fill_Segment(sg, detail, P + f, V + f, Q + f, written);
         }
-        for (CURVEINF* c : {&curPos, &curVel, &curAcc}) Put_Extremes(*c, M);
+        // Taken while the samples were written; a zero extreme is taken again in order.
+        CURVEINF* const curves[3] = {&curPos, &curVel, &curAcc};
+        for (int c = 0; c < 3; ++c)
+            if (!written.take(c, *curves[c])) Put_Extremes(*curves[c], M);
         Calc_V0(int64_t(nAvgAreas) * detail, M);
         Widen_Flat();
         return true;

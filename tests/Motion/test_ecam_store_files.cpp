@@ -198,6 +198,43 @@ TEST(EcamCurves, DrawRangeAndScale)
     EXPECT_DOUBLE_EQ(c.dScaleX, 468);
 }
 
+// The extremes a computation leaves are those of a walk through each curve in order, bit
+// for bit (a flat velocity or acceleration then widened by 1 %), whatever the table: the
+// samples' extremes at the start, the end or inside a segment, odd and even details, and
+// zero extremes of both signs.
+TEST(EcamCurves, ComputedExtremesAreThoseOfAnInOrderWalk)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> pos;
+    } cases[] = {
+        {"rising and falling", {0, 900, 4000, 3000, 8000, 9000, 12000}},
+        {"negative", {0, -200, -50, 700, 400, 300, 100}},
+        {"flat", {7, 7, 7, 7, 7, 7}},
+        {"linear", {0, 100, 200, 300, 400, 500, 600}},
+        {"peak first", {5000, 0, 10, 20, 30, 40, 50, 60}},
+        {"alternating", {0, 3, 0, 3, 0, 3, 0, 3, 0}},
+    };
+    auto same = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
+    for (const Case& c : cases)
+        for (int detail : {1, 2, 7, 10, 145}) {
+            CECAMTABLE t = table(c.pos);
+            ASSERT_TRUE(t.CalcCurve(detail)) << t.strErr;
+            const CURVEINF* curves[] = {&t.curPos, &t.curVel, &t.curAcc};
+            for (int k = 0; k < 3; ++k) {
+                const std::vector<double>& v = curves[k]->pValue;
+                double mx = v[0], mn = v[0];
+                for (double x : v) {
+                    if (x > mx) mx = x;
+                    if (x < mn) mn = x;
+                }
+                if (k > 0 && mx == mn) mx *= 1.01, mn *= 0.99;
+                EXPECT_TRUE(same(curves[k]->dMax, mx)) << c.name << " detail " << detail << " curve " << k;
+                EXPECT_TRUE(same(curves[k]->dMin, mn)) << c.name << " detail " << detail << " curve " << k;
+            }
+        }
+}
+
 // The extremes a range is drawn over are those of a walk through it in order, bit for
 // bit: a sample that is not a number is passed over unless it is the first, and of two
 // zeros of opposite signs the earlier one stays (its sign shows in the chart's labels).
