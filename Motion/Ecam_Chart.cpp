@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace ecam_local;
 
@@ -209,22 +210,15 @@ bool TECAM_F::DrawCurve(int first, int last)
         // Samples that fall into one pixel column join by vertical steps, so the column's
         // first, lowest, highest and last points draw the same pixels as all of them: a
         // table of 100,000 samples costs a few points per column.
-        auto poly = [&](CURVEINF& c, QColor colour) {
-            QPolygon pts;
-            pts.reserve(4 * 600);
-            const double* v = c.pValue.data() + first;
-            const double top = c.dMax, sy = c.dScaleY, sx = c.dScaleX;
+        //
+        // The m samples of the range split into pixel columns at scale sx: `take` gets each
+        // column and its samples [k, end). The samples run from k up to the first one of
+        // another column. The columns rise with k when the scale is positive; the jump is
+        // estimated, then set exactly by the same sum the column uses, so no sample
+        // changes column.
+        auto split = [&](double sx, auto&& take) {
             auto column = [&](int k) { return pixel(nLeft + k * sx); };
-            // The column's samples run from k up to the first one of another column. The
-            // columns rise with k when the scale is positive; the jump is estimated, then
-            // set exactly by the same sum the column uses, so no sample changes column.
             const bool rising = sx > 0 && std::isfinite(sx);
-            // With a finite top and a positive finite scale, a sample's pixel row falls as
-            // the sample grows (each step of it rounds monotonically, and pixel() too), so
-            // the column's highest row is the one of its smallest sample and its lowest
-            // row the one of its largest: two rows worked out instead of one a sample.
-            const bool ordered = std::isfinite(top) && sy > 0 && std::isfinite(sy);
-            auto row = [&](double s) { return pixel((top - s) * sy + nTop); };
             for (int k = 0; k < m;) {
                 const int col = column(k);
                 int end = k + 1;
@@ -236,10 +230,71 @@ bool TECAM_F::DrawCurve(int first, int last)
                 } else {
                     while (end < m && column(end) == col) ++end;
                 }
+                take(col, k, end);
+                k = end;
+            }
+        };
+        // The columns depend on the range's length only, so the walk that sets a curve's
+        // range (its extremes, as Set_Draw_Range takes them) also splits it and keeps each
+        // column's extremes: the samples are read once for both. `ordered`: the column
+        // has no sample that is not a number.
+        struct Column_Span {
+            int col, k, end;
+            double smallest, largest;
+            bool ordered;
+        };
+        std::vector<Column_Span> spans;
+        double spans_sx = 0;
+        bool spans_made = false;
+        auto set_range = [&](CURVEINF& c) {
+            spans.clear();
+            spans_made = false;
+            const int32_t n = int32_t(std::min<size_t>(c.pValue.size(), size_t(c.nSize > 0 ? c.nSize : 0)));
+            if (first < 0 || first > last || last >= n) {
+                c.Set_Draw_Range(first, last);
+                return;
+            }
+            const double xs = double(last) - first;
+            const double sx = 468 / (xs < 1.0 ? 1.0 : xs);   // as Calc_Draw_Scale sets it
+            const double* v = c.pValue.data() + first;
+            bool all_ordered = true;
+            double hi = v[0], lo = v[0];
+            split(sx, [&](int col, int k, int end) {
+                Column_Span span{col, k, end, 0, 0, false};
+                span.ordered = extremes(v + k, end - k, span.smallest, span.largest);
+                all_ordered = all_ordered && span.ordered;
+                if (span.largest > hi) hi = span.largest;
+                if (span.smallest < lo) lo = span.smallest;
+                spans.push_back(span);
+            });
+            // Extremes other than zero are single numbers, whichever order finds them; a
+            // zero, or a sample that is not a number, is left to the walk in order.
+            if (all_ordered && hi != 0 && lo != 0) {
+                c.nFirst = first;
+                c.nLast = last;
+                c.dMax = hi;
+                c.dMin = lo;
+            } else {
+                c.Set_Draw_Range(first, last);
+            }
+            spans_sx = sx;
+            spans_made = true;
+        };
+        auto poly = [&](CURVEINF& c, QColor colour) {
+            QPolygon pts;
+            pts.reserve(4 * 600);
+            const double* v = c.pValue.data() + first;
+            const double top = c.dMax, sy = c.dScaleY, sx = c.dScaleX;
+            // With a finite top and a positive finite scale, a sample's pixel row falls as
+            // the sample grows (each step of it rounds monotonically, and pixel() too), so
+            // the column's highest row is the one of its smallest sample and its lowest
+            // row the one of its largest: two rows worked out instead of one a sample.
+            const bool ordered = std::isfinite(top) && sy > 0 && std::isfinite(sy);
+            auto row = [&](double s) { return pixel((top - s) * sy + nTop); };
+            auto put = [&](int col, int k, int end, bool known, double smallest, double largest) {
                 const int y0 = row(v[k]);
                 int lo = y0, hi = y0, y = y0;
-                double smallest = 0, largest = 0;
-                if (end - k > 1 && ordered && extremes(v + k, end - k, smallest, largest)) {
+                if (end - k > 1 && ordered && known) {
                     lo = row(largest);
                     hi = row(smallest);
                     y = row(v[end - 1]);
@@ -250,13 +305,21 @@ bool TECAM_F::DrawCurve(int first, int last)
                     }
                 }
                 pts << QPoint(col, y0) << QPoint(col, lo) << QPoint(col, hi) << QPoint(col, y);
-                k = end;
+            };
+            if (spans_made && sx == spans_sx) {
+                for (const Column_Span& s : spans) put(s.col, s.k, s.end, s.ordered, s.smallest, s.largest);
+            } else {
+                split(sx, [&](int col, int k, int end) {
+                    double smallest = 0, largest = 0;
+                    const bool known = end - k > 1 && ordered && extremes(v + k, end - k, smallest, largest);
+                    put(col, k, end, known, smallest, largest);
+                });
             }
             p.setPen(QPen(colour, 1, Qt::SolidLine));
             p.drawPolyline(pts);
         };
         if (ckY->isChecked()) {
-            t->curPos.Set_Draw_Range(first, last);
+            set_range(t->curPos);
             t->curPos.Calc_Draw_Scale(468, 220);
             poly(t->curPos, Curve_Colour(0));
         }
@@ -276,7 +339,7 @@ bool TECAM_F::DrawCurve(int first, int last)
             if (!ok) r = 0;
             stVm2_Fnt->setText(ok ? QString::fromStdString(ecam_edit::Display_Text(r)) : "--");
             CURVEINF& v = t->curVel;
-            v.Set_Draw_Range(first, last);
+            set_range(v);
             if (r > v.dMax) v.dMax = r;
             if (r < v.dMin) v.dMin = r;
             v.dMax += std::fabs(0.1 * v.dMax);
@@ -288,14 +351,14 @@ bool TECAM_F::DrawCurve(int first, int last)
             poly(v, Curve_Colour(1));
         }
         if (ckY2->isChecked() && !bMouseDown) {
-            t->curAcc.Set_Draw_Range(first, last);
+            set_range(t->curAcc);
             t->curAcc.Calc_Draw_Scale(468, 220);
             poly(t->curAcc, Curve_Colour(2));
         }
         const int way = cbCreateTable->currentIndex();
         if (ckY_V0->isChecked() && !bMouseDown && (way == 1 || way == 4)) {
             CURVEINF& v0 = t->curV0;
-            v0.Set_Draw_Range(first, last);
+            set_range(v0);
             v0.dMax = t->curVel.dMax;
             v0.dMin = t->curVel.dMin;
             v0.Calc_Draw_Scale(468, 220);
