@@ -51,13 +51,55 @@ struct Extremes {
         }
     }
 };
+typedef double Lanes __attribute__((vector_size(16)));
+
+Lanes Load2(const double* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The largest and smallest of x[0 .. n), n >= 1, as eight runs started from x[0] take
+// them (`if (x > mx) mx = x`): a not-a-number sample is passed over, and a first sample
+// that is one stays the result. Runs of any number give one and the same extreme, bit
+// for bit, unless it is a zero (two zeros of opposite signs are equal, so which one a
+// run keeps depends on the order): false then, and the caller takes it in its own order.
+bool Lane_Extremes(const double* x, int32_t n, double& hi, double& lo)
+{
+    Lanes mx[4], mn[4];
+    for (int l = 0; l < 4; ++l) mx[l] = mn[l] = Lanes{x[0], x[0]};
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8)
+        for (int l = 0; l < 4; ++l) {
+            const Lanes a = Load2(x + k + 2 * l);
+            mx[l] = a > mx[l] ? a : mx[l];
+            mn[l] = a < mn[l] ? a : mn[l];
+        }
+    for (int l = 1; l < 4; ++l) {
+        mx[0] = mx[l] > mx[0] ? mx[l] : mx[0];
+        mn[0] = mn[l] < mn[0] ? mn[l] : mn[0];
+    }
+    double h = mx[0][1] > mx[0][0] ? mx[0][1] : mx[0][0];
+    double w = mn[0][1] < mn[0][0] ? mn[0][1] : mn[0][0];
+    for (; k < n; ++k) {
+        if (x[k] > h) h = x[k];
+        if (x[k] < w) w = x[k];
+    }
+    hi = h;
+    lo = w;
+    return h != 0 && w != 0;
+}
+
 // The largest and smallest of a curve's first n samples. Two interleaved runs keep the
 // comparisons from waiting on each other; without NaNs (the samples come from whole
-// positions) the result is the same as one run in order.
+// positions) the result is the same as one run in order. The eight runs of
+// Lane_Extremes give the same numbers but for a zero extreme.
 void Put_Extremes(CURVEINF& c, int32_t n)
 {
     const double* x = c.pValue.data();
     if (n < 1) return;
+    if (Lane_Extremes(x, n, c.dMax, c.dMin)) return;
     double mx0 = x[0], mn0 = x[0], mx1 = x[0], mn1 = x[0];
     int32_t k = 1;
     for (; k + 1 < n; k += 2) {
@@ -74,9 +116,35 @@ void Put_Extremes(CURVEINF& c, int32_t n)
     c.dMin = mn1 < mn0 ? mn1 : mn0;
 }
 
+// The extremes of the three curves as their samples are written, in runs started from
+// the first sample of each: by the rule of Lane_Extremes they are those of a walk in
+// order unless one is a zero.
+struct Written_Extremes {
+    Lanes hi[3] = {}, lo[3] = {};
+    void start(const double (&first)[3])
+    {
+        for (int c = 0; c < 3; ++c) hi[c] = lo[c] = Lanes{first[c], first[c]};
+    }
+    void put(int c, Lanes x)
+    {
+        hi[c] = x > hi[c] ? x : hi[c];
+        lo[c] = x < lo[c] ? x : lo[c];
+    }
+    void put(int c, double x) { put(c, Lanes{x, x}); }
+    // The curve's extremes; false when one of them is a zero.
+    bool take(int c, CURVEINF& curve) const
+    {
+        const double h = hi[c][1] > hi[c][0] ? hi[c][1] : hi[c][0];
+        const double l = lo[c][1] < lo[c][0] ? lo[c][1] : lo[c][0];
+        if (h == 0 || l == 0) return false;
+        curve.dMax = h;
+        curve.dMin = l;
+        return true;
+    }
+};
+
 // Samples 1 .. detail - 1 of one segment, two lanes at a time.
-typedef double Lanes __attribute__((vector_size(16)));
-void Fill_Segment(const Segment& s, int32_t detail, double* p, double* v, double* q)
+void Fill_Segment(const Segment& s, int32_t detail, double* p, double* v, double* q, Written_Extremes& e)
 {
     const Lanes g = {s.g, s.g}, c1 = {s.c1, s.c1}, c2 = {s.c2, s.c2}, c3 = {s.c3, s.c3};
     const Lanes h2 = c2 / Lanes{2, 2}, h3 = c3 / Lanes{3, 3}, two = {2, 2};
@@ -89,12 +157,18 @@ void Fill_Segment(const Segment& s, int32_t detail, double* p, double* v, double
         std::memcpy(p + j, &pos, sizeof pos);
         std::memcpy(v + j, &vel, sizeof vel);
         std::memcpy(q + j, &acc, sizeof acc);
+        e.put(0, pos);
+        e.put(1, vel);
+        e.put(2, acc);
     }
     for (; j < detail; ++j) {
         const double t = j;
         p[j] = s.pos(t);
         v[j] = s.vel(t);
         q[j] = s.acc(t);
+        e.put(0, p[j]);
+        e.put(1, v[j]);
+        e.put(2, q[j]);
     }
 }
 
@@ -133,6 +207,7 @@ void CURVEINF::Set_Draw_Range(int32_t first, int32_t last)
     // In locals: the members would be stored and read back at every sample, the samples
     // being doubles too.
     const double* const x = pValue.data();
+    if (l >= f && Lane_Extremes(x + f, l - f + 1, dMax, dMin)) return;
     double mx = x[f], mn = x[f];
     for (int32_t i = f + 1; i <= l; ++i) {
         if (x[i] > mx) mx = x[i];
@@ -266,11 +341,12 @@ bool CECAMTABLE::CalcCurve(int32_t detail)
         const double H = detail;
         // The samples go through plain pointers, two at a time: each lane does the very
         // operations of Segment::pos, vel and acc in their order, so every sample is the
-        // same number as one computed alone. The extremes follow in one pass in sample
-        // order, with the rule of Extremes.
+        // same number as one computed alone. The extremes are taken as the samples are
+        // written (Written_Extremes), with the rule of Extremes.
         double* const P = curPos.pValue.data();
         double* const V = curVel.pValue.data();
         double* const Q = curAcc.pValue.data();
+        Written_Extremes written;
         for (int32_t i = 0; i < nPoints; ++i) {
             double v[6];
             for (int k = 0; k < 6; ++k) {
@@ -295,9 +371,19 @@ bool CECAMTABLE::CalcCurve(int32_t detail)
             P[f] = pPos[size_t(i)];
             V[f] = sg.c1;
             Q[f] = sg.c2;
-            if (i < A) Fill_Segment(sg, detail, P + f, V + f, Q + f);
+            if (i == 0) {
+                written.start({P[0], V[0], Q[0]});
+            } else {
+                written.put(0, P[f]);
+                written.put(1, V[f]);
+                written.put(2, Q[f]);
+            }
+            if (i < A) Fill_Segment(sg, detail, P + f, V + f, Q + f, written);
         }
-        for (CURVEINF* c : {&curPos, &curVel, &curAcc}) Put_Extremes(*c, M);
+        // Taken while the samples were written; a zero extreme is taken again in order.
+        CURVEINF* const curves[3] = {&curPos, &curVel, &curAcc};
+        for (int c = 0; c < 3; ++c)
+            if (!written.take(c, *curves[c])) Put_Extremes(*curves[c], M);
         Calc_V0(int64_t(nAvgAreas) * detail, M);
         Widen_Flat();
         return true;

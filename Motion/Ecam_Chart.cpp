@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace ecam_local;
 
@@ -44,6 +45,51 @@ int pixel(double v)
 }
 
 std::string fmt(const char* f, double v) { return ecam::C_Fmt(f, v); }
+
+// A painter clipped to its whole image draws the same pixels, but its one-pixel lines go
+// straight into the image instead of through a span per pixel: the curves of a Draw are
+// some thousand short vertical strokes, which costs half as much.
+void Clip_To_Image(QPainter& p, const QImage& img) { p.setClipRect(img.rect()); }
+
+// Two doubles a time: the sample loops of a Draw run over some 100,000 samples a curve.
+typedef double Lanes __attribute__((vector_size(16)));
+typedef long long Lane_Masks __attribute__((vector_size(16)));
+
+Lanes load2(const double* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The smallest and largest of x[0 .. n), n >= 1; false when one of them is not a number,
+// which orders against nothing.
+bool extremes(const double* x, int n, double& lo, double& hi)
+{
+    Lanes mx0 = {x[0], x[0]}, mn0 = mx0, mx1 = mx0, mn1 = mx0;
+    Lane_Masks nan = {0, 0};
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const Lanes a = load2(x + j), b = load2(x + j + 2);
+        nan |= (a != a) | (b != b);
+        mx0 = a > mx0 ? a : mx0;
+        mn0 = a < mn0 ? a : mn0;
+        mx1 = b > mx1 ? b : mx1;
+        mn1 = b < mn1 ? b : mn1;
+    }
+    mx0 = mx1 > mx0 ? mx1 : mx0;
+    mn0 = mn1 < mn0 ? mn1 : mn0;
+    double h = mx0[1] > mx0[0] ? mx0[1] : mx0[0], l = mn0[1] < mn0[0] ? mn0[1] : mn0[0];
+    bool bad = (nan[0] | nan[1]) != 0;
+    for (; j < n; ++j) {
+        bad = bad || x[j] != x[j];
+        if (x[j] > h) h = x[j];
+        if (x[j] < l) l = x[j];
+    }
+    lo = l;
+    hi = h;
+    return !bad;
+}
 
 // `to` takes the pixels of `from`: into its own buffer when the two are alike, since a
 // new buffer (what sharing `from` and then painting on it comes to) costs a first touch of
@@ -160,18 +206,18 @@ bool TECAM_F::DrawCurve(int first, int last)
         const int m = last - first + 1;
         QPainter p(&imgCAM_bmp);
         p.setRenderHint(QPainter::Antialiasing, false);
+        Clip_To_Image(p, imgCAM_bmp);
         // Samples that fall into one pixel column join by vertical steps, so the column's
         // first, lowest, highest and last points draw the same pixels as all of them: a
         // table of 100,000 samples costs a few points per column.
-        auto poly = [&](CURVEINF& c, QColor colour) {
-            QPolygon pts;
-            pts.reserve(4 * 600);
-            const double* v = c.pValue.data() + first;
-            const double top = c.dMax, sy = c.dScaleY, sx = c.dScaleX;
+        //
+        // The m samples of the range split into pixel columns at scale sx: `take` gets each
+        // column and its samples [k, end). The samples run from k up to the first one of
+        // another column. The columns rise with k when the scale is positive; the jump is
+        // estimated, then set exactly by the same sum the column uses, so no sample
+        // changes column.
+        auto split = [&](double sx, auto&& take) {
             auto column = [&](int k) { return pixel(nLeft + k * sx); };
-            // The column's samples run from k up to the first one of another column. The
-            // columns rise with k when the scale is positive; the jump is estimated, then
-            // set exactly by the same sum the column uses, so no sample changes column.
             const bool rising = sx > 0 && std::isfinite(sx);
             for (int k = 0; k < m;) {
                 const int col = column(k);
@@ -184,20 +230,96 @@ bool TECAM_F::DrawCurve(int first, int last)
                 } else {
                     while (end < m && column(end) == col) ++end;
                 }
-                const int y0 = pixel((top - v[k]) * sy + nTop);
+                take(col, k, end);
+                k = end;
+            }
+        };
+        // The columns depend on the range's length only, so the walk that sets a curve's
+        // range (its extremes, as Set_Draw_Range takes them) also splits it and keeps each
+        // column's extremes: the samples are read once for both. `ordered`: the column
+        // has no sample that is not a number.
+        struct Column_Span {
+            int col, k, end;
+            double smallest, largest;
+            bool ordered;
+        };
+        std::vector<Column_Span> spans;
+        double spans_sx = 0;
+        bool spans_made = false;
+        auto set_range = [&](CURVEINF& c) {
+            spans.clear();
+            spans_made = false;
+            const int32_t n = int32_t(std::min<size_t>(c.pValue.size(), size_t(c.nSize > 0 ? c.nSize : 0)));
+            if (first < 0 || first > last || last >= n) {
+                c.Set_Draw_Range(first, last);
+                return;
+            }
+            const double xs = double(last) - first;
+            const double sx = 468 / (xs < 1.0 ? 1.0 : xs);   // as Calc_Draw_Scale sets it
+            const double* v = c.pValue.data() + first;
+            bool all_ordered = true;
+            double hi = v[0], lo = v[0];
+            split(sx, [&](int col, int k, int end) {
+                Column_Span span{col, k, end, 0, 0, false};
+                span.ordered = extremes(v + k, end - k, span.smallest, span.largest);
+                all_ordered = all_ordered && span.ordered;
+                if (span.largest > hi) hi = span.largest;
+                if (span.smallest < lo) lo = span.smallest;
+                spans.push_back(span);
+            });
+            // Extremes other than zero are single numbers, whichever order finds them; a
+            // zero, or a sample that is not a number, is left to the walk in order.
+            if (all_ordered && hi != 0 && lo != 0) {
+                c.nFirst = first;
+                c.nLast = last;
+                c.dMax = hi;
+                c.dMin = lo;
+            } else {
+                c.Set_Draw_Range(first, last);
+            }
+            spans_sx = sx;
+            spans_made = true;
+        };
+        auto poly = [&](CURVEINF& c, QColor colour) {
+            QPolygon pts;
+            pts.reserve(4 * 600);
+            const double* v = c.pValue.data() + first;
+            const double top = c.dMax, sy = c.dScaleY, sx = c.dScaleX;
+            // With a finite top and a positive finite scale, a sample's pixel row falls as
+            // the sample grows (each step of it rounds monotonically, and pixel() too), so
+            // the column's highest row is the one of its smallest sample and its lowest
+            // row the one of its largest: two rows worked out instead of one a sample.
+            const bool ordered = std::isfinite(top) && sy > 0 && std::isfinite(sy);
+            auto row = [&](double s) { return pixel((top - s) * sy + nTop); };
+            auto put = [&](int col, int k, int end, bool known, double smallest, double largest) {
+                const int y0 = row(v[k]);
                 int lo = y0, hi = y0, y = y0;
-                for (int j = k + 1; j < end; ++j) {
-                    y = pixel((top - v[j]) * sy + nTop);
-                    lo = std::min(lo, y), hi = std::max(hi, y);
+                if (end - k > 1 && ordered && known) {
+                    lo = row(largest);
+                    hi = row(smallest);
+                    y = row(v[end - 1]);
+                } else {
+                    for (int j = k + 1; j < end; ++j) {
+                        y = row(v[j]);
+                        lo = std::min(lo, y), hi = std::max(hi, y);
+                    }
                 }
                 pts << QPoint(col, y0) << QPoint(col, lo) << QPoint(col, hi) << QPoint(col, y);
-                k = end;
+            };
+            if (spans_made && sx == spans_sx) {
+                for (const Column_Span& s : spans) put(s.col, s.k, s.end, s.ordered, s.smallest, s.largest);
+            } else {
+                split(sx, [&](int col, int k, int end) {
+                    double smallest = 0, largest = 0;
+                    const bool known = end - k > 1 && ordered && extremes(v + k, end - k, smallest, largest);
+                    put(col, k, end, known, smallest, largest);
+                });
             }
             p.setPen(QPen(colour, 1, Qt::SolidLine));
             p.drawPolyline(pts);
         };
         if (ckY->isChecked()) {
-            t->curPos.Set_Draw_Range(first, last);
+            set_range(t->curPos);
             t->curPos.Calc_Draw_Scale(468, 220);
             poly(t->curPos, Curve_Colour(0));
         }
@@ -217,7 +339,7 @@ bool TECAM_F::DrawCurve(int first, int last)
             if (!ok) r = 0;
             stVm2_Fnt->setText(ok ? QString::fromStdString(ecam_edit::Display_Text(r)) : "--");
             CURVEINF& v = t->curVel;
-            v.Set_Draw_Range(first, last);
+            set_range(v);
             if (r > v.dMax) v.dMax = r;
             if (r < v.dMin) v.dMin = r;
             v.dMax += std::fabs(0.1 * v.dMax);
@@ -229,14 +351,14 @@ bool TECAM_F::DrawCurve(int first, int last)
             poly(v, Curve_Colour(1));
         }
         if (ckY2->isChecked() && !bMouseDown) {
-            t->curAcc.Set_Draw_Range(first, last);
+            set_range(t->curAcc);
             t->curAcc.Calc_Draw_Scale(468, 220);
             poly(t->curAcc, Curve_Colour(2));
         }
         const int way = cbCreateTable->currentIndex();
         if (ckY_V0->isChecked() && !bMouseDown && (way == 1 || way == 4)) {
             CURVEINF& v0 = t->curV0;
-            v0.Set_Draw_Range(first, last);
+            set_range(v0);
             v0.dMax = t->curVel.dMax;
             v0.dMin = t->curVel.dMin;
             v0.Calc_Draw_Scale(468, 220);
@@ -381,25 +503,50 @@ bool TECAM_F::DrawCircuit()
                 vPolarCos[size_t(j)] = std::cos(a);
             }
         }
-        // Repeated pixels add nothing to a polyline; the first and last points stay. The
-        // last point kept is compared as two plain integers: a point read back from the
-        // polygon would wait on the store just made to it, at every sample.
+        // Repeated pixels add nothing to a polyline; the first and last points stay. A
+        // sample repeats the last point kept exactly when it repeats the sample before it
+        // (every sample between the two was a repeat too), so the points kept are those
+        // that differ from their predecessor. The pixels come a block at a time, two
+        // samples at once by the very operations of one sample alone.
         QPolygon pts;
-        int last_x = 0, last_y = 0;
         const double* const r = y.pValue.data();
         const double* const sn = vPolarSin.data();
         const double* const cs = vPolarCos.data();
-        for (int j = 0; j < n; ++j) {
-            const double v = (r[j] + o) * k;
-            const int px = pixel(cx + sn[j] * v), py = pixel(cy - cs[j] * v);
-            if (j == 0 || px != last_x || py != last_y || j == n - 1) {
-                pts << QPoint(px, py);
-                last_x = px;
-                last_y = py;
+        constexpr int kBlock = 256;
+        int X[kBlock], Y[kBlock];
+        const Lanes o2 = {o, o}, k2 = {k, k}, cx2 = {double(cx), double(cx)}, cy2 = {double(cy), double(cy)};
+        const Lanes low = {-1.0e6, -1.0e6}, high = {1.0e6, 1.0e6};
+        int last_x = 0, last_y = 0;
+        for (int b = 0; b < n; b += kBlock) {
+            const int m = std::min(kBlock, n - b);
+            int j = 0;
+            for (; j + 2 <= m; j += 2) {
+                const Lanes v = (load2(r + b + j) + o2) * k2;
+                const Lanes px = cx2 + load2(sn + b + j) * v, py = cy2 - load2(cs + b + j) * v;
+                const Lane_Masks in = (px >= low) & (px <= high) & (py >= low) & (py <= high);
+                if (in[0] & in[1]) {
+                    X[j] = int(px[0]), X[j + 1] = int(px[1]);
+                    Y[j] = int(py[0]), Y[j + 1] = int(py[1]);
+                } else {
+                    X[j] = pixel(px[0]), X[j + 1] = pixel(px[1]);
+                    Y[j] = pixel(py[0]), Y[j + 1] = pixel(py[1]);
+                }
+            }
+            for (; j < m; ++j) {
+                const double v = (r[b + j] + o) * k;
+                X[j] = pixel(cx + sn[b + j] * v);
+                Y[j] = pixel(cy - cs[b + j] * v);
+            }
+            for (j = 0; j < m; ++j) {
+                const int at = b + j;
+                if (at == 0 || ((X[j] ^ last_x) | (Y[j] ^ last_y)) != 0 || at == n - 1) pts << QPoint(X[j], Y[j]);
+                last_x = X[j];
+                last_y = Y[j];
             }
         }
         n = int(pts.size());
         QPainter p(&imgCircuit_bmp);
+        Clip_To_Image(p, imgCircuit_bmp);
         p.setPen(QPen(Curve_Colour(0), 1, Qt::SolidLine));
         p.drawPolyline(pts);
         if (n > 1) {

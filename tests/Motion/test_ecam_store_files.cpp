@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -195,6 +196,88 @@ TEST(EcamCurves, DrawRangeAndScale)
     c.Set_Draw_Range(2, 2);
     c.Calc_Draw_Scale(468, 220);
     EXPECT_DOUBLE_EQ(c.dScaleX, 468);
+}
+
+// The extremes a computation leaves are those of a walk through each curve in order, bit
+// for bit (a flat velocity or acceleration then widened by 1 %), whatever the table: the
+// samples' extremes at the start, the end or inside a segment, odd and even details, and
+// zero extremes of both signs.
+TEST(EcamCurves, ComputedExtremesAreThoseOfAnInOrderWalk)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> pos;
+    } cases[] = {
+        {"rising and falling", {0, 900, 4000, 3000, 8000, 9000, 12000}},
+        {"negative", {0, -200, -50, 700, 400, 300, 100}},
+        {"flat", {7, 7, 7, 7, 7, 7}},
+        {"linear", {0, 100, 200, 300, 400, 500, 600}},
+        {"peak first", {5000, 0, 10, 20, 30, 40, 50, 60}},
+        {"alternating", {0, 3, 0, 3, 0, 3, 0, 3, 0}},
+    };
+    auto same = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
+    for (const Case& c : cases)
+        for (int detail : {1, 2, 7, 10, 145}) {
+            CECAMTABLE t = table(c.pos);
+            ASSERT_TRUE(t.CalcCurve(detail)) << t.strErr;
+            const CURVEINF* curves[] = {&t.curPos, &t.curVel, &t.curAcc};
+            for (int k = 0; k < 3; ++k) {
+                const std::vector<double>& v = curves[k]->pValue;
+                double mx = v[0], mn = v[0];
+                for (double x : v) {
+                    if (x > mx) mx = x;
+                    if (x < mn) mn = x;
+                }
+                if (k > 0 && mx == mn) mx *= 1.01, mn *= 0.99;
+                EXPECT_TRUE(same(curves[k]->dMax, mx)) << c.name << " detail " << detail << " curve " << k;
+                EXPECT_TRUE(same(curves[k]->dMin, mn)) << c.name << " detail " << detail << " curve " << k;
+            }
+        }
+}
+
+// The extremes a range is drawn over are those of a walk through it in order, bit for
+// bit: a sample that is not a number is passed over unless it is the first, and of two
+// zeros of opposite signs the earlier one stays (its sign shows in the chart's labels).
+TEST(EcamCurves, DrawRangeExtremesAreThoseOfAnInOrderWalk)
+{
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+    };
+    std::vector<Case> cases = {
+        {"one sample", {2.5}},
+        {"rising", {}},
+        {"max last, min first", {}},
+        {"zero max, minus zero first", {-0.0, -3, 0.0, -1, -2, 0.0, -0.0, -5, 0.0, -4, -0.0, 0.0}},
+        {"zero min, plus zero first", {0.0, 3, -0.0, 1, 2, -0.0, 0.0, 5, -0.0, 4, 0.0, -0.0}},
+        {"all zeros", {0.0, -0.0, 0.0, -0.0, -0.0, 0.0, -0.0, 0.0, 0.0, -0.0, -0.0}},
+        {"nan first", {nan, 1, 2, -7, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"nan inside", {1, 2, nan, -7, 3, nan, 5, 6, 7, nan, 9, 10, 4}},
+        {"infinities", {1, inf, 2, -inf, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (int i = 0; i < 37; ++i) cases[1].values.push_back(i * 0.5);
+    for (int i = 0; i < 29; ++i) cases[2].values.push_back(i == 28 ? 100.0 : i == 0 ? -100.0 : std::sin(i));
+    auto same = [](double a, double b) {
+        return std::isnan(a) ? std::isnan(b) : a == b && std::signbit(a) == std::signbit(b);
+    };
+    for (const Case& c : cases) {
+        const int n = int(c.values.size());
+        CURVEINF curve;
+        ASSERT_TRUE(curve.SetSize(n));
+        curve.pValue = c.values;
+        for (int first = 0; first < n; ++first)
+            for (int last = first; last < n; ++last) {
+                double mx = c.values[size_t(first)], mn = mx;
+                for (int i = first + 1; i <= last; ++i) {
+                    if (c.values[size_t(i)] > mx) mx = c.values[size_t(i)];
+                    if (c.values[size_t(i)] < mn) mn = c.values[size_t(i)];
+                }
+                curve.Set_Draw_Range(first, last);
+                EXPECT_TRUE(same(curve.dMax, mx)) << c.name << " " << first << ".." << last << ": " << curve.dMax;
+                EXPECT_TRUE(same(curve.dMin, mn)) << c.name << " " << first << ".." << last << ": " << curve.dMin;
+            }
+    }
 }
 
 // ---- binary file ----
