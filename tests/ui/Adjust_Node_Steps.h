@@ -5,6 +5,7 @@
 #pragma once
 #include "device/DEVICE_APP.h"
 #include "main/TProjectTree_F.h"
+#include "tests/ui/Device_Node_Steps.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Tree_Steps.h"
 
@@ -19,16 +20,7 @@ namespace ui_test {
 // False (and a failure) when the tree shows no such node of the device.
 inline bool Click_Adjust_Node(const DEVICE_APP* dev, const QString& node)
 {
-    QTreeWidget* tree = ProjectTree_F->projectTreeView;
-    const QStringList at = tree_steps::device_path(tree, dev);
-    if (at.size() != 2) {
-        ADD_FAILURE() << "the project tree shows no node of the device";
-        return false;
-    }
-    const bool clicked = as_user::tree_node(tree, {at[0], at[1], "Adjust", node});
-    // The hand-over the tree's change queued.
-    QApplication::processEvents();
-    return clicked;
+    return Click_Device_Node(dev, node, "Adjust");
 }
 
 // Whether the tree shows the device's node under "Adjust" (the person looks, clicks nothing).

@@ -108,13 +108,8 @@ protected:
     }
     void TearDown() override
     {
-        // The test owns the device: the project lets it go without freeing it, and the next
-        // test must not find it selected.
-        if (currentProject) {
-            auto& devs = currentProject->DevVector;
-            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
-        }
-        if (selectedDevice == &dev) selectedDevice = nullptr;
+        // The test owns the device, and the next test must not find it selected.
+        ui_test::Leave_Project(&dev);
         App_Fixture::TearDown();
     }
     Device dev;

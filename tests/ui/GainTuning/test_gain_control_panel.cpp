@@ -123,13 +123,8 @@ protected:
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Qt_Form_Registry::Unregister(Device_Form_Kind::Gain_Mode_UI);
-        // The fixture owns the device: the project lets it go without freeing it, and the
-        // next test must not find it selected.
-        if (currentProject) {
-            auto& devs = currentProject->DevVector;
-            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
-        }
-        if (selectedDevice == &dev) selectedDevice = nullptr;
+        // The fixture owns the device, and the next test must not find it selected.
+        ui_test::Leave_Project(&dev);
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         dev.Set_ParaM_Worker(nullptr);

@@ -646,13 +646,8 @@ protected:
         registry.Close(Device_Form_Kind::GainControl);
         if (gain) gain->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // The fixture owns the device: the project lets it go without freeing it, and the
-        // next test must not find it selected.
-        if (currentProject) {
-            auto& devs = currentProject->DevVector;
-            devs.erase(std::remove(devs.begin(), devs.end(), &dev), devs.end());
-        }
-        if (selectedDevice == &dev) selectedDevice = nullptr;
+        // The fixture owns the device, and the next test must not find it selected.
+        ui_test::Leave_Project(&dev);
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         dev.Set_ParaM_Worker(nullptr);
