@@ -1,4 +1,4 @@
-// A setting page opened as the user opens it (its tree-node opener) for a Vel drive of the
+// A setting page opened as the user opens it (its node in the project tree) for a Vel drive of the
 // simulated drive over Modbus RTU on a pseudo-terminal (station 3, the data set's unit
 // axis 0): a data set of groups 0 to 8 (120 parameters each, unsigned 16 bits 0 ~ 65535
 // unless a test's records say otherwise), the device on line, the main window's status
@@ -76,13 +76,27 @@ protected:
         App_Fixture::TearDown();
     }
 
-    // Opens the page of the kind through its opener (the tree node's handler) and gives it
-    // as its class, shown and activated as the main window activates a tool window.
-    template <class Page> Page* Open(void (*opener)(DEVICE_APP*), Device_Form_Kind kind)
+    // Opens the page of the kind as a person does: a click on its node, captioned `node` as
+    // the tree shows it, under the device's "Setting" folder of the project tree. Gives it as
+    // its class, shown in the work area and activated by the main window's hand-over.
+    template <class Page> Page* Open(const QString& node, Device_Form_Kind kind)
     {
-        opener(dev);
+        Show_Setting_Branch();
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        EXPECT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "[Device#00]", "Setting", node))
+            << "the project tree shows no node " << node.toStdString();
         QApplication::processEvents();
         return dynamic_cast<Page*>(Qt_Form_Registry::Window_Of(dev, kind));
+    }
+    // The tree shows the device with its "Setting" branch, as the model's settings give it
+    // and as the program shows a device added to the project.
+    void Show_Setting_Branch()
+    {
+        if (tree_shows_device) return;
+        dev->SW_PAR_MAIN_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
+        tree_shows_device = true;
     }
 
     // A person brings another window of the work area in front of the page: another
@@ -91,14 +105,7 @@ protected:
     void Cover(QWidget* page)
     {
         if (!ui_test::Cover_By_Tab(page)) {
-            if (!tree_shows_device) {
-                // The model's settings give the device its "Setting" branch; the tree shows
-                // the device as the program shows one added to the project.
-                dev->SW_PAR_MAIN_NODE = true;
-                ProjectTree_F->ReconstructTreeView();
-                QApplication::processEvents();
-                tree_shows_device = true;
-            }
+            Show_Setting_Branch();
             QTreeWidget* tree = ProjectTree_F->projectTreeView;
             EXPECT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "[Device#00]", "Setting", cover_node));
             QApplication::processEvents();

@@ -26,7 +26,7 @@ protected:
 TEST_F(SettingDiRowsPeer, SpeedRowsPutTheirCodesAndContactsIntoAPymodbusServer)
 {
     Set(1, 1, 2);   // speed mode: the speed tab shows
-    auto* p = Open<TCommandSource_F>(&DEVICE_APP::CommandSourceNodeClick, Device_Form_Kind::CommandSource);
+    auto* p = Open<TCommandSource_F>("Command Source", Device_Form_Kind::CommandSource);
     ASSERT_NE(p, nullptr);
 
     ui_test::Pymodbus_Rtu_Pair pair;

@@ -50,7 +50,7 @@ TEST_F(SettingPagesPeer, ThePushAndTheGearValuesLandInTheDocumentedRegisters)
 
     Set(3, 0, 5);
     Main_F->showMaximized();   // the program's start shows its main window
-    auto* bus = Open<TFieldBus_F>(&DEVICE_APP::FieldBusNodeClick, Device_Form_Kind::FieldBus);
+    auto* bus = Open<TFieldBus_F>("Field Bus", Device_Form_Kind::FieldBus);
     ASSERT_NE(bus, nullptr);
     const char* const octets[12] = {"10", "20", "30", "40", "255", "255", "254", "0", "10", "20", "30", "1"};
     // This model shows no Ethernet tab (the window tests of a model with one type into it):
@@ -64,7 +64,7 @@ TEST_F(SettingPagesPeer, ThePushAndTheGearValuesLandInTheDocumentedRegisters)
     EXPECT_EQ(Held(3, 65), 1u);
     bus->close();
 
-    auto* gear = Open<TGearRatio_F>(&DEVICE_APP::GearRatioNodeClick, Device_Form_Kind::GearRatio);
+    auto* gear = Open<TGearRatio_F>("Gear Ratio", Device_Form_Kind::GearRatio);
     ASSERT_NE(gear, nullptr);
     const char* const values[5] = {"1048576", "131072", "2621440", "20000", "625"};
     for (int k = 0; k < 4; ++k) {

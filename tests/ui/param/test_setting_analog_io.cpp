@@ -62,7 +62,7 @@ protected:
             Set_Drive(g, i, v);
         }
     }
-    TAnalogIO_F* Open_Page() { return Open<TAnalogIO_F>(&DEVICE_APP::AioNodeClick, Device_Form_Kind::AnalogIO); }
+    TAnalogIO_F* Open_Page() { return Open<TAnalogIO_F>("Analog I/O", Device_Form_Kind::AnalogIO); }
     // The requests of the parameters this page works on (groups 1 and 2, P0.003).
     static Req_List Of_Page(Req_List all)
     {

@@ -24,7 +24,7 @@ protected:
     int Port() const override { return 1120; }
     TCommandSource_F* Open_Page()
     {
-        auto* p = Open<TCommandSource_F>(&DEVICE_APP::CommandSourceNodeClick, Device_Form_Kind::CommandSource);
+        auto* p = Open<TCommandSource_F>("Command Source", Device_Form_Kind::CommandSource);
         EXPECT_NE(p, nullptr);
         Settle();
         return p;

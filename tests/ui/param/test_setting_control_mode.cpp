@@ -30,7 +30,7 @@ protected:
     void Prepare_Files() override { Copy_Field_Descriptions(prog.path()); }
     TControlModeSelect_F* Open_Page()
     {
-        return Open<TControlModeSelect_F>(&DEVICE_APP::ModeSettingNodeClick, Device_Form_Kind::ControlModeSelect);
+        return Open<TControlModeSelect_F>("Mode Setting", Device_Form_Kind::ControlModeSelect);
     }
     // The item of the mode list carrying the code.
     static int Item_Of(TControlModeSelect_F* p, int code)
@@ -45,16 +45,10 @@ protected:
         for (const auto& w : Para_Only(Writes())) r.push_back(w);
         return r;
     }
-    // A page's node under the device's "Setting" folder clicked in the project tree; the
-    // tree shows the device as the program shows one added to the project.
+    // A page's node under the device's "Setting" folder clicked in the project tree.
     void Click_Setting_Node(const QString& node)
     {
-        if (!tree_shows_device) {
-            dev->SW_PAR_MAIN_NODE = true;
-            ProjectTree_F->ReconstructTreeView();
-            QApplication::processEvents();
-            tree_shows_device = true;
-        }
+        Show_Setting_Branch();
         QTreeWidget* tree = ProjectTree_F->projectTreeView;
         const QStringList at = tree_steps::device_path(tree, dev);
         ASSERT_EQ(at.size(), 2) << "the project tree shows no node of the device";
@@ -298,8 +292,11 @@ TEST_F(ControlModePage, PickingAModeOfAPrDriveClosesTheCommandSourcePage)
     QApplication::processEvents();
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);
 
-    // On a drive that is not in PR mode the page, opened from its tree node, stays.
+    // On a drive that is not in PR mode the page, opened from its tree node, stays. The tree
+    // was built for the PR drive; a pick on the mode page rebuilds it for the mode read.
     Set(1, 1, 0);
+    Pick(p->cmbModeSelect, Item_Of(p, 0));
+    QApplication::processEvents();
     Click_Setting_Node("Command Source");
     ASSERT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);
     ASSERT_TRUE(ui_test::Choose_Window_Tab(p));

@@ -65,7 +65,7 @@ protected:
         Set_Drive(3, 0, 3);
         Set(3, 2, 6);
     }
-    TFieldBus_F* Open_Page() { return Open<TFieldBus_F>(&DEVICE_APP::FieldBusNodeClick, Device_Form_Kind::FieldBus); }
+    TFieldBus_F* Open_Page() { return Open<TFieldBus_F>("Field Bus", Device_Form_Kind::FieldBus); }
     static Req_List Of_Page(Req_List all)
     {
         std::erase_if(all, [](const std::pair<int, int>& r) { return r.first != 3 && r.first != 5; });

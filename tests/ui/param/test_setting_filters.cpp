@@ -44,7 +44,8 @@ protected:
     FilterPage() { cover_node = "Notch Filter"; }
     int Port() const override { return 1102; }
     std::vector<Para_Def> Records() const override { return records; }
-    TFilter_F* Open_Page() { return Open<TFilter_F>(&DEVICE_APP::FilterNodeClick, Device_Form_Kind::Filter); }
+    // The page from its node, by its caption as the tree shows it in the language.
+    TFilter_F* Open_Page(const QString& node = "Filter") { return Open<TFilter_F>(node, Device_Form_Kind::Filter); }
     std::vector<Para_Def> records;
 };
 
@@ -165,18 +166,23 @@ TEST_F(FilterPage, ADockedFilterPageWorksBesideTheTreesPage)
     Set(1, 8, 21);
     QWidget host;
     auto* docked = new TFilter_F(&host, dev, 0);
-    host.show();
-    docked->FormActivate();   // a bare host the test builds, not the tuning window whose tab activates it: no person reaches it
-    EXPECT_TRUE(docked->palHead->isHidden());
-    EXPECT_EQ(docked->edP1_008->text(), "21");
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::Filter), nullptr);
 
+    // The tree's page opens beside the docked one (whose host, once shown, would stand in
+    // front of the project tree) and closes without taking it along.
     TFilter_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p, docked);
     p->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::Filter), nullptr);
+
+    host.show();
+    host.activateWindow();   // as the desktop activates a window it shows
+    QApplication::processEvents();
+    docked->FormActivate();   // a bare host the test builds, not the tuning window whose tab activates it: no person reaches it
+    EXPECT_TRUE(docked->palHead->isHidden());
+    EXPECT_EQ(docked->edP1_008->text(), "21");
     as_user::type_into(docked->edP1_008, "22");
     as_user::click_box(docked->gbxLowPassFilter);
     testsupport::click(docked->btnWriteSelectedItem);
@@ -187,7 +193,7 @@ TEST_F(FilterPage, JapanesePicturesComeFromTheirFolderWhenItExists)
 {
     IniCfg::LangSW = 7;
     cover_node = "NotchFilterNode";   // the tree's caption without a Japanese caption file
-    TFilter_F* p = Open_Page();
+    TFilter_F* p = Open_Page("FilterNode");
     ASSERT_NE(p, nullptr);
     // No folder: the drawn pictures stay, nothing is said.
     EXPECT_TRUE(p->imgPositionLowPassFilter->pixmap().isNull());
@@ -222,7 +228,7 @@ protected:
     {
         QApplication::sendPostedEvents();
         QApplication::processEvents();
-        return Open<TNotchFilter_F>(&DEVICE_APP::NotchFilterNodeClick, Device_Form_Kind::NotchFilter);
+        return Open<TNotchFilter_F>("Notch Filter", Device_Form_Kind::NotchFilter);
     }
     static void Fill(TNotchFilter_F* p, const QString& text)
     {

@@ -56,7 +56,7 @@ protected:
     }
     TFullCloseLoop_F* Open_Page()
     {
-        return Open<TFullCloseLoop_F>(&DEVICE_APP::FullClosedLoopNodeClick, Device_Form_Kind::FullCloseLoop);
+        return Open<TFullCloseLoop_F>("Full Closed Loop", Device_Form_Kind::FullCloseLoop);
     }
 };
 

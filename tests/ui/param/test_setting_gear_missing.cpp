@@ -31,9 +31,7 @@ protected:
         u->Get_Para_By_GPID(1, 44)->Set_Value(10);
         u->Get_Para_By_GPID(1, 45)->Set_Value(10);
         dev->Set_ParaM_Worker(short_set.get());
-        dev->SW_PAR_MAIN_NODE = true;
-        ProjectTree_F->ReconstructTreeView();
-        QApplication::processEvents();
+        Show_Setting_Branch();
     }
     void TearDown() override
     {
@@ -48,7 +46,7 @@ protected:
 
 TEST_F(SettingGearMissing, WriteAllNamesTheGearParametersTheDriveLacks)
 {
-    TGearRatio_F* p = Open<TGearRatio_F>(&DEVICE_APP::GearRatioNodeClick, Device_Form_Kind::GearRatio);
+    TGearRatio_F* p = Open<TGearRatio_F>("Gear Ratio", Device_Form_Kind::GearRatio);
     ASSERT_NE(p, nullptr);
     // Another window's failed look-up leaves its text on the device.
     int32_t v = 0;

@@ -68,7 +68,7 @@ protected:
         }
         for (const auto& [g, i] : kDIParas) Set(g, i, 0);
     }
-    TGearRatio_F* Open_Page() { return Open<TGearRatio_F>(&DEVICE_APP::GearRatioNodeClick, Device_Form_Kind::GearRatio); }
+    TGearRatio_F* Open_Page() { return Open<TGearRatio_F>("Gear Ratio", Device_Form_Kind::GearRatio); }
     // The requests of the page's groups 1 and 2 (the main window's own status traffic
     // left out).
     static std::vector<std::pair<int, int>> Of_Page(std::vector<std::pair<int, int>> all)

@@ -27,7 +27,7 @@ protected:
     int Port() const override { return 1122; }
     TGeneralSetting_F* Open_Page()
     {
-        auto* p = Open<TGeneralSetting_F>(&DEVICE_APP::GeneralSettingNodeClick, Device_Form_Kind::GeneralSetting);
+        auto* p = Open<TGeneralSetting_F>("General Setting", Device_Form_Kind::GeneralSetting);
         EXPECT_NE(p, nullptr);
         Settle();
         return p;

@@ -22,7 +22,7 @@ protected:
     TLimit_F* Open_In_Mode(int mode)
     {
         Set(1, 1, mode);
-        auto* p = Open<TLimit_F>(&DEVICE_APP::LimitNodeClick, Device_Form_Kind::Limit);
+        auto* p = Open<TLimit_F>("Limit", Device_Form_Kind::Limit);
         EXPECT_NE(p, nullptr);
         if (p) p->Timer1->Set_Enabled(false);   // ticks come from the test
         Settle();

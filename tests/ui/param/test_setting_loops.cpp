@@ -66,7 +66,7 @@ TEST_F(LoopPages, TheCurrentLoopDiagramFollowsTheModeAtEachActivation)
     Stand_In(Device_Form_Kind::Limit);
     Set(1, 1, 3);
     Set(2, 25, 12, true);
-    auto* p = Open<TCurrentLoop_F>(&DEVICE_APP::CurrentLoopNodeClick, Device_Form_Kind::CurrentLoop);
+    auto* p = Open<TCurrentLoop_F>("Current Loop", Device_Form_Kind::CurrentLoop);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->windowTitle().left(12), "Current Loop");
     EXPECT_EQ(p->edP2_025->text(), "12");
@@ -94,7 +94,7 @@ TEST_F(LoopPages, TheCurrentLoopDiagramFollowsTheModeAtEachActivation)
 
 TEST_F(LoopPages, TheVelocityLoopReadsInItsOrderAndStopsAtTheFirstFailure)
 {
-    auto* p = Open<TVelocityLoop_F>(&DEVICE_APP::VelocityLoopNodeClick, Device_Form_Kind::VelocityLoop);
+    auto* p = Open<TVelocityLoop_F>("Velocity Loop", Device_Form_Kind::VelocityLoop);
     ASSERT_NE(p, nullptr);
     Set_Drive(2, 4, 40);
     Set_Drive(1, 37, 7);
@@ -117,7 +117,7 @@ TEST_F(LoopPages, TheVelocityLoopReadsInItsOrderAndStopsAtTheFirstFailure)
 
 TEST_F(LoopPages, TheVelocityLoopWritesAllInOrderOnlyWhenEveryEditPasses)
 {
-    auto* p = Open<TVelocityLoop_F>(&DEVICE_APP::VelocityLoopNodeClick, Device_Form_Kind::VelocityLoop);
+    auto* p = Open<TVelocityLoop_F>("Velocity Loop", Device_Form_Kind::VelocityLoop);
     ASSERT_NE(p, nullptr);
     const std::vector<std::pair<QLineEdit*, int>> typed = {
         {p->edP2_004, 100}, {p->edP2_006, 60}, {p->edP2_007, 50}, {p->edP2_049, 3}, {p->edP1_037, 20}};
@@ -152,7 +152,7 @@ TEST_F(LoopPages, TheVelocityLoopWritesAllInOrderOnlyWhenEveryEditPasses)
 TEST_F(LoopPages, ThePositionLoopShowsTheFullClosedDiagramAndP1075WithTheLoopOn)
 {
     Set(1, 74, 0x0010);
-    auto* p = Open<TPositionLoop_F>(&DEVICE_APP::PositionLoopNodeClick, Device_Form_Kind::PositionLoop);
+    auto* p = Open<TPositionLoop_F>("Position Loop", Device_Form_Kind::PositionLoop);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->PageControl1->currentWidget(), p->tabHalf);
     EXPECT_TRUE(p->gbxP1_075->isHidden());
@@ -180,7 +180,7 @@ TEST_F(LoopPages, ThePositionLoopShowsTheFullClosedDiagramAndP1075WithTheLoopOn)
 
 TEST_F(LoopPages, APageRefusesItsCommandsWhileTheParameterThreadHoldsTheSet)
 {
-    auto* p = Open<TVelocityLoop_F>(&DEVICE_APP::VelocityLoopNodeClick, Device_Form_Kind::VelocityLoop);
+    auto* p = Open<TVelocityLoop_F>("Velocity Loop", Device_Form_Kind::VelocityLoop);
     ASSERT_NE(p, nullptr);
     as_user::click_box(p->edP2_004->parentWidget());
     holder = std::make_unique<Set_Holder>(*ds);

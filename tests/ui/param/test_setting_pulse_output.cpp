@@ -22,7 +22,7 @@ protected:
     }
     TPulseDividor_F* Open_Page()
     {
-        auto* p = Open<TPulseDividor_F>(&DEVICE_APP::PulseOutputNodeClick, Device_Form_Kind::PulseDividor);
+        auto* p = Open<TPulseDividor_F>("Pulse Output", Device_Form_Kind::PulseDividor);
         EXPECT_NE(p, nullptr);
         Settle();
         return p;
