@@ -60,7 +60,7 @@ protected:
     static void Click(QWidget* w)
     {
         ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
+        ASSERT_TRUE(as_user::click(w, QPoint(2, 2)));
     }
     static QStringList Items(QComboBox* list)
     {

@@ -61,7 +61,7 @@ TEST_F(CommandSourcePage, ShowsP1_000DigitByDigitAndStoresNothing)
     ASSERT_NE(p, nullptr);
     for (const Case& c : cases) {
         Set(1, 0, c.value);
-        p->Refresh_Para_Data();
+        p->Refresh_Para_Data();   // what the program does once a read has changed the set (set here from code)
         const auto g = p->Checked_Grid();
         EXPECT_EQ(g.has_value(), c.x >= 0) << std::hex << c.value;
         if (g && c.x >= 0) {
@@ -76,7 +76,7 @@ TEST_F(CommandSourcePage, ShowsP1_000DigitByDigitAndStoresNothing)
     }
     // Filter set 1 lists the texts of section "P1-000_U_1".
     Set(1, 0, 0x1012);
-    p->Refresh_Para_Data();
+    p->Refresh_Para_Data();   // what the program does once a read has changed the set (set here from code)
     EXPECT_EQ(p->cmbP1_000_Y->itemText(1), "1: 20MHz (50 ns)");
     EXPECT_TRUE(Writes().empty());
 }
@@ -250,7 +250,7 @@ TEST_F(CommandSourcePage, OffLineNoSelectionAndABusyDataSetWriteNothing)
     {
         Set_Holder holder(*ds);
         Set(1, 0, 0x0002);   // as the action leaves it; the page does not show it
-        p->Refresh_Para_Data();
+        p->Refresh_Para_Data();   // what the program does once a read has changed the set (set here from code)
         EXPECT_FALSE(p->Checked_Grid() && p->Checked_Grid()->x == 2);
         drive.clear_log();
         click(p->Grid_Radio(1, 0));
