@@ -1,6 +1,7 @@
 // The multi-device scope on an offscreen display: two simulated Vel drives streaming on
-// two pseudo-terminals (link type 4), two devices of a project. Device A's scope window
-// is opened as the tree opens it, its "Multi-Scope" tab makes the page, the user updates
+// two pseudo-terminals (link type 4), two devices of the program's project. Device A's
+// scope window is opened by its "Data Scope" tree node on the main window, its
+// "Multi-Scope" tab makes the page (scrolled at the work area's size), the user updates
 // the list, chooses Device B and anchors; Run and Stop reach the drives in the order the
 // coordinator gives (read from the drives' process-wide request numbers), the client's
 // curves appear on the master's plot, zooms and shifts follow, "Close function" restores
