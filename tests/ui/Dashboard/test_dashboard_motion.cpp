@@ -41,7 +41,6 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
-#include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Adjust_Node_Steps.h"
