@@ -33,6 +33,8 @@
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -51,6 +53,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QShortcut>
@@ -110,6 +113,50 @@ QScrollArea* scroll_box(QWidget* p, const char* name)
     s->setWidgetResizable(false);
     return s;
 }
+// A scroll box that scrolls its page only up and down: the page takes the box's width,
+// as it would in the sheet itself (its panels squeezed to the side panel's width), and at
+// least the height its panels need, so that what lies below the sheet's end stays in reach.
+class Upright_Scroll_Box : public QScrollArea {
+public:
+    explicit Upright_Scroll_Box(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    void Hold(QWidget* page)
+    {
+        setWidget(page);
+        page->installEventFilter(this);
+        Fit();
+    }
+
+protected:
+    // Called for the viewport's resizes too, a scroll bar shown or hidden among them.
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        Fit();
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const bool done = QScrollArea::eventFilter(o, e);
+        // A panel folded or opened, or the channel list filled: the page's height changes.
+        if (o == widget() && e->type() == QEvent::LayoutRequest) QTimer::singleShot(0, this, [this] { Fit(); });
+        return done;
+    }
+
+private:
+    void Fit()
+    {
+        QWidget* page = widget();
+        if (!page) return;
+        const int w = viewport()->width();
+        const int need = page->hasHeightForWidth() ? page->heightForWidth(w) : page->minimumSizeHint().height();
+        const QSize size(w, std::max(need, viewport()->height()));
+        if (page->size() != size) page->resize(size);
+    }
+};
 } // namespace
 
 // The view-history menu as the capture controller sees it: the items of pmBackNext.
@@ -1025,7 +1072,12 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
                 pPage_MultiDeviceCH = page;
                 auto* l = tabSCPMDS->layout() ? tabSCPMDS->layout() : new QVBoxLayout(tabSCPMDS);
                 l->setContentsMargins(0, 0, 0, 0);
-                l->addWidget(page);
+                // Its open panels are taller than the sheet at the work area's size: the
+                // page scrolls, so that the panels' lower controls stay in reach.
+                auto* box = new Upright_Scroll_Box(tabSCPMDS);
+                box->setObjectName("tabSCPMDS_Box");
+                box->Hold(page);
+                l->addWidget(box);
                 page->move(0, 0);
                 page->Load_Caption();
                 page->show();

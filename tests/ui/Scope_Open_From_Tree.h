@@ -1,7 +1,6 @@
-// The scope window opened as the project tree's scope node opens it. On the main window a
+// The scope window opened as the project tree's scope node opens it: on the main window a
 // person clicks the device's "Data Scope" node and the program shows the window in its
-// work area and activates it; a bench without the main window opens it through the node's
-// handler, activates it itself and shows it at a fixed size for the tests that paint it.
+// work area and activates it.
 #pragma once
 #include "Scope/ScopeVel.h"
 #include "device/Device.h"
@@ -75,20 +74,6 @@ inline void Open_Scope_By_Node(Device& dev, QPointer<TScopeVel_F>& w)
         return !w.isNull() && w->isVisible();
     })) << "the scope node opened no scope window";
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-// The same for a bench without the main window: the node's handler, then the activation.
-inline void Open_Scope_From_Tree(Device& dev, QPointer<TScopeVel_F>& w, bool shown = false)
-{
-    DEVICE_APP::ScopeNodeClick(&dev);   // the bench has no project tree to click
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
-    w->FormActivate();   // the bench has no main window, through which a person activates it
-    if (shown) {
-        w->resize(1200, 800);
-        w->show();
-    }
-    QApplication::processEvents();
 }
 
 } // namespace ui_test

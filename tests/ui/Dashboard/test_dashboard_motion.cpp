@@ -41,7 +41,6 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
-#include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Adjust_Node_Steps.h"
@@ -106,15 +105,21 @@ void click_tab_in(QTabWidget* pc, QWidget* tab)
     QApplication::processEvents();
 }
 
-class Dashboard : public ::testing::Test {
+// The program as it starts (main window, project tree); the test attaches the drive, then
+// the device goes into the project and its scope window is opened from its tree node.
+class Dashboard : public App_Fixture {
 public:   // the cases' lambdas play the user on the fixture
+    void Prepare_Files() override { ui_test::Copy_Scope_Window_Data(dash_source_dir()); }
     void SetUp() override
     {
-        const fs::path prog = ui_test::Copy_Scope_Window_Data(dash_source_dir());
+        App_Fixture::SetUp();
+        platform::set_ui(&ui);
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
+        // The notices the device's windows send the main window are read from a queue.
         old_main = DEVICE_APP::Main_Window_Handle;
         DEVICE_APP::Main_Window_Handle = main_q.handle();
     }
@@ -150,21 +155,31 @@ public:   // the cases' lambdas play the user on the fixture
     {
         if (scope) scope->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui_test::Take_Device_Off_Main_Window(dev);
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
         dev.Pause_Clear_Timeout_Thread();
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kDashPort);
         DEVICE_APP::Main_Window_Handle = old_main;
-        IniCfg::pAppIni = nullptr;
+        IniCfg::pAppIni = program_ini;
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        App_Fixture::TearDown();
     }
 
-    // The tree's scope node, then a click on the scope window's "Dashboard" tab.
+    // The device in the program's project, its "Data Scope" node clicked, then a click on
+    // the scope window's "Dashboard" tab.
     void open()
     {
-        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, scope, true));
+        // The device once in the project; a test opening the window again after switches
+        // changed finds the tree showing the device anew.
+        if (std::find(currentProject->DevVector.begin(), currentProject->DevVector.end(), &dev) ==
+            currentProject->DevVector.end())
+            ASSERT_NO_FATAL_FAILURE(ui_test::Put_Device_On_Main_Window(dev));
+        else ProjectTree_F->ReconstructTreeView();
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, scope));
         click_tab(scope->PageControl2, scope->tabDashboard);
         page = dynamic_cast<TScope_Page_Motion_F*>(scope->Motion_Page());
         ASSERT_FALSE(page.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
@@ -278,7 +293,7 @@ public:   // the cases' lambdas play the user on the fixture
         dev.HWC().moduleList.push_back(std::move(dm));
     }
 
-    ui_test::Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
     platform::QueueTarget main_q;

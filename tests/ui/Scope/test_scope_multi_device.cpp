@@ -1,6 +1,7 @@
 // The multi-device scope on an offscreen display: two simulated Vel drives streaming on
-// two pseudo-terminals (link type 4), two devices of a project. Device A's scope window
-// is opened as the tree opens it, its "Multi-Scope" tab makes the page, the user updates
+// two pseudo-terminals (link type 4), two devices of the program's project. Device A's
+// scope window is opened by its "Data Scope" tree node on the main window, its
+// "Multi-Scope" tab makes the page (scrolled at the work area's size), the user updates
 // the list, chooses Device B and anchors; Run and Stop reach the drives in the order the
 // coordinator gives (read from the drives' process-wide request numbers), the client's
 // curves appear on the master's plot, zooms and shifts follow, "Close function" restores
@@ -30,16 +31,22 @@
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/App_Fixture.h"
 #include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
-#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Work_Area_Steps.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
+#include "device/Selected_Device.h"
+#include "app/Vcl_Timer.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -49,6 +56,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,7 +73,10 @@ fs::path mds_source_dir()
 // and unlike anything else the plot paints.
 int32_t Mds_Color(int k) { return (0x10 + 8 * k) << 16 | (0x30 + k); }
 
-class MultiDeviceScope : public ::testing::Test {
+// The program as it starts (main window, project tree) with both devices in its project,
+// each on line to its own simulated drive; the main window fills the screen's free area,
+// as a person has it.
+class MultiDeviceScope : public App_Fixture {
 protected:
     struct Drive {
         sim::Sim_Commands cmds;
@@ -74,19 +85,26 @@ protected:
         Device* dev = nullptr;
         std::unique_ptr<Qt_Form_Registry> reg;
     };
+    void Prepare_Files() override { ui_test::Copy_Scope_Window_Data(mds_source_dir()); }
     void SetUp() override
     {
-        ui_test::Copy_Scope_Window_Data(mds_source_dir());
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        platform::set_ui(&ui);
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
+        program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         for (int k = 0; k < 16; ++k) app_ini.WriteInteger("ColorList", std::to_string(k), Mds_Color(k));
         Qt_Form_Registry::Register_Built_In_Forms();
-        saved_ = currentProject;
-        currentProject = &project;
         ASSERT_NO_FATAL_FAILURE(Start(a, kMdsPortA, "A"));
         ASSERT_NO_FATAL_FAILURE(Start(b, kMdsPortB, "B"));
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        ProjectTree_F->ReconstructTreeView();
+        Main_F->setGeometry(Main_F->screen()->availableGeometry());
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+        QApplication::processEvents();
     }
     void Start(Drive& d, int port, const char* name)
     {
@@ -99,8 +117,8 @@ protected:
         ASSERT_TRUE(d.drive.start());
         d.dev = new Device;
         d.dev->Set_Dev_Name(name);
-        d.dev->Set_Dev_No(project.Get_Max_Device_List_ID() + 1);
-        project.DevVector.push_back(d.dev);
+        d.dev->Set_Dev_No(currentProject->Get_Max_Device_List_ID() + 1);
+        currentProject->DevVector.push_back(d.dev);
         d.reg = std::make_unique<Qt_Form_Registry>(*d.dev);
         d.dev->Set_Form_Registry(d.reg.get());
         ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(*d.dev, port, d.drive.path()));
@@ -121,14 +139,26 @@ protected:
                 d->dev->Set_Link_Receiver(platform::NO_TARGET, 0);
                 d->dev->FreeComm();
                 Free_Registry(*d);
+                // The project lets the fixture's device go; the fixture frees it.
+                ui_test::Take_Device_Off_Main_Window(*d->dev);
+                delete d->dev;
+                d->dev = nullptr;
             }
         }
-        project.ClearDevices();
-        currentProject = saved_;
+        if (currentProject) {
+            for (Device* c : added) {
+                ui_test::Take_Device_Off_Main_Window(*c);
+                delete c;
+            }
+        }
+        added.clear();
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (Drive* d : {&a, &b}) d->drive.stop();
         platform::unregister_port_path(kMdsPortA);
         platform::unregister_port_path(kMdsPortB);
-        IniCfg::pAppIni = nullptr;
+        IniCfg::pAppIni = program_ini;
+        App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
@@ -142,36 +172,38 @@ protected:
         d.dev->Set_Form_Registry(nullptr);
         d.reg.reset();
     }
-    // A device taken out of the project, its windows with it.
+    // A device taken out of the project, its windows with it, and the tree shown again
+    // without it.
     void Delete_Device(Drive& d)
     {
         if (d.scope) d.scope->stop();
         d.dev->Set_Link_Receiver(platform::NO_TARGET, 0);
         Free_Registry(d);
-        project.DeleteDevice(d.dev);
+        if (selectedDevice == d.dev) selectedDevice = nullptr;
+        currentProject->DeleteDevice(d.dev);
         d.dev = nullptr;
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
     }
 
-    // Device A's window from the tree, shown, and its "Multi-Scope" tab chosen.
+    // Device A's window opened by its "Data Scope" node, and its "Multi-Scope" tab chosen.
     void Open_Page()
     {
-        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(*a.dev, wa, true));
-        // The left half of the screen, the right half kept for Device B's window.
-        wa->setGeometry(0, 0, 800, 900);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(*a.dev, wa));
         ASSERT_TRUE(ui_test::choose_sheet(wa->PageControl2, wa->tabSCPMDS));
         page = wa->MultiDeviceCH_Page();
         ASSERT_NE(page, nullptr);
     }
-    // Device B's window opened from the page; a person moves it beside Device A's so that
-    // both stay in reach.
+    // Device B's window opened from the page. The two windows share the work area; a
+    // person brings Device A's back to the front by its tab to go on on its page.
     void Open_B()
     {
         ASSERT_TRUE(Click(page->btnOpenDeviceForm_B));
         wb = TScopeVel_F::Of_Device(b.dev);
         if (!wb) return;
-        wb->setGeometry(wa->frameGeometry().right() + 1, wa->y(), 800, 900);
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::wait_until([&] { return wb->isVisible(); }));
+        ASSERT_TRUE(ui_test::Choose_Window_Tab(wa));
+        ASSERT_TRUE(ui_test::In_Front(wa));
     }
     // Device A's window, its Multi-Scope tab, Device B chosen and anchored.
     void Anchor()
@@ -186,6 +218,8 @@ protected:
         ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
         QApplication::processEvents();
     }
+    // A window brought to the front by its tab, for the person's next act on it.
+    static bool Front(QWidget* w) { return ui_test::Choose_Window_Tab(w) && ui_test::In_Front(w); }
     // A button of the page, brought into view in its panel first.
     static bool Click(QWidget* b) { return ui_test::click_in_view(b); }
     // The request number of the drive's last write of P3.008 with the value.
@@ -216,15 +250,41 @@ protected:
         return n;
     }
 
-    ui_test::Temp_Program_Folders folders;
+    platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
     Drive a, b;
-    Project project;
-    Project* saved_ = nullptr;
+    std::vector<Device*> added;   // devices a test put in the project besides A and B
     QPointer<TScopeVel_F> wa, wb;
     TScope_MultiDeviceCH_F* page = nullptr;
 };
+
+// The page at the size the main window's work area gives the window: every control of
+// the open panel is brought into reach as a person brings it, the device panel's before
+// the anchoring, the operation panel's and the last channel's after it.
+TEST_F(MultiDeviceScope, EveryControlOfThePageComesIntoReachAtTheWorkAreaSize)
+{
+    const auto in_reach = [](QWidget* w) -> ::testing::AssertionResult {
+        if (!ui_test::bring_to_front(w) || !as_user::scroll_into_view(w))
+            return ::testing::AssertionFailure() << as_user::describe(w) << " is brought into no view";
+        return as_user::detail::reachable(w, w->rect().center());
+    };
+    ASSERT_NO_FATAL_FAILURE(Open_Page());
+    for (QWidget* w : std::initializer_list<QWidget*>{page->cbxDevList1, page->cbxDevList2, page->btnShowDeviceList,
+                                                      page->btnAddDevice, page->btnOpenDeviceForm_A,
+                                                      page->btnOpenDeviceForm_B, page->btnSinkDevice})
+        EXPECT_TRUE(in_reach(w));
+    ASSERT_TRUE(Click(page->btnShowDeviceList));
+    ASSERT_NO_FATAL_FAILURE(Open_B());
+    ASSERT_FALSE(wb.isNull());
+    ASSERT_FALSE(page->CH_Frames().empty());
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             page->btnRun_MDS, page->btnStop_MDS, page->btnUnSink, page->edMoveOffset, page->btnMoveLeft,
+             page->btnMoveRight, page->btnMoveUp, page->btnMoveDown, page->ragrpSel->Item(0), page->ragrpSel->Item(1),
+             page->btnTrimFront, page->btnMDS_File, page->chbxMDSCheckAll, page->Button1, page->Button2,
+             page->CH_Frames().back()->cbxCH_Show})
+        EXPECT_TRUE(in_reach(w));
+}
 
 TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheClientOnTheMaster)
 {
@@ -244,8 +304,10 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     EXPECT_FALSE(page->catePalOp->Is_Collapsed());
     EXPECT_TRUE(page->catePalSink->Is_Collapsed());
     // The client's own Multi-Scope tab makes no page.
+    ASSERT_TRUE(Front(wb));
     ASSERT_TRUE(ui_test::choose_sheet(wb->PageControl2, wb->tabSCPMDS));
     EXPECT_EQ(wb->MultiDeviceCH_Page(), nullptr);
+    ASSERT_TRUE(Front(wa));
     // Device B's channels as compact frames in colours 8 to 15, stacked in "CH List".
     const int n = wb->Get_Scope_Worker()->Get_CH_Count();
     ASSERT_EQ(int(page->CH_Frames().size()), n);
@@ -397,6 +459,7 @@ TEST_F(MultiDeviceScope, ClosingTheMastersWindowReleasesTheClient)
     EXPECT_FALSE(wb->Is_MDS_Mode());
     EXPECT_TRUE(wb->bbRun->isEnabled());
     EXPECT_EQ(wb->Get_MDS_Scope_Worker(0), nullptr);
+    ASSERT_TRUE(Front(wb));
     ASSERT_TRUE(ui_test::click_tool(wb->ToolBar1, wb->tbZoomIn));
     wb->DrawDSPData(DRAW_ALL);
 }
@@ -422,9 +485,10 @@ TEST_F(MultiDeviceScope, ARefusedClientStartStartsNoMasterAndADeletedClientIsLet
     EXPECT_TRUE(wb.isNull());
     EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), nullptr);
     auto* c = new Device;
-    c->Set_Dev_No(project.Get_Max_Device_List_ID() + 1);
+    c->Set_Dev_No(currentProject->Get_Max_Device_List_ID() + 1);
     EXPECT_EQ(c->Get_Dev_No(), number_b);
-    project.DevVector.push_back(c);
+    currentProject->DevVector.push_back(c);
+    added.push_back(c);
     ASSERT_TRUE(ui_test::click_tool(wa->ToolBar1, wa->tbZoomOut));
     wa->DrawDSPData(DRAW_ALL);
     ASSERT_TRUE(Click(page->btnUnSink));
@@ -436,7 +500,7 @@ TEST_F(MultiDeviceScope, ARefusedClientStartStartsNoMasterAndADeletedClientIsLet
 TEST_F(MultiDeviceScope, DeviceBIsChosenByTheNumberInItsTitleAndRefusedWithoutOne)
 {
     ASSERT_NO_FATAL_FAILURE(Open_Page());
-    EXPECT_EQ(page->parentWidget(), wa->tabSCPMDS);
+    EXPECT_TRUE(wa->tabSCPMDS->isAncestorOf(page));
 
     // The operation panel before both windows are open goes back to the device panel.
     ASSERT_TRUE(ui_test::click_title_check(page->catePalOp));
