@@ -204,9 +204,10 @@ protected:
     // The popup as the user opens it on the pages: whether it offers to close the page.
     bool Popup_Offers_Close()
     {
-        emit editor->pgctlPara->customContextMenuRequested(QPoint(10, 10));
+        QMenu* m = as_user::right_click(editor->pgctlPara, QPoint(10, 10));
+        if (!m) return false;
         const bool offered = editor->CloseCmpResultPage1->isVisible();
-        editor->popmuPara->hide();
+        m->close();
         return offered;
     }
 

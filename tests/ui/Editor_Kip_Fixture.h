@@ -9,6 +9,7 @@
 #include "Editor_Test_Fixture.h"
 #include "Grid_Kip_Fixture.h"
 #include "Ui_Waits.h"
+#include "tests/ui/support/As_User.h"
 
 #include "HWconfig/HWconfig_Worker.h"
 #include "HWconfig/Module_Base.h"
@@ -61,6 +62,9 @@ protected:
     {
         Grid_Kip_Fixture::SetUp();
         if (HasFatalFailure()) return;
+        // The grid's own window of the shared rig, which the editor's tests do not use, put
+        // away: a person has the main window with its editor in front.
+        window.hide();
         Para_Editor_Registration::Install();
         // The editor is a tool window of the main window's area: on show as the user has it.
         Main_F->show();
@@ -121,8 +125,8 @@ protected:
     {
         QTreeWidgetItem* b = Button_Of(station == kCM ? "CM" : station == kPM ? "PM" : "Axis[" + std::to_string(station) + "]");
         ASSERT_NE(b, nullptr) << station;
-        editor->catbnAxList->setCurrentItem(b);
-        emit editor->catbnAxList->itemClicked(b, 0);
+        editor->catbnAxList->scrollToItem(b);
+        ASSERT_TRUE(as_user::click(editor->catbnAxList->viewport(), editor->catbnAxList->visualItemRect(b).center()));
     }
     int Shown_Station() const { return editor->pActiveMUnit ? editor->pActiveMUnit->nStationID : -1; }
     TParaM_Grid_FrameF* Page(int index) const { return editor->ParaGroupUIList.at(size_t(index))->pGridFrame; }
@@ -167,7 +171,7 @@ protected:
             auto& f = static_cast<TParaM_Setting_F&>(d);
             EXPECT_EQ(f.pgcSetType->currentWidget(), f.tbsReadOpt);
             f.ragReadOpt->Set_Item_Index(0);
-            f.btnOk->click();
+            EXPECT_TRUE(as_user::click(f.btnOk));
         });
         p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); })); });
         if (more) more(p);

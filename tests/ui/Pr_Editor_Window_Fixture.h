@@ -142,7 +142,7 @@ protected:
     // The editor opened as Open_Pr does, in the main window the program's start shows.
     TPrMode_F* Open_Shown()
     {
-        Main_F->showMaximized();
+        Main_F->showMaximized();   // the program's start shows it so, not a person's act
         TPrMode_F* w = Open_Pr();
         if (w) {
             EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));

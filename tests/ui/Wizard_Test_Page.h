@@ -74,7 +74,7 @@ public:
             int32_t g = -1, i = -1;
             Parse_GPID(e->objectName(), g, i);
             bool modified = false;
-            e->setText(QString::fromStdString(pDevice->PARA_Get_Val_Text(nStation, g, i, modified)));
+            e->setText(QString::fromStdString(pDevice->PARA_Get_Val_Text(nStation, g, i, modified)));   // the test's stand-in page fills its own fields: not a person's act
             if (QLabel* mark = findChild<QLabel*>(QString("lbP%1_%2_modify").arg(g).arg(i, 3, 10, QChar('0'))))
                 mark->setVisible(modified);
         }

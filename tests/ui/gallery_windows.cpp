@@ -185,7 +185,7 @@ protected:
             // person answers it; any other is cancelled once pictured.
             if (auto act = dialog_acts_.find(dlg.objectName().toStdString()); act != dialog_acts_.end()) act->second(dlg);
         };
-        Main_F->showMaximized();
+        Main_F->showMaximized();   // the program's start shows it so, not a person's act
         settle_for(200);
     }
     void TearDown() override

@@ -204,8 +204,8 @@ TEST_F(LinkWindows, FrameShowsThePagesOfTheModelsConnectors)
     for (const Case& c : cases) {
         inf_store = c.inf;
         // What the previous model's page left, set from code: these boxes may be hidden on it.
-        f->cbxbAutoScan->setChecked(true);
-        f->edTcpPort->setText("x");
+        f->cbxbAutoScan->setChecked(true);   // the earlier page's leftover, maybe hidden: not a person's act
+        f->edTcpPort->setText("x");   // the earlier page's leftover, maybe hidden: not a person's act
         f->UI_Set_Device(&inf_store);
         QStringList tabs;
         for (int i = 0; i < f->pgctlCommType->count(); ++i)

@@ -76,10 +76,10 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
         ASSERT_FALSE(page->ckbP2125_B3->isChecked());
         // The server answers no frequency-response status, so the page keeps its level box
         // hidden (the window tests tick it on the simulated drive): clicked from code here.
-        page->ckbP2125_B3->click();
+        page->ckbP2125_B3->click();   // hidden without the drive's status: no person clicks it
         EXPECT_TRUE(page->ckbP2125_B3->isChecked());
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10039);
-        page->ckbP2125_B3->click();
+        page->ckbP2125_B3->click();   // hidden without the drive's status: no person clicks it
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10031);
 
         // One step up from the drive's level (the server holds no limit: the bar's top).
@@ -239,10 +239,10 @@ TEST(GainTunePagePeer, DashboardGainModePageChangesOnlyBit3AndStepsTheLevelOnAPy
         EXPECT_EQ(page->edCmdResponse->text(), "33");
 
         // As above: the level box stays hidden without the status, clicked from code.
-        page->ckbP2125_B3->click();
+        page->ckbP2125_B3->click();   // hidden without the drive's status: no person clicks it
         EXPECT_TRUE(page->ckbP2125_B3->isChecked());
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10039);
-        page->ckbP2125_B3->click();
+        page->ckbP2125_B3->click();   // hidden without the drive's status: no person clicks it
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10031);
 
         EXPECT_TRUE(as_user::click(page->bbtnFreqResInc));

@@ -170,7 +170,7 @@ TEST_F(AxisPicker, TakesTheNumberBetweenTheFirstBrackets)
         // Entries made up for the reading of the chosen text, put in from code.
         combo->clear();
         combo->addItem(c.text);
-        combo->setCurrentIndex(0);
+        combo->setCurrentIndex(0);   // an entry made up by the test: no person chooses it
         int axis = -1;
         EXPECT_EQ(Dlg_Device_Opt_F->Get_Selected_Axis(axis), c.ok) << c.text;
         if (c.ok) {

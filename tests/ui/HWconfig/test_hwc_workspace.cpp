@@ -243,7 +243,7 @@ TEST_F(HwcWorkspace, TheStationCheckRefusesADuplicate)
         Scripted_Prompt script;   // unchanged: nothing asked
         f->edStationExit();
     }
-    f->edStation->setText("2");
+    f->edStation->setText("2");   // read-only on the page: no person types a station
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Ok);
@@ -253,7 +253,7 @@ TEST_F(HwcWorkspace, TheStationCheckRefusesADuplicate)
     }
     EXPECT_EQ(f->edStation->text(), "1");
     EXPECT_EQ(cfg.moduleList[0]->unitList[0]->stationID, 1);
-    f->edStation->setText("7");
+    f->edStation->setText("7");   // read-only on the page: no person types a station
     f->edStationKeyUp(Qt::Key_A);   // other keys do nothing
     EXPECT_EQ(cfg.moduleList[0]->unitList[0]->stationID, 1);
     f->edStationExit();

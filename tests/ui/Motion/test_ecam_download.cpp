@@ -159,7 +159,7 @@ TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
         int ticks = 0, reads_before_5s = 0;
         while (w->Timer2->Enabled() && ticks < 40) {
             clk.advance(800);
-            emit w->Timer2->Timer();
+            emit w->Timer2->Timer();   // the timer's tick on the test's clock, not a person's act
             ++ticks;
             if (w->Timer2->Enabled()) {
                 EXPECT_FALSE(w->isEnabled());

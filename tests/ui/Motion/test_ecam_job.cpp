@@ -49,7 +49,7 @@ protected:
         dev->SW_ECAM_NODE = true;
         dev->SW_MOTION_MAIN_NODE = true;
         dev->Cfg_Fmt_Ver = 2;
-        Main_F->showMaximized();
+        Main_F->showMaximized();   // the program's start shows it so, not a person's act
         ProjectTree_F->ReconstructTreeView();
         ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
     }

@@ -32,7 +32,7 @@ protected:
         EXPECT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
         EXPECT_TRUE(dev->HWC_Set_Info(&read));
         // The program's start shows its main window and the device in its project tree.
-        Main_F->showMaximized();
+        Main_F->showMaximized();   // the program's start shows it so, not a person's act
         ProjectTree_F->ReconstructTreeView();
         return pr_editor_test::open_from_tree(dev);
     }

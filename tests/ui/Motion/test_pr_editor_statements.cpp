@@ -199,7 +199,10 @@ TEST_F(PrStatementWindow, RowsMoveByDragAndByTheMoveMenuAndAConstantDivisorOfZer
     EXPECT_EQ(held(4).data_word, held(4).header);
 
     // "Move" offers every expression row but the highlighted one (3) and moves it there.
-    emit w->popExpressionMenu->aboutToShow();
+    ASSERT_EQ(w->nExprRow, 3);
+    ASSERT_TRUE(as_user::scroll_into_view(g->viewport(), g->visualRect(g->model()->index(3, 0)).center()));
+    QMenu* popup = as_user::right_click(g->viewport(), g->visualRect(g->model()->index(3, 0)).center());
+    ASSERT_EQ(popup, w->popExpressionMenu);
     std::vector<std::string> offered;
     QAction* to_first = nullptr;
     for (QAction* a : w->popMoveToSubItem->actions()) {
@@ -208,7 +211,11 @@ TEST_F(PrStatementWindow, RowsMoveByDragAndByTheMoveMenuAndAConstantDivisorOfZer
     }
     EXPECT_EQ(offered, (V{"1", "2"}));
     ASSERT_NE(to_first, nullptr);
-    to_first->trigger();
+    const QPoint move_at = popup->actionGeometry(w->popMoveToSubItem->menuAction()).center();
+    QTest::mouseMove(popup, move_at);
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, move_at);
+    ASSERT_TRUE(as_user::wait_until([&] { return w->popMoveToSubItem->isVisible(); }));
+    ASSERT_TRUE(as_user::click(w->popMoveToSubItem, w->popMoveToSubItem->actionGeometry(to_first).center()));
     EXPECT_EQ(order(), (V{"User[*]@1", "User[*]@2", "User[*]@3"}));
 
     // The empty last row dragged up stays at the end and moves nothing.

@@ -84,7 +84,6 @@ TEST_F(PrEditorWindow, NextAndPreviousFoldTheShownPathAndMoveTheSelection)
     ASSERT_NE(w, nullptr);
     Show_Path(w, 1);
     type_in(w->edPr_Data, "2500");
-    w->edPr_Data->textEdited("2500");
     press(w->bbNext);
     EXPECT_EQ(w->nPathNo, 2);
     EXPECT_EQ(w->cbMain->Selected_Item(), 1);
@@ -167,7 +166,7 @@ TEST_F(PrEditorWindow, AThreeAxisPathReadsShowsAndWritesEachAxisItsOwnDataWord)
     }
     ASSERT_NE(Open_And_Read(), nullptr);
     Become_Vez_Drive();
-    Main_F->showMaximized();
+    Main_F->showMaximized();   // the program's start shows it so, not a person's act
     TPrMode_F* w = pr_editor_test::open_from_tree(dev);
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back()) << " | "
                           << (rec.pane_lines().empty() ? std::string() : rec.pane_lines().back());
@@ -253,7 +252,7 @@ TEST_F(PrEditorWindow, ToolBarAndDebugTabCommandsHelpStopProgressP252MotorKindAn
     // open's boxes, and the other two are never named.
     rec.messages.clear();
     rec.pane.clear();
-    w->OnDropFiles({"/tmp/vadoz-missing-a.par", "/tmp/vadoz-missing-b.par", "/tmp/vadoz-missing-c.par"});
+    w->OnDropFiles({"/tmp/vadoz-missing-a.par", "/tmp/vadoz-missing-b.par", "/tmp/vadoz-missing-c.par"});   // no test can drag files from a file manager onto the window
     ASSERT_FALSE(rec.messages.empty());
     EXPECT_EQ(rec.messages.back(), "Open file failed!");
     for (const std::string& l : rec.pane_lines()) EXPECT_EQ(l.find("missing-b"), std::string::npos) << l;

@@ -727,7 +727,7 @@ TEST_F(ScopeLayoutValues, TheContourWindowShowsItsOwnTabsAndNoCaptureItems)
     EXPECT_FALSE(c->paScreen->isHidden());
     EXPECT_FALSE(c->StopCondition_Page()->ckFFT->isHidden());
     c->resize(1500, c->height());
-    c->showMaximized();
+    c->showMaximized();   // the state the layout call meets; the test makes the call, not a person
     QApplication::processEvents();
     const int maximised = c->width();
     c->UI_Set_Compact_Layout(false);

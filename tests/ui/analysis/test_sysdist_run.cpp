@@ -779,7 +779,7 @@ TEST_F(SysDistWindowRun, TheCancelledRunsPageIsClosedWithItsButton)
             });
         });
     });
-    w->bbRun->click();
+    EXPECT_TRUE(as_user::click(w->bbRun));
     EXPECT_TRUE(cancel_page);
     EXPECT_TRUE(closed);
 }

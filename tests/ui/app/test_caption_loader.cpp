@@ -177,17 +177,17 @@ TEST_F(CaptionLoader, ItemListsComboTreeRadioGroupListBox)
     QWidget form;
     auto* combo = add("TComboBox", "Combo", new QComboBox(&form));
     combo->addItems({"a", "b", "c"});
-    combo->setCurrentIndex(2);
+    combo->setCurrentIndex(2);   // a widget of the loader's test, no window: not a person's act
     // What the items stand for (a device list's serial numbers) stays with them.
     for (int i = 0; i < 3; ++i) combo->setItemData(i, 100 + i);
     // A list with nothing chosen shows an item as its prompt; one without a prompt stays bare.
     auto* prompted = add("TComboBox", "Combo", new QComboBox(&form));
     prompted->addItems({"a", "b", "c"});
-    prompted->setCurrentIndex(-1);
+    prompted->setCurrentIndex(-1);   // a widget of the loader's test, no window: not a person's act
     prompted->setPlaceholderText("a");
     auto* bare = add("TComboBox", "Combo", new QComboBox(&form));
     bare->addItems({"a", "b"});
-    bare->setCurrentIndex(-1);
+    bare->setCurrentIndex(-1);   // a widget of the loader's test, no window: not a person's act
     auto* tree = add("TTreeView", "Tree", new QTreeWidget(&form));
     auto* top0 = new QTreeWidgetItem(tree, QStringList{"t0"});
     new QTreeWidgetItem(top0, QStringList{"child stays"});

@@ -85,7 +85,7 @@ TEST_F(DevOptions, TheAccessCodeUnlocksWrongCodesAreRefused)
     EXPECT_FALSE(Main_F->muSetting->menuAction()->isVisible());
 
     // No page shown, set from code (a person always has one): the unlock then shows its own.
-    w().PageControl1->setCurrentIndex(-1);
+    w().PageControl1->setCurrentIndex(-1);   // no page at all: no person can leave the window so
     EXPECT_EQ(unlock("  4719 "), "");   // blanks around it are accepted
     EXPECT_TRUE(w().Unlocked());
     EXPECT_TRUE(tab_shown(w().tsSW));

@@ -133,8 +133,8 @@ TEST_F(SettingsWindow, ParameterPageReadsAndWritesAPPini)
 {
     open([](TAPP_Settings_F& f) {
         // Stale ticks on the page not shown, which no person makes: opening the page reads the file again.
-        f.ckbParaProp_AutoLoad->setChecked(false);
-        f.ckbParaProp_Ask->setChecked(false);
+        f.ckbParaProp_AutoLoad->setChecked(false);   // a stale tick on a page not shown: no person makes it
+        f.ckbParaProp_Ask->setChecked(false);   // a stale tick on a page not shown: no person makes it
         ASSERT_TRUE(as_user::choose_tab(f.PageControl1->tabBar(), "Parameter"));   // no [Para_Property]: both on
         EXPECT_TRUE(f.ckbParaProp_AutoLoad->isChecked());
         EXPECT_TRUE(f.ckbParaProp_Ask->isChecked());
@@ -148,7 +148,7 @@ TEST_F(SettingsWindow, ParameterPageReadsAndWritesAPPini)
     open([](TAPP_Settings_F& f) {
         ASSERT_TRUE(as_user::choose_tab(f.PageControl1->tabBar(), "Main APP"));
         // A stale tick on the page not shown, which no person makes.
-        f.ckbParaProp_Ask->setChecked(true);
+        f.ckbParaProp_Ask->setChecked(true);   // a stale tick on a page not shown: no person makes it
         ASSERT_TRUE(as_user::choose_tab(f.PageControl1->tabBar(), "Parameter"));
         EXPECT_FALSE(f.ckbParaProp_Ask->isChecked());
         f.close();

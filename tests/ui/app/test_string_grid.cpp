@@ -259,8 +259,8 @@ TEST(StringGrid, ScrollBarsWheelAndKeysMoveByWholeRowsAndColumnsAndFixedCellsSta
     };
     // The bars are set to exact places from code: the grid following its bars is the subject.
     const std::vector<Move> moves = {
-        {"vertical bar", [&] { vb->setValue(30); }, 1, 30},
-        {"horizontal bar", [&] { hb->setValue(4); }, 4, 30},
+        {"vertical bar", [&] { vb->setValue(30); }, 1, 30},   // the grid class itself: an exact bar place no drag gives
+        {"horizontal bar", [&] { hb->setValue(4); }, 4, 30},   // the grid class itself: an exact bar place no drag gives
         {"wheel down one notch", [&] { rig.wheel({0, -120}); }, 4, 30 + lines},
         {"wheel up two notches", [&] { rig.wheel({0, 240}); }, 4, 30 - lines},
         {"half notches add up", [&] { rig.wheel({0, -60}); rig.wheel({0, -60}); }, 4, 30},

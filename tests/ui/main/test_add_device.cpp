@@ -27,6 +27,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 
+#include <QStyle>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -97,7 +98,7 @@ void choose_model(TAddDevice_F& w, const QString& model)
         // On line the drive names its model and the box is hidden: the model is set from code.
         const int at = w.cmbDevServo->findText(model);
         ASSERT_GE(at, 0) << model.toStdString();
-        w.cmbDevServo->setCurrentIndex(at);
+        w.cmbDevServo->setCurrentIndex(at);   // hidden on line: no person chooses the model
         return;
     }
     ASSERT_TRUE(as_user::choose(w.cmbDevServo, model));
@@ -431,7 +432,10 @@ TEST_F(AddDeviceSim, ANewDevicesWindowOpensOnTopAndActiveOverAMaximisedOne)
     Device* first = add_off_line();
     QMdiSubWindow* first_frame = frame_of(Qt_Form_Registry::Window_Of(first, Device_Form_Kind::DeviceInfo));
     ASSERT_NE(first_frame, nullptr);
-    first_frame->showMaximized();
+    // The user maximises it with a double click on its title bar.
+    const int title_bar = first_frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first_frame);
+    ASSERT_TRUE(as_user::double_click(first_frame, QPoint(first_frame->width() / 2, title_bar / 2)));
+    ASSERT_TRUE(first_frame->isMaximized());
     area->setActiveSubWindow(first_frame);
     QCoreApplication::processEvents();
     // The user works in it: a click inside gives it the focus, which the main window
@@ -619,7 +623,7 @@ TEST_F(AddDeviceSimAscii, ASuccessfulScanStoresTheFoundSettingsAtOnce)
     // The box shows on the USB page only, but the simulated drive keeps its ASCII framing
     // after the scan's P3.005 write, so the connection after the scan must use the Modbus
     // page's settings: the box is ticked from code.
-    f->cbxbAutoScan->setChecked(true);
+    f->cbxbAutoScan->setChecked(true);   // shown on the USB page only: no person ticks it here
     {
         // The drive answers as a Vel: the switch question comes, declined.
         Scripted_Prompt p;
@@ -663,8 +667,8 @@ TEST_F(AddDevice, TheShippedLanguageFilesHoldTheTextsOfTheWindowAndTheSequence)
     // Captions spoiled from code: the window's activation, as File > Add New Device opens
     // it, must caption it again.
     w.setWindowTitle("-");
-    w.btnAdd->setText("-");
-    w.cbxOffLineOp->setText("-");
+    w.btnAdd->setText("-");   // a caption spoiled from code: no person edits a caption
+    w.cbxOffLineOp->setText("-");   // a caption spoiled from code: no person edits a caption
     QString title, add, off_line;
     {
         Scripted_Prompt p;

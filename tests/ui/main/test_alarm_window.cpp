@@ -233,7 +233,7 @@ TEST_F(AlarmWindow, RefusedResetNamesTheDevicesOwnError)
     TAlarm_f* w = open();
     ASSERT_NE(w, nullptr);
     // A history entry put in from code (the grid takes no typing), to see the reset empty it.
-    w->sgALMhistory->item(1, 1)->setText("AL022");
+    w->sgALMhistory->item(1, 1)->setText("AL022");   // the grid takes no typing: no person writes a history entry
     serial->inject({sim::Fault::Exception, 1, 0, 4});
     click(w->btAlarmReset);
     ASSERT_EQ(rec.messages.size(), 1u);
@@ -353,13 +353,13 @@ TEST_F(AlarmWindow, HiddenSearchButtonShowsItsErrorInTheErrorBox)
     TAlarm_f* w = open();
     ASSERT_NE(w, nullptr);
     // The search panel of the history page is always hidden: no person types in it or presses its button.
-    w->Edit2->setText("zz");
+    w->Edit2->setText("zz");   // the always hidden search panel: no person types in it
     EXPECT_NO_THROW(w->BitBtn2Click());
     ASSERT_EQ(rec.error_boxes.size(), 1u);
     EXPECT_NE(rec.error_boxes[0].find("0xzz"), std::string::npos);
 
     // As above: the always hidden search panel, reached from code.
-    w->Edit2->setText("22");
+    w->Edit2->setText("22");   // the always hidden search panel: no person types in it
     w->BitBtn2Click();
     const auto pane = rec.pane_lines();
     ASSERT_FALSE(pane.empty());

@@ -219,7 +219,8 @@ TEST_F(AboutBox, OpensModallyFromTheHelpMenuAndClosesWithOK)
         EXPECT_FALSE(a.stLegal->text().isEmpty());
         click(a.OKButton);
     });
-    Main_F->HelpAbout1->trigger();
+    Main_F->show();
+    ASSERT_TRUE(as_user::menu(Main_F, "Help", "About..."));
     ASSERT_EQ(p.seen.size(), 1u);
     EXPECT_EQ(p.seen[0].result, mr::Ok);
     EXPECT_FALSE(APP_About_F->isVisible());

@@ -163,7 +163,9 @@ TEST_F(DeviceInfoWindow, SingleDriveRowsOnLineAndOffLine)
 
     // Off line: nothing is read, the stored identity still shows.
     dev->FreeComm();
-    w->Refresh_Device_Info();
+    // The device's node clicked again brings the window back, which reads what it shows anew.
+    click_device_node();
+    as_user::wait_until([&] { return cell(g, 1, 10) == "offline"; });
     EXPECT_EQ(cell(g, 1, 6), "---");
     EXPECT_EQ(cell(g, 1, 10), "offline");
     EXPECT_EQ(cell(g, 1, 2).toStdString(), read.Get_Series_Type_Text());
@@ -183,7 +185,7 @@ TEST_F(DeviceInfoWindow, CopyCopyAllAndTheWidthRule)
     TDeviceInfo_F* w = open();
     ASSERT_NE(w, nullptr);
     QClipboard* clip = QGuiApplication::clipboard();
-    clip->setText("before");
+    clip->setText("before");   // the clipboard's content before the test, not a person's act
     // Every right click or key in the grid picks a cell first: no person copies with none picked.
     w->N19Click();
     EXPECT_EQ(clip->text(), "before");

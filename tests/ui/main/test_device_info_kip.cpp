@@ -205,7 +205,9 @@ TEST_F(DeviceInfoKip, ModuleGridListsTheLastModuleFirstWithTheFurtherAxesOfEachD
 
     // Off line the rows say so and the modules, the device's own, still show.
     dev->FreeComm();
-    w->Refresh_Device_Info();
+    // The device's node clicked again brings the window back, which reads what it shows anew.
+    ASSERT_EQ(open(), w);
+    as_user::wait_until([&] { return cell(g, 1, 5) == "offline"; });
     EXPECT_EQ(cell(g, 1, 4), "---");
     EXPECT_EQ(cell(g, 1, 5), "offline");
     EXPECT_EQ(module_rows(m), grid);

@@ -88,7 +88,7 @@ TEST_F(Help_Menu_Window, TheHelpWindowOpensInFrontAndOnTheScreen)
     Device dev;
     dev.DevInf.Set_Dev_ID(3, 16, 0);
     selectedDevice = &dev;
-    Main_F->showMaximized();
+    Main_F->showMaximized();   // the program's start shows it so, not a person's act
     ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
     ASSERT_TRUE(as_user::menu(Main_F, "Help", "Parameter"));
     ASSERT_NE(Help_Service::Window(), nullptr);

@@ -175,7 +175,7 @@ TEST_F(Msg_Pane, HiddenPaneShowsAgainWithTheNextLineButNotWhenCleared)
     // Alt+C clears without showing.
     // The pane's actions sit on the main window, whose own test presses Alt+C and opens its
     // menu; hosted alone here, they are triggered from code.
-    pane->actClearMsg->trigger();
+    pane->actClearMsg->trigger();   // hosted alone without the main window that carries its keys
     EXPECT_TRUE(pane->meErrMsg->toPlainText().isEmpty());
     EXPECT_TRUE(pane->isHidden());
     EXPECT_EQ(pane->actClearMsg->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
@@ -192,7 +192,7 @@ TEST_F(Msg_Pane, HiddenPaneShowsAgainWithTheNextLineButNotWhenCleared)
     EXPECT_TRUE(pane->isVisible());
     EXPECT_EQ(lines().last(), "  as it is");
     click_section(3);
-    pane->N19->trigger();
+    pane->N19->trigger();   // hosted alone without the main window that carries its menu
     EXPECT_TRUE(pane->isVisible());
     EXPECT_TRUE(handle_shown());
 

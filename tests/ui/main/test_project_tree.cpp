@@ -791,8 +791,8 @@ TEST_F(ProjectTree, CommandsAfterARebuildUnderTheOpenPopupDoNothing)
     rebuild();
     // The notice lands between the popup's opening and the person's choice, which no test
     // click can fall between: the items are triggered from code.
-    ProjectTree_F->muDeleteDevice->trigger();
-    ProjectTree_F->muDisconnect->trigger();
+    ProjectTree_F->muDeleteDevice->trigger();   // between the popup's opening and the choice no click can fall
+    ProjectTree_F->muDisconnect->trigger();   // between the popup's opening and the choice no click can fall
     EXPECT_EQ(currentProject->DevVector, (std::vector<Device*>{a, b}));
     EXPECT_TRUE(a->Get_Comm()->Is_Open());
     ASSERT_EQ(root()->childCount(), 2);

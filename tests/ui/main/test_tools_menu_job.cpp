@@ -205,7 +205,7 @@ TEST_F(ToolsMenuJob, AGuideOpensInTheViewerAndOneNotInstalledIsSaidSoInTheHelpWi
     ASSERT_TRUE(second->isVisible());
     // Its text is the first guide's: it is told apart by its place under its own tool.
     // One line: the menu helper picks items by their texts, which both share.
-    second->trigger();
+    second->trigger();   // the menu step picks by text, which two items share
     EXPECT_EQ(opened.size(), 1u);
     QWidget* help = Help_Service::Window();
     ASSERT_NE(help, nullptr);

@@ -285,7 +285,7 @@ TEST_F(TreeStatus, TheAxisListOfAModularDrive)
     // Two entries, stations 3 and 12, put in and picked from code for the program's own read.
     tree->cmbAxisSta->addItem("Axis[3] ");
     tree->cmbAxisSta->addItem("Axis[12] ");
-    tree->cmbAxisSta->setCurrentIndex(0);
+    tree->cmbAxisSta->setCurrentIndex(0);   // entries made up by the test for the program's own read
     EXPECT_EQ(tree->Fetch_AxisStation(), 3);
     struct Case {
         int ask;

@@ -230,7 +230,7 @@ TEST_F(EditorCompareKip, OneResultPageShowsTheSetTheCompareMarkedAndGoesWithItsF
     QPointer<QObject> copy_owner = Copy_Owner();
     ASSERT_NE(copy_owner, nullptr);
     ASSERT_TRUE(Popup_Offers_Close());
-    editor->CloseCmpResultPage1->trigger();
+    ASSERT_TRUE(as_user::context_menu(editor->pgctlPara, QPoint(10, 10), "Close Cmp. Result Page"));
     EXPECT_EQ(editor->CMP_UI_Page_Index(), -1);
     EXPECT_EQ(editor->ParaGroupUIList, kept);
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(editor->pgctlPara->indexOf(kept[i]->pTabSheet), int(i));
@@ -266,7 +266,8 @@ TEST_F(EditorCompareKip, OneResultPageShowsTheSetTheCompareMarkedAndGoesWithItsF
             if (editor->catbnAxList->topLevelItem(c)->child(b)->text(0).contains("[2]"))
                 axis2 = editor->catbnAxList->topLevelItem(c)->child(b);
     ASSERT_NE(axis2, nullptr);
-    emit editor->catbnAxList->itemClicked(axis2, 0);
+    editor->catbnAxList->scrollToItem(axis2);
+    ASSERT_TRUE(as_user::click(editor->catbnAxList->viewport(), editor->catbnAxList->visualItemRect(axis2).center()));
     EXPECT_EQ(editor->pActiveMUnit, editor->ParaMWorker.Get_MUnit_By_StationID(2));
     EXPECT_EQ(editor->CMP_UI_Page_Index(), -1);
     EXPECT_EQ(Tabs_Captioned("Vergleich"), 0);

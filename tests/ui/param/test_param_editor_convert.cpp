@@ -72,11 +72,11 @@ protected:
         ASSERT_NE(Message_F, nullptr);
         ASSERT_NE(ParaM_Form_F, nullptr);
         Message_F->MemoMSG->clear();
-        ParaM_Form_F->cbUseDef->setChecked(false);
+        ParaM_Form_F->cbUseDef->setChecked(false);   // the test's starting state, not a person's act
     }
     void TearDown() override
     {
-        if (ParaM_Form_F) ParaM_Form_F->cbUseDef->setChecked(false);
+        if (ParaM_Form_F) ParaM_Form_F->cbUseDef->setChecked(false);   // the next test's starting state, not a person's act
         Editor_Fixture::TearDown();
     }
     // The record of a conversion from a set of version 1001 to one of 1002, both of the

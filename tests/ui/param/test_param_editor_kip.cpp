@@ -11,16 +11,7 @@ using namespace editor_kip;
 
 namespace {
 
-class EditorKip : public Editor_Kip_Fixture {
-protected:
-    void SetUp() override
-    {
-        Editor_Kip_Fixture::SetUp();
-        // The grid's own window of the shared rig, which these tests do not use, put away:
-        // a person has the main window with its editor in front.
-        window.hide();
-    }
-};
+class EditorKip : public Editor_Kip_Fixture {};
 
 TEST_F(EditorKip, TheAxisListShowsTheLastModuleFirstAndKeepsTheChosenStation)
 {

@@ -99,14 +99,14 @@ TEST_F(EditorPages, ANamedGroupSelectsItsPage)
         {"p3.xxx", -1, "Unknown Group"},
     };
     // Without a unit shown, the hidden and motor groups have no place.
-    e.pgctlPara->setCurrentIndex(0);
+    e.pgctlPara->setCurrentIndex(0);   // the page the lookup starts from: the test calls the lookup, not a person
     e.Show_Active_Para_Group("  H1.XXX  ");
     EXPECT_EQ(e.pgctlPara->currentIndex(), 0);
     EXPECT_TRUE(Pane_Has("No module unit is shown!"));
 
     e.pActiveMUnit = &unit;
     for (const Case& c : cases) {
-        e.pgctlPara->setCurrentIndex(5);
+        e.pgctlPara->setCurrentIndex(5);   // the page the lookup starts from: the test calls the lookup, not a person
         rec.pane.clear();
         e.Show_Active_Para_Group(c.text);
         EXPECT_EQ(e.pgctlPara->currentIndex(), c.page < 0 ? 5 : c.page) << c.text;

@@ -274,7 +274,7 @@ TEST_F(EditorWorkspace, TheStatusTickBlinksTheSelectedDevicesNoteWithOneCountFor
     e->ParaMWorker.DevInf.nVer += 1;
 
     // The main window's tick reaches the selected device's editor, unless a scan is at work.
-    e->stNoteInfo->setText("-");
+    e->stNoteInfo->setText("-");   // a label spoiled to see it rewritten: no person types in it
     Main_F->bStatusScanBusy = true;
     Main_F->Timer_Status_ScanTimer();
     EXPECT_EQ(Caption(e), "-");

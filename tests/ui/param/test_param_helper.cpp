@@ -39,7 +39,7 @@ protected:
     {
         return [=](TParaM_PHelper_F& h) {
             as_user::type_into(h.edVal, text);
-            (write ? h.bbWrite : h.bbOK)->click();
+            as_user::click(write ? h.bbWrite : h.bbOK);
             if (stayed) *stayed = h.isVisible();
             if (h.isVisible()) as_user::click(h.bbNo);
         };

@@ -641,7 +641,7 @@ TEST_F(UdgDialog, ExportsTheSetupsFileAsLastWritten)
     EXPECT_NE(pane.back().find("copy.xml"), std::string::npos);
 
     rec.messages.clear();
-    d.cbUDG_setup_list->setCurrentIndex(-1);
+    d.cbUDG_setup_list->setCurrentIndex(-1);   // no person can choose nothing in the list
     as_user::click(d.bbtExportUDG);
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Please select a setup to export!"});
 }

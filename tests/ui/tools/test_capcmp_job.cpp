@@ -64,7 +64,7 @@ protected:
         dev->Set_ParaM_Worker(set.get());
         dev->SW_CAPCMP_NODE = 7;   // capture, compare and the data array
         dev->SW_MOTION_MAIN_NODE = true;
-        Main_F->showMaximized();
+        Main_F->showMaximized();   // the program's start shows it so, not a person's act
         ProjectTree_F->ReconstructTreeView();
         ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
     }

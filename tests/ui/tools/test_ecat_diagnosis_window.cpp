@@ -396,15 +396,15 @@ TEST_F(EcatDiagnosisWindow, HiddenTestControls)
     open();
     click(w->btDiagnosis);
     // The developer's test controls are never shown: their fields are filled from code.
-    w->Edit1->setText(" 0x001A ");
+    w->Edit1->setText(" 0x001A ");   // a never shown developer's field: no person types in it
     w->Button1->click();   // hidden: pressed as the developer's test control
     EXPECT_EQ(value(w->strgServoStatus, 4), "[0x001A]:Synchronization error");
     EXPECT_EQ(w->pglDetail->currentWidget(), w->tbsErrList);
-    w->Edit1->setText("1O");
+    w->Edit1->setText("1O");   // a never shown developer's field: no person types in it
     w->Button1->click();   // hidden: pressed as the developer's test control
     EXPECT_EQ(rec.messages, std::vector<std::string>{"'1O' is not a valid integer value"});
-    w->Edit2->setText("0x204");
-    w->Edit3->setText("0");
+    w->Edit2->setText("0x204");   // a never shown developer's field: no person types in it
+    w->Edit3->setText("0");   // a never shown developer's field: no person types in it
     w->Button3->click();   // hidden: pressed as the developer's test control
     EXPECT_EQ(value(w->strgMotionStatus, 2), "0 (0.1%)");
 }

@@ -223,7 +223,7 @@ protected:
         // The test library types no character beyond ASCII: it is put into the field a
         // person can reach, then a key ends the typing.
         EXPECT_TRUE(as_user::can_use(w->edBarCode));
-        w->edBarCode->setText(text);
+        w->edBarCode->setText(text);   // the test library types no character beyond ASCII
         QTest::keyClick(w->edBarCode, Qt::Key_End);
     }
 

@@ -80,10 +80,10 @@ protected:
         platform::unregister_port_path(934);
         App_Fixture::TearDown();
     }
-    // The developer window's "Enable Parameter Tool" box, as the user clicks it.
+    // The developer window's "Enable Parameter Tool" box clicked.
     TParaM_RD_Tool_F* click_box()
     {
-        MainGod_F->cbxEnableParaRDTool->click();
+        MainGod_F->cbxEnableParaRDTool->click();   // a developer-only box of a window not shown here
         settle();
         return rd_tool();
     }
