@@ -378,19 +378,24 @@ void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::conditi
     const uint32_t owed = t.sent - t.answered;
     bool looked = false;   // the receive loop read the line after the owed answers' time
     auto heard_when_looked = t.last_heard;
+    // Bytes that keep coming push the wait on (an answer may be arriving); a line that
+    // never falls quiet (noise, a peer that chatters) must not hold the request for ever.
+    const auto last_chance = std::chrono::steady_clock::now() + 3 * life + one_try;
     for (;;) {
         if (!t.Owed() || !bOpen) break;
-        const auto until = std::max(t.last_sent + life, t.last_heard + one_try);
-        if (std::chrono::steady_clock::now() >= until) {
+        const auto until = std::min(std::max(t.last_sent + life, t.last_heard + one_try), last_chance);
+        const bool too_long = std::chrono::steady_clock::now() >= last_chance;
+        if (too_long || std::chrono::steady_clock::now() >= until) {
             // On a busy machine the receive loop may be behind, with the owed answer still
             // in the port's buffer: it would be cut after the next request went out and taken
             // for that one's. So it is taken for lost only once the loop has found the line
             // empty after its time.
-            if (t.counts_idle && !(looked && t.last_heard == heard_when_looked)) {
+            if (!too_long && t.counts_idle && !(looked && t.last_heard == heard_when_looked)) {
                 looked = true;
                 heard_when_looked = t.last_heard;
                 const uint64_t passes = t.idle_passes;
-                cv.wait_for(lk, life, [&] { return t.idle_passes > passes || !t.Owed() || !bOpen; });
+                cv.wait_until(lk, std::min(std::chrono::steady_clock::now() + life, last_chance),
+                              [&] { return t.idle_passes > passes || !t.Owed() || !bOpen; });
                 continue;
             }
             ErrMsg::Log_Trace("Answers taken for lost before request " + std::to_string(nRequest_Number) + ": " +
@@ -406,7 +411,9 @@ void BASE_COMM::Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::
                                          const int& seen, Answer_Tally& t, int try_ms)
 {
     if (t.lost == 0) return;
-    for (;;) {
+    // As long as replies keep coming, but no longer than a quiet wait's passes: a line that
+    // never falls quiet gives the request the reply it has.
+    for (int pass = 0; pass < QUIET_WAIT_PASSES; ++pass) {
         const int before = seen;
         if (!cv.wait_for(lk, std::chrono::milliseconds(std::max(try_ms, 1)), [&] { return seen != before || !bOpen; }))
             break;

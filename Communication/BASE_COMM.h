@@ -368,12 +368,15 @@ protected:
     };
     // The drain of such a link: waits until every try sent has its answer, or until the
     // newest try's answer is past its life, nothing came for one try and the receive loop
-    // has since found the line empty; what is still owed then is taken for lost. lk holds the tally's mutex; cv is notified on its changes.
+    // has since found the line empty; what is still owed then is taken for lost. A line
+    // that never falls quiet ends the wait after three lives and a try at the most. lk
+    // holds the tally's mutex; cv is notified on its changes.
     void Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, Answer_Tally& t);
     // After a request's reply came while answers taken for lost may still come (t.lost):
     // the reply may be one of those, ahead of the request's own. Waits while replies keep
     // coming (`seen` counts them; each replaces the one taken while the request still
-    // wants one) until the line stays quiet for try_ms; what did not come is lost indeed.
+    // wants one) until the line stays quiet for try_ms, for QUIET_WAIT_PASSES tries at the
+    // most; what did not come is lost indeed.
     // lk holds the tally's mutex; cv is notified on its changes.
     void Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
                                   Answer_Tally& t, int try_ms);

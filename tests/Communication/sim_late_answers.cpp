@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -170,6 +173,46 @@ TEST_P(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
         ASSERT_TRUE(rig.link->Read_N(1, uint16_t(reg), 1, &v)) << rig.link->Get_Err_Msg();
         EXPECT_EQ(v, want) << "a read one answer behind";
     }
+}
+
+// A try whose answer never comes, and then a line that never falls quiet (stray bytes a
+// few milliseconds apart, as from a chattering peer): bytes on the line may be the owed
+// answer arriving, but they must not hold the next request for as long as they come. The
+// next request ends (with its answer or without) while the bytes still come, and once they
+// stop the link reads right again.
+TEST_P(LateAnswerStream, ALineThatNeverFallsQuietDoesNotHoldTheNextRequest)
+{
+    const testsupport::Shipped_Reply_Waits shipped;
+    commtest::Link_Rig rig(GetParam().type, GetParam().ptrl);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    {
+        std::lock_guard lk(rig.serial->lock());
+        rig.serial->model().set_reg(1, 0x0100, 0x1111);
+    }
+    rig.link->Set_Max_Retry(1);
+    rig.serial->inject({sim::Fault::No_Answer, 1});
+    uint16_t v = 0;
+    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the first try has no answer";
+
+    std::atomic<bool> stop{false}, chattering{true};
+    std::thread chatter([&] {
+        // Far longer than any wait the link may make for an owed answer.
+        for (int i = 0; i < 6000 && !stop; ++i) {
+            rig.serial->send_raw({0x55, 0x55, 0x55, 0x55}, stop);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        chattering = false;
+    });
+    v = 0;
+    (void)rig.link->Read_N(1, 0x0100, 1, &v);   // the stray bytes may spoil its answer
+    const bool ended_while_chattering = chattering;
+    stop = true;
+    chatter.join();
+    EXPECT_TRUE(ended_while_chattering) << "the request waited until the line fell quiet";
+    rig.link->Set_Max_Retry(3);
+    v = 0;
+    ASSERT_TRUE(rig.link->Read_N(1, 0x0100, 1, &v)) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(v, 0x1111);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LateAnswerStream,

@@ -415,7 +415,9 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     }
     // "Select all CH" off: the client's channels hidden, in its window and on the page.
     ASSERT_TRUE(Click(page->chbxMDSCheckAll));
-    if (page->chbxMDSCheckAll->isChecked()) ASSERT_TRUE(Click(page->chbxMDSCheckAll));
+    if (page->chbxMDSCheckAll->isChecked()) {
+        ASSERT_TRUE(Click(page->chbxMDSCheckAll));
+    }
     for (int i = 0; i < n; ++i) {
         EXPECT_FALSE(cw->Get_CH(i)->Show) << i;
         EXPECT_FALSE(page->CH_Frames()[size_t(i)]->cbxCH_Show->isChecked()) << i;

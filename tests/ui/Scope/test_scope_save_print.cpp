@@ -244,8 +244,9 @@ protected:
     // The title field sits on a properties sheet that the engineering key Alt+D shows.
     void type_title(const QString& text)
     {
-        if (!w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->tabProp2)))
+        if (!w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->tabProp2))) {
             ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+        }
         ASSERT_TRUE(ui_test::type_in_view(w->edTitle, text));
     }
 
@@ -318,8 +319,9 @@ TEST_F(ScopeSavePrint, TheAutoNameTickOffersTheDeviceAndCaptureAsTheFileName)
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->cbxAutoScpName->isChecked());
     // The "SP Funct" tab shows after the engineering key Alt+D.
-    if (!w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tabSPFunt)))
+    if (!w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tabSPFunt))) {
         ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+    }
     ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tabSPFunt));
     ASSERT_TRUE(ui_test::choose_sheet(page->PageControl1, page->PageControl1->findChild<QWidget*>("tabSPFunction")));
 

@@ -483,8 +483,9 @@ TEST_F(ParaSettingDialog, TheCopyWizardPairsTheKipAxesFromTheWorkAreaAndFromAFil
         // A user removes every mark but P0, P10 and PM.
         for (int i = 0; i < f.chkbxCpyDetGrp->count(); ++i) {
             const QString t = f.chkbxCpyDetGrp->item(i)->text();
-            if (t != "P0-XX" && t != "P10-XX" && t != "PM-XX")
+            if (t != "P0-XX" && t != "P10-XX" && t != "PM-XX") {
                 ASSERT_TRUE(as_user::tick_entry(f.chkbxCpyDetGrp, f.chkbxCpyDetGrp->model()->index(i, 0), false));
+            }
         }
         EXPECT_FALSE(f.cbxCpy_Sel_All_Grp->isChecked());
         EXPECT_EQ(cell(f.strgCopyFile, 1, 2), "P0-XX, P10-XX, PM-XX, ");

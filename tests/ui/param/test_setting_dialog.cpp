@@ -300,7 +300,9 @@ TEST_F(SettingDialog, PickListGroupsAddsAndMoves)
             EXPECT_EQ(texts(), (QStringList{added[0], added[2], added[1]}));
             ASSERT_TRUE(as_user::click(d.btnUp));
             // At the top Up may be off: it stops there either way.
-            if (d.btnUp->isEnabled()) ASSERT_TRUE(as_user::click(d.btnUp));
+            if (d.btnUp->isEnabled()) {
+                ASSERT_TRUE(as_user::click(d.btnUp));
+            }
             EXPECT_EQ(texts(), (QStringList{added[2], added[0], added[1]}));
             ASSERT_TRUE(as_user::click(d.btnDown));
             EXPECT_EQ(texts(), (QStringList{added[0], added[2], added[1]}));

@@ -101,7 +101,9 @@ TEST_F(SettingPagesFromTree, TheModePageShowsAModeItsListLacksAsUnknownAndSetsTh
     as_user::click(p->btnRead);
     EXPECT_TRUE(as_user::sees(p, "101 (unknown)"));
     EXPECT_EQ(p->cmbModeSelect->currentText(), "101 (unknown)");
-    if (p->gbxP1_074->isVisible()) EXPECT_EQ(p->cmbP1_074_X->currentText(), "5 (unknown)");
+    if (p->gbxP1_074->isVisible()) {
+        EXPECT_EQ(p->cmbP1_074_X->currentText(), "5 (unknown)");
+    }
 
     // Set with the unknown mode shown is no choice: nothing is written.
     drive.clear_log();
