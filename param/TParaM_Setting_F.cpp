@@ -625,7 +625,7 @@ bool TParaM_Setting_F::Save_Load_Option()
         ini->WriteBool("Para_Property", "Auto_Load_Ask", ckbParaProp_Ask->isChecked());
         return ini->UpdateFile();
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "", "TParaM_Setting_F::Save_Load_Option", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::Second);
         return false;
     }
 }
