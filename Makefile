@@ -13,7 +13,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
-CLANG      := CC=clang CXX=clang++
+CLANG      := CC=clang-16 CXX=clang++-16
 # Seconds of fuzzing per fuzz target in `make test`.
 FUZZ_SECONDS ?= 3
 # Seconds of fuzzing per fuzz target in `make fuzz`.

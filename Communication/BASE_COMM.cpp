@@ -251,7 +251,7 @@ bool BASE_COMM::Before_MB_Funt(int caller)
         MB_Funt_Err = 0;
         return true;
     }
-    ErrMsg::Log_Err(200, "MMTHD bOpen=0 !", "", "BASE_COMM::Before_MB_Funt", __LINE__);
+    ErrMsg::Log_Err(200, "MMTHD bOpen=0 !", ErrMsg::Name_At::Second);
     ErrMsg::Last_Msg_Text = "The COMM port is not open! caller=" + std::to_string(caller);
     return false;
 }

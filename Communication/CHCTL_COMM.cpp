@@ -125,7 +125,7 @@ bool CHCTL_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
                       ptrl_idx, int(Timeouts.read_total_constant), int(Timeouts.read_total_multiplier),
                       int(Timeouts.read_interval), int(Timeouts.write_total_constant),
                       int(Timeouts.write_total_multiplier), nRead_Timeout, nWrite_Timeout);
-        ErrMsg::Log_Err(200, b, "", "CHCTL_COMM::InitCom", __LINE__);
+        ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
         return true;
     } catch (const Fail_Num& f) {
         number = f.num;
@@ -327,7 +327,7 @@ bool CHCTL_COMM::THRD_Free()
     char b[200];
     std::snprintf(b, sizeof b, "THRD_Free()  pTH::Suspended=%d, Started=%d,  ", pTH->suspended() ? 1 : 0,
                   pTH->thrd_status.load() != 0 ? 1 : 0);
-    ErrMsg::Log_Err(200, b, "", "CHCTL_COMM::THRD_Free", __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     THRD_Terminate();
     delete pTH;
     pTH = nullptr;

@@ -272,7 +272,7 @@ bool CHCT_COMM::THRD_Free()
     char b[200];
     std::snprintf(b, sizeof b, "THRD_Free()  pTH::Suspended=%d, Started=%d,  ", pTH->suspended() ? 1 : 0,
                   pTH->thrd_status.load() != 0 ? 1 : 0);
-    ErrMsg::Log_Err(200, b, "", "CHCT_COMM::THRD_Free", __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     THRD_Terminate();
     delete pTH;
     pTH = nullptr;

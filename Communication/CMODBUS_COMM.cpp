@@ -139,7 +139,7 @@ bool CMODBUS_COMM::Fatal_Or_Test(int err) const { return Comm_Is_Fatal_Port_Erro
 // ---- port ----
 bool CMODBUS_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
 {
-    ErrMsg::Log_Err(200, "Enter ", "", "CMODBUS_COMM::InitCom", __LINE__);
+    ErrMsg::Log_Err(200, "Enter ", ErrMsg::Name_At::Second);
     int last_err = 0;
     int num = 0;
     std::string text;
@@ -161,7 +161,7 @@ bool CMODBUS_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
                       ptrl_idx, int(Timeouts.read_total_constant), int(Timeouts.read_total_multiplier),
                       int(Timeouts.read_interval), int(Timeouts.write_total_constant),
                       int(Timeouts.write_total_multiplier), 0, 0);
-        ErrMsg::Log_Err(200, b, "", "CMODBUS_COMM::InitCom", __LINE__);
+        ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
         return true;
     } catch (const Step& s) {
         num = s.step;

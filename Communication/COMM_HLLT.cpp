@@ -398,7 +398,7 @@ bool COMM_HLLT::Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8
         return r;
     } catch (const std::exception& e) {
         nErr_COM = 4540398;
-        ErrMsg::Log_Err(400, e.what(), "", "COMM_HLLT::Decode_HLT", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         Add_Msg_Time(e.what());
         return false;
     }
@@ -450,7 +450,7 @@ bool COMM_HLLT::Write_Modbus(int n)
                     std::lock_guard lk(hand_m_);
                     bWriteRequest = false;
                 }
-                ErrMsg::Log_Err(404, "(444) HLLT FatalError 1221!", "", "COMM_HLLT::Write_Modbus", __LINE__);
+                ErrMsg::Log_Err(404, "(444) HLLT FatalError 1221!", ErrMsg::Name_At::Second);
                 break;
             }
             sent += r;

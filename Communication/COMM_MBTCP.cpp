@@ -68,10 +68,10 @@ bool run_op(COMM_MBTCP& c, const Handler& h, const std::function<void()>& body)
 
 COMM_MBTCP::COMM_MBTCP()
 {
-    ErrMsg::Log_Err(200, "Enter ", "", "COMM_MBTCP::COMM_MBTCP", __LINE__);
+    ErrMsg::Log_Err(200, "Enter ", ErrMsg::Name_At::Second);
     bOpen = false;
     nComType = COM_TYPE_TCP_MB;
-    ErrMsg::Log_Err(200, "Leave ", "", "COMM_MBTCP::COMM_MBTCP", __LINE__);
+    ErrMsg::Log_Err(200, "Leave ", ErrMsg::Name_At::Second);
 }
 
 COMM_MBTCP::~COMM_MBTCP()

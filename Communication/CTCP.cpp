@@ -80,7 +80,7 @@ int CTCP::Init(const char* local_addr, const char* server_addr, int local_port, 
         }
         if (fd < 0) {
             m_strError = "m_hSocket == INVALID_SOCKET";
-            ErrMsg::Log_Err(404, m_strError, "", "CTCP::Init", __LINE__);
+            ErrMsg::Log_Err(404, m_strError, ErrMsg::Name_At::Second);
             m_hSocket = 0;
             return 0;
         }
@@ -90,10 +90,10 @@ int CTCP::Init(const char* local_addr, const char* server_addr, int local_port, 
         uint32_t t1 = platform::tick_count();
         CloseTcp();
         m_strError = fmt("Connect() == RET_FAIL, cost time=%d. ", static_cast<long>(t1 - t0)) + m_strError;
-        ErrMsg::Log_Err(404, m_strError, "", "CTCP::Init", __LINE__);
+        ErrMsg::Log_Err(404, m_strError, ErrMsg::Name_At::Second);
         return 0;
     } catch (...) {
-        ErrMsg::Log_Err(410, "UNKEX", "", "CTCP::Init", __LINE__);
+        ErrMsg::Log_Err(410, "UNKEX", ErrMsg::Name_At::Second);
         return 0;
     }
 }
@@ -136,15 +136,15 @@ int CTCP::Connect(const char*, const char* server_addr, int, int server_port, in
             if (!Check_Connecton_Ready()) throw Tcp_Failure(text + m_strError);
         }
         if (::fcntl(m_hSocket, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            ErrMsg::Log_Err(404, "ioctlsocket() to blocking failed!", "", "CTCP::Connect", __LINE__);
+            ErrMsg::Log_Err(404, "ioctlsocket() to blocking failed!", ErrMsg::Name_At::Second);
         return RET_OK;
     } catch (const Tcp_Failure& f) {
         m_strError = f.what();
-        ErrMsg::Log_Err(400, m_strError, "", "CTCP::Connect", __LINE__);
+        ErrMsg::Log_Err(400, m_strError, ErrMsg::Name_At::Second);
         return RET_FAIL;
     } catch (...) {
         m_strError = "UNKEX";
-        ErrMsg::Log_Err(410, "UNKEX", "", "CTCP::Connect", __LINE__);
+        ErrMsg::Log_Err(410, "UNKEX", ErrMsg::Name_At::Second);
         return RET_FAIL;
     }
 }
@@ -166,19 +166,19 @@ bool CTCP::Check_Connecton_Ready()
         }
         if (r == 0) {
             m_strError = "call select() result=0, (time expired!)";
-            ErrMsg::Log_Err(404, m_strError, "", "CTCP::Check_Connecton_Ready", __LINE__);
+            ErrMsg::Log_Err(404, m_strError, ErrMsg::Name_At::Second);
             return false;
         }
         m_strError = fmt("call select() result=%d, WSAGetLastError()=%d (not ok!)", r, platform::winsock_error(e));
-        ErrMsg::Log_Err(404, m_strError, "", "CTCP::Check_Connecton_Ready", __LINE__);
+        ErrMsg::Log_Err(404, m_strError, ErrMsg::Name_At::Second);
         throw Tcp_Failure(m_strError);
     } catch (const Tcp_Failure& f) {
         m_strError = f.what();
-        ErrMsg::Log_Err(400, m_strError, "", "CTCP::Check_Connecton_Ready", __LINE__);
+        ErrMsg::Log_Err(400, m_strError, ErrMsg::Name_At::Second);
         return false;
     } catch (...) {
         m_strError = "UNKEX";
-        ErrMsg::Log_Err(410, "UNKEX", "", "CTCP::Check_Connecton_Ready", __LINE__);
+        ErrMsg::Log_Err(410, "UNKEX", ErrMsg::Name_At::Second);
         return false;
     }
 }

@@ -121,8 +121,7 @@ TScope_Page_Motion_Jog_F::~TScope_Page_Motion_Jog_F()
         heartbeatTimer->stop();
         try {
             if (Is_On_Line() && !Leave_Jog_Mode())
-                ErrMsg::Log_Err(400, ErrMsg::Last_Msg_Text.get_own(), "", "TScope_Page_Motion_Jog_F::~TScope_Page_Motion_Jog_F",
-                                __LINE__);
+                ErrMsg::Log_Err(400, ErrMsg::Last_Msg_Text.get_own(), ErrMsg::Name_At::Second);
         } catch (...) {
         }
         Pause_Keep_Alive();

@@ -58,7 +58,7 @@ bool CGAIN_JOG_2_POINT_GTav::Enter_Gain_Jog_2_Point_Mode()
 bool CGAIN_JOG_2_POINT_GTav::Leave_Gain_Jog_2_Point_Mode()
 {
     try {
-        ErrMsg::Log_Err(200, "Enter ", "", "CGAIN_JOG_2_POINT_GTav::Leave_Gain_Jog_2_Point_Mode", __LINE__);
+        ErrMsg::Log_Err(200, "Enter ", ErrMsg::Name_At::Second);
         ErrMsg::Log_Trace("Enter Leave_Gain_Jog_2_Point_Mode()");
         DEVICE_MODULE& d = Dev();
         std::string w;

@@ -139,8 +139,7 @@ bool C_GAINJOG::Read_Frequency_Response_Status(int axis)
             nGainUpLimit.store(limit, kRelaxed);
         } else {
             nGainUpLimit.store(0, kRelaxed);
-            ErrMsg::Log_Err(404, "Read Gain Up Limit failed! defaul value=0", "",
-                            "C_GAINJOG::Read_Frequency_Response_Status", __LINE__);
+            ErrMsg::Log_Err(404, "Read Gain Up Limit failed! defaul value=0", ErrMsg::Name_At::Second);
         }
         return true;
     } catch (const app_error& e) {

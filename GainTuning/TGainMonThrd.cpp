@@ -16,7 +16,7 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 bool CGainMonItem::Set_Axis(int station)
 {
     if (station < 0 || station > 15) {
-        ErrMsg::Log_Err(404, "The axis isn't existed !", "", "CGainMonItem::Set_Axis", __LINE__);
+        ErrMsg::Log_Err(404, "The axis isn't existed !", ErrMsg::Name_At::Second);
         return false;
     }
     nAxis.store(station, kRelaxed);
@@ -64,7 +64,7 @@ bool CGainMonItem::ReadMonItem()
         }
         return true;
     } catch (const app_error& e) {
-        ErrMsg::Log_Err(404, std::string("DDLGT MM1: ") + e.what(), "", "CGainMonItem::ReadMonItem", __LINE__);
+        ErrMsg::Log_Err(404, std::string("DDLGT MM1: ") + e.what(), ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -158,8 +158,8 @@ void TGainMonThrd::ReadData()
         if (running()) Notify(gaintuning::kMonCycleDone);
         tmPace.Wait_Period(kPacePeriodMs);
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "", "TGainMonThrd::ReadData", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::Second);
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "", "TGainMonThrd::ReadData", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::Second);
     }
 }

@@ -136,7 +136,7 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
         return true;
     } catch (const platform::app_error& e) {
         ErrMsg = e.what();
-        ::ErrMsg::Log_Err(400, ErrMsg, "", "HWconfig_Connect::Read_Full_HWC_Content", __LINE__);
+        ::ErrMsg::Log_Err(400, ErrMsg, ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -208,7 +208,7 @@ bool HWconfig_Connect::UploadModuleList(HWconfig_Worker& worker)
         return true;
     } catch (const platform::app_error& e) {
         ErrMsg = e.what();
-        ::ErrMsg::Log_Err(400, ErrMsg, "", "HWconfig_Connect::UploadModuleList", __LINE__);
+        ::ErrMsg::Log_Err(400, ErrMsg, ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -270,7 +270,7 @@ bool HWconfig_Connect::ReadModuleFile_AddModule(uint16_t F, uint16_t k, HWconfig
     } catch (const platform::app_error& e) {
         worker.HWC_File_Table.push_back(std::move(table));
         ErrMsg = e.what();
-        ::ErrMsg::Log_Err(400, ErrMsg, "", "HWconfig_Connect::ReadModuleFile_AddModule", __LINE__);
+        ::ErrMsg::Log_Err(400, ErrMsg, ErrMsg::Name_At::Second);
         return false;
     }
 }

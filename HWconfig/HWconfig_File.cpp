@@ -120,7 +120,7 @@ bool HWconfig_File::Load_HWconfigXML_File(HWconfig_Worker& worker, const std::fi
         return true;
     } catch (const platform::app_error& e) {
         ErrMsg = e.what();
-        ::ErrMsg::Log_Err(400, ErrMsg, "", "HWconfig_File::Load_HWconfigXML_File", __LINE__);
+        ::ErrMsg::Log_Err(400, ErrMsg, ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -166,7 +166,7 @@ bool HWconfig_File::Save_HWconfigXML_File(HWconfig_Worker& worker, const std::fi
         return true;
     } catch (const platform::app_error& e) {
         ErrMsg = e.what();
-        ::ErrMsg::Log_Err(400, ErrMsg, "", "HWconfig_File::Save_HWconfigXML_File", __LINE__);
+        ::ErrMsg::Log_Err(400, ErrMsg, ErrMsg::Name_At::Second);
         return false;
     }
 }

@@ -80,8 +80,7 @@ bool HWconfig_Worker::Set_Module_Info_By_LID(int layoutID, int typeID, const std
         if (status < 1)
             ::ErrMsg::Log_Err(404,
                               "Can't find the matched info type:" + std::to_string(typeID) + ", LID=" +
-                                  std::to_string(layoutID) + ", strInfo=" + strInfo,
-                              "", "HWconfig_Worker::Set_Module_Info_By_LID", __LINE__);
+                                  std::to_string(layoutID) + ", strInfo=" + strInfo, ErrMsg::Name_At::Second);
         return true;
     } catch (...) {
         return Fail("UNKE", "Set_Module_Info_By_LID", __LINE__);

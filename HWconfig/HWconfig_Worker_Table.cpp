@@ -16,8 +16,7 @@ int32_t HWconfig_Worker::Calc_HWC_File_Table_Size()
         int64_t sum = 0;
         for (const auto& t : HWC_File_Table) {
             const int32_t size = t.Get_Data_Size();
-            ::ErrMsg::Log_Err(300, "File " + std::to_string(t.FileID) + ":" + std::to_string(size), "",
-                              "HWconfig_Worker::Calc_HWC_File_Table_Size", __LINE__);
+            ::ErrMsg::Log_Err(300, "File " + std::to_string(t.FileID) + ":" + std::to_string(size), ErrMsg::Name_At::Second);
             sum += size;
             if (sum > INT32_MAX) throw platform::app_error("The HWC file table is too large!");
         }

@@ -378,7 +378,7 @@ bool Module_Base::Is_Same_Fully(const Module_Base& o)
         return true;
     } catch (...) {
         ErrMsg = "UNKE";
-        ::ErrMsg::Log_Err(400, "UNKE", "", "Module_Base::Is_Same_Fully", __LINE__);
+        ::ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -392,10 +392,10 @@ std::string Module_Base::Get_Info_String(const std::string& prefix) const
                   moduleID, unitCount, static_cast<int>(unitList.size()), slotPositionCode, slotCount,
                   static_cast<unsigned>(layoutID), digitalOutputCount, digitalInputCount);
     const std::string lineA = buf;
-    ::ErrMsg::Log_Err(300, prefix + lineA, "", "Module_Base::Get_Info_String", __LINE__);
+    ::ErrMsg::Log_Err(300, prefix + lineA, ErrMsg::Name_At::Second);
     const std::string lineB = "QIP=" + QIPCode + ", modelName=" + modelName + ", modelBarcode=" + modelBarcode +
                               ", descrption=" + descrption + ", extraDescrption=" + extraDescrption;
-    ::ErrMsg::Log_Err(300, lineB, "", "Module_Base::Get_Info_String", __LINE__);
+    ::ErrMsg::Log_Err(300, lineB, ErrMsg::Name_At::Second);
     for (size_t i = 0; i < unitList.size(); ++i)
         unitList[i]->Get_Info_String("     MUnit[" + std::to_string(i) + "]:");
     return lineB + lineA;

@@ -326,7 +326,7 @@ void THWconfig_F::tbSaveClick()
     if (Save_HWconfigXML_Replacing(*shown, name.toStdString(), error)) {
         Add_Line("Save OK!");
     } else {
-        ErrMsg::Log_Err(400, error, "", "THWconfig_F::tbSaveClick", __LINE__);
+        ErrMsg::Log_Err(400, error, ErrMsg::Name_At::Second);
         Add_Line("Save failed!");
     }
 }

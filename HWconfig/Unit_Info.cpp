@@ -19,7 +19,7 @@ bool Unit_Info::Is_Same_Fully(const Unit_Info& other) const
                userAlias == other.userAlias && MotorName == other.MotorName &&
                MotorBarcode == other.MotorBarcode && EncoderBarcode == other.EncoderBarcode;
     } catch (...) {
-        ErrMsg::Log_Err(400, "UNKE", "", "Unit_Info::Is_Same_Fully", __LINE__);
+        ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -31,6 +31,6 @@ std::string Unit_Info::Get_Info_String(const std::string& prefix) const
                   stationID, static_cast<unsigned>(layoutID), layoutID, positionCode, tableID);
     std::string line = prefix + buf + ", userAlias=" + userAlias + ", MotorName=" + MotorName +
                        ", MotorBarcode=" + MotorBarcode + ", EncoderBarcode=" + EncoderBarcode;
-    ErrMsg::Log_Err(300, line, "", "Unit_Info::Get_Info_String", __LINE__);
+    ErrMsg::Log_Err(300, line, ErrMsg::Name_At::Second);
     return line;
 }

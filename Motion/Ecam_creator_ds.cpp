@@ -72,7 +72,7 @@ bool CSPEEDSEC::Calc_SpeedSec_Node_Table(int32_t lead, int32_t ss)
         nSs = ss;
         return CaleSpeedSec();
     } catch (...) {
-        ErrMsg::Log_Err(400, "UNKE", "CSPEEDSEC", "Calc_SpeedSec_Node_Table", __LINE__);
+        ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::Split);
         strErrMsg = "UNKE";
         return false;
     }
@@ -84,10 +84,10 @@ bool CSPEEDSEC::CaleSpeedSec()
         Run();
         return true;
     } catch (const platform::app_error& e) {
-        ErrMsg::Log_Err(400, e.what(), "CSPEEDSEC", "CaleSpeedSec", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Split);
         strErrMsg = e.what();
     } catch (...) {
-        ErrMsg::Log_Err(400, "UNKE", "CSPEEDSEC", "CaleSpeedSec", __LINE__);
+        ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::Split);
         strErrMsg = "UNKE";
     }
     return false;

@@ -954,7 +954,7 @@ bool TPrMode_F::Open_Page_Form(int code)
         }
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        ErrMsg::Log_Err(400, e.what(), "", "TPrMode_F::Open_Page_Form", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -1209,7 +1209,7 @@ bool TPrMode_F::Thrd_Resume(int action)
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        ErrMsg::Log_Err(400, e.what(), "", "TPrMode_F::Thrd_Resume", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         return false;
     }
 }

@@ -47,7 +47,7 @@ bool CUserArray::Copy(const CUserArray& other)
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = e.what();
-        ErrMsg::Log_Err(400, e.what(), "", "CUserArray::Copy", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         Add_Msg_Time(e.what());
         return false;
     }

@@ -218,7 +218,7 @@ void KvrStatements::CopyByteCodeFrom(std::span<const uint16_t> words, int count)
         size_t n = size_t(count);
         if (count > capacity) {
             n = size_t(std::max(capacity, 0));
-            ErrMsg::Log_Err(500, "Copy Byte-code out of range!", "", "KvrStatements::CopyByteCodeFrom", __LINE__);
+            ErrMsg::Log_Err(500, "Copy Byte-code out of range!", ErrMsg::Name_At::Second);
         }
         if (!StatementBinary) return;
         n = std::min({n, words.size(), StatementBinary->size()});

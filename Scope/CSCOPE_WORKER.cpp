@@ -368,7 +368,7 @@ int32_t CSCOPE_WORKER::Calc_Notify_Point_Size() const
 {
     const CSCP_CHITEM_II* ch = Get_CH(0);
     if (!ch) {
-        ErrMsg::Log_Err(404, "CH is NULL!", "CSCOPE_WORKER::Calc_Notify_Point_Size", "", __LINE__);
+        ErrMsg::Log_Err(404, "CH is NULL!", ErrMsg::Name_At::First);
         return 1000;
     }
     const double dx = ch->dx == 0.0 ? 0.04 : ch->dx;

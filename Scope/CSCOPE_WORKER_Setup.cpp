@@ -372,7 +372,7 @@ const CSOPCE_SPEC* CSCOPE_WORKER::Find_Matched_Scope_Spec() const
         if (!spec) throw platform::app_error("Not found the device spec!");
         return CSCOPE_SPEC_FACTORY::Get_Scope_Spec_By_Type(spec->Scp_Spec_TypeID);
     } catch (const platform::app_error& e) {
-        ErrMsg::Log_Err(404, e.what(), "CSCOPE_WORKER::Find_Matched_Scope_Spec", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     }
     return nullptr;
 }

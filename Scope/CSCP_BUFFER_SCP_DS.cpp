@@ -25,10 +25,10 @@ bool CSCP_BUFFER_SCP_DS::Write_To_Device(DEVICE_CMD& cmd, int32_t scope_type)
         ErrMsg::Log_Trace(msg);
         throw platform::app_error(msg);
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), "", "CSCP_BUFFER_SCP_DS::Write_To_Device", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         return false;
     } catch (...) {
-        ErrMsg::Log_Err(400, "UNKE", "", "CSCP_BUFFER_SCP_DS::Write_To_Device", __LINE__);
+        ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::Second);
         return false;
     }
 }

@@ -164,7 +164,7 @@ bool CScope_Decoder::resetScpDecoder(const CSCOPE_WORKER* w)
         return true;
     } catch (const std::exception& e) {
         bReady = false;
-        ErrMsg::Log_Err(400, e.what(), "", "CScope_Decoder::resetScpDecoder", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         Set_Err_Msg(e.what());
     } catch (...) {
         bReady = false;
@@ -326,10 +326,10 @@ bool CScope_Decoder::Decode_HLT(int type, int len, uint8_t kind, int rlen, const
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = std::string("EXCP C : ") + e.what();
-        ErrMsg::Log_Err(400, ErrMsg::Last_Err_Text.get_own(), "", "CScope_Decoder::Decode_HLT", __LINE__);
+        ErrMsg::Log_Err(400, ErrMsg::Last_Err_Text.get_own(), ErrMsg::Name_At::Second);
     } catch (...) {
         ErrMsg::Last_Err_Text = "UNKE C";
-        ErrMsg::Log_Err(400, "UNKE C", "", "CScope_Decoder::Decode_HLT", __LINE__);
+        ErrMsg::Log_Err(400, "UNKE C", ErrMsg::Name_At::Second);
     }
     return false;
 }

@@ -40,7 +40,7 @@ bool CScope_File_FV2001::create_file_data_storage(int32_t channels, int32_t samp
     } catch (const std::exception& e) {
         free_file_data_storate();
         const std::string text = dynamic_cast<const std::bad_alloc*>(&e) ? "create buffer for loading data Error!" : e.what();
-        ErrMsg::Log_Err(0, text, "CScope_File_FV2001::create_file_data_storage", "", __LINE__);
+        ErrMsg::Log_Err(0, text, ErrMsg::Name_At::First);
         return Fail(text);
     }
 }

@@ -667,8 +667,7 @@ bool CScope_File_FV2001::Save_Block_CH_Flag_27_LTSCP(CSCOPE_WORKER* worker)
             q.nRead2 = int32_t((int64_t(first) + n) % q.nSize);
             ErrMsg::Log_Err(80001,
                             "charSizeToWrite=" + std::to_string(written) + ", iBuff=" + std::to_string((n + 7) / 8) +
-                                ", nLeft=" + std::to_string(padding),
-                            "CScope_File_FV2001::Save_Block_CH_Flag_27_LTSCP", "", __LINE__);
+                                ", nLeft=" + std::to_string(padding), ErrMsg::Name_At::First);
         }
         return true;
     } catch (const std::exception& e) {

@@ -833,7 +833,7 @@ bool TScopeVel_F::Is_Scope_Running() const { return pDevice && pDevice->Is_Comm_
 bool TScopeVel_F::FormClose()
 {
     Add_Msg_Time("Enter TScopeVel_F::FormClose():#L" + std::to_string(__LINE__));
-    ErrMsg::Log_Err(200, "Enter", "TScopeVel_F::FormClose", "", __LINE__);
+    ErrMsg::Log_Err(200, "Enter", ErrMsg::Name_At::First);
     // The ball-bar window reads this window's capture: it goes first, even when the close
     // is refused below.
     Close_BallBar_Form();

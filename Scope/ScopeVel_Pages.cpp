@@ -230,8 +230,7 @@ bool TScope_Page_HLLT_F::btnRunHLLTScpClick()
                       "please check the settings of CH, such as axis, address...etc." + "\n\n" + pScope_Worker->asLastErr);
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, std::string("TScopeVel_F::Button7Click() err:") + e.what(), "TScope_Page_HLLT_F::btnRunHLLTScpClick",
-                        "", __LINE__);
+        ErrMsg::Log_Err(404, std::string("TScopeVel_F::Button7Click() err:") + e.what(), ErrMsg::Name_At::First);
         MyShowMessage(std::string("Run Scope failed! :\n") + e.what(), "");
     }
     return false;
@@ -281,7 +280,7 @@ bool TScope_Page_HLLT_F::btnStopHLLTScpClick()
         pScope_Form->DrawDSPData(DRAW_ALL);
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, std::string("TScopeVel_F::Button7Click() err:") + e.what(), "TScope_Page_HLLT_F::btnStopHLLTScpClick", "", __LINE__);
+        ErrMsg::Log_Err(404, std::string("TScopeVel_F::Button7Click() err:") + e.what(), ErrMsg::Name_At::First);
         MyShowMessage(e.what(), "");
     }
     return false;

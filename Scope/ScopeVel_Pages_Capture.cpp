@@ -238,8 +238,7 @@ int32_t TScope_Page_Interpolation_F::UI_Get_Gap_Draw_Info()
         pScope_Worker->Setup_Interpolation(cbEnableRep->isChecked(), rgRep->ItemIndex(), MyStrToFloat(ss(edRepV->text())));
         return 1;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, std::string("UNKE ") + e.what(), "TScope_Page_Interpolation_F::UI_Get_Gap_Draw_Info", "",
-                        __LINE__);
+        ErrMsg::Log_Err(400, std::string("UNKE ") + e.what(), ErrMsg::Name_At::First);
     }
     return 0;
 }

@@ -363,7 +363,7 @@ void TScopeVel_F::UI_Form_View_None_LowRateScope()
 {
     Add_Msg_Time(std::string("Enter ") + "TScopeVel_F::UI_Form_View_None_LowRateScope" + "():#L" +
                  std::to_string(__LINE__));
-    ErrMsg::Log_Err(200, "Enter ", "TScopeVel_F::UI_Form_View_None_LowRateScope", "", __LINE__);
+    ErrMsg::Log_Err(200, "Enter ", ErrMsg::Name_At::First);
     tsCH5_8->setVisible(true);
     PageControl2->setTabVisible(PageControl2->indexOf(tsCH5_8), true);
     set_tool_control_visible(ToolBar1, cmbSampleRate, true);

@@ -329,7 +329,7 @@ bool TScopeVel_F::Switch_To_Scope_Stop()
     } catch (const std::exception& e) {
         const std::string t = std::string("Switch to Scope Stop Mode failed! :") + e.what();
         ErrMsg::Last_Msg_Text = t;
-        ErrMsg::Log_Err(404, t, "TScopeVel_F::Switch_To_Scope_Stop", "", __LINE__);
+        ErrMsg::Log_Err(404, t, ErrMsg::Name_At::First);
         MyShowMessage(t, "");
     }
     return false;
@@ -346,7 +346,7 @@ bool TScopeVel_F::StopScope()
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = e.what();
-        ErrMsg::Log_Err(404, e.what(), "TScopeVel_F::StopScope", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     }
     return false;
 }

@@ -497,7 +497,7 @@ void TScopeVel_F::UI_Adjust_CH_Frame_Pos()
             ScrollBox_CH_Frame_P2->widget()->resize(W + 1, std::max(4 * H, (n - 4) * H));
         }
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "TScopeVel_F::UI_Adjust_CH_Frame_Pos", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
         Add_Msg_Time(e.what());
     }
 }

@@ -29,7 +29,7 @@ const CSOPCE_SPEC* CSCOPE_SPEC_FACTORY::Get_Scope_Spec_By_Type(int32_t spec_type
         g_specs.push_back(std::move(spec));
         return g_specs.back().get();
     } catch (const platform::app_error& e) {
-        ErrMsg::Log_Err(404, e.what(), "", "CSCOPE_SPEC_FACTORY::Get_Scope_Spec_By_Type", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::Second);
         return nullptr;
     }
 }
@@ -75,7 +75,7 @@ bool CSCOPE_SPEC_FACTORY::Convert_MonType_From_String_To_ID(std::string text, in
         id = found;
         return true;
     } catch (const platform::app_error& e) {
-        ErrMsg::Log_Err(404, e.what(), "", "CSCOPE_SPEC_FACTORY::Convert_MonType_From_String_To_ID", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::Second);
         return false;
     }
 }

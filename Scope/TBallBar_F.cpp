@@ -500,7 +500,7 @@ bool TBallBar_F::Setup_LinkObj(DEVICE_APP* device, TScopeVel_F* scope)
         }
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), "TBallBar_F::Setup_LinkObj", "", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::First);
         return false;
     }
 }
@@ -600,9 +600,9 @@ void TBallBar_F::FormResize()
         DrawBallBar();
         g_resize.tick = now;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), "TBallBar_F::FormResize", "", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::First);
     } catch (...) {
-        ErrMsg::Log_Err(400, "UNKE", "TBallBar_F::FormResize", "", __LINE__);
+        ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::First);
     }
     g_resize.busy = false;
 }

@@ -75,7 +75,7 @@ void TBallBar_F::imgBallBarMouseMove(int32_t x, int32_t y)
         g_hover.busy = false;
     } catch (const std::exception& e) {
         ballbar_pointer::g_hover.busy = false;
-        ErrMsg::Log_Err(400, e.what(), "TBallBar_F::imgBallBarMouseMove", "", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::First);
     }
 }
 
@@ -259,6 +259,6 @@ void TBallBar_F::StringGrid2SelectCell(int row)
         if (!q) return Add_Msg_Time("#2054 pBall is null!");
         UI_Show_Point(q->nStart + q->nStep * idx);
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), "TBallBar_F::StringGrid2SelectCell", "", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::First);
     }
 }

@@ -184,7 +184,7 @@ bool CSYS_DIST_FILE::Save_SysDisFileBinary_V1003(const std::string& file_name, c
     } catch (const std::exception& e) {
         strErrMsg = e.what();
     }
-    ErrMsg::Log_Err(404, strErrMsg, "CSYS_DIST_FILE::Save_SysDisFileBinary_V1003", "", __LINE__);
+    ErrMsg::Log_Err(404, strErrMsg, ErrMsg::Name_At::First);
     return false;
 }
 
@@ -365,6 +365,6 @@ bool CSYS_DIST_FILE::Open_SysDisFileBinary_V1003_Temp(const std::string& file_na
         line.vibPoints.Free_Storage();
     }
     r.Close();
-    ErrMsg::Log_Err(404, strErrMsg, "CSYS_DIST_FILE::Open_SysDisFileBinary_V1003_Temp", "", __LINE__);
+    ErrMsg::Log_Err(404, strErrMsg, ErrMsg::Name_At::First);
     return false;
 }

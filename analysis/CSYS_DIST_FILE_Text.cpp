@@ -133,7 +133,7 @@ bool CSYS_DIST_FILE::Save_SysDisFile_V1003(const std::string& file_name, const B
     } catch (const std::exception& e) {
         strErrMsg = e.what();
     }
-    ErrMsg::Log_Err(404, strErrMsg, "CSYS_DIST_FILE::Save_SysDisFile_V1003", "", __LINE__);
+    ErrMsg::Log_Err(404, strErrMsg, ErrMsg::Name_At::First);
     return false;
 }
 
@@ -212,6 +212,6 @@ bool CSYS_DIST_FILE::Open_SysDisFile_V1002(const std::string& file_name, BODE_DS
         strErrMsg = e.what();
     }
     line.bReady = false;
-    ErrMsg::Log_Err(404, strErrMsg, "CSYS_DIST_FILE::Open_SysDisFile_V1002", "", __LINE__);
+    ErrMsg::Log_Err(404, strErrMsg, ErrMsg::Name_At::First);
     return false;
 }

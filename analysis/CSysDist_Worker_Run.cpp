@@ -314,7 +314,7 @@ bool CSysDist_Worker::Do_Start_SysDist_Scan(int32_t first_cmd)
     try {
         const uint32_t t0 = platform::tick_count();
         strErrMsg = " axis=" + std::to_string(nAxis);
-        ErrMsg::Log_Err(404, strErrMsg, "CSysDist_Worker", "Do_Start_SysDist_Scan", __LINE__);
+        ErrMsg::Log_Err(404, strErrMsg, ErrMsg::Name_At::Split);
         if (!dev) Raise("No device for the system analysis!");
         BODE_DS& line = *pBodeWork;
         // Back-to-back reads: each waits for its answer, so the drive paces the loop.

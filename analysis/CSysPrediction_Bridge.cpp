@@ -120,7 +120,7 @@ int32_t CSysPrediction_Bridge::Calc_Plant_And_Inertia(Capture_Array current_high
         if (code != 0) return code;
         return Calc_freq_auto_tune();
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "CSysPrediction_Bridge::Calc_Plant_And_Inertia", "", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::First);
         return -1;
     }
 }
@@ -184,8 +184,7 @@ void CSysPrediction_Bridge::GetOpenLoopMagPhs(double* mag, double* phs, int dest
 void CSysPrediction_Bridge::GetPredictionMagPhs(int32_t set, double* mag, double* phs, int dest_size)
 {
     if (set < 0 || set >= kSets) {
-        ErrMsg::Log_Err(200, "GetPredictionMagPhs() set " + std::to_string(set) + " is not a proposal set",
-                        "CSysPrediction_Bridge", "GetPredictionMagPhs", __LINE__);
+        ErrMsg::Log_Err(200, "GetPredictionMagPhs() set " + std::to_string(set) + " is not a proposal set", ErrMsg::Name_At::Split);
         return;
     }
     const int len = stCalPara.bode_length;

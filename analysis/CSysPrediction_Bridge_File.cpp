@@ -220,7 +220,7 @@ bool CSysPrediction_Bridge::Open_OneTouch_File(const std::string& file_name, BOD
     } catch (const Field_Error& e) {
         strErrMsg = e.text;
         ErrMsg::Last_Err_Text = e.text;
-        ErrMsg::Log_Err(404, e.text, "CSysPrediction_Bridge::Open_OneTouch_File", "", __LINE__);
+        ErrMsg::Log_Err(404, e.text, ErrMsg::Name_At::First);
         return false;
     }
     return Read_OneTouch_File_V1000(file_name, line);
@@ -415,6 +415,6 @@ bool CSysPrediction_Bridge::Read_OneTouch_File_V1000(const std::string& file_nam
     if (!r.Close() && failure.rfind("Read One", 0) == 0) failure = "File Close Error !";
     strErrMsg = failure;
     ErrMsg::Last_Err_Text = failure;
-    ErrMsg::Log_Err(404, failure, "CSysPrediction_Bridge::Read_OneTouch_File_V1000", "", __LINE__);
+    ErrMsg::Log_Err(404, failure, ErrMsg::Name_At::First);
     return false;
 }

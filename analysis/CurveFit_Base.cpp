@@ -152,10 +152,10 @@ void CurveFit_Base::GetGain(const double* N, const double* D, int n, double w, d
         mag = double(std::sqrt(h_re * h_re + h_im * h_im));
         phs = Safe_Atan2(double(h_im), double(h_re)) / kTwoPi * 360;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "CurveFit_Base", "GetGain", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::Split);
         throw;
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "CurveFit_Base", "GetGain", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::Split);
         throw;
     }
 }

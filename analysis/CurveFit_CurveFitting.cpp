@@ -96,7 +96,7 @@ void CurveFit_CurveFitting::curve_fitting(int motor_kind, int p137, double* para
         for (int i = 0; i < n; ++i) params[n + 1 + i] = K[i];
         for (int i = 0; i < n; ++i) params[2 * n + 1 + i] = C[i];
     } catch (...) {
-        ErrMsg::Log_Err(404, where, "CurveFit_CurveFitting::curve_fitting", "", __LINE__);
+        ErrMsg::Log_Err(404, where, ErrMsg::Name_At::First);
     }
 }
 
@@ -204,11 +204,10 @@ void CurveFit_CurveFitting::CurveFitting_Iteration(int motor_kind, int p137, int
         Add_Filter_Curve();
         bFitted = true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, std::string("99998: ") + e.what(), "CurveFit_CurveFitting::CurveFitting_Iteration", "",
-                        __LINE__);
+        ErrMsg::Log_Err(404, std::string("99998: ") + e.what(), ErrMsg::Name_At::First);
         bFitted = false;
     } catch (...) {
-        ErrMsg::Log_Err(404, "99999: UNKE", "CurveFit_CurveFitting::CurveFitting_Iteration", "", __LINE__);
+        ErrMsg::Log_Err(404, "99999: UNKE", ErrMsg::Name_At::First);
         bFitted = false;
     }
 }

@@ -129,8 +129,8 @@ void FindGainAndPhsMargin::modify_phase(int n, const double* theta, double* out,
             prev = J;
         }
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "FindGainAndPhsMargin", "modify_phase", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::Split);
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "FindGainAndPhsMargin", "modify_phase", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::Split);
     }
 }

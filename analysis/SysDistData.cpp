@@ -68,9 +68,9 @@ bool SysDistData::CreateDataArray(int n)
             *a = zeros(n);
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "SysDistData::CreateDataArray", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "SysDistData::CreateDataArray", "", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::First);
     }
     // No array is left that is shorter than nSize says.
     DeleteAllDataArray();
@@ -166,9 +166,9 @@ bool SysDistData::DO_fft()
         if (!bode_calc::transforms(curves_of(*this), &failure)) throw platform::app_error(failure);
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "SysDistData::DO_fft", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "SysDistData::DO_fft", "", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::First);
     }
     return false;
 }
@@ -191,9 +191,9 @@ bool SysDistData::DO_FFT_II(int fs, int fmax)
         bReady = true;
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "SysDistData::DO_FFT_II", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "SysDistData::DO_FFT_II", "", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::First);
     }
     return false;
 }
@@ -205,9 +205,9 @@ bool SysDistData::Find_StartEnd(int fmax)
         bode_calc::find_start_end(curves_of(*this), fmax, nS, nE);
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "SysDistData::Find_StartEnd", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "SysDistData::Find_StartEnd", "", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::First);
     }
     return false;
 }
@@ -220,9 +220,9 @@ bool SysDistData::Find_Resonance3()
         bode_calc::find_resonance3(curves_of(*this), nS, nE, sys_mag_avg, dResFrq, dResMag);
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "SysDistData::Find_Resonance3", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "SysDistData::Find_Resonance3", "", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::First);
     }
     return false;
 }
@@ -236,9 +236,9 @@ bool SysDistData::CaleFFT(int fs, int fmax)
         Find_Resonance3();
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "SysDistData::CaleFFT", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     } catch (...) {
-        ErrMsg::Log_Err(404, "UNKE", "SysDistData::CaleFFT", "", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::First);
     }
     return false;
 }

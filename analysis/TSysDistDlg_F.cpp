@@ -201,7 +201,7 @@ void TSysDistDlg_F::FormActivate()
     } catch (const std::exception& e) {
         pcAllStep->setCurrentWidget(tsErr);
         stErr->setText(qs(e.what()));
-        ErrMsg::Log_Err(404, e.what(), "TSysDistDlg_F::FormActivate", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     }
 }
 
@@ -237,7 +237,7 @@ void TSysDistDlg_F::StepAction(int step)
         pcAllStep->setCurrentWidget(tsErr);
         bRunOK = false;
         stErr->setText(qs(e.what()));
-        ErrMsg::Log_Err(404, e.what(), "TSysDistDlg_F::StepAction", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     }
 }
 
@@ -256,14 +256,14 @@ void TSysDistDlg_F::bbStep1_YesClick()
         const int axis = pWorker->Get_Axis();
         if (!d->CMD_set_servo_on(axis)) {
             const std::string t = "Set Servo-On failed! <br><br>" + d->Get_Last_Error();
-            ErrMsg::Log_Err(404, t, "TSysDistDlg_F::bbStep1_YesClick", "", __LINE__);
+            ErrMsg::Log_Err(404, t, ErrMsg::Name_At::First);
             MyShowMessage(t, "");
             return;
         }
         bool on = false;
         if (!d->CMD_Is_ServoON(axis, on)) {
             const std::string t = "Read P0-46 of Servo On failed! <br>" + d->Get_Last_Error();
-            ErrMsg::Log_Err(404, t, "TSysDistDlg_F::bbStep1_YesClick", "", __LINE__);
+            ErrMsg::Log_Err(404, t, ErrMsg::Name_At::First);
             MyShowMessage(t, "");
             return;
         }
@@ -278,7 +278,7 @@ void TSysDistDlg_F::bbStep1_YesClick()
             Watch_Data(0);
         }
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "TSysDistDlg_F::bbStep1_YesClick", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
         MyShowMessage(e.what(), "");
     }
 }
@@ -297,7 +297,7 @@ void TSysDistDlg_F::bbStep2_YesClick()
             Watch_Data(0);
         }
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "TSysDistDlg_F::bbStep2_YesClick", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     }
 }
 
@@ -320,7 +320,7 @@ void TSysDistDlg_F::No_Data_Timeout()
     // Only while the sweep's progress shows: the notice sends nothing to the drive.
     if (pcAllStep->currentWidget() != tsStatus || !isVisible()) return;
     stNoData->show();
-    ErrMsg::Log_Err(200, "No data arrives during the analysis", "TSysDistDlg_F::No_Data_Timeout", "", __LINE__);
+    ErrMsg::Log_Err(200, "No data arrives during the analysis", ErrMsg::Name_At::First);
 }
 
 void TSysDistDlg_F::bbStep3_StopClick()
@@ -331,7 +331,7 @@ void TSysDistDlg_F::bbStep3_StopClick()
         if (pWorker && !pWorker->Emergecy_Stop()) MyShowMessage(Axis_Caption(), "");
         StepAction(4);
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "TSysDistDlg_F::bbStep3_StopClick", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
         MyShowMessage(e.what(), "");
     }
 }
@@ -348,7 +348,7 @@ void TSysDistDlg_F::Show_Run_Failure(const std::string& text)
     bRunOK = false;
     pcAllStep->setCurrentWidget(tsErr);
     stErr->setText(qs(text));
-    ErrMsg::Log_Err(404, text, "TSysDistDlg_F::Show_Run_Failure", "", __LINE__);
+    ErrMsg::Log_Err(404, text, ErrMsg::Name_At::First);
 }
 
 void TSysDistDlg_F::Show_Cancel_Info(TSysDistDlg_F* dlg)
@@ -372,6 +372,6 @@ void TSysDistDlg_F::FormClose()
         }
         if (Device_Alive() && TSysDist_F::Of_Device(pDev)) bIdle = true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "TSysDistDlg_F::FormClose", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     }
 }

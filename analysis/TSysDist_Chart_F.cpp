@@ -493,7 +493,7 @@ bool TSysDist_Chart_F::DrawScale()
         Update_Images();
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "TSysDist_Chart_F::DrawScale", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
         return false;
     }
 }
@@ -578,7 +578,7 @@ void TSysDist_Chart_F::DrawBode(BODE_DS* line, uint32_t color)
                 }
         }
     } catch (const std::exception& ex) {
-        ErrMsg::Log_Err(404, ex.what(), "TSysDist_Chart_F::DrawBode", "", __LINE__);
+        ErrMsg::Log_Err(404, ex.what(), ErrMsg::Name_At::First);
         MyShowMessage(ex.what(), "");
     }
 }
@@ -734,7 +734,7 @@ bool TSysDist_Chart_F::DrawBodeImage()
         Update_Images();
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "TSysDist_Chart_F::DrawBodeImage", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
         return false;
     }
 }
@@ -1012,6 +1012,6 @@ void TSysDist_Chart_F::SaveasText2Click()
         else
             MyShowMessage(Worker->Get_Axis_Error_Text(), "");
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "TSysDist_Chart_F::SaveasText2Click", "", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);
     }
 }

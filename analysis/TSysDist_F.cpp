@@ -165,7 +165,7 @@ TSysDist_F::TSysDist_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::
             PageControl2->setTabVisible(PageControl2->indexOf(page), false);
     } catch (const std::exception& e) {
         sLastErr = e.what();
-        ErrMsg::Log_Err(400, sLastErr, "TSysDist_F::TSysDist_F", "", __LINE__);
+        ErrMsg::Log_Err(400, sLastErr, ErrMsg::Name_At::First);
         Add_Msg_Time(sLastErr);
         // A window without its controls or controller would fail at its first use: the
         // registry keeps the kind closed instead.
@@ -435,7 +435,7 @@ void TSysDist_F::FormClose()
 void TSysDist_F::Notify_Offline()
 {
     try {
-        ErrMsg::Log_Err(200, "TSysDist_F::Notify_Offline() is trigger!", "TSysDist_F::Notify_Offline", "", __LINE__);
+        ErrMsg::Log_Err(200, "TSysDist_F::Notify_Offline() is trigger!", ErrMsg::Name_At::First);
         platform::post(Handle(), WM_COMM_SCOPE_MSG, 6, 19);
     } catch (...) {
         Fail("Notify_Offline", "unknown");
@@ -548,7 +548,7 @@ bool TSysDist_F::UI_Get_Vibrations_Input()
             if (g.enable->isChecked()) ++count;
         char text[80];
         std::snprintf(text, sizeof text, "UI_Get_Vibrations_Input() nowPointNum=%d", count);
-        ErrMsg::Log_Err(200, text, "TSysDist_F::UI_Get_Vibrations_Input", "", __LINE__);
+        ErrMsg::Log_Err(200, text, ErrMsg::Name_At::First);
         VibrationPoints& v = pBodeA->vibPoints;
         v.Set_Size(count);
         int k = 0;

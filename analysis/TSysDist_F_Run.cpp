@@ -526,7 +526,7 @@ void TSysDist_F::UI_Show_SysDist_Para_Result()
             put(n + 3, 1, Rounded(sum / (JL(0) == 0 ? 1.0 : JL(0)), 3));
         }
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), "TSysDist_F::UI_Show_SysDist_Para_Result", "", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::First);
         Add_Msg_Time(e.what());
         Add_Msg_Time(std::string("TSysDist_F::UI_Show_SysDist_Para_Result() error : ") + e.what());
     }

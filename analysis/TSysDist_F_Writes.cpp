@@ -98,7 +98,7 @@ void TSysDist_F::btnWriteViClick()
         MyShowMessage(report, "");
     } catch (const std::exception& e) {
         sLastErr = e.what();
-        ErrMsg::Log_Err(400, sLastErr, "TSysDist_F::btnWriteViClick", "", __LINE__);
+        ErrMsg::Log_Err(400, sLastErr, ErrMsg::Name_At::First);
         Add_Msg_Time(sLastErr);
         MyShowMessage("Write Exception : " + sLastErr, "");
     }

@@ -122,7 +122,7 @@ bool BODE_DS::DoFindVibration(double high, double low)
 {
     char buf[120];
     std::snprintf(buf, sizeof buf, "Enter BODE_DS::DoFindVibration() High=%.15g, Low=%.15g", high, low);
-    ErrMsg::Log_Err(200, buf, "BODE_DS", "DoFindVibration", __LINE__);
+    ErrMsg::Log_Err(200, buf, ErrMsg::Name_At::Split);
     if (!vibPoints.Is_Empty()) vibPoints.Free_Storage();
     const int count = std::min(nNyquistIdx, nSize);
     const bool valid = Find_Vibration_Pairs(sys_mag_smooth.get(), sys_frq.get(), sys_mag.get(), nHzE, count, high, low,

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -389,6 +390,47 @@ void ErrMsg::Log_Err(int code, const std::string& text, const std::string& first
 void ErrMsg::Log_Err_Src(int code, const std::string& text, const std::string& first, const std::string& second, int line)
 {
     Log_Trace(fmt("(%d): %s in #L%d of %s in %s", code, text.c_str(), line, second.c_str(), first.c_str()));
+}
+
+namespace {
+
+// The first and second text of an error record that names its calling function.
+std::pair<std::string, std::string> name_texts(ErrMsg::Name_At at, const std::source_location& where)
+{
+    const std::string name(ErrMsg::Function_Name(where.function_name()));
+    switch (at) {
+    case ErrMsg::Name_At::First:
+        return {name, ""};
+    case ErrMsg::Name_At::Split: {
+        // The class is everything before the last "::" outside template arguments.
+        size_t cut = std::string::npos;
+        int depth = 0;
+        for (size_t i = 0; i + 1 < name.size(); ++i) {
+            if (name[i] == '<' || name[i] == '(') ++depth;
+            else if (name[i] == '>' || name[i] == ')') --depth;
+            else if (depth == 0 && name[i] == ':' && name[i + 1] == ':') cut = i;
+        }
+        if (cut == std::string::npos) return {"", name};
+        return {name.substr(0, cut), name.substr(cut + 2)};
+    }
+    case ErrMsg::Name_At::Second:
+        break;
+    }
+    return {"", name};
+}
+
+} // namespace
+
+void ErrMsg::Log_Err(int code, const std::string& text, Name_At at, const std::source_location& where)
+{
+    const auto [first, second] = name_texts(at, where);
+    Log_Err(code, text, first, second, static_cast<int>(where.line()));
+}
+
+void ErrMsg::Log_Err_Src(int code, const std::string& text, Name_At at, const std::source_location& where)
+{
+    const auto [first, second] = name_texts(at, where);
+    Log_Err_Src(code, text, first, second, static_cast<int>(where.line()));
 }
 
 void ErrMsg::Debug_Show_TT(int first, int last, const std::string& title)

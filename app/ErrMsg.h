@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <source_location>
 #include <string>
+#include <string_view>
 
 // A text shared by threads: assignment copies in, conversion copies out, under a lock.
 // Each assignment is also kept as the assigning thread's own copy: an operation that reads
@@ -83,6 +85,22 @@ public:
                         const std::string& second, int line);
     static void Log_Err_Src(int code, const std::string& text, const std::string& first,
                             const std::string& second, int line);
+
+    // Where the calling function's own name ("Class::Method") stands in an error record:
+    // as `second` after an empty `first` ("(400): text ::A::B in #L12"), as `first` before
+    // an empty `second` ("(400): text A::B:: in #L12"), or split into the class as `first`
+    // and the method as `second` ("(400): text A::B in #L12"). The line is that of the call.
+    enum class Name_At { Second, First, Split };
+    static void Log_Err(int code, const std::string& text, Name_At at,
+                        const std::source_location& where = std::source_location::current());
+    static void Log_Err_Src(int code, const std::string& text, Name_At at,
+                            const std::source_location& where = std::source_location::current());
+    // "Class::Method" of a function's name as the compiler gives it (function_name() of a
+    // source location): without the return type, "static" or "virtual", the parameters,
+    // the const and reference qualifiers and the template arguments' " [with T = ...]"
+    // (" [T = ...]"). Namespaces stay, and so do a class's template arguments as the
+    // compiler writes them (GCC "Q<T>", clang "Q<int>"). A constructor reads "Foo::Foo".
+    static constexpr std::string_view Function_Name(std::string_view f);
     static void Debug_Show_TT(int first, int last, const std::string& title);
 
     static bool Is_Open();
@@ -113,6 +131,45 @@ public:
     // Reports the writes the INI tables refuse (a line break in a value) through the log.
     static void Install_Ini_Reporter();
 };
+
+constexpr std::string_view ErrMsg::Function_Name(std::string_view f)
+{
+    const auto opens = [](char c) { return c == '(' || c == '<' || c == '['; };
+    const auto closes = [](char c) { return c == ')' || c == '>' || c == ']'; };
+    // The opening bracket that matches the closing one at `close`.
+    const auto opening_of = [&](size_t close) {
+        int depth = 0;
+        for (size_t i = close + 1; i-- > 0;) {
+            if (closes(f[i])) ++depth;
+            else if (opens(f[i]) && --depth == 0) return i;
+        }
+        return std::string_view::npos;
+    };
+    if (!f.empty() && f.back() == ']') {
+        const size_t open = opening_of(f.size() - 1);
+        if (open != std::string_view::npos) f = f.substr(0, open);
+        while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+    }
+    // The parameter list is the last bracketed group when only qualifiers follow it (a
+    // lambda's name under GCC ends in "::<lambda()>", which has none).
+    size_t tail = f.size();
+    while (tail > 0 && (f[tail - 1] == ' ' || f[tail - 1] == '&' || (f[tail - 1] >= 'a' && f[tail - 1] <= 'z'))) --tail;
+    if (tail > 0 && f[tail - 1] == ')') {
+        const size_t open = opening_of(tail - 1);
+        if (open != std::string_view::npos) f = f.substr(0, open);
+    }
+    // The return type and the specifiers end at the last space outside brackets.
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (opens(f[i])) ++depth;
+        else if (closes(f[i])) --depth;
+        else if (f[i] == ' ' && depth == 0) start = i + 1;
+    }
+    f = f.substr(start);
+    while (!f.empty() && (f.front() == '*' || f.front() == '&')) f.remove_prefix(1);
+    return f;
+}
 
 // A modal message with an OK button; "<br>" in any letter case is a line break.
 void MyShowMessage(const std::string& text, const std::string& detail = {});

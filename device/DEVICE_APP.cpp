@@ -197,7 +197,7 @@ bool DEVICE_APP::Connect()
 
 bool DEVICE_APP::Connect_Via_App()
 {
-    ErrMsg::Log_Err(200, "[DevCon]", "", "DEVICE_APP::Connect_Via_App", __LINE__);
+    ErrMsg::Log_Err(200, "[DevCon]", ErrMsg::Name_At::Second);
     ErrMsg::Log_Trace("MMCONN Connect_Via_App enter");
     bConnecting = true;
     const bool ok = Connect();
@@ -206,7 +206,7 @@ bool DEVICE_APP::Connect_Via_App()
         pCOMM->nMainMsg = WM_DEVICE_LINK_NOTICE;
     }
     if (ok && !ComInf.Save_To_Properties()) ErrMsg::Log_Trace("Saveing COMM settings to properties failed!");
-    ErrMsg::Log_Err(200, "[/DevCon]", "", "DEVICE_APP::Connect_Via_App", __LINE__);
+    ErrMsg::Log_Err(200, "[/DevCon]", ErrMsg::Name_At::Second);
     Refresh_All_Form_Caption();
     return ok;
 }
@@ -214,7 +214,7 @@ bool DEVICE_APP::Connect_Via_App()
 bool DEVICE_APP::DisConnect(int caller)
 {
     try {
-        ErrMsg::Log_Err(200, "[DevDisCon]", "", "DEVICE_APP::DisConnect", __LINE__);
+        ErrMsg::Log_Err(200, "[DevDisCon]", ErrMsg::Name_At::Second);
         ErrMsg::Log_Trace("MMCONN enter DEVICE_APP::DisConnect caller=" + std::to_string(caller));
         if (!pCOMM) return true;
         if (pCOMM->Is_Scope_Run()) {
@@ -223,7 +223,7 @@ bool DEVICE_APP::DisConnect(int caller)
         }
         DEVICE_MODULE::DisConnect(caller);
         ErrMsg::Log_Trace("MMCONN leave DEVICE_APP::DisConnect");
-        ErrMsg::Log_Err(200, "[/DevDisCon]", "", "DEVICE_APP::DisConnect", __LINE__);
+        ErrMsg::Log_Err(200, "[/DevDisCon]", ErrMsg::Name_At::Second);
         return true;
     } catch (const platform::app_error& e) {
         Set_Last_Error(e.what());

@@ -46,7 +46,7 @@ void Device_Cmd_Lock::Assert_Held_By_Me(const char* where) const
 {
     if (Held_By_Me()) return;
     const std::string text = std::string("device lock not held at ") + where + " (lock order link -> device)";
-    ErrMsg::Log_Err(400, text, "", "Device_Cmd_Lock::Assert_Held_By_Me", __LINE__);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::abort();
 }
@@ -55,7 +55,7 @@ void Device_Cmd_Lock::Assert_Held_By_Me(const char* where) const
 DEVICE_CMD::DEVICE_CMD()
 {
     ComInf.tcp_ip.clear();
-    ErrMsg::Log_Err_Src(210, "Enter", "DEVICE_CMD::DEVICE_CMD", "", __LINE__);
+    ErrMsg::Log_Err_Src(210, "Enter", ErrMsg::Name_At::First);
 }
 
 DEVICE_CMD::~DEVICE_CMD()
@@ -157,8 +157,7 @@ void DEVICE_CMD::DO_Print_CS()
 {
     ErrMsg::Log_Err(300,
                     fmt("CS: LockCount=%d, RecursionCount=%d, SpinCount=%d", csCMD.Lock_Count(),
-                        csCMD.Recursion_Count(), 0),
-                    "", "DEVICE_CMD::DO_Print_CS", __LINE__);
+                        csCMD.Recursion_Count(), 0), ErrMsg::Name_At::Second);
 }
 
 std::string DEVICE_CMD::Value_Text(int group, int index, int32_t value)
@@ -248,7 +247,7 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
         std::string note;
         if (group == 3 && (index == 1 || index == 2 || index == 5)) {
             note = fmt("Para(%d, %d) do write= 0x%04X: ", group, index, unsigned(value));
-            ErrMsg::Log_Err(300, note, "", "DEVICE_CMD::CMD_write_para", __LINE__);
+            ErrMsg::Log_Err(300, note, ErrMsg::Name_At::Second);
         }
         auto log_note = [&](const char* tail) {
             if (!note.empty()) ErrMsg::Log_Err(300, note + tail, "", "DEVICE_CMD::CMD_write_para", __LINE__);
@@ -271,8 +270,7 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
             if (cur != digit) {
                 cur = digit;
                 (index == 1 ? ComInf.nBaud : ComInf.nPtrl) = digit;
-                ErrMsg::Log_Err(300, index == 1 ? "(1) P3.001 is changed!" : "(1) P3.002 is changed!", "",
-                                "DEVICE_CMD::CMD_write_para", __LINE__);
+                ErrMsg::Log_Err(300, index == 1 ? "(1) P3.001 is changed!" : "(1) P3.002 is changed!", ErrMsg::Name_At::Second);
                 log_note(" : need to Re-connect...!");
                 link.CloseCom();
                 platform::sleep_ms(1000);

@@ -198,7 +198,7 @@ bool DEVICE_CMD::CMD_Write_PM_Writable(int axis)
 {
     try {
         if (!PM_GROUP_SUPPORTED) {
-            ErrMsg::Log_Err_Src(210, "No PM", "DEVICE_CMD::CMD_Write_PM_Writable", "", __LINE__);
+            ErrMsg::Log_Err_Src(210, "No PM", ErrMsg::Name_At::First);
             return true;
         }
         if (!CMD_write_para(axis, 2, 8, DEVICE_CMD_Settings::Codes().PM_Write))

@@ -41,7 +41,7 @@ std::atomic<uint64_t> lastSerialNo{0};
 
 DEVICE_MODULE::DEVICE_MODULE() : nSerialNo(++lastSerialNo)
 {
-    ErrMsg::Log_Err_Src(210, "Enter 1", "", "DEVICE_MODULE::DEVICE_MODULE", __LINE__);
+    ErrMsg::Log_Err_Src(210, "Enter 1", ErrMsg::Name_At::Second);
     try {
         if (Fail_ECAM_Create && Fail_ECAM_Create()) throw platform::app_error("E-CAM store refused");
         pECAM_DS = new ECAM_DS();
@@ -417,7 +417,7 @@ bool DEVICE_MODULE::Connect_Scan_Modbus_DovL(int port, int& baud_idx, int& ptrl_
         if (l) factory.Free_Comm(l);
         Set_Last_Error(e.what());
         ErrMsg::Log_Trace("Filed! Cost time=" + std::to_string(platform::tick_count() - t0));
-        ErrMsg::Log_Err(400, e.what(), "", "DEVICE_MODULE::Connect_Scan_Modbus_DovL", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         return false;
     }
 }

@@ -26,7 +26,7 @@ bool DEVICE_MODULE::DEV_Read_Device_Alias(std::string& alias)
         if (!CMD_read_para(0, 9, 63, factor)) {
             factor = 2;
             Set_Last_Error("Read P9.063 failed! <br>" + Get_Last_Error());
-            ErrMsg::Log_Err(400, Get_Last_Error(), "", "DEVICE_MODULE::DEV_Read_Device_Alias", __LINE__);
+            ErrMsg::Log_Err(400, Get_Last_Error(), ErrMsg::Name_At::Second);
         }
         const int64_t wait = std::clamp<int64_t>(int64_t(n) * factor * 5, 50, 5000);
         platform::sleep_ms(uint32_t(wait));

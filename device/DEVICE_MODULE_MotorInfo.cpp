@@ -10,7 +10,7 @@ int32_t DEVICE_MODULE::DEV_Motor_Connected_Status(int axis)
 {
     int32_t value = 0;
     if (!CMD_read_monitor_data(axis, -164, value)) {
-        ErrMsg::Log_Err(400, Get_Last_Error(), "", "DEVICE_MODULE::DEV_Motor_Connected_Status", __LINE__);
+        ErrMsg::Log_Err(400, Get_Last_Error(), ErrMsg::Name_At::Second);
         return -1;
     }
     // A negative encoder type means the drive cannot tell.

@@ -305,7 +305,7 @@ std::string DEVICE_MODULE::PARA_Get_Desc_Text(int axis, int group, int index)
             return lang->ReadString("ParaDesc", Get_Para_ID_Text(axis, group, index), "");
     } catch (const std::exception& e) {
         // A description is never worth a failure: the blank stands in.
-        ErrMsg::Log_Err(400, e.what(), "", "DEVICE_MODULE::PARA_Get_Desc_Text", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
     }
     return " ";
 }

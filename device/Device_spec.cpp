@@ -273,11 +273,11 @@ bool DEVICE_SPEC::Generate_INI_file(const std::string& file_name)
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = e.what();
-        ErrMsg::Log_Err(400, e.what(), "", "DEVICE_SPEC::Generate_INI_file", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         return false;
     } catch (...) {
         ErrMsg::Last_Err_Text = "UNKE";
-        ErrMsg::Log_Err(404, "UNKE", "", "DEVICE_SPEC::Generate_INI_file", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -291,11 +291,11 @@ bool DEVICE_SPEC::Write_Spec_Section(platform::IniFile& ini, const std::string& 
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = e.what();
-        ErrMsg::Log_Err(400, e.what(), "", "DEVICE_SPEC::Write_Spec_Section", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         return false;
     } catch (...) {
         ErrMsg::Last_Err_Text = "UNKE";
-        ErrMsg::Log_Err(404, "UNKE", "", "DEVICE_SPEC::Write_Spec_Section", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -322,11 +322,11 @@ bool DEVICE_SPEC::Spec_INI_To_CSV(const std::string& ini_file_name, const std::s
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = e.what();
-        ErrMsg::Log_Err(400, e.what(), "", "DEVICE_SPEC::Spec_INI_To_CSV", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         return false;
     } catch (...) {
         ErrMsg::Last_Err_Text = "UNKE";
-        ErrMsg::Log_Err(404, "UNKE", "", "DEVICE_SPEC::Spec_INI_To_CSV", __LINE__);
+        ErrMsg::Log_Err(404, "UNKE", ErrMsg::Name_At::Second);
         return false;
     }
 }

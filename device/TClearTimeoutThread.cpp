@@ -185,14 +185,12 @@ void TClearTimeoutThread::Start_Clear_Timeout()
             platform::sleep_ms(1);
         } catch (const Read_Failed&) {
             if (!link) {
-                ErrMsg::Log_Err(400, "EXCEP: COM is NULL, then break thread!", "",
-                                "TClearTimeoutThread::Start_Clear_Timeout", __LINE__);
+                ErrMsg::Log_Err(400, "EXCEP: COM is NULL, then break thread!", ErrMsg::Name_At::Second);
                 End_Run_From_Thread();
                 return;
             }
             if (!link->Is_Open()) {
-                ErrMsg::Log_Err(400, "EXCEP: COMM is offline, then break thread!", "",
-                                "TClearTimeoutThread::Start_Clear_Timeout", __LINE__);
+                ErrMsg::Log_Err(400, "EXCEP: COMM is offline, then break thread!", ErrMsg::Name_At::Second);
                 End_Run_From_Thread();
                 return;
             }

@@ -25,7 +25,6 @@
 
 namespace {
 
-const char* const CLASS_NAME = "CPARAM_CONFIG_FILE_CFI";
 const char* const REC = "REC";
 // Stored files are 7-bit ASCII: iconv's name of code page 20127.
 const char* const CFI_CODE_PAGE = "ASCII";
@@ -174,10 +173,10 @@ std::filesystem::path CPARAM_CONFIG_FILE_CFI::Default_File_Name()
 
 std::string CPARAM_CONFIG_FILE_CFI::Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get_own(); }
 
-bool CPARAM_CONFIG_FILE_CFI::Fail(const char* method, const std::string& text, int line)
+bool CPARAM_CONFIG_FILE_CFI::Fail(const std::string& text, const std::source_location& where)
 {
     ErrMsg::Last_Msg_Text = text;
-    ErrMsg::Log_Err(400, text, CLASS_NAME, method, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Split, where);
     Add_Msg_Time(text);
     return false;
 }
@@ -232,7 +231,7 @@ bool CPARAM_CONFIG_FILE_CFI::Open_Ini_File(const std::filesystem::path& file)
         if (!Create_CFI_Ini_File(strFileName)) throw app_error(ErrMsg::Last_Msg_Text.get_own());
         return true;
     } catch (const std::exception& e) {
-        return Fail("Open_Ini_File", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -247,7 +246,7 @@ bool CPARAM_CONFIG_FILE_CFI::Create_CFI_Ini_File(const std::filesystem::path& fi
         pIniFile = std::move(ini);
         return true;
     } catch (const std::exception& e) {
-        return Fail("Create_CFI_Ini_File", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -260,7 +259,7 @@ bool CPARAM_CONFIG_FILE_CFI::Close_Ini_File()
 // ---------------- lookups ----------------
 bool CPARAM_CONFIG_FILE_CFI::Check_Config_Exist(const DEV_INF& dev, bool& exists)
 {
-    if (!pIniFile) return Fail("Check_Config_Exist", "The INI file is not open!", __LINE__);
+    if (!pIniFile) return Fail("The INI file is not open!");
     exists = pIniFile->SectionExists(dev.Get_Model_Ver_Text());
     return true;
 }
@@ -289,7 +288,7 @@ bool CPARAM_CONFIG_FILE_CFI::Find_Latest_Version(const DEV_INF& dev, int32_t& ve
         sub_version = best_sub;
         return true;
     } catch (const std::exception& e) {
-        return Fail("Find_Latest_Version", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -306,7 +305,7 @@ bool CPARAM_CONFIG_FILE_CFI::Get_Config_List(const DEV_INF& dev, std::vector<std
         std::sort(list.begin(), list.end());
         return true;
     } catch (const std::exception& e) {
-        return Fail("Get_Config_List", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -398,7 +397,7 @@ bool CPARAM_CONFIG_FILE_CFI::Load_Config(const DEV_INF& dev, CParaM_MUnit& unit)
     std::string os;
     if (Os_Error_Text(os)) trace += " <br>" + os;
     ErrMsg::Last_Err_Text = trace;
-    return Fail("Load_Config", "Open Configuration failed!, :" + trace, __LINE__);
+    return Fail("Open Configuration failed!, :" + trace);
 }
 
 // ---------------- changes ----------------
@@ -432,7 +431,7 @@ bool CPARAM_CONFIG_FILE_CFI::Add_Config_To_DB(CParaM_Worker& ds)
         pIniFile = std::move(ini);
         return true;
     } catch (const std::exception& e) {
-        return Fail("Add_Config_To_DB", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -449,6 +448,6 @@ bool CPARAM_CONFIG_FILE_CFI::Delete_Config_From_DB(const std::string& name)
         pIniFile = std::move(ini);
         return true;
     } catch (const std::exception& e) {
-        return Fail("Delete_Config_From_DB", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }

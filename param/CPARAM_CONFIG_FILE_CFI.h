@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ public:
     std::unique_ptr<platform::IniFile> pIniFile;
 
 private:
-    bool Fail(const char* method, const std::string& text, int line);
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     // An INI object for the file in the database's form; the file need not exist.
     std::unique_ptr<platform::IniFile> Make_Ini(const std::filesystem::path& file) const;
     // The file as it stands now, read under the caller's lock; throws when it exists but

@@ -11,10 +11,10 @@
 
 CPARA_FIELD_WORKER::~CPARA_FIELD_WORKER() { Reader.Close_XML_File(); }
 
-bool CPARA_FIELD_WORKER::Fail(const char* method, const std::string& text, int line)
+bool CPARA_FIELD_WORKER::Fail(const std::string& text, const std::source_location& where)
 {
     strLast_Error = text;
-    ErrMsg::Log_Err(400, text, "", std::string("CPARA_FIELD_WORKER::") + method, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
     Add_Msg_Time(text);
     return false;
 }
@@ -32,7 +32,7 @@ bool CPARA_FIELD_WORKER::Setup_Data(DEVICE_MODULE* device, int lang)
         if (!Reader.Open_XML_File(strFile_Path)) throw platform::app_error("failed to open the XML file!");
         return Chang_Lang_ID(lang);
     } catch (const platform::app_error& e) {
-        return Fail("Setup_Data", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -42,7 +42,7 @@ bool CPARA_FIELD_WORKER::Chang_Lang_ID(int lang)
         pLang_File = CPARA_FIELD_MANAGER::Get_Lang_File(pDevice ? pDevice->strPFDD_Name : std::string(), lang);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Chang_Lang_ID", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 

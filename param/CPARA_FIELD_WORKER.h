@@ -6,6 +6,7 @@
 #include "param/CPara_Field_XML_Worker.h"
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ public:
     static constexpr size_t Max_Table_Codes = CPara_Field_XML_Worker::Max_List_Values;
 
 private:
-    bool Fail(const char* method, const std::string& text, int line);
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
 
     std::string strFile_Path;
     DEVICE_MODULE* pDevice = nullptr;

@@ -21,7 +21,7 @@ bool CPARA_FIELD_WORKER::Parse_Field_Config(int32_t axis, int32_t group, int32_t
         if (!Reader.Parse_Para_Filed(axis, group, index, field)) throw platform::app_error(kFieldFail);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Parse_Field_Config", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -32,7 +32,7 @@ bool CPARA_FIELD_WORKER::Get_PFDD_Tabl_List(const std::string& table, std::vecto
         return true;
     } catch (const platform::app_error& e) {
         list.clear();
-        return Fail("Get_PFDD_Tabl_List", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -51,6 +51,6 @@ bool CPARA_FIELD_WORKER::Get_PFDD_Para_Field_Text_List(int32_t axis, int32_t gro
         return true;
     } catch (const platform::app_error& e) {
         list.clear();
-        return Fail("Get_PFDD_Para_Field_Text_List", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }

@@ -416,7 +416,7 @@ bool CParaM_File_FV2::Read_Block_Dynamic_Config_216(CParaM_Worker& ds)
             CParaM_MUnit* unit = ds.Get_MUnit_By_LID(lid);
             if (!unit) {
                 const std::string text = "Para Unit not found! LID=" + std::to_string(lid);
-                ErrMsg::Log_Err(404, text, "", "CParaM_File_FV2::Read_Block_Dynamic_Config_216", __LINE__);
+                ErrMsg::Log_Err(404, text, ErrMsg::Name_At::Second);
                 Add_Msg_Time(text);
             }
             for (int r = 0; r < records; ++r) {

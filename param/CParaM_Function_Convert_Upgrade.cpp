@@ -330,8 +330,7 @@ bool CParaM_Function::Convert_Upgrade_Para_MUnit_Tav_To_Vel(DEVICE_MODULE* devic
                                                             CParaM_MUnit* target, const DEV_INF& target_inf,
                                                             const DEV_INF& source_inf)
 {
-    ErrMsg::Log_Err(200, "Enter CParaM_Function::ConvertTavLikeParaToVelPara()",
-                    "CParaM_Function::Convert_Upgrade_Para_MUnit_Tav_To_Vel", "", __LINE__);
+    ErrMsg::Log_Err(200, "Enter CParaM_Function::ConvertTavLikeParaToVelPara()", ErrMsg::Name_At::First);
     try {
         tav_rules(Rules(device, source, target), target_inf, source_inf, true);
         return true;

@@ -31,10 +31,10 @@ Para_Editor_Forms* CParaM_System::Registration(DEVICE_APP* device)
     return registry ? registry->Para_Editor() : nullptr;
 }
 
-void CParaM_System::Fail(const char* method, const std::string& text, int line)
+void CParaM_System::Fail(const std::string& text, const std::source_location& where)
 {
     ErrMsg::Last_Msg_Text = text;
-    ErrMsg::Log_Err(400, text, "", std::string("CParaM_System::") + method, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
 }
 
 bool CParaM_System::Create_ParaSys(DEVICE_APP* device)
@@ -48,9 +48,9 @@ bool CParaM_System::Create_ParaSys(DEVICE_APP* device)
         if (!Load_Default_Para_Cfg(device)) throw platform::app_error("Load default parameters failed!");
         return true;
     } catch (const std::exception& e) {
-        Fail("Create_ParaSys", e.what(), __LINE__);
+        Fail(e.what());
     } catch (...) {
-        Fail("Create_ParaSys", "UNKE", __LINE__);
+        Fail("UNKE");
     }
     return false;
 }
@@ -71,7 +71,7 @@ bool CParaM_System::Create_Para_Form(DEVICE_APP* device)
         Create_Para_Helper_Form(device);
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Create_Para_Form", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -85,7 +85,7 @@ bool CParaM_System::Free_Para_Form()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Free_Para_Form", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -100,7 +100,7 @@ bool CParaM_System::Create_Para_Dlg_Form(DEVICE_APP* device)
         bDialog = true;
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Create_Para_Dlg_Form", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -115,7 +115,7 @@ bool CParaM_System::Create_Para_Helper_Form(DEVICE_APP* device)
         bHelper = true;
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Create_Para_Helper_Form", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -130,7 +130,7 @@ bool CParaM_System::Free_Para_Helper_Form()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Free_Para_Helper_Form", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -176,7 +176,7 @@ bool CParaM_System::Load_Default_Para_Cfg(DEVICE_APP* device)
         }
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Load_Default_Para_Cfg", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }

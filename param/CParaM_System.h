@@ -11,6 +11,7 @@
 #include "app/ErrMsg.h"
 #include "device/Device_base.h"
 
+#include <source_location>
 #include <string>
 
 class BASE_COMM;
@@ -88,7 +89,7 @@ public:
 private:
     // The registration of the device's registry, or null.
     static Para_Editor_Forms* Registration(DEVICE_APP* device);
-    void Fail(const char* method, const std::string& text, int line);
+    void Fail(const std::string& text, const std::source_location& where = std::source_location::current());
 
     DEVICE_APP* pDevice = nullptr;
     // The registration the windows were created through; it holds them.

@@ -96,7 +96,7 @@ bool CParaM_Thread::Resume_Action(int32_t action, CParaM_Worker* worker)
     } catch (...) {
         text = "UNKE";
     }
-    ErrMsg::Log_Err(400, text, "", "CParaM_Thread::Resume_Action", __LINE__);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second);
     try {
         std::lock_guard lk(m_);
         request_err_ = text;

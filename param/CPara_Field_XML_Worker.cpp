@@ -252,10 +252,10 @@ CPara_Field_XML_Worker::CPara_Field_XML_Worker() = default;
 
 CPara_Field_XML_Worker::~CPara_Field_XML_Worker() { Close_XML_File(); }
 
-bool CPara_Field_XML_Worker::Fail(const char* method, const std::string& text, int line)
+bool CPara_Field_XML_Worker::Fail(const std::string& text, const std::source_location& where)
 {
     strLast_Error = text;
-    ErrMsg::Log_Err(400, text, "", std::string("CPara_Field_XML_Worker::") + method, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
     return false;
 }
 
@@ -270,7 +270,7 @@ bool CPara_Field_XML_Worker::Open_XML_File(const std::string& path)
         pRoot_Element = pXML_Doc->FirstChildElement();
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Open_XML_File", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -318,7 +318,7 @@ const tinyxml2::XMLElement* CPara_Field_XML_Worker::Find_Para_Node(int32_t axis,
         const auto hit = idx.params.find(index_key(std::to_string(group).c_str(), std::to_string(index).c_str()));
         return hit == idx.params.end() ? nullptr : hit->second;
     } catch (const platform::app_error& e) {
-        Fail("Find_Para_Node", e.what(), __LINE__);
+        Fail(e.what());
         return nullptr;
     }
 }
@@ -404,7 +404,7 @@ bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Parse_Para_Filed", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -434,6 +434,6 @@ bool CPara_Field_XML_Worker::Parse_Table_Item_List(const std::string& table, std
         return true;
     } catch (const platform::app_error& e) {
         list.clear();
-        return Fail("Parse_Table_Item_List", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,7 +59,7 @@ private:
         std::unordered_map<std::string, const tinyxml2::XMLElement*> params;
     };
     const Para_Index& Index_Of(int32_t axis);
-    bool Fail(const char* method, const std::string& text, int line);
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
 
     Para_Index Index[3];   // Para_Field2, Para_Fild_VP, Para_Fild_CP
     // The item tables read so far, by name: a table named by the fields of a thousand

@@ -179,8 +179,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
             if (ec2) trace("set attributes failed, error " + std::to_string(ec2.value()) + ": " + copy.string());
             ec.clear();
             if (!fs::copy_file(archive, copy, fs::copy_options::overwrite_existing, ec)) {
-                ErrMsg::Log_Err(400, "CopyFile failed, error " + std::to_string(ec.value()) + ": " + copy.string(),
-                                "File_API", "ExtractParScpFile", __LINE__);
+                ErrMsg::Log_Err(400, "CopyFile failed, error " + std::to_string(ec.value()) + ": " + copy.string(), ErrMsg::Name_At::Split);
                 MyShowMessage("Open the file fail !! : 33");
                 return "0";
             }
@@ -192,8 +191,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         //    archiver from asking for one on an encrypted archive.
         const std::string program = Find_Archiver();
         if (program.empty()) {
-            ErrMsg::Log_Err(400, "the archiver program 7z (or 7zz) is not installed!", "File_API",
-                            "ExtractParScpFile", __LINE__);
+            ErrMsg::Log_Err(400, "the archiver program 7z (or 7zz) is not installed!", ErrMsg::Name_At::Split);
             MyShowMessage("Load File (*.parscp) Error !", "The archiver program 7z (or 7zz) is not installed.");
             return "0";
         }
@@ -203,8 +201,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         int rc = platform::run_and_wait(program, list_args, &listing);
         trace("result " + std::to_string(rc));
         if (rc != 0) {
-            ErrMsg::Log_Err(400, "listing the archive failed, result " + std::to_string(rc), "File_API",
-                            "ExtractParScpFile", __LINE__);
+            ErrMsg::Log_Err(400, "listing the archive failed, result " + std::to_string(rc), ErrMsg::Name_At::Split);
             MyShowMessage("Load File (*.parscp) Error !");
             return "0";
         }
@@ -246,8 +243,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         trace("result " + std::to_string(rc));
         if (rc != 0) {
             for (const auto& n : names) remove_quietly(folder / n);
-            ErrMsg::Log_Err(400, "7z e failed, result " + std::to_string(rc), "File_API", "ExtractParScpFile",
-                            __LINE__);
+            ErrMsg::Log_Err(400, "7z e failed, result " + std::to_string(rc), ErrMsg::Name_At::Split);
             MyShowMessage("Load File (*.parscp) Error !");
             return "0";
         }

@@ -50,7 +50,7 @@ bool ST_PARM_CMP_OPT_DS::Create_ParaM_Worker_Obj()
         bOwnWorker = true;
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), "", "ST_PARM_CMP_OPT_DS::Create_ParaM_Worker_Obj", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         Add_Msg_Time(e.what());
         return false;
     }

@@ -110,7 +110,7 @@ TParaM_Editor_F::TParaM_Editor_F(QWidget* owner, DEVICE_APP* device) : TForm_KVR
         const std::string text = std::string("@4-1-0 \nParameter Form init fail!\nGetLastError()=") +
                                  std::to_string(err) + ":" + std::strerror(err);
         ErrMsg::Last_Err_Text = (text);
-        ErrMsg::Log_Err(400, text, "", "TParaM_Editor_F::TParaM_Editor_F", __LINE__);
+        ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second);
         Add_Msg_Time(text + "TParaM_Editor_F::TParaM_Editor_F():#L" + std::to_string(__LINE__));
         MyShowMessage(text, "");
         (void)e;
@@ -631,7 +631,7 @@ void TParaM_Editor_F::FormDestroy()
         MyShowMessage(std::string("ParaList Form Close Error!") + e.what(), "");
     } catch (const std::exception&) {
         ErrMsg::Last_Err_Text = ("UNKE");
-        ErrMsg::Log_Err(400, "UNKE", "", "TParaM_Editor_F::FormDestroy", __LINE__);
+        ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::Second);
         Add_Msg_Time("UNKETParaM_Editor_F::FormDestroy():#L" + std::to_string(__LINE__));
     }
     pMsgTarget.reset();

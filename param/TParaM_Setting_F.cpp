@@ -449,9 +449,9 @@ void TParaM_Setting_F::Open_Setting_Page(int action, DEVICE_APP* device, CParaM_
     }
 }
 
-bool TParaM_Setting_F::Fail(const char* method, const std::string& text, int line)
+bool TParaM_Setting_F::Fail(const std::string& text, const std::source_location& where)
 {
-    ErrMsg::Log_Err(404, text, "", std::string("TParaM_Setting_F::") + method, line);
+    ErrMsg::Log_Err(404, text, ErrMsg::Name_At::Second, where);
     Add_Msg_Time(text);
     ErrMsg::Last_Msg_Text = text;
     return false;
@@ -492,7 +492,7 @@ bool TParaM_Setting_F::Show_AxisStationList()
         cbxCMP_MA_AllAx->setChecked(false);
         return true;
     } catch (const std::exception& e) {
-        return Fail("Show_AxisStationList", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -517,7 +517,7 @@ bool TParaM_Setting_F::Show_Axis_Group_To_VCL_CheckList()
         if (pDevice && pDevice->Is_PM_Group_Display()) append(chkbxCpyDetGrp, "PM-XX", true);
         return true;
     } catch (const std::exception& e) {
-        return Fail("Show_Axis_Group_To_VCL_CheckList", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -534,14 +534,14 @@ bool TParaM_Setting_F::Get_UI_CheckListBox_DetAxisList(std::vector<int32_t>& sta
         stations = ParaM_Checked_Target_Axes(texts, marks, chosen_row(lstbxCpySrcSta));
         return true;
     } catch (const std::exception& e) {
-        return Fail("Get_UI_CheckListBox_DetAxisList", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
 int TParaM_Setting_F::Cvt_Ax_String_To_ID(const QString& text)
 {
     const int32_t id = ::Cvt_Ax_String_To_ID(text.toStdString());
-    if (id < 0) Fail("Cvt_Ax_String_To_ID", "The selected axis is error!", __LINE__);
+    if (id < 0) Fail("The selected axis is error!");
     return id;
 }
 
@@ -560,7 +560,7 @@ bool TParaM_Setting_F::Get_Read_Opt(CPARAM_READ_OPT& rec)
         ParaM_Fill_Read_Opt(in, pDevice, pWorker, rec);
         return true;
     } catch (const std::exception& e) {
-        return Fail("Get_Read_Opt", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -577,7 +577,7 @@ bool TParaM_Setting_F::Get_Write_Opt(std::vector<int32_t>& stations, int32_t& wr
         ParaM_Fill_Write_Opt(in, stations, write_kind);
         return true;
     } catch (const std::exception& e) {
-        return Fail("Get_Write_Opt", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -612,7 +612,7 @@ bool TParaM_Setting_F::Get_Cmp_Opt(CPARM_CMP_MA_OPT& rec)
         ParaM_Fill_Cmp_Opt(in, pDevice, pWorker, rec);
         return true;
     } catch (const std::exception& e) {
-        return Fail("Get_Cmp_Opt", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -625,7 +625,7 @@ bool TParaM_Setting_F::Save_Load_Option()
         ini->WriteBool("Para_Property", "Auto_Load_Ask", ckbParaProp_Ask->isChecked());
         return ini->UpdateFile();
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "", "TParaM_Setting_F::Save_Load_Option", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::Second);
         return false;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,7 @@ private:
     void Build_Load_Page();
     // Logs (404, "TParaM_Setting_F::<method>"), writes to the message pane, keeps the text
     // as the last-error text; false.
-    bool Fail(const char* method, const std::string& text, int line);
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     // The dialog height for a page, scaled where the page asks for it.
     void Set_Height(int h);
     // Runs the open-file dialog and puts the choice into the edit, selecting item 2 of

@@ -178,7 +178,7 @@ bool TParaM_Setting_F::UI_Init_Copy_Grid()
         strgCopyFileSelectCell(1, 1);
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(404, e.what(), "", "TParaM_Setting_F::UI_Init_Copy_Grid", __LINE__);
+        ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::Second);
         return false;
     }
 }
@@ -320,7 +320,7 @@ bool TParaM_Setting_F::Get_Copy_Opt(CPARAM_COPY_AXIS_OPT& rec)
         return true;
     } catch (const std::exception& e) {
         const std::string text = e.what();
-        ErrMsg::Log_Err(404, text, "", "TParaM_Setting_F::Get_Copy_Opt", __LINE__);
+        ErrMsg::Log_Err(404, text, ErrMsg::Name_At::Second);
         MyShowMessage("Open file failed! :" + text);
         ErrMsg::Last_Msg_Text = text;
         return false;

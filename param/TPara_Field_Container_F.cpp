@@ -150,7 +150,7 @@ bool TPara_Field_Container_F::Show_Para_Field(DEVICE_MODULE* device, int axis, i
         edVal->setText(q(device->PARA_Get_Val_Text(axis, gid, pid, modified)));
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), "", "TPara_Field_Container_F::Show_Para_Field", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         Add_Msg_Time(e.what());
         return false;
     }
@@ -199,7 +199,7 @@ bool TPara_Field_Container_F::Create_Para_Field_Frame(const CPARA_FIELD& field)
         return true;
     } catch (const std::exception& e) {
         Lay_Out_Frames();
-        ErrMsg::Log_Err(400, e.what(), "", "TPara_Field_Container_F::Create_Para_Field_Frame", __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         Add_Msg_Time(e.what());
         return false;
     }
@@ -258,7 +258,7 @@ bool TPara_Field_Container_F::Update_Value()
     } catch (const std::exception& e) {
         const std::string text = e.what();
         const std::string line = detail.empty() ? text : text + " " + detail;
-        ErrMsg::Log_Err(400, line, "", "TPara_Field_Container_F::Update_Value", __LINE__);
+        ErrMsg::Log_Err(400, line, ErrMsg::Name_At::Second);
         Add_Msg_Time(line);
         MyShowMessage(text, detail);
         return false;

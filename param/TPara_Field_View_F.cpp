@@ -53,7 +53,6 @@ QPointer<TPara_Field_View_F> Para_Field_View_F;
 
 namespace {
 
-const char* const CLASS = "TPara_Field_View_F::";
 const char* const SECTION = "Para_Field_View_F";
 const char* const INPUT_ERROR = "Input error!";
 const char* const NO_DEVICE = "No device is selected!";
@@ -484,9 +483,9 @@ std::string TPara_Field_View_F::Default_Xml_Path()
     return (platform::AppPaths::user_dir() / "Data" / "PFDD" / "PFDD_R12KP.xml").string();
 }
 
-bool TPara_Field_View_F::Fail(const char* op, const std::string& text, int line)
+bool TPara_Field_View_F::Fail(const std::string& text, const std::source_location& where)
 {
-    ErrMsg::Log_Err(400, text, "", std::string(CLASS) + op, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
     Add_Msg_Time(text);
     return false;
 }
@@ -511,7 +510,7 @@ bool TPara_Field_View_F::Show_Device_List(DEVICE_MODULE* device)
         cbxDevList->setCurrentIndex(selected);
         return true;
     } catch (const std::exception& e) {
-        return Fail("Show_Device_List", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -576,7 +575,7 @@ bool TPara_Field_View_F::Show_Para_Field(DEVICE_MODULE* device, int32_t axis, in
         Show_Help();
         return true;
     } catch (const std::exception& e) {
-        return Fail("Show_Para_Field", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -645,7 +644,7 @@ bool TPara_Field_View_F::Create_Para_Field_Frame(const CPARA_FIELD& field)
         return true;
     } catch (const std::exception& e) {
         Fit_Frames();
-        return Fail("Create_Para_Field_Frame", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -677,7 +676,7 @@ bool TPara_Field_View_F::UI_Show_SP_Page(const CPARA_FIELD& field, const PARA_FI
             throw platform::app_error("failed to show the mapping parameter page!");
         return true;
     } catch (const std::exception& e) {
-        return Fail("UI_Show_SP_Page", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -702,7 +701,7 @@ bool TPara_Field_View_F::Show_Para_Value()
             if (!f->Show_Field_Value()) throw platform::app_error("Show para values error!");
         return true;
     } catch (const std::exception& e) {
-        Fail("Show_Para_Value", e.what(), __LINE__);
+        Fail(e.what());
         MyShowMessage(e.what(), "");
         return false;
     }
@@ -749,7 +748,7 @@ bool TPara_Field_View_F::Update_Value()
         return true;
     } catch (const std::exception& e) {
         const std::string text = e.what();
-        Fail("Update_Value", detail.empty() ? text : text + " " + detail, __LINE__);
+        Fail(detail.empty() ? text : text + " " + detail);
         MyShowMessage(text, detail);
         return false;
     }
@@ -761,7 +760,7 @@ bool TPara_Field_View_F::Notify_Focus()
         if (nLayout_Mode == 2 && pOwner_Page) pOwner_Page->Change_Focused_GroupBox(parentWidget());
         return true;
     } catch (const std::exception& e) {
-        return Fail("Notify_Focus", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -790,7 +789,7 @@ bool TPara_Field_View_F::Layout_Mode_Wizard()
         update();
         return true;
     } catch (const std::exception& e) {
-        return Fail("Layout_Mode_Wizard", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 

@@ -19,6 +19,7 @@
 // handed back before the window frees its frames or itself.
 #pragma once
 #include <functional>
+#include <source_location>
 #include "app/Vcl_Dialog.h"
 #include "param/CPARA_FIELD.h"
 
@@ -236,7 +237,7 @@ private:
     void Build_Editor_Page();
     void Build_Developer_Pages();
     // The failure of an operation: an error record, the message pane, false.
-    bool Fail(const char* op, const std::string& text, int line);
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     // Update and Write to Servo.
     void Store_Value(bool to_drive);
     void Show_Help();

@@ -13,4 +13,4 @@ printf '%-12s %s\n' \
   python3   "$(pkg python3)" \
   numpy     "$(pkg python3-numpy), scipy $(pkg python3-scipy)" \
   graphviz  "$(pkg graphviz) (libgvc6 $(pkg libgvc6))" \
-  clang     "$(pkg clang)"
+  clang     "$(pkg clang-16)"

@@ -66,7 +66,7 @@ TEST(ReplyCheck, AsciiFramesAsBytes)
     EXPECT_EQ(Comm_ASCII_Bytes(reinterpret_cast<const uint8_t*>(good.data()), int(good.size()), out, 8), 8);
     EXPECT_EQ(out[1], 0x03);
     EXPECT_EQ(out[7], 0x01);
-    for (const std::string bad : {std::string("0103\r\n"), std::string(":013\r\n"), std::string(":01G3\r\n"),
+    for (const std::string& bad : {std::string("0103\r\n"), std::string(":013\r\n"), std::string(":01G3\r\n"),
                                   std::string(":0103"), std::string(":010304010203040101\r\n")}) {
         EXPECT_EQ(Comm_ASCII_Bytes(reinterpret_cast<const uint8_t*>(bad.data()), int(bad.size()), out, 8), -1) << bad;
     }

@@ -334,7 +334,9 @@ TEST_F(SimTwoPoint, TheDovLAndCavLVariantsEnterJogRunToTheEstimateAndLeave)
         }
         std::unique_ptr<CGAIN_JOG_2_POINT_BASE> jog = c.make();
         const std::unique_ptr<CGAIN_JOG_2_POINT_BASE> chosen = CGAIN_JOG_2_POINT_BASE::Create_By_Device(dev.DevInf);
-        ASSERT_TRUE(typeid(*chosen) == typeid(*jog)) << "the panel chooses this variant for the model";
+        const CGAIN_JOG_2_POINT_BASE& chosen_jog = *chosen;
+        const CGAIN_JOG_2_POINT_BASE& made_jog = *jog;
+        ASSERT_TRUE(typeid(chosen_jog) == typeid(made_jog)) << "the panel chooses this variant for the model";
         jog->pDevice = &dev;
         ASSERT_TRUE(jog->Enter_Gain_Jog_2_Point_Mode()) << jog->sErrText;
         EXPECT_EQ(motion().mode, c.mode_in);

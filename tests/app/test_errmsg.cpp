@@ -458,3 +458,108 @@ TEST(GuardedText, EachThreadReadsBackItsOwnTextWhileTheSharedOneMoves)
     std::thread([&] { other = text.get_own(); }).join();
     EXPECT_EQ(other, "B failed");
 }
+
+// The class and method of a function's name as either compiler writes it (GCC, then clang
+// where they differ).
+TEST(ErrMsgFunctionName, ClassAndMethodOfWhatTheCompilersWrite)
+{
+    const struct {
+        const char* compiler_text;
+        const char* name;
+    } cases[] = {
+        {"void Foo::Bar(int)", "Foo::Bar"},
+        {"Foo::Foo()", "Foo::Foo"},
+        {"Foo::~Foo()", "Foo::~Foo"},
+        {"virtual bool BASE_COMM::Read_N(int, int32_t*)", "BASE_COMM::Read_N"},
+        {"int32_t CSCOPE_WORKER::Calc_Notify_Point_Size() const", "CSCOPE_WORKER::Calc_Notify_Point_Size"},
+        {"const char* A::Name() const &", "A::Name"},
+        {"const char *A::Name() const &", "A::Name"},
+        {"std::string& A::Text() &&", "A::Text"},
+        {"std::map<int, std::__cxx11::basic_string<char> > A::Table(const std::vector<int>&) volatile", "A::Table"},
+        // The template arguments of a class stay as written: GCC names the parameters.
+        {"static int ns::Q<T>::z(const T&) [with T = int]", "ns::Q<T>::z"},
+        {"static int ns::Q<int>::z(const T &) [T = int]", "ns::Q<int>::z"},
+        {"static int ns::Q<std::basic_string<char>>::z(const T &) [T = std::basic_string<char>]",
+         "ns::Q<std::basic_string<char>>::z"},
+        {"virtual P::~P()", "P::~P"},
+        {"void A::F(T, std::string) [with T = int; std::string = std::__cxx11::basic_string<char>]", "A::F"},
+        {"int main()", "main"},
+        // A lambda's name is never a method's: whatever stands in a hand text differs from it.
+        {"main()::<lambda()>", "main()::<lambda()>"},
+        {"auto main()::(anonymous class)::operator()() const", "main()::(anonymous class)::operator()"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrMsg::Function_Name(c.compiler_text), c.name) << c.compiler_text;
+}
+
+namespace errmsg_probe {
+struct Inner {
+    template <class T> static std::string_view Named(const T&)
+    {
+        return ErrMsg::Function_Name(std::source_location::current().function_name());
+    }
+};
+} // namespace errmsg_probe
+
+// Functions that log their own name: what this compiler gives for each kind of member.
+struct ErrMsg_Probe {
+    std::string_view made_as;
+    ErrMsg_Probe() : made_as(ErrMsg::Function_Name(std::source_location::current().function_name())) {}
+    static std::string_view Static_One() { return ErrMsg::Function_Name(std::source_location::current().function_name()); }
+    virtual std::string_view Virtual_One(int) const
+    {
+        return ErrMsg::Function_Name(std::source_location::current().function_name());
+    }
+    virtual ~ErrMsg_Probe() = default;
+    // Each slot of an error record, once by the name and once by hand; returns the lines
+    // of the calls by the name.
+    std::vector<int> Log_Each_Way() const
+    {
+        std::vector<int> lines;
+        ErrMsg::Log_Err(400, "a", ErrMsg::Name_At::Second); lines.push_back(__LINE__);
+        ErrMsg::Log_Err(400, "a", "", "ErrMsg_Probe::Log_Each_Way", lines.back());
+        ErrMsg::Log_Err(404, "b", ErrMsg::Name_At::First); lines.push_back(__LINE__);
+        ErrMsg::Log_Err(404, "b", "ErrMsg_Probe::Log_Each_Way", "", lines.back());
+        ErrMsg::Log_Err(200, "c", ErrMsg::Name_At::Split); lines.push_back(__LINE__);
+        ErrMsg::Log_Err(200, "c", "ErrMsg_Probe", "Log_Each_Way", lines.back());
+        ErrMsg::Log_Err_Src(210, "d", ErrMsg::Name_At::Second); lines.push_back(__LINE__);
+        ErrMsg::Log_Err_Src(210, "d", "", "ErrMsg_Probe::Log_Each_Way", lines.back());
+        ErrMsg::Log_Err_Src(400, "e", ErrMsg::Name_At::First); lines.push_back(__LINE__);
+        ErrMsg::Log_Err_Src(400, "e", "ErrMsg_Probe::Log_Each_Way", "", lines.back());
+        return lines;
+    }
+};
+
+TEST(ErrMsgFunctionName, NamesThisCompilerGivesForMembers)
+{
+    EXPECT_EQ(ErrMsg_Probe().made_as, "ErrMsg_Probe::ErrMsg_Probe");
+    EXPECT_EQ(ErrMsg_Probe::Static_One(), "ErrMsg_Probe::Static_One");
+    const ErrMsg_Probe probe;
+    const ErrMsg_Probe& as_base = probe;
+    EXPECT_EQ(as_base.Virtual_One(1), "ErrMsg_Probe::Virtual_One");
+    EXPECT_EQ(errmsg_probe::Inner::Named(std::string("x")), "errmsg_probe::Inner::Named");
+}
+
+// The overloads that name their caller log what the hand-typed names logged, byte for byte,
+// with the line of the call.
+TEST_F(ErrMsgTest, ANameFromTheCallerLogsAsTheHandTypedName)
+{
+    ErrMsg::StartLog("t");
+    const std::vector<int> lines = ErrMsg_Probe().Log_Each_Way();
+    ASSERT_EQ(lines.size(), 5u);
+    const auto v = log_values();
+    ASSERT_GE(v.size(), 10u);
+    const std::vector<std::string> records(v.end() - 10, v.end());
+    const std::string at[] = {std::to_string(lines[0]), std::to_string(lines[1]), std::to_string(lines[2]),
+                              std::to_string(lines[3]), std::to_string(lines[4])};
+    const std::vector<std::string> expected = {
+        "(400): a ::ErrMsg_Probe::Log_Each_Way in #L" + at[0],
+        "(404): b ErrMsg_Probe::Log_Each_Way:: in #L" + at[1],
+        "(200): c ErrMsg_Probe::Log_Each_Way in #L" + at[2],
+        "(210): d in #L" + at[3] + " of ErrMsg_Probe::Log_Each_Way in ",
+        "(400): e in #L" + at[4] + " of  in ErrMsg_Probe::Log_Each_Way",
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(records[2 * i], expected[i]) << "by the name";
+        EXPECT_EQ(records[2 * i + 1], expected[i]) << "by hand";
+    }
+}

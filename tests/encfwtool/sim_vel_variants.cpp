@@ -29,7 +29,7 @@ template <class C> struct Row {
     Log requests;
     Sleeps sleeps;
     int64_t value = -1;
-    std::function<void(Vel&)> check;
+    std::function<void(Vel&)> check{};
 };
 
 template <class C> void run_rows(const std::vector<Row<C>>& rows, uint8_t station)
