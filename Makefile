@@ -53,8 +53,10 @@ run: build
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-$(ASAN_BUILD)/build.ninja: | deps
-	$(CLANG) cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVADOZ_SANITIZE=ON \
+# The sanitizer builds are configured afresh when this file changes (the compiler it names
+# among them): a cache keeps the compiler it was first made with.
+$(ASAN_BUILD)/build.ninja: Makefile | deps
+	$(CLANG) cmake --fresh -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVADOZ_SANITIZE=ON \
 	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 # Findings inside outside libraries (Graphviz and what it loads) are suppressed by name;
@@ -68,8 +70,8 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'core|sim|peer' -E '$(ASAN_EXCLUDE)' --timeout 300
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
-$(TSAN_BUILD)/build.ninja: | deps
-	$(CLANG) cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADOZ_TSAN=ON \
+$(TSAN_BUILD)/build.ninja: Makefile | deps
+	$(CLANG) cmake --fresh -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADOZ_TSAN=ON \
 	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_WITH_LIBS=OFF "-DVADOZ_TEST_ONLY=$(TSAN_TESTS)"
 
 test-tsan: deps $(TSAN_BUILD)/build.ninja
