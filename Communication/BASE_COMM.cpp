@@ -411,13 +411,16 @@ void BASE_COMM::Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::
                                          const int& seen, Answer_Tally& t, int try_ms)
 {
     if (t.lost == 0) return;
-    // As long as replies keep coming, but no longer than a quiet wait's passes: a line that
-    // never falls quiet gives the request the reply it has.
-    for (int pass = 0; pass < QUIET_WAIT_PASSES; ++pass) {
+    // As long as replies keep coming, but no longer than the owed answers' lives: a line
+    // that never falls quiet gives the request the reply it has by then.
+    const auto one_try = std::chrono::milliseconds(std::max(try_ms, 1));
+    const auto last_chance =
+        std::chrono::steady_clock::now() + 3 * std::chrono::milliseconds(Owed_Answer_Life_Ms()) + one_try;
+    for (;;) {
         const int before = seen;
-        if (!cv.wait_for(lk, std::chrono::milliseconds(std::max(try_ms, 1)), [&] { return seen != before || !bOpen; }))
-            break;
-        if (!bOpen) break;
+        const auto until = std::min(std::chrono::steady_clock::now() + one_try, last_chance);
+        if (!cv.wait_until(lk, until, [&] { return seen != before || !bOpen; })) break;
+        if (!bOpen || std::chrono::steady_clock::now() >= last_chance) break;
     }
     t.Reset();
 }

@@ -375,8 +375,9 @@ protected:
     // After a request's reply came while answers taken for lost may still come (t.lost):
     // the reply may be one of those, ahead of the request's own. Waits while replies keep
     // coming (`seen` counts them; each replaces the one taken while the request still
-    // wants one) until the line stays quiet for try_ms, for QUIET_WAIT_PASSES tries at the
-    // most; what did not come is lost indeed.
+    // wants one) until the line stays quiet for try_ms, or three of the owed answers' lives
+    // and a try have passed (a line that never falls quiet); what did not come is lost
+    // indeed.
     // lk holds the tally's mutex; cv is notified on its changes.
     void Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
                                   Answer_Tally& t, int try_ms);
