@@ -105,6 +105,27 @@ void click_tab_in(QTabWidget* pc, QWidget* tab)
     QApplication::processEvents();
 }
 
+// The device on the simulated drive's port with its identity read, as a connect leaves it,
+// its windows registered as the program registers its own, its jog panel and PR node on.
+void Connect_Dash_Device(sim::Sim_Drive& drive, Device& dev, Qt_Form_Registry& registry)
+{
+    Qt_Form_Registry::Register_Built_In_Forms();
+    dev.Set_Form_Registry(&registry);
+    ASSERT_TRUE(drive.start());
+    platform::register_port_path(kDashPort, drive.path());
+    ASSERT_TRUE(dev.CreateComm(1));
+    dev.Set_Station(1);
+    BASE_COMM& link = *dev.Get_Comm();
+    link.ComInf.nPort = kDashPort;
+    ASSERT_TRUE(link.InitCom(kDashPort, 5, 6));
+    DEV_INF inf;
+    ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
+    dev.DevInf = inf;
+    dev.ReadDevInf = inf;
+    dev.SW_DIO_JOG_PANEL = true;
+    dev.SW_PR_MODE_NODE = true;
+}
+
 // The program as it starts (main window, project tree); the test attaches the drive, then
 // the device goes into the project and its scope window is opened from its tree node.
 class Dashboard : public App_Fixture {
@@ -135,21 +156,7 @@ public:   // the cases' lambdas play the user on the fixture
             drive.model().set_param(1, 1, 55, 50);   // the jog limit
             if (profile == sim::Profile::Vez) jog.axes = 3;
         }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-        platform::register_port_path(kDashPort, drive.path());
-        ASSERT_TRUE(dev.CreateComm(1));
-        dev.Set_Station(1);
-        BASE_COMM& link = *dev.Get_Comm();
-        link.ComInf.nPort = kDashPort;
-        ASSERT_TRUE(link.InitCom(kDashPort, 5, 6));
-        DEV_INF inf;
-        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
-        dev.DevInf = inf;
-        dev.ReadDevInf = inf;
-        dev.SW_DIO_JOG_PANEL = true;
-        dev.SW_PR_MODE_NODE = true;
+        ASSERT_NO_FATAL_FAILURE(Connect_Dash_Device(drive, dev, registry));
     }
     void TearDown() override
     {
@@ -480,21 +487,7 @@ protected:
             std::lock_guard lk(drive.lock());
             sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
         }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-        platform::register_port_path(kDashPort, drive.path());
-        ASSERT_TRUE(dev.CreateComm(1));
-        dev.Set_Station(1);
-        BASE_COMM& link = *dev.Get_Comm();
-        link.ComInf.nPort = kDashPort;
-        ASSERT_TRUE(link.InitCom(kDashPort, 5, 6));
-        DEV_INF inf;
-        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
-        dev.DevInf = inf;
-        dev.ReadDevInf = inf;
-        dev.SW_DIO_JOG_PANEL = true;
-        dev.SW_PR_MODE_NODE = true;
+        ASSERT_NO_FATAL_FAILURE(Connect_Dash_Device(drive, dev, registry));
         // The tree shows the adjust folder with the inertia node.
         dev.SW_TUNE_MAIN_NODE = true;
         dev.SW_GAIN_INERTIA_NODE = true;
