@@ -75,7 +75,7 @@ bool DEVICE_CMD::CreateComm(int type)
         pCOMM->ComInf.nCOMM_Type = type;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CreateComm", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -93,7 +93,7 @@ bool DEVICE_CMD::FreeComm()
         COMM_FACTORY().Free_Comm(link);
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("FreeComm", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -124,6 +124,13 @@ void DEVICE_CMD::Set_Last_Error(const std::string& text)
 {
     std::lock_guard lk(mLastError);
     strLastError = text;
+}
+
+bool DEVICE_CMD::Cmd_Fail(const std::string& text, const std::source_location& where)
+{
+    Set_Last_Error(text);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    return false;
 }
 
 bool DEVICE_CMD::Cmd_Fail(const std::string& method, const std::string& text, int line)
@@ -213,7 +220,7 @@ bool DEVICE_CMD::CMD_read_para(int axis, int group, int index, int32_t& out)
         out = int32_t(uint32_t(w[0]) | uint32_t(w[1]) << 16);
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_read_para", Get_Para_Ref_Text(axis, group, index) + e.what(), __LINE__);
+        return Cmd_Fail(Get_Para_Ref_Text(axis, group, index) + e.what());
     }
 }
 
@@ -358,8 +365,7 @@ bool DEVICE_CMD::CMD_write_para_N(int axis, int group, int index, int count, con
         ErrMsg::Log_Trace("OK! " + trace);
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_write_para_N",
-                        Get_Para_Ref_Text(axis, group, index) + " : " + trace + " : <br>" + e.what(), __LINE__);
+        return Cmd_Fail(Get_Para_Ref_Text(axis, group, index) + " : " + trace + " : <br>" + e.what());
     }
 }
 
@@ -374,7 +380,7 @@ bool DEVICE_CMD::CMD_Read_By_Addr(int axis, uint16_t addr, uint16_t count, uint1
         if (!link.Read_N(st, reg, count, out)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Read_By_Addr", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -389,6 +395,6 @@ bool DEVICE_CMD::CMD_Write_By_Addr(int axis, uint16_t addr, uint16_t count, cons
         if (!link.Write_N(st, reg, count, words)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Write_By_Addr", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <thread>
 
@@ -224,7 +225,11 @@ public:
     CCOMINF ComInf;
 
 protected:
-    // The failure idiom: keeps the text, writes the error record, returns false.
+    // The failure idiom: keeps the text, writes the error record under the calling
+    // method's own name and the line of the call, returns false.
+    bool Cmd_Fail(const std::string& text, const std::source_location& where = std::source_location::current());
+    // The same for a caller that names the method itself (a shared step reporting for the
+    // method that runs it, a lambda).
     bool Cmd_Fail(const std::string& method, const std::string& text, int line);
     void Set_Last_Error(const std::string& text);
     // Raises the program's error with the text.

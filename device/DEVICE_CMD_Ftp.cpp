@@ -51,5 +51,5 @@ bool DEVICE_CMD::FTP_Upload_File(const std::filesystem::path& local, const std::
             failure = e.what();
         }
     }
-    return Cmd_Fail("FTP_Upload_File", failure, __LINE__);
+    return Cmd_Fail(failure);
 }

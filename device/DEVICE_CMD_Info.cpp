@@ -45,9 +45,9 @@ bool DEVICE_CMD::CMD_Read_DEV_INF(int axis, DEV_INF& out)
         out.nRL = rl;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Read_DEV_INF", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     } catch (...) {
-        return Cmd_Fail("CMD_Read_DEV_INF", "UNKE", __LINE__);
+        return Cmd_Fail("UNKE");
     }
 }
 
@@ -69,7 +69,7 @@ bool DEVICE_CMD::CMD_read_pr_statement_ver(int32_t& type_b_ver, int32_t& data_ar
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_read_pr_statement_ver", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -84,7 +84,7 @@ bool DEVICE_CMD::CMD_Read_PR_Statement_ByteCode_Size(int axis, int32_t& size)
         size = int16_t(w);
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Read_PR_Statement_ByteCode_Size", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -105,7 +105,7 @@ bool DEVICE_CMD::CMD_read_para_group_size(int axis, int32_t& V_Group, int32_t& S
         ErrMsg::Log_Trace(b);
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_read_para_group_size", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -121,7 +121,7 @@ bool DEVICE_CMD::CMD_read_para_group_capacity(int axis, int group, int32_t& capa
         capacity = v;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_read_para_group_capacity", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -138,7 +138,7 @@ bool DEVICE_CMD::CMD_read_para_config(int axis, int group, int index, uint16_t c
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_read_para_config", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -180,7 +180,7 @@ int32_t DEVICE_CMD::CMD_write_para_file_action_cmd(int32_t command)
             if (pause > 0) platform::sleep_ms(uint32_t(pause));
         }
     } catch (const platform::app_error& e) {
-        Cmd_Fail("CMD_write_para_file_action_cmd", e.what(), __LINE__);
+        Cmd_Fail(e.what());
         return kFileFailed;
     }
 }
@@ -193,7 +193,7 @@ bool DEVICE_CMD::CMD_Is_FullClosedLoop_Mode(int axis, bool& on)
         on = (v & 0xF) == 1;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Is_FullClosedLoop_Mode", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -210,7 +210,7 @@ bool DEVICE_CMD::CMD_check_support_CAP2(bool& supported)
         supported = (rec[6] & 0x400) == 0;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_check_support_CAP2", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -229,7 +229,7 @@ bool DEVICE_CMD::CMD_Read_DI_Value(int axis, int number, int32_t& value)
         if (!CMD_read_para(axis, g, i, value)) Raise("Reading the DI parameter failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Read_DI_Value", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -241,7 +241,7 @@ bool DEVICE_CMD::CMD_Read_DO_Value(int axis, int number, int32_t& value)
         if (!CMD_read_para(axis, g, i, value)) Raise("Reading the DO parameter failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Read_DO_Value", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -253,7 +253,7 @@ bool DEVICE_CMD::CMD_Write_DI_Value(int axis, int number, int32_t value)
         if (!CMD_write_para(axis, g, i, value)) Raise("Writting DI values failed! :" + Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Write_DI_Value", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -265,7 +265,7 @@ bool DEVICE_CMD::CMD_Write_DO_Value(int axis, int number, int32_t value)
         if (!CMD_write_para(axis, g, i, value)) Raise("Writting DO values failed! :" + Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Write_DO_Value", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -441,9 +441,9 @@ bool DEVICE_CMD::CMD_Read_FE(uint16_t start, int count, int32_t* out)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Read_FE", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     } catch (...) {
-        return Cmd_Fail("CMD_Read_FE", "UNKE", __LINE__);
+        return Cmd_Fail("UNKE");
     }
 }
 
@@ -455,7 +455,7 @@ bool DEVICE_CMD::CMD_Read_2B0E(uint8_t station, uint8_t code, uint8_t obj, std::
         if (!link.Read_2B0E(st, code, obj, out)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Read_2B0E", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -467,7 +467,7 @@ bool DEVICE_CMD::CMD_download_F5(uint8_t station, uint8_t sub, uint16_t addr, ui
         if (!link.DownLoad(st, sub, addr, count, words)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_download_F5", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -478,7 +478,7 @@ bool DEVICE_CMD::CMD_read_HWC(uint8_t, uint16_t file, uint16_t rec, uint16_t& wo
         if (!link.Read_File_Record(nStation, file, rec, 1, &word)) Raise(ErrMsg::Last_Msg_Text.get_own());
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_read_HWC", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -495,7 +495,7 @@ bool DEVICE_CMD::CMD_read_HWC_N(uint8_t, uint16_t file, uint16_t rec, int16_t co
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_read_HWC_N", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     } catch (...) {
         Set_Last_Error("MY_DEVCMD_EXCE Unknown!");
         return false;

@@ -62,7 +62,7 @@ bool DEVICE_CMD::Dev_Funt_Is_Support_SW_Reboot(bool& supported)
         supported = (ans & FUNC_SW_REBOOT) == FUNC_SW_REBOOT;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("Dev_Funt_Is_Support_SW_Reboot", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -77,8 +77,7 @@ bool DEVICE_CMD::CMD_check_support_DI_HW_level_status(int axis, bool& supported)
         supported = (ans & FUNC_DI_HW_LEVEL) != 0;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_check_support_DI_HW_level_status",
-                        std::string("unable to check DI HW level status! :") + e.what(), __LINE__);
+        return Cmd_Fail(std::string("unable to check DI HW level status! :") + e.what());
     }
 }
 
@@ -91,7 +90,7 @@ bool DEVICE_CMD::CMD_Read_PW_Module_Ver(int32_t& version)
         version = (ans & 0xFF00) >> 8;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Read_PW_Module_Ver", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -110,7 +109,7 @@ bool DEVICE_CMD::CMD_Is_PW_Protected_Enabled()
         if (!Query_CmdReg(0, QUERY_PW_STATE, 0, ans, wf)) Raise("write P2-08 failed!");
         return ans == 0;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Is_PW_Protected_Enabled", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -122,7 +121,7 @@ bool DEVICE_CMD::CMD_Is_Support_Alias()
         if (!Query_CmdReg(0, QUERY_ALIAS_SUPPORT, 10, ans, wf)) Raise(Get_Last_Error());
         return ans == 1;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Is_Support_Alias", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -135,7 +134,7 @@ bool DEVICE_CMD::CMD_Read_Alias_Length(int32_t& length)
         length = ans;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Read_Alias_Length", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -205,7 +204,7 @@ bool DEVICE_CMD::CMD_Write_PM_Writable(int axis)
             Raise("unable to write PM-Group Writable cmd!");
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Write_PM_Writable", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -213,21 +212,21 @@ bool DEVICE_CMD::CMD_Enable_PR_Statement_Writable(int axis)
 {
     const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
     if (Write_Codes(axis, c.Protected_Access, c.PR_Write, true)) return true;
-    return Cmd_Fail("CMD_Enable_PR_Statement_Writable", "write P2-08 failed!", __LINE__);
+    return Cmd_Fail("write P2-08 failed!");
 }
 
 bool DEVICE_CMD::CMD_Enable_PR_Statement_Burn_Action(int axis)
 {
     const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
     if (Write_Codes(axis, c.Burn, c.PR_Write, true)) return true;
-    return Cmd_Fail("CMD_Enable_PR_Statement_Burn_Action", "write P2-08 failed!", __LINE__);
+    return Cmd_Fail("write P2-08 failed!");
 }
 
 bool DEVICE_CMD::CMD_Enable_Data_Array_Burn_Action()
 {
     const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
     if (Write_Codes(0, c.Burn, c.Data_Array, true)) return true;
-    return Cmd_Fail("CMD_Enable_Data_Array_Burn_Action", "write P2-08 failed!", __LINE__);
+    return Cmd_Fail("write P2-08 failed!");
 }
 
 bool DEVICE_CMD::CMD_Reset_Abs_Home(int axis)
@@ -237,7 +236,7 @@ bool DEVICE_CMD::CMD_Reset_Abs_Home(int axis)
         if (!CMD_write_para(axis, 2, 71, 1)) Raise("Writing P2.071 failed! :" + Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Reset_Abs_Home", std::string("CMD reset Abs. home failed! :") + e.what(), __LINE__);
+        return Cmd_Fail(std::string("CMD reset Abs. home failed! :") + e.what());
     }
 }
 
@@ -252,7 +251,7 @@ bool DEVICE_CMD::Dev_Funt_Send_SW_Reboot(uint16_t& answer)
         answer = reply;
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("Dev_Funt_Send_SW_Reboot", std::string("CMD reboot failed! :") + e.what(), __LINE__);
+        return Cmd_Fail(std::string("CMD reboot failed! :") + e.what());
     }
 }
 
@@ -288,7 +287,7 @@ bool DEVICE_CMD::CMD_Switch_Control_By_SW(int axis, int32_t new_p1_001)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Switch_Control_By_SW", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }
 
@@ -319,9 +318,9 @@ bool DEVICE_CMD::COMM_Can_Run_Scope()
         if (t == 9 || t == 10) return true;
         return Is_RS485_Low_Scope();
     } catch (const std::exception& e) {
-        return Cmd_Fail("COMM_Can_Run_Scope", *e.what() ? e.what() : "UNKE", __LINE__);
+        return Cmd_Fail(*e.what() ? e.what() : "UNKE");
     } catch (...) {
-        return Cmd_Fail("COMM_Can_Run_Scope", "UNKE", __LINE__);
+        return Cmd_Fail("UNKE");
     }
 }
 
@@ -354,9 +353,9 @@ bool DEVICE_CMD::Is_RS485_Low_Scope()
         Set_Last_Error("Baud !=115200 && Protocol !=8N2_RTU");
         return false;
     } catch (const std::exception& e) {
-        return Cmd_Fail("Is_RS485_Low_Scope", *e.what() ? e.what() : "UNKE", __LINE__);
+        return Cmd_Fail(*e.what() ? e.what() : "UNKE");
     } catch (...) {
-        return Cmd_Fail("Is_RS485_Low_Scope", "UNKE", __LINE__);
+        return Cmd_Fail("UNKE");
     }
 }
 
@@ -378,9 +377,9 @@ bool DEVICE_CMD::CMD_write_scope_run_cmd(int axis, int32_t cmd)
         }
         return true;
     } catch (const std::exception& e) {
-        return Cmd_Fail("CMD_write_scope_run_cmd", *e.what() ? e.what() : "UNKE", __LINE__);
+        return Cmd_Fail(*e.what() ? e.what() : "UNKE");
     } catch (...) {
-        return Cmd_Fail("CMD_write_scope_run_cmd", "UNKE", __LINE__);
+        return Cmd_Fail("UNKE");
     }
 }
 
@@ -404,9 +403,9 @@ bool DEVICE_CMD::CMD_Write_PW_Protection_Enable(int32_t setting1, int32_t settin
                   IniCfg::Get_Msg("ParaForm_F", result, "Set Password Error!"));
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Write_PW_Protection_Enable", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     } catch (...) {
-        return Cmd_Fail("CMD_Write_PW_Protection_Enable", "UNKE", __LINE__);
+        return Cmd_Fail("UNKE");
     }
 }
 
@@ -433,9 +432,9 @@ bool DEVICE_CMD::CMD_Write_PW_Protection_Disable(int32_t password)
                   IniCfg::Get_Msg("ParaForm_F", result, "Clear Password Error! Error Code" + std::to_string(result)));
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Write_PW_Protection_Disable", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     } catch (...) {
-        return Cmd_Fail("CMD_Write_PW_Protection_Disable", "UNKE", __LINE__);
+        return Cmd_Fail("UNKE");
     }
 }
 
@@ -485,6 +484,6 @@ bool DEVICE_CMD::CMD_Write_Profitnet_IP(int axis, int32_t o1, int32_t o2, int32_
         if (ans != 0) Raise("PROFITNET IP active failed! Error Code=" + std::to_string(ans));
         return true;
     } catch (const platform::app_error& e) {
-        return Cmd_Fail("CMD_Write_Profitnet_IP", e.what(), __LINE__);
+        return Cmd_Fail(e.what());
     }
 }

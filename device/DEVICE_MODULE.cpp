@@ -46,9 +46,9 @@ DEVICE_MODULE::DEVICE_MODULE() : nSerialNo(++lastSerialNo)
         if (Fail_ECAM_Create && Fail_ECAM_Create()) throw platform::app_error("E-CAM store refused");
         pECAM_DS = new ECAM_DS();
     } catch (const platform::app_error&) {
-        Mod_Fail("DEVICE_MODULE", "ECAM obj created failed!", __LINE__);
+        Mod_Fail("ECAM obj created failed!");
     } catch (...) {
-        Mod_Fail("DEVICE_MODULE", "UNKE", __LINE__);
+        Mod_Fail("UNKE");
     }
 }
 
@@ -65,6 +65,13 @@ DEVICE_MODULE::~DEVICE_MODULE()
     // The parameter-field worker is the device's own (created on first request).
     delete pParaFieldWorker;
     pParaFieldWorker = nullptr;
+}
+
+bool DEVICE_MODULE::Mod_Fail(const std::string& text, const std::source_location& where)
+{
+    Set_Last_Error(text);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    return false;
 }
 
 bool DEVICE_MODULE::Mod_Fail(const std::string& method, const std::string& text, int line)
@@ -85,7 +92,7 @@ void DEVICE_MODULE::FormupCom()
         } else
             MyShowMessage("the communication give to device is NULL");
     } catch (const platform::app_error& e) {
-        Mod_Fail("FormupCom", e.what(), __LINE__);
+        Mod_Fail(e.what());
     }
 }
 
@@ -114,7 +121,7 @@ bool DEVICE_MODULE::Get_All_Axis_List(std::vector<int32_t>& list)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Get_All_Axis_List", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -128,7 +135,7 @@ void DEVICE_MODULE::SetDevInf(DEV_INF inf)
         ErrMsg::Log_Trace("DEVICE_SPEC szie=" + std::to_string(sizeof(DEVICE_SPEC)));
         Spec_Setup_by_DevInf(ReadDevInf);
     } catch (const platform::app_error& e) {
-        Mod_Fail("SetDevInf", e.what(), __LINE__);
+        Mod_Fail(e.what());
     }
 }
 
@@ -169,7 +176,7 @@ std::string DEVICE_MODULE::GetControlModeString(int axis, int source)
         const int mode = value & 0xFF;
         return IniCfg::Get_SysMsg("Vel_P101_Control_Mode", mode, "[" + std::to_string(mode) + "]");
     } catch (const platform::app_error& e) {
-        Mod_Fail("GetControlModeString", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return "---";
     }
 }
@@ -196,8 +203,7 @@ bool DEVICE_MODULE::Read_Scope_Sample_Rate_Type(int axis, int32_t& type)
 {
     type = 0;
     if (CMD_read_monitor_data(axis, -143, type)) return true;
-    return Mod_Fail("Read_Scope_Sample_Rate_Type",
-                    "DEVICE_MODULE::Read_Scope_Sample_Rate_Type() read monitor -143 failed!", __LINE__);
+    return Mod_Fail("DEVICE_MODULE::Read_Scope_Sample_Rate_Type() read monitor -143 failed!");
 }
 
 // ---------------- connection ----------------
@@ -292,7 +298,7 @@ bool DEVICE_MODULE::Connect()
         return true;
     } catch (const platform::app_error& e) {
         const std::string text = std::string("MMCONN exp:") + e.what();
-        Mod_Fail("Connect", text, __LINE__);
+        Mod_Fail(text);
         if (pCOMM) pCOMM->CloseCom();
         return false;
     }
@@ -307,7 +313,7 @@ bool DEVICE_MODULE::DisConnect(int caller)
         pCOMM->CloseCom();
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("DisConnect", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -366,7 +372,7 @@ bool DEVICE_MODULE::Connect_Scan_DovL()
         }
         return ok;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Connect_Scan_DovL", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -464,9 +470,9 @@ bool DEVICE_MODULE::ReadDeviceInformation()
             ErrMsg::Log_Trace("Warning! Read Motor Resolution failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("ReadDeviceInformation", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     } catch (...) {
-        return Mod_Fail("ReadDeviceInformation", "UNKE", __LINE__);
+        return Mod_Fail("UNKE");
     }
 }
 
@@ -480,9 +486,9 @@ bool DEVICE_MODULE::Read_Dev_ID_Ver_Motor(DEV_INF& out)
         if (!CMD_read_monitor_data(0, -173, nMotorResolution)) Raise("Read Motor Resolution failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Read_Dev_ID_Ver_Motor", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     } catch (...) {
-        return Mod_Fail("Read_Dev_ID_Ver_Motor", "UNKE", __LINE__);
+        return Mod_Fail("UNKE");
     }
 }
 
@@ -496,8 +502,8 @@ bool DEVICE_MODULE::Read_Detail_Device_Info()
         if (!ReadDeviceInformation()) Add_Msg_Time("Read Device Inoformation unsuccessfully!");
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Read_Detail_Device_Info", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     } catch (...) {
-        return Mod_Fail("Read_Detail_Device_Info", "UNKE", __LINE__);
+        return Mod_Fail("UNKE");
     }
 }

@@ -402,6 +402,11 @@ public:
     bool PARA_Check_Value_By_Text(int axis, int group, int index, const std::string& text);
 
 protected:
+    // The failure idiom: keeps the text, writes the error record under the calling
+    // method's own name and the line of the call, returns false.
+    bool Mod_Fail(const std::string& text, const std::source_location& where = std::source_location::current());
+    // The same for a caller that names the method itself (a shared step reporting for the
+    // method that runs it, a lambda).
     bool Mod_Fail(const std::string& method, const std::string& text, int line);
     // How a table list shows each code's text: as the language gives it, always behind
     // "[code] ", or behind "[code] " only when the language has a text for the code.

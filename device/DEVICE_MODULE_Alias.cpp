@@ -50,10 +50,10 @@ bool DEVICE_MODULE::DEV_Read_Device_Alias(std::string& alias)
         return true;
     } catch (const platform::app_error& e) {
         alias.clear();
-        return Mod_Fail("DEV_Read_Device_Alias", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     } catch (...) {
         alias.clear();
-        return Mod_Fail("DEV_Read_Device_Alias", "UNKE", __LINE__);
+        return Mod_Fail("UNKE");
     }
 }
 
@@ -92,8 +92,8 @@ bool DEVICE_MODULE::DEV_Write_Device_Alias(std::string alias)
         if (back != alias) Raise("the new alias is not matched with the user's one!");
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("DEV_Write_Device_Alias", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     } catch (...) {
-        return Mod_Fail("DEV_Write_Device_Alias", "UNKE", __LINE__);
+        return Mod_Fail("UNKE");
     }
 }

@@ -108,7 +108,7 @@ bool DEVICE_MODULE::Check_If_DI_Item_Duplicated_In_ParaSys(int axis, std::string
         }
         return result;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Check_If_DI_Item_Duplicated_In_ParaSys", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -230,7 +230,7 @@ bool DEVICE_MODULE::PARA_DI_All_Write_NewValue_For_OldValue(int axis, uint8_t ne
         if (!text.empty()) Raise(text);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_DI_All_Write_NewValue_For_OldValue", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -268,7 +268,7 @@ bool DEVICE_MODULE::PARA_DO_All_Write_NewValue_For_OldValue(int axis, uint8_t ne
         if (!text.empty()) Raise(text);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_DO_All_Write_NewValue_For_OldValue", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 

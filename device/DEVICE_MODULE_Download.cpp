@@ -54,5 +54,5 @@ bool DEVICE_MODULE::FTP_Download_File(const std::string& remote, const std::file
             failure = e.what();
         }
     }
-    return Mod_Fail("FTP_Download_File", failure, __LINE__);
+    return Mod_Fail(failure);
 }

@@ -32,7 +32,7 @@ bool DEVICE_MODULE::HWC_Read_Info(HWconfig_Worker& target)
         target.Debug_Print_HWC_Content("after HWC_Read_Info ");
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("HWC_Read_Info", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -47,7 +47,7 @@ bool DEVICE_MODULE::HWC_Set_Info(const HWconfig_Worker* source)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("HWC_Set_Info", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -65,7 +65,7 @@ bool DEVICE_MODULE::HWC_Get_All_DM_Axis_ID_List(std::vector<int>& list)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("HWC_Get_All_DM_Axis_ID_List", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -97,7 +97,7 @@ bool DEVICE_MODULE::HWC_Get_All_DM_Axis_Text_List(std::vector<std::string>& list
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("HWC_Get_All_DM_Axis_Text_List", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 

@@ -67,7 +67,7 @@ bool DEVICE_MODULE::ReadModelInf_STD(CModelInfo_V2* info)
             }
             Append(*info, "ServoModel", text);
         } catch (const platform::app_error& e) {
-            Mod_Fail("ReadModelInf_STD", e.what(), __LINE__);
+            Mod_Fail(e.what());
         }
 
         if (!Read_Motor_Barcode(0, MotorBarcode)) MotorBarcode.clear();
@@ -97,8 +97,8 @@ bool DEVICE_MODULE::ReadModelInf_STD(CModelInfo_V2* info)
         info->strMemo.clear();
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("ReadModelInf_STD", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     } catch (...) {
-        return Mod_Fail("ReadModelInf_STD", "UNKE", __LINE__);
+        return Mod_Fail("UNKE");
     }
 }

@@ -26,7 +26,7 @@ bool DEVICE_MODULE::Read_Encoder_Brand(int axis, int32_t& brand)
         brand = code;
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Read_Encoder_Brand", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -42,7 +42,7 @@ bool DEVICE_MODULE::Read_Motor_Barcode(int axis, std::string& barcode)
         barcode.assign(buffer, strnlen(buffer, sizeof buffer));
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Read_Motor_Barcode", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -57,7 +57,7 @@ bool DEVICE_MODULE::Read_Motor_Barcode_In_Char(int axis, int size, char* buffer)
         int32_t brand = enc_company::None;
         return ::Read_Motor_Barcode(this, axis, brand, buffer);
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Read_Motor_Barcode_In_Char", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 

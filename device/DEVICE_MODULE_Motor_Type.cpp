@@ -14,7 +14,7 @@ int32_t DEVICE_MODULE::DEV_Get_Motor_Type_By_AXID(int axis)
         CParaM_Item* item = PARA_Get_Para_ByGPID(axis, -3, 0);
         return item ? int32_t(item->Get_Value_Int()) : 0;
     } catch (const platform::app_error& e) {
-        Mod_Fail("DEV_Get_Motor_Type_By_AXID", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return 0;
     }
 }

@@ -89,7 +89,7 @@ CPARA_FIELD_WORKER* DEVICE_MODULE::Get_Para_Field_Worker()
         // The next request tries again from the start.
         delete pParaFieldWorker;
         pParaFieldWorker = nullptr;
-        Mod_Fail("Get_Para_Field_Worker", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return nullptr;
     }
 }

@@ -41,7 +41,7 @@ bool DEVICE_MODULE::Process_Map_Statements_With_Path_ID(int axis, KvrStatements*
         statements->MappingFromPrMode(paths);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Process_Map_Statements_With_Path_ID", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -67,7 +67,7 @@ bool DEVICE_MODULE::PR_Clear_PR_Path(int axis)
         if (visible >= 8) clear_group(7, 0);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PR_Clear_PR_Path", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -93,6 +93,6 @@ bool DEVICE_MODULE::PR_Clear_PR_Statements(int axis)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PR_Clear_PR_Statements", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }

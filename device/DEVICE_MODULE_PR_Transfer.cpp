@@ -76,7 +76,7 @@ bool DEVICE_MODULE::PR_Read_Statements(int axis, KvrStatements* statements)
         return true;
     } catch (const platform::app_error& e) {
         if (statements) statements->CleanData();
-        return Mod_Fail("PR_Read_Statements", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -136,7 +136,7 @@ bool DEVICE_MODULE::PR_Write_Statements(int axis, KvrStatements* statements)
         if (!errors.empty()) Raise(errors);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PR_Write_Statements", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -160,7 +160,7 @@ bool DEVICE_MODULE::PR_Delete_Path_B_Type_Paras_And_Statements()
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PR_Delete_Path_B_Type_Paras_And_Statements", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -179,6 +179,6 @@ bool DEVICE_MODULE::Read_FAT_Table(FAT_Table_Words& table)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Read_FAT_Table", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }

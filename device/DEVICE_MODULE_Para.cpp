@@ -20,7 +20,7 @@ CParaM_Item* DEVICE_MODULE::PARA_Get_Para_ByGPID(int axis, int group, int index)
         if (!item) Set_Last_Error(Get_Para_Name_Text(group, index) + " the parameter doesn't exist!");
         return item;
     } catch (const platform::app_error& e) {
-        Mod_Fail("PARA_Get_Para_ByGPID", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return nullptr;
     }
 }
@@ -34,6 +34,6 @@ bool DEVICE_MODULE::PARA_Get_Value_Sync_DS(int axis, int group, int index, int32
         modified = item->Is_Modified();
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Get_Value_Sync_DS", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }

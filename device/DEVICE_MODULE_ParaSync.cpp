@@ -39,7 +39,7 @@ int32_t DEVICE_MODULE::PARA_Get_Group_Capacity(int axis, int group)
         if (!unit) Raise("The Parameter Unit is NULL!");
         return unit->Get_Group_Capacity_by_GID(group);
     } catch (const platform::app_error& e) {
-        Mod_Fail("PARA_Get_Group_Capacity", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return 0;
     }
 }
@@ -68,7 +68,7 @@ bool DEVICE_MODULE::PARA_Enable_Private_Config(int axis, bool enable)
         if (!ok) Raise(Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Enable_Private_Config", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -81,7 +81,7 @@ bool DEVICE_MODULE::PARA_Read_Sync_DS(int axis, int group, int index, int32_t* b
         if (!PARA_Set_Value_N_Sync_DS(axis, group, index, count, buffer, false)) Raise(Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Read_Sync_DS", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -102,7 +102,7 @@ bool DEVICE_MODULE::PARA_Write_Sync_DS(int axis, int group, int index, const int
         if (!PARA_Set_Value_N_Sync_DS(axis, group, index, count, values, false)) Raise(Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Write_Sync_DS", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -150,7 +150,7 @@ bool DEVICE_MODULE::PARA_Write_DS_To_Device(int axis, int group, int index, int 
             for (int j = 0; j < count; ++j) PARA_Set_Modified_Sync_DS(station, group, index + j, false);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Write_DS_To_Device", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -171,7 +171,7 @@ bool DEVICE_MODULE::PARA_Set_Value_N_Sync_DS(int axis, int group, int index, int
         if (!missing.empty()) Raise(missing);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Set_Value_N_Sync_DS", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -194,7 +194,7 @@ bool DEVICE_MODULE::PARA_Set_Value_Sync_DS_By_Opt(int axis, int group, int index
             modified = modified || int32_t(item->Get_Value_Int()) != value;
         return PARA_Set_Value_N_Sync_DS(axis, group, index, 1, &value, modified);
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Set_Value_Sync_DS_By_Opt", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -213,7 +213,7 @@ bool DEVICE_MODULE::PARA_Get_Value_N_Sync_DS(int axis, int group, int index, int
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Get_Value_N_Sync_DS", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 

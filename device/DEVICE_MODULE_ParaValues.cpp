@@ -72,7 +72,7 @@ bool DEVICE_MODULE::PARA_Get_Value_Field(int axis, int group, int index, int32_t
         value = (v & mask) >> bit_s;
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Get_Value_Field", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -85,7 +85,7 @@ bool DEVICE_MODULE::PARA_Get_Value_Field_By_BitMask(int axis, int group, int ind
         modified = item->Is_Modified();
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Get_Value_Field_By_BitMask", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -97,7 +97,7 @@ bool DEVICE_MODULE::PARA_Check_Value_In_Range_Sync_DS(int axis, int group, int i
         return value <= item->Get_Max();
     } catch (const platform::app_error& e) {
         // The write that follows reports the missing parameter.
-        Mod_Fail("PARA_Check_Value_In_Range_Sync_DS", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return true;
     }
 }
@@ -111,7 +111,7 @@ bool DEVICE_MODULE::PARA_Set_Value_As_Def_Sync_DS(int axis, int group, int index
         item->Set_Modified(modified);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Set_Value_As_Def_Sync_DS", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -120,7 +120,7 @@ bool DEVICE_MODULE::PARA_Is_Modify_Sync_DS(int axis, int group, int index)
     try {
         return Find_Item(axis, group, index)->Is_Modified();
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Is_Modify_Sync_DS", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -129,7 +129,7 @@ bool DEVICE_MODULE::PARA_Is_ReadOnly_Sync_DS(int axis, int group, int index)
     try {
         return Find_Item(axis, group, index)->Is_Read_Only();
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Is_ReadOnly_Sync_DS", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -139,7 +139,7 @@ bool DEVICE_MODULE::PARA_Set_Modified_Sync_DS(int axis, int group, int index, bo
         Find_Item(axis, group, index)->Set_Modified(modified);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Set_Modified_Sync_DS", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -180,7 +180,7 @@ bool DEVICE_MODULE::PARA_Set_Values(int axis, int group, int index, int count, c
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Set_Values", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -214,7 +214,7 @@ bool DEVICE_MODULE::PARA_Get_Values(int axis, int group, int index, int count, d
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Get_Values", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -225,7 +225,7 @@ std::string DEVICE_MODULE::PARA_Get_Val_Text(int axis, int group, int index, boo
         modified = item->Is_Modified();
         return item->Get_Value_Text();
     } catch (const platform::app_error& e) {
-        Mod_Fail("PARA_Get_Val_Text", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return "---";
     }
 }
@@ -235,7 +235,7 @@ std::string DEVICE_MODULE::PARA_Get_Min_Text(int axis, int group, int index)
     try {
         return Find_Item(axis, group, index)->Get_Min_Text();
     } catch (const platform::app_error& e) {
-        Mod_Fail("PARA_Get_Min_Text", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return "---";
     }
 }
@@ -245,7 +245,7 @@ std::string DEVICE_MODULE::PARA_Get_Max_Text(int axis, int group, int index)
     try {
         return Find_Item(axis, group, index)->Get_Max_Text();
     } catch (const platform::app_error& e) {
-        Mod_Fail("PARA_Get_Max_Text", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return "---";
     }
 }
@@ -285,7 +285,7 @@ std::string DEVICE_MODULE::PARA_Get_Unit(int axis, int group, int index)
         }
         return units->ReadString(section, key, "");
     } catch (const platform::app_error& e) {
-        Mod_Fail("PARA_Get_Unit", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return "???";
     }
 }

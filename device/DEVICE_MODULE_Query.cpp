@@ -100,7 +100,7 @@ int DEVICE_MODULE::GetDataArraySize()
         }
         return size;
     } catch (...) {
-        Mod_Fail("GetDataArraySize", "UNKE", __LINE__);
+        Mod_Fail("UNKE");
         return size;
     }
 }
@@ -115,7 +115,7 @@ bool DEVICE_MODULE::Check_Support_Auto_Tune_Status()
         if (!CMD_read_monitor_data(0, MON_SUPPORT_LINEAR_TUNE, status)) Raise("unable to read the support status of Linear!");
         return (status & 1) != 0;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("Check_Support_Auto_Tune_Status", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -130,10 +130,10 @@ int DEVICE_MODULE::STO_Is_Enabled(int axis)
         if (!CMD_read_monitor_data(axis, MON_STO_STATUS, status)) Raise(Get_Last_Error());
         return (status & 0x70) == 0x30 ? 1 : 2;
     } catch (const platform::app_error& e) {
-        Mod_Fail("STO_Is_Enabled", e.what(), __LINE__);
+        Mod_Fail(e.what());
         return -1;
     } catch (...) {
-        Mod_Fail("STO_Is_Enabled", "UNKE", __LINE__);
+        Mod_Fail("UNKE");
         return -1;
     }
 }

@@ -126,8 +126,7 @@ bool DEVICE_MODULE::PARA_FMT_CVT_Text_To_Value(int axis, int group, int index, i
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_FMT_CVT_Text_To_Value", Get_Para_Name_Text(group, index) + " Error: " + e.what(),
-                        __LINE__);
+        return Mod_Fail(Get_Para_Name_Text(group, index) + " Error: " + e.what());
     }
 }
 
@@ -142,7 +141,7 @@ bool DEVICE_MODULE::PARA_FMT_CVT_Value_To_Text(int axis, int group, int index, i
         text = copy.Get_Value_Text_Ex(0);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_FMT_CVT_Value_To_Text", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -197,7 +196,7 @@ bool DEVICE_MODULE::PARA_Check_Value_By_Text(int axis, int group, int index, con
         if (!range.empty()) Raise(range);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("PARA_Check_Value_By_Text", e.what(), __LINE__);
+        return Mod_Fail(e.what());
     }
 }
 
@@ -242,7 +241,7 @@ bool DEVICE_MODULE::PARA_Set_Value_By_Text(int axis, int group, int index, const
         // failed entry would otherwise show it, marked to be written by the next batch.
         if (!range.empty()) {
             Add_Msg_Time(range);
-            return Mod_Fail("PARA_Set_Value_By_Text", range, __LINE__);
+            return Mod_Fail(range);
         }
 
         bool modified = true;
