@@ -16,6 +16,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_Queue_Read_Guard.h"
+#include "Scope/Scope_Sample_Range.h"
 #include "Scope/Scope_View_Table.h"
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
@@ -43,10 +44,6 @@
 #include <filesystem>
 #include <locale.h>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using namespace scopevel;
 
@@ -95,44 +92,13 @@ double float_view_of(double v)
     return double(f);
 }
 
-// The lowest and highest of n values (NaN ones only noted), taken as the channel reads
-// them.
-template <bool Float>
-void scan_values(const double* d, int64_t n, double& lo, double& hi, bool& nan)
+// The lowest and highest of n values of a float channel (NaN ones only noted), taken
+// as the channel reads them.
+void scan_float_values(const double* d, int64_t n, double& lo, double& hi, bool& nan)
 {
     bool any_nan = false;
-    int64_t i = 0;
-#if defined(__SSE2__)
-    if constexpr (!Float) {
-        // Eight at a time in four pairs of lanes, so that no compare waits for the one
-        // before. MINPD and MAXPD give their second operand when the first is NaN, as
-        // the compares below do; lo and hi are never NaN, so the lanes join in any order.
-        __m128d lo0 = _mm_set1_pd(lo), lo1 = lo0, lo2 = lo0, lo3 = lo0;
-        __m128d hi0 = _mm_set1_pd(hi), hi1 = hi0, hi2 = hi0, hi3 = hi0;
-        __m128d un0 = _mm_setzero_pd(), un1 = un0;
-        for (; i + 8 <= n; i += 8) {
-            const __m128d a = _mm_loadu_pd(d + i), b = _mm_loadu_pd(d + i + 2);
-            const __m128d c = _mm_loadu_pd(d + i + 4), e = _mm_loadu_pd(d + i + 6);
-            lo0 = _mm_min_pd(a, lo0);
-            lo1 = _mm_min_pd(b, lo1);
-            lo2 = _mm_min_pd(c, lo2);
-            lo3 = _mm_min_pd(e, lo3);
-            hi0 = _mm_max_pd(a, hi0);
-            hi1 = _mm_max_pd(b, hi1);
-            hi2 = _mm_max_pd(c, hi2);
-            hi3 = _mm_max_pd(e, hi3);
-            un0 = _mm_or_pd(un0, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
-            un1 = _mm_or_pd(un1, _mm_or_pd(_mm_cmpunord_pd(c, c), _mm_cmpunord_pd(e, e)));
-        }
-        const __m128d l = _mm_min_pd(_mm_min_pd(lo0, lo1), _mm_min_pd(lo2, lo3));
-        const __m128d h = _mm_max_pd(_mm_max_pd(hi0, hi1), _mm_max_pd(hi2, hi3));
-        lo = _mm_cvtsd_f64(_mm_min_sd(l, _mm_unpackhi_pd(l, l)));
-        hi = _mm_cvtsd_f64(_mm_max_sd(h, _mm_unpackhi_pd(h, h)));
-        any_nan = _mm_movemask_pd(_mm_or_pd(un0, un1)) != 0;
-    }
-#endif
-    for (; i < n; ++i) {
-        const double v = Float ? float_view_of(d[i]) : d[i];
+    for (int64_t i = 0; i < n; ++i) {
+        const double v = float_view_of(d[i]);
         // A NaN compares false: it leaves lo and hi as they are.
         lo = v < lo ? v : lo;
         hi = v > hi ? v : hi;
@@ -241,8 +207,8 @@ void trace_channel(Channel_Line& c, int left, int top)
         double last = first;
         for (int64_t left_over = k_end - k; left_over > 0;) {
             const int64_t run = std::min<int64_t>(left_over, size - slot);
-            if (flt) scan_values<true>(data + slot, run, lo, hi, nan);
-            else scan_values<false>(data + slot, run, lo, hi, nan);
+            if (flt) scan_float_values(data + slot, run, lo, hi, nan);
+            else Widen_Sample_Range(data + slot, run, lo, hi, nan);
             last = flt ? float_view_of(data[slot + run - 1]) : data[slot + run - 1];
             slot = int(slot + run == size ? 0 : slot + run);
             left_over -= run;

@@ -8,6 +8,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel_Print.h"
+#include "Scope/Scope_Sample_Range.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
 
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -209,6 +211,60 @@ TEST(ScopePrintCurves, JoinedDenseCurvesMakeAMuchSmallerJob)
     print(w, QPageSize::A4, Print_Curves::Per_Channel, dir / "plain.pdf");
     const auto joined = fs::file_size(dir / "joined.pdf"), plain = fs::file_size(dir / "plain.pdf");
     EXPECT_LT(joined * 4, plain) << joined << " against " << plain;
+}
+
+TEST(ScopePrintCurves, AColumnsLowestAndHighestSampleAndItsNaNsCountWhereverTheyLie)
+{
+    // A column's samples are taken several at a time; a lowest, a highest or a NaN sample
+    // at any place of a run of any length (some runs starting off the vector alignment),
+    // and a range carried over from the run before, give what one sample after the other
+    // gives.
+    struct Start {
+        const char* name;
+        double lo, hi;
+    };
+    const Start starts[] = {{"a column's first run", HUGE_VAL, -HUGE_VAL}, {"a run after another", -3.5, 4.25}};
+    enum class Odd { Lowest, Highest, NaN, All_NaN };
+    const Odd odds[] = {Odd::Lowest, Odd::Highest, Odd::NaN, Odd::All_NaN};
+    std::vector<double> buffer(40);
+    for (const Start& start : starts)
+        for (size_t offset : {size_t(0), size_t(1)})
+            for (int64_t n = 0; n <= 27; ++n)
+                for (int64_t at = 0; at < std::max<int64_t>(n, 1); ++at)
+                    for (const Odd odd : odds) {
+                        double* const d = buffer.data() + offset;
+                        uint32_t x = uint32_t(n * 131 + at);
+                        for (int64_t k = 0; k < n; ++k) {
+                            x = x * 1664525u + 1013904223u;
+                            d[k] = double(x >> 8) / double(1 << 24) * 2 - 1;
+                        }
+                        if (n > 0) {
+                            if (odd == Odd::Lowest) d[at] = -1e6;
+                            if (odd == Odd::Highest) d[at] = 1e6;
+                            if (odd == Odd::NaN) d[at] = std::nan("");
+                        }
+                        if (odd == Odd::All_NaN) std::fill(d, d + n, std::nan(""));
+                        double want_lo = start.lo, want_hi = start.hi;
+                        bool want_nan = false;
+                        for (int64_t k = 0; k < n; ++k) {
+                            want_lo = d[k] < want_lo ? d[k] : want_lo;
+                            want_hi = d[k] > want_hi ? d[k] : want_hi;
+                            want_nan = want_nan || d[k] != d[k];
+                        }
+                        double lo = start.lo, hi = start.hi;
+                        bool nan = false;
+                        Widen_Sample_Range(d, n, lo, hi, nan);
+                        SCOPED_TRACE(std::string(start.name) + ", " + std::to_string(n) + " samples from " +
+                                     std::to_string(offset) + ", the odd one (" + std::to_string(int(odd)) +
+                                     ") at " + std::to_string(at));
+                        EXPECT_EQ(lo, want_lo);
+                        EXPECT_EQ(hi, want_hi);
+                        EXPECT_EQ(nan, want_nan);
+                        // A NaN seen before stays noted.
+                        bool before = true;
+                        Widen_Sample_Range(d, n, lo, hi, before);
+                        EXPECT_TRUE(before);
+                    }
 }
 
 } // namespace scope_print_curves_test
