@@ -179,6 +179,11 @@ struct Channel_Line {
     std::vector<Body> bodies;
 };
 
+// Traces the channel's polyline into c.points or, Joined, straight into c.q without its
+// repeated points, with c.bodies and c.slanted: the points of a column follow each other,
+// so its vertical segments join end to end into one body from its highest to its lowest
+// point, and a segment between two columns is slanted where their rows differ.
+template <bool Joined>
 void trace_channel(Channel_Line& c, int left, int top)
 {
     const double xs = c.xs, ys = c.ys, max = c.max;
@@ -189,13 +194,22 @@ void trace_channel(Channel_Line& c, int left, int top)
     int slot = c.slot;
     const auto x_of = [&](int64_t k) { return coord(left + double(k) * xs); };
     const auto y_of = [&](double v) { return coord((max - v) * ys + top); };
-    std::vector<QPoint>& line = c.points;
+    std::vector<QPoint>& line = Joined ? c.q : c.points;
     line.clear();
+    if constexpr (Joined) {
+        c.bodies.clear();
+        c.slanted = false;
+    }
+    // A point of the line; Joined, one equal to the point before is left out.
+    const auto put = [&line](int x, int y) {
+        if (!Joined || line.empty() || line.back().x() != x || line.back().y() != y) line.emplace_back(x, y);
+    };
     for (int64_t k = 0; k < n;) {
         // The samples k to k_end - 1 fall on column cx: the end is estimated, then
         // put right by the same computation as each sample's own position.
         const int cx = x_of(k);
-        int64_t k_end = std::max<int64_t>(k + 1, int64_t(std::ceil((double(cx) + 1 - left) / xs)));
+        const double past = (double(cx) + 1 - left) / xs;
+        int64_t k_end = std::max<int64_t>(k + 1, past < double(n) ? int64_t(past) + 1 : n);
         while (k_end > k + 1 && x_of(k_end - 1) != cx) --k_end;
         while (k_end < n && x_of(k_end) == cx) ++k_end;
         k_end = std::min(k_end, n);
@@ -224,37 +238,17 @@ void trace_channel(Channel_Line& c, int left, int top)
             ymin = std::min(ymin, 0);
             ymax = std::max(ymax, 0);
         }
-        line.emplace_back(cx, entry);
+        if constexpr (Joined) {
+            c.slanted = c.slanted || (!line.empty() && line.back().y() != entry);
+            if (ymin != ymax) c.bodies.push_back({cx, ymin, ymax});
+        }
+        put(cx, entry);
         if (ymin != ymax) {
-            line.emplace_back(cx, entry <= exit ? ymin : ymax);
-            line.emplace_back(cx, entry <= exit ? ymax : ymin);
+            put(cx, entry <= exit ? ymin : ymax);
+            put(cx, entry <= exit ? ymax : ymin);
         }
-        line.emplace_back(cx, exit);
+        put(cx, exit);
         k = k_end;
-    }
-}
-
-void prepare_joined(Channel_Line& c)
-{
-    c.q.clear();
-    c.bodies.clear();
-    c.q.reserve(c.points.size());
-    for (const QPoint& pt : c.points)
-        if (c.q.empty() || c.q.back() != pt) c.q.push_back(pt);
-    c.slanted = false;
-    // The vertical segments of one column follow each other and join end to end: one
-    // body from the column's highest to its lowest point.
-    for (size_t i = 0; i + 1 < c.q.size(); ++i) {
-        const QPoint a = c.q[i], b = c.q[i + 1];
-        if (a.x() != b.x()) {
-            c.slanted = c.slanted || a.y() != b.y();
-            continue;
-        }
-        const int lo = std::min(a.y(), b.y()), hi = std::max(a.y(), b.y());
-        if (!c.bodies.empty() && c.bodies.back().x == a.x()) {
-            c.bodies.back().a = std::min(c.bodies.back().a, lo);
-            c.bodies.back().b = std::max(c.bodies.back().b, hi);
-        } else c.bodies.push_back({a.x(), lo, hi});
     }
 }
 
@@ -268,38 +262,53 @@ public:
 
     explicit Column_Spans(const std::vector<Channel_Line*>& lines)
     {
-        size_t count = 0;
+        // Each channel's bodies go from column to column, one a column at most.
+        bool any = false;
         for (const Channel_Line* c : lines)
-            for (const Body& s : c->bodies) {
-                if (count++ == 0) x0_ = x1_ = s.x;
-                x0_ = std::min(x0_, s.x);
-                x1_ = std::max(x1_, s.x);
+            if (!c->bodies.empty()) {
+                x0_ = any ? std::min(x0_, c->bodies.front().x) : c->bodies.front().x;
+                x1_ = any ? std::max(x1_, c->bodies.back().x) : c->bodies.back().x;
+                any = true;
             }
-        if (count == 0) return;
-        // Sorted by column (counting), then by top within each column, and merged.
+        if (!any) return;
+        // Column by column, the channels' bodies by their tops, merged. Neighbouring
+        // columns mostly rank the channels alike, so each column takes them in the order
+        // of the one before and the insertion sort has little to move.
+        struct Item {
+            int a, b;
+            size_t line;
+        };
+        std::vector<size_t> next(lines.size(), 0), order(lines.size()), absent;
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::vector<Item> column;
+        column.reserve(lines.size());
+        absent.reserve(lines.size());
         first_.assign(size_t(x1_ - x0_) + 2, 0);
-        for (const Channel_Line* c : lines)
-            for (const Body& s : c->bodies) ++first_[size_t(s.x - x0_) + 1];
-        for (size_t i = 1; i < first_.size(); ++i) first_[i] += first_[i - 1];
-        spans_.resize(count);
-        std::vector<int> at(first_.begin(), first_.end() - 1);
-        for (const Channel_Line* c : lines)
-            for (const Body& s : c->bodies) spans_[size_t(at[size_t(s.x - x0_)]++)] = {s.a, s.b};
-        int out = 0;
-        for (size_t col = 0; col + 1 < first_.size(); ++col) {
-            Span* const from = spans_.data() + first_[col];
-            Span* const to = spans_.data() + first_[col + 1];
-            for (Span* i = from + 1; i < to; ++i)   // a handful a column: insertion sort
-                for (Span* j = i; j > from && j[-1].a > j[0].a; --j) std::swap(j[-1], j[0]);
-            first_[col] = out;
-            for (Span* i = from; i < to; ++i) {
-                if (out > first_[col] && i->a <= spans_[size_t(out - 1)].b)
-                    spans_[size_t(out - 1)].b = std::max(spans_[size_t(out - 1)].b, i->b);
-                else spans_[size_t(out++)] = *i;
+        for (int x = x0_; x <= x1_; ++x) {
+            first_[size_t(x - x0_)] = int(spans_.size());
+            column.clear();
+            absent.clear();
+            for (const size_t i : order) {
+                const std::vector<Body>& bodies = lines[i]->bodies;
+                size_t& k = next[i];
+                if (k < bodies.size() && bodies[k].x == x) {
+                    column.push_back({bodies[k].a, bodies[k].b, i});
+                    ++k;
+                } else absent.push_back(i);
             }
+            if (column.empty()) continue;
+            for (size_t i = 1; i < column.size(); ++i)
+                for (size_t j = i; j > 0 && column[j - 1].a > column[j].a; --j) std::swap(column[j - 1], column[j]);
+            const size_t from = spans_.size();
+            for (size_t i = 0; i < column.size(); ++i) {
+                order[i] = column[i].line;
+                if (spans_.size() > from && column[i].a <= spans_.back().b)
+                    spans_.back().b = std::max(spans_.back().b, column[i].b);
+                else spans_.push_back({column[i].a, column[i].b});
+            }
+            std::copy(absent.begin(), absent.end(), order.begin() + std::ptrdiff_t(column.size()));
         }
-        first_.back() = out;
-        spans_.resize(size_t(out));
+        first_.back() = int(spans_.size());
     }
 
     bool empty() const { return spans_.empty(); }
@@ -460,8 +469,13 @@ void draw_curves(QPainter& p, const std::vector<CSCP_CHITEM_II*>& used, int left
     const bool joined = mode == Print_Curves::Joined;
     // The caller holds the capture's queues, so nothing changes the samples meanwhile.
     for (Channel_Line& c : lines) {
-        trace_channel(c, left, top);
-        if (joined) prepare_joined(c);
+        if (!joined) {
+            trace_channel<false>(c, left, top);
+            continue;
+        }
+        trace_channel<true>(c, left, top);
+        // A polyline without a slanted segment is drawn as it is.
+        if (!c.slanted) trace_channel<false>(c, left, top);
     }
 
     const QPen pen(Qt::black, 1);
