@@ -4,6 +4,7 @@
 #include "GainTuning/GainTuning_Messages.h"
 #include "GainTuning/Gain_Area_Rules.h"
 #include "GainTuning/TGainControl_F.h"
+#include "GainTuning/TGain_Mode_UI_F_Value_Label.h"
 #include "app/ErrMsg.h"
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
@@ -259,7 +260,7 @@ void TGain_Mode_UI_F::Build_Form()
         lbGain[i] = new QLabel(gw_kRows[i].label, GridPanel1);
         g1->addWidget(lbGain[i], i + 1, 0);
         edGain[i] = gw_named(new QLineEdit(GridPanel1), gw_kRows[i].user);
-        stGain[i] = gw_named(new QLabel("---", GridPanel1), gw_kRows[i].drive);
+        stGain[i] = gw_named(new Gain_Value_Label("---", GridPanel1), gw_kRows[i].drive);
         gw_hold_inks(stGain[i]);
         g1->addWidget(edGain[i], i + 1, 1);
         g1->addWidget(stGain[i], i + 1, 2);
@@ -311,7 +312,7 @@ void TGain_Mode_UI_F::Build_Form()
             const QString p = QString("P2_%1").arg(idx[k], 2, 10, QChar('0'));
             edNotch[n][k] = gw_named(new QLineEdit(k == 0 ? "1000" : "0", palNotch[n]), "ed" + p);
             edNotch[n][k]->setEnabled(false);
-            stNotch[n][k] = gw_named(new QLabel("---", palNotch[n]), "stC" + p.mid(1));
+            stNotch[n][k] = gw_named(new Gain_Value_Label("---", palNotch[n]), "stC" + p.mid(1));
             gw_hold_inks(stNotch[n][k]);
             lbNotchRange[n][k] = gw_named(new QLabel(k == 0 ? "Hz(50~5000)" : "dB(0~32)", palNotch[n]),
                                        "lbP2" + QString::number(idx[k]));

@@ -10,6 +10,7 @@
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_Queue_Read_Guard.h"
+#include "Scope/Spectrum_Kernels.h"
 #include "app/ErrMsg.h"
 #include "app/Str_Utils.h"
 #include "device/Device.h"
@@ -27,6 +28,8 @@ struct CScopeFFT_Worker::Engine {
     Eigen::FFT<float> fft;
     std::vector<std::complex<float>> half;   // N/2 + 1 bins
     std::vector<float> centred;              // one channel's samples less their mean
+    std::vector<const float*> rows;          // every channel's samples, for their sums
+    std::vector<double> sums;
 };
 
 namespace {
@@ -165,26 +168,16 @@ bool CScopeFFT_Worker::DO_FFT()
         const int32_t n = nFFT_Point_Size;
         const int32_t half = nFFTDataSize;
         if (half > 0) {
-            const float scale = float(half);
+            Engine& e = *pEngine;
+            e.rows.clear();
+            for (const std::vector<float>& in : Input) e.rows.push_back(in.data());
+            e.sums.resize(Input.size());
+            spectrum::Sums_In_Order(e.rows.data(), e.rows.size(), n, e.sums.data());
             for (size_t c = 0; c < Input.size(); ++c) {
-                const std::vector<float>& in = Input[c];
-                double sum = 0.0;
-                for (float v : in) sum += double(v);
-                const double mean = sum / double(n);
-                for (int32_t k = 0; k < n; ++k) pEngine->centred[size_t(k)] = To_Float(double(in[size_t(k)]) - mean);
-                pEngine->fft.fwd(pEngine->half.data(), pEngine->centred.data(), n);
-
-                float* t = Transform[c].data();
-                for (int32_t k = 0; k <= half; ++k) t[k] = pEngine->half[size_t(k)].real();
-                for (int32_t k = 1; k < half; ++k) t[half + k] = pEngine->half[size_t(k)].imag();
-
-                float* m = Magnitudes[c].data();
-                m[0] = std::fabs(t[0]) / scale;
-                for (int32_t k = 1; k < half; ++k) {
-                    const float re = t[k], im = t[half + k];
-                    const float sq = re * re + im * im;
-                    m[k] = std::sqrt(sq) / scale;
-                }
+                const double mean = e.sums[c] / double(n);
+                spectrum::Centre(Input[c].data(), n, mean, e.centred.data());
+                e.fft.fwd(e.half.data(), e.centred.data(), n);
+                spectrum::Spread_And_Magnitudes(e.half.data(), half, Transform[c].data(), Magnitudes[c].data());
             }
         }
         Find_FFT_Max_Min();
