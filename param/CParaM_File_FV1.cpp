@@ -244,13 +244,14 @@ bool CParaM_File_FV1::Load_Block_6(CParaM_Worker& ds)
         if (!unit) raise("Read Import_Config Failed !");
         const int32_t total = unit->Get_Total_Capacity();
         Need_Bytes(s, uint64_t(total) * 48, "Read one Config Failed !");
-        // The records are there (checked above): all of them are read in one go.
-        std::vector<uint8_t> block(size_t(std::max(total, 0)) * 48);
-        if (!block.empty()) Read_Bytes(s, block.data(), block.size(), "Read one Config Failed !");
+        // The records are there (checked above): all of them are taken in one go.
+        std::vector<uint8_t> spare;
+        const uint8_t* block =
+            total > 0 ? Read_Block(s, size_t(total) * 48, spare, "Read one Config Failed !") : nullptr;
         for (int32_t n = 0; n < total; ++n) {
             std::array<uint16_t, 24> w;
-            const uint8_t* r = block.data() + size_t(n) * 48;
-            for (size_t j = 0; j < w.size(); ++j) w[j] = uint16_t(r[2 * j] | r[2 * j + 1] << 8);
+            const uint8_t* r = block + size_t(n) * 48;
+            Words_From_LE(w.data(), r, w.size());
             // The stored words are the item's own configuration words, already as the
             // item keeps them: they are given to the item unchanged.
             CParaM_Item* item = unit->Get_Para_By_GPID(int16_t(w[0]), int16_t(w[1]));
@@ -273,10 +274,11 @@ bool CParaM_File_FV1::Load_Block_24(CParaM_Worker& ds)
         if (!unit) raise("the parameter doesn't exist!");
         const int32_t total = unit->Get_Total_Capacity();
         Need_Bytes(s, uint64_t(total) * 8, "Read one Config Failed !");
-        std::vector<uint8_t> block(size_t(std::max(total, 0)) * 8);
-        if (!block.empty()) Read_Bytes(s, block.data(), block.size(), "Read one Config Failed !");
+        std::vector<uint8_t> spare;
+        const uint8_t* block =
+            total > 0 ? Read_Block(s, size_t(total) * 8, spare, "Read one Config Failed !") : nullptr;
         for (int32_t n = 0; n < total; ++n) {
-            const uint8_t* r = block.data() + size_t(n) * 8;
+            const uint8_t* r = block + size_t(n) * 8;
             const int16_t gid = int16_t(r[0] | r[1] << 8);
             const int16_t pid = int16_t(r[2] | r[3] << 8);
             const uint32_t value = uint32_t(r[4]) | uint32_t(r[5]) << 8 | uint32_t(r[6]) << 16 | uint32_t(r[7]) << 24;
