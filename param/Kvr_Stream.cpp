@@ -104,6 +104,12 @@ size_t Kvr_Memory_Stream::Write(const void* src, size_t n)
 {
     if (!writable_) return 0;
     const size_t end = size_t(pos_) + n;
+    if (size_t(pos_) == buf_->size()) {
+        // Written at the end, as a file being made is: appended without zeros first.
+        buf_->append(static_cast<const char*>(src), n);
+        pos_ = int64_t(end);
+        return n;
+    }
     if (buf_->size() < end) buf_->resize(end, '\0');
     std::memcpy(buf_->data() + pos_, src, n);
     pos_ = int64_t(end);

@@ -41,6 +41,9 @@ public:
     // null (and the position unchanged) when fewer follow or the stream keeps no bytes of
     // its own. The bytes stay valid until the stream is written to or goes.
     virtual const uint8_t* Take_In_Place(size_t) { return nullptr; }
+    // A writer that knows how many bytes it will write in all says so before it starts; a
+    // stream that grows in memory makes room for them at once.
+    virtual void Expect_Size(size_t) {}
 
     // The bytes from the position to the end (0 when the position lies past the end).
     int64_t Remaining();
@@ -82,6 +85,10 @@ public:
     int64_t Size() override { return int64_t(buf_->size()); }
     bool Close() override { return true; }
     const uint8_t* Take_In_Place(size_t n) override;
+    void Expect_Size(size_t n) override
+    {
+        if (writable_) buf_->reserve(n);
+    }
 
 private:
     std::shared_ptr<std::string> buf_;
