@@ -91,6 +91,9 @@ int HWconfig_Worker::Get_DM_Unit_Total_Count()
 
 bool HWconfig_Worker::GetUnitStation_By_LID(int layoutID, int& station)
 {
+    // A loaded parameter file asks this for every unit of a set without a hardware
+    // configuration of its own: the miss is recorded without an exception thrown for it.
+    std::string why = "Not found the station for the LID!";
     try {
         for (const auto& m : moduleList) {
             int32_t s = 0;
@@ -99,10 +102,10 @@ bool HWconfig_Worker::GetUnitStation_By_LID(int layoutID, int& station)
                 return true;
             }
         }
-        throw platform::app_error("Not found the station for the LID!");
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "GetUnitStation_By_LID", __LINE__);
+        why = e.what();
     }
+    return Fail(why, "GetUnitStation_By_LID", __LINE__);
 }
 
 int HWconfig_Worker::Get_CM_DI_Count() const

@@ -37,7 +37,10 @@ struct PrExpression {
 
 class KvrStatement {
 public:
-    KvrStatement() = default;
+    // Every member has its own initial value; the constructor is the program's own so that
+    // a statement made by make_unique is not first filled with zeros (reading a program
+    // image makes one per statement).
+    KvrStatement() {}
     explicit KvrStatement(int prNumber) : strPrIndex(std::to_string(prNumber)) {}
 
     // Becomes a copy of the other: its expressions as they are, its addresses, texts and

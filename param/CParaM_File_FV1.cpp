@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 
 using namespace kvr_io;
 
@@ -48,6 +47,8 @@ struct Slot {
 
 std::string CParaM_File_FV1::Ansi_Text_Cut(const std::string& utf8, size_t max)
 {
+    // Most memo slots of a program are empty: nothing to convert.
+    if (utf8.empty()) return {};
     const std::string cp = platform::ansi_code_page();
     std::string whole = platform::from_utf8(utf8, cp);
     if (whole.size() <= max) return whole;
@@ -244,13 +245,14 @@ bool CParaM_File_FV1::Load_Block_6(CParaM_Worker& ds)
         if (!unit) raise("Read Import_Config Failed !");
         const int32_t total = unit->Get_Total_Capacity();
         Need_Bytes(s, uint64_t(total) * 48, "Read one Config Failed !");
-        // The records are there (checked above): all of them are read in one go.
-        std::vector<uint8_t> block(size_t(std::max(total, 0)) * 48);
-        if (!block.empty()) Read_Bytes(s, block.data(), block.size(), "Read one Config Failed !");
+        // The records are there (checked above): all of them are taken in one go.
+        std::vector<uint8_t> spare;
+        const uint8_t* block =
+            total > 0 ? Read_Block(s, size_t(total) * 48, spare, "Read one Config Failed !") : nullptr;
         for (int32_t n = 0; n < total; ++n) {
             std::array<uint16_t, 24> w;
-            const uint8_t* r = block.data() + size_t(n) * 48;
-            for (size_t j = 0; j < w.size(); ++j) w[j] = uint16_t(r[2 * j] | r[2 * j + 1] << 8);
+            const uint8_t* r = block + size_t(n) * 48;
+            Words_From_LE(w.data(), r, w.size());
             // The stored words are the item's own configuration words, already as the
             // item keeps them: they are given to the item unchanged.
             CParaM_Item* item = unit->Get_Para_By_GPID(int16_t(w[0]), int16_t(w[1]));
@@ -273,10 +275,11 @@ bool CParaM_File_FV1::Load_Block_24(CParaM_Worker& ds)
         if (!unit) raise("the parameter doesn't exist!");
         const int32_t total = unit->Get_Total_Capacity();
         Need_Bytes(s, uint64_t(total) * 8, "Read one Config Failed !");
-        std::vector<uint8_t> block(size_t(std::max(total, 0)) * 8);
-        if (!block.empty()) Read_Bytes(s, block.data(), block.size(), "Read one Config Failed !");
+        std::vector<uint8_t> spare;
+        const uint8_t* block =
+            total > 0 ? Read_Block(s, size_t(total) * 8, spare, "Read one Config Failed !") : nullptr;
         for (int32_t n = 0; n < total; ++n) {
-            const uint8_t* r = block.data() + size_t(n) * 8;
+            const uint8_t* r = block + size_t(n) * 8;
             const int16_t gid = int16_t(r[0] | r[1] << 8);
             const int16_t pid = int16_t(r[2] | r[3] << 8);
             const uint32_t value = uint32_t(r[4]) | uint32_t(r[5]) << 8 | uint32_t(r[6]) << 16 | uint32_t(r[7]) << 24;
@@ -383,6 +386,8 @@ void CParaM_File_FV1::Save_Opened(CParaM_Worker& ds)
         p.addr = addr;
         addr += uint32_t(p.size);
     }
+    // The whole file is made before anything of it is stored: room for all of it at once.
+    s.Expect_Size(addr);
     auto slot = [&](int sid) -> const Slot& {
         for (const Slot& p : plan)
             if (p.sid == sid) return p;
@@ -460,7 +465,7 @@ void CParaM_File_FV1::Save_Opened(CParaM_Worker& ds)
 
     // Every parameter of every group, in group index order: the sizes, the addresses and
     // section 2's capacities count them all, so visible or not, each has its record.
-    auto each_item = [&](const std::function<void(int32_t, int32_t, CParaM_Item&)>& fn) {
+    auto each_item = [&](auto&& fn) {
         for (int32_t g = 0; g < G; ++g) {
             const int32_t cap = unit->Get_Group_Capacity_by_Index(g);
             for (int32_t i = 0; i < cap; ++i) {
@@ -475,10 +480,21 @@ void CParaM_File_FV1::Save_Opened(CParaM_Worker& ds)
     Write_U16(s, 24, "Save SEC_24 : 32-bit Parameter Value Section Info ID error!");
     Write_U32(s, uint32_t(slot(24).size), "Save SEC_24 : 32-bit Parameter Value Section Info Size error!");
     blank(10, "Save SEC_24 SSHB error!");
+    // A field of one item's record; its failure text, which names the item, is only made
+    // when the write fails (a set has a thousand items and more).
+    auto put = [&](const void* bytes, size_t n, int32_t g, int32_t i, const char* head, const char* tail) {
+        if (s.Write(bytes, n) != n) raise(gi(head, g, i, tail));
+    };
+    auto put16 = [&](uint16_t v, int32_t g, int32_t i, const char* head, const char* tail) {
+        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        put(b, sizeof b, g, i, head, tail);
+    };
     each_item([&](int32_t g, int32_t i, CParaM_Item& item) {
-        Write_U16(s, uint16_t(item.Get_GID()), gi("Save SEC_24 : Para Value P", g, i, " Group write error !"));
-        Write_U16(s, uint16_t(item.Get_PID()), gi("Save SEC_24 : Para Value P", g, i, " Para. write error !"));
-        Write_U32(s, uint32_t(item.Get_Value()), gi("Save SEC_24 : 32-bit Parameter Value P", g, i, " error !"));
+        put16(uint16_t(item.Get_GID()), g, i, "Save SEC_24 : Para Value P", " Group write error !");
+        put16(uint16_t(item.Get_PID()), g, i, "Save SEC_24 : Para Value P", " Para. write error !");
+        const uint32_t v = uint32_t(item.Get_Value());
+        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        put(b, sizeof b, g, i, "Save SEC_24 : 32-bit Parameter Value P", " error !");
     });
     blank(slot(24).size - 16 - 8 * T, "Save SEC_24 Blank B error!");
 
@@ -487,15 +503,15 @@ void CParaM_File_FV1::Save_Opened(CParaM_Worker& ds)
     Write_U32(s, uint32_t(slot(6).size), "Save SEC_6 : 32-bit Config. Section Info Size error!");
     blank(10, "Save SEC_6 SSHB error!");
     each_item([&](int32_t g, int32_t i, CParaM_Item& item) {
-        Write_U16(s, uint16_t(item.Get_GID()), gi("Save SEC_6 : 32-bit Config. Section P", g, i, " Group idx error!"));
-        Write_U16(s, uint16_t(item.Get_PID()), gi("Save SEC_6 : 32-bit Config. Section P", g, i, " Para idx error!"));
+        put16(uint16_t(item.Get_GID()), g, i, "Save SEC_6 : 32-bit Config. Section P", " Group idx error!");
+        put16(uint16_t(item.Get_PID()), g, i, "Save SEC_6 : 32-bit Config. Section P", " Para idx error!");
         uint8_t w[32];
         const uint16_t* c = item.Get_sConfig();
         for (int k = 0; k < 16; ++k) {
             w[2 * k] = uint8_t(c[k]);
             w[2 * k + 1] = uint8_t(c[k] >> 8);
         }
-        Write_Bytes(s, w, sizeof w, gi("Save SEC_6 : 32-bit Config. Section P", g, i, " Config. error!"));
+        put(w, sizeof w, g, i, "Save SEC_6 : 32-bit Config. Section P", " Config. error!");
         blank(12, "Save SEC_6 Blank B error!");
     });
     blank(16, "Save SEC_6 Blank C error!");

@@ -348,7 +348,7 @@ bool CParaM_File_FV1::Load_Block_8(CParaM_Worker& ds)
             words.resize(size_t(used));
             std::vector<uint8_t> b(size_t(used) * 2);
             Read_Bytes(s, b.data(), b.size(), "Read Section 8 : Pr Statements Byte code error!!");
-            for (size_t i = 0; i < words.size(); ++i) words[i] = uint16_t(b[2 * i] | b[2 * i + 1] << 8);
+            Words_From_LE(words.data(), b.data(), words.size());
         }
         program.CopyByteCodeFrom(words, int(words.size()));
         Skip_Bytes(s, 16 - (2 * used) % 16, "Skip Section Statement blank 2 Error !");
@@ -356,23 +356,27 @@ bool CParaM_File_FV1::Load_Block_8(CParaM_Worker& ds)
 
         const size_t statements = program.statementsList ? program.statementsList->size() : 0;
         if (records > 0) Need_Bytes(s, uint64_t(records) * 144, "Read Secion 8 Statement memo index error !");
-        // The memo records are there (checked above): each list is read in one go.
-        std::vector<char> memos(size_t(std::max(records, 0)) * (4 + kMemoSlot));
-        if (!memos.empty()) Read_Bytes(s, memos.data(), memos.size(), "Read Secion 8 Statement memo index error !");
+        // The memo records are there (checked above): each list is taken in one go.
+        constexpr size_t kRecord = 4 + kMemoSlot;
+        std::vector<uint8_t> spare;
+        const auto* memos = reinterpret_cast<const char*>(
+            records > 0 ? Read_Block(s, size_t(records) * kRecord, spare, "Read Secion 8 Statement memo index error !")
+                        : nullptr);
         Slot_Texts slot_text;
         for (int32_t k = 0; k < records; ++k) {
-            const char* slot = memos.data() + size_t(k) * (4 + kMemoSlot) + 4;
+            const char* slot = memos + size_t(k) * kRecord + 4;
             std::string text = slot_text(slot, kMemoSlot);
             if (size_t(k) < statements && (*program.statementsList)[size_t(k)])
                 (*program.statementsList)[size_t(k)]->strDescription = std::move(text);
         }
         Need_Bytes(s, uint64_t(elements) * 144, "Read Secion 8 User Array Index error !");
-        memos.resize(size_t(elements) * (4 + kMemoSlot));
-        if (!memos.empty()) Read_Bytes(s, memos.data(), memos.size(), "Read Secion 8 User Array Index error !");
+        const auto* comments = reinterpret_cast<const char*>(
+            elements > 0 ? Read_Block(s, size_t(elements) * kRecord, spare, "Read Secion 8 User Array Index error !")
+                         : nullptr);
         for (uint32_t j = 0; j < elements; ++j) {
-            const auto* r = reinterpret_cast<const uint8_t*>(memos.data() + size_t(j) * (4 + kMemoSlot));
+            const auto* r = reinterpret_cast<const uint8_t*>(comments + size_t(j) * kRecord);
             const uint32_t index = uint32_t(r[0]) | uint32_t(r[1]) << 8 | uint32_t(r[2]) << 16 | uint32_t(r[3]) << 24;
-            const std::string text = slot_text(memos.data() + size_t(j) * (4 + kMemoSlot) + 4, kMemoSlot);
+            const std::string text = slot_text(comments + size_t(j) * kRecord + 4, kMemoSlot);
             if (program.UserData && index < 0x80000000u) program.UserData->Set_Comment(int(index), text);
         }
         ErrMsg::Log_Trace("Load_Block_8() OK!");

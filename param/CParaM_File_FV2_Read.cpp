@@ -31,7 +31,7 @@ std::vector<uint16_t> read_word_list(Kvr_Stream& s, int count, const std::string
     std::vector<uint8_t> b(size_t(count) * 2);
     if (!b.empty()) Read_Bytes(s, b.data(), b.size(), text);
     std::vector<uint16_t> w(static_cast<size_t>(count));
-    for (size_t i = 0; i < w.size(); ++i) w[i] = uint16_t(b[2 * i] | b[2 * i + 1] << 8);
+    Words_From_LE(w.data(), b.data(), w.size());
     return w;
 }
 
@@ -274,7 +274,7 @@ bool CParaM_File_FV2::Read_Block_Config_16(CParaM_Worker& ds)
         if (count > 150) raise("File Anomaly! SIZEER: 16B-001");
         skip_unit_entries(s, count);
         const int format = ds.DevInf.Is_Kip_Family() ? 3 : 2;
-        std::vector<uint8_t> block;
+        std::vector<uint8_t> spare;
         for (int u = 0; u < count; ++u) {
             auto unit = std::make_unique<CParaM_MUnit>(&ds);
             const int16_t mid = Read_I16(s, "Read sMID Failed !");
@@ -298,13 +298,12 @@ bool CParaM_File_FV2::Read_Block_Config_16(CParaM_Worker& ds)
                     raise("Setup_Group_Capacity() error !");
                 const int cap = caps[size_t(k)];
                 if (cap <= 0) continue;
-                // The records are there (checked above): the group is read in one go.
-                block.resize(size_t(cap) * 48);
-                Read_Bytes(s, block.data(), block.size(), "Read Cfg-48 Failed !");
+                // The records are there (checked above): the group is taken in one go.
+                const uint8_t* block = Read_Block(s, size_t(cap) * 48, spare, "Read Cfg-48 Failed !");
                 for (int i = 0; i < cap; ++i) {
                     std::array<uint16_t, 24> w;
-                    const uint8_t* r = block.data() + size_t(i) * 48;
-                    for (size_t j = 0; j < w.size(); ++j) w[j] = uint16_t(r[2 * j] | r[2 * j + 1] << 8);
+                    const uint8_t* r = block + size_t(i) * 48;
+                    Words_From_LE(w.data(), r, w.size());
                     const int16_t gid = int16_t(w[0]);
                     const int16_t pid = int16_t(w[1]);
                     // The stored words are the item's record as it was kept, so they are
@@ -333,7 +332,7 @@ bool CParaM_File_FV2::Read_Block_Value_34(CParaM_Worker& ds)
         Skip_Bytes(s, 14, "Skip blank error !");
         if (count > 150) raise("SIZEER: 34B-001");
         skip_unit_entries(s, count);
-        std::vector<uint8_t> block;
+        std::vector<uint8_t> spare;
         for (int u = 0; u < count; ++u) {
             const auto head = Read_U16_Array<8>(s, "Read Unit-Head Failed !");
             const int16_t lid = int16_t(head[1]);
@@ -363,11 +362,10 @@ bool CParaM_File_FV2::Read_Block_Value_34(CParaM_Worker& ds)
             for (int k = 0; k < n; ++k) {
                 const int cap = caps[size_t(k)];
                 if (cap <= 0) continue;
-                // The records are there (checked above): the group is read in one go.
-                block.resize(size_t(cap) * 16);
-                Read_Bytes(s, block.data(), block.size(), "Read GPID Failed !");
+                // The records are there (checked above): the group is taken in one go.
+                const uint8_t* block = Read_Block(s, size_t(cap) * 16, spare, "Read GPID Failed !");
                 for (int i = 0; i < cap; ++i) {
-                    const uint8_t* r = block.data() + size_t(i) * 16;
+                    const uint8_t* r = block + size_t(i) * 16;
                     const int16_t gid = int16_t(r[0] | r[1] << 8);
                     const int16_t pid = int16_t(r[2] | r[3] << 8);
                     const uint8_t* v = r + 4;

@@ -511,9 +511,12 @@ bool CParaM_Item::Set_Config(int32_t g, int32_t p, int32_t format, const uint16_
     gid = g;
     pid = p;
     nConfigVer = format;
-    // A fixed-size move the compiler does in place (std::copy here became a library call
-    // per item of every file loaded).
-    std::memmove(sConfig, words, sizeof sConfig);
+    // Through a local copy, so that the words may be the item's own: two fixed-size
+    // copies the compiler does in registers (a move of this size stayed a library call per
+    // item of every file loaded).
+    uint16_t taken[16];
+    std::memcpy(taken, words, sizeof taken);
+    std::memcpy(sConfig, taken, sizeof sConfig);
     ValueRaw = Get_Default();
     bModified = false;
     return true;

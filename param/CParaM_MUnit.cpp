@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -34,6 +35,24 @@ void CParaM_MUnit::Fail(const char* method, const std::string& text, int line) c
 std::string CParaM_MUnit::Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get_own(); }
 
 // ---------------- building ----------------
+void CParaM_MUnit::Item_Array_Free::operator()(CParaM_Item* items) const
+{
+    std::destroy_n(items, count);
+    ::operator delete(items);
+}
+
+CParaM_MUnit::Item_Array CParaM_MUnit::Make_Items(size_t count, const CParaM_Item* from)
+{
+    // Every field of an item has its own initial value, so new items are made by their
+    // constructor alone (no zeros written over the storage first).
+    auto* items = static_cast<CParaM_Item*>(::operator new(sizeof(CParaM_Item) * count));
+    if (from)
+        std::uninitialized_copy_n(from, count, items);
+    else
+        std::uninitialized_default_construct_n(items, count);
+    return Item_Array(items, Item_Array_Free{count});
+}
+
 bool CParaM_MUnit::Setup_Group_Size(int32_t normal, int32_t negative)
 {
     try {
@@ -48,7 +67,7 @@ bool CParaM_MUnit::Setup_Group_Size(int32_t normal, int32_t negative)
         nNegativeNum = negative;
         nTotalGroupNum = int32_t(total);
         GroupCapacityList = std::make_unique<int32_t[]>(size_t(total));
-        pParaGroupList = std::make_unique<std::unique_ptr<CParaM_Item[]>[]>(size_t(total));
+        pParaGroupList = std::make_unique<Item_Array[]>(size_t(total));
         return true;
     } catch (const platform::app_error& e) {
         Fail("Setup_Group_Size", e.what(), __LINE__);
@@ -65,9 +84,7 @@ bool CParaM_MUnit::Setup_Group_Capacity(int32_t gid, int32_t capacity)
         if (!Cvt_GIndex_from_GID(gid, index)) raise("");
         if (capacity < 0) raise("The group capacity is out of range! capacity=" + std::to_string(capacity));
         // A group set up again releases the array it had (pointers into it die with it).
-        // Every field of an item has its own initial value, so the items are made by their
-        // constructor alone: make_unique would first write zeros over the whole array.
-        pParaGroupList[size_t(index)] = std::unique_ptr<CParaM_Item[]>(new CParaM_Item[size_t(capacity)]);
+        pParaGroupList[size_t(index)] = Make_Items(size_t(capacity));
         GroupCapacityList[size_t(index)] = capacity;
         return true;
     } catch (const platform::app_error& e) {
@@ -126,18 +143,20 @@ bool CParaM_MUnit::Copy_From(const CParaM_MUnit& source)
         nNegativeNum = source.nNegativeNum;
         if (!Setup_Group_Size(nNormalNum, nNegativeNum)) raise("call Setup_Group_Size() failed!");
         for (int32_t g = 0; g < source.nTotalGroupNum; ++g) {
+            const int32_t capacity = source.Get_Group_Capacity_by_Index(g);
+            const CParaM_Item* from =
+                capacity > 0 && source.pParaGroupList ? source.pParaGroupList[size_t(g)].get() : nullptr;
+            if (from) {
+                // The group is made as copies of the source's items, every field as
+                // CopyFrom copies one, in one pass over them.
+                pParaGroupList[size_t(g)] = Make_Items(size_t(capacity), from);
+                GroupCapacityList[size_t(g)] = capacity;
+                continue;
+            }
             int32_t gid = 0;
             Cvt_GID_from_Group_Index(g, gid);
-            const int32_t capacity = source.Get_Group_Capacity_by_Index(g);
             if (!Setup_Group_Capacity(gid, capacity)) raise("call Setup_Group_Capacity() failed!");
-            if (capacity <= 0) continue;
-            // Both groups were set up with this capacity just now: their arrays are copied
-            // item by item without a lookup each.
-            CParaM_Item* to = pParaGroupList[size_t(g)].get();
-            const CParaM_Item* from = source.pParaGroupList ? source.pParaGroupList[size_t(g)].get() : nullptr;
-            if (!to || !from) raise("call Copy Para failed!");
-            // Item by item as CopyFrom copies one: every field, in place.
-            std::copy(from, from + capacity, to);
+            if (capacity > 0) raise("call Copy Para failed!");
         }
         asPrMemo = source.asPrMemo;
         PR_Axis_Words = source.PR_Axis_Words;

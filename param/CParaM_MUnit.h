@@ -119,12 +119,22 @@ private:
     void Fail(const char* method, const std::string& text, int line) const;
     CParaM_Item* Find_Para(int32_t gid, int32_t pid) const;
 
+    // A group's items in storage of their own, so that a copied group is made as copies
+    // of the source's items in one pass rather than made and then overwritten.
+    struct Item_Array_Free {
+        size_t count = 0;
+        void operator()(CParaM_Item* items) const;
+    };
+    using Item_Array = std::unique_ptr<CParaM_Item[], Item_Array_Free>;
+    // `count` items, each as its constructor makes it, or copies of from[0 .. count).
+    static Item_Array Make_Items(size_t count, const CParaM_Item* from = nullptr);
+
     CParaM_Worker* pOwner = nullptr;
     int32_t nTotalGroupNum = 0;
     int32_t nNormalNum = 0;
     int32_t nNegativeNum = 0;
     std::unique_ptr<int32_t[]> GroupCapacityList;
-    std::unique_ptr<std::unique_ptr<CParaM_Item[]>[]> pParaGroupList;
+    std::unique_ptr<Item_Array[]> pParaGroupList;
     std::vector<std::string> asPrMemo = std::vector<std::string>(PR_MEMO_COUNT);
     struct Axis_Word {
         bool stored = false;

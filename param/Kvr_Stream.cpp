@@ -91,10 +91,25 @@ size_t Kvr_Memory_Stream::Read(void* dst, size_t n)
     return k;
 }
 
+const uint8_t* Kvr_Memory_Stream::Take_In_Place(size_t n)
+{
+    const int64_t size = int64_t(buf_->size());
+    if (pos_ > size || n > size_t(size - pos_)) return nullptr;
+    const auto* p = reinterpret_cast<const uint8_t*>(buf_->data()) + pos_;
+    pos_ += int64_t(n);
+    return p;
+}
+
 size_t Kvr_Memory_Stream::Write(const void* src, size_t n)
 {
     if (!writable_) return 0;
     const size_t end = size_t(pos_) + n;
+    if (size_t(pos_) == buf_->size()) {
+        // Written at the end, as a file being made is: appended without zeros first.
+        buf_->append(static_cast<const char*>(src), n);
+        pos_ = int64_t(end);
+        return n;
+    }
     if (buf_->size() < end) buf_->resize(end, '\0');
     std::memcpy(buf_->data() + pos_, src, n);
     pos_ = int64_t(end);
@@ -119,6 +134,14 @@ namespace kvr_io {
 void Read_Bytes(Kvr_Stream& s, void* dst, size_t n, std::string_view text)
 {
     if (s.Read(dst, n) != n) throw platform::app_error(std::string(text));
+}
+
+const uint8_t* Read_Block(Kvr_Stream& s, size_t n, std::vector<uint8_t>& spare, std::string_view text)
+{
+    if (const uint8_t* p = s.Take_In_Place(n)) return p;
+    spare.resize(n);
+    Read_Bytes(s, spare.data(), n, text);
+    return spare.data();
 }
 
 uint8_t Read_U8(Kvr_Stream& s, std::string_view text)

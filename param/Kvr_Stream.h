@@ -10,12 +10,15 @@
 // the bytes the stream still holds before anything is allocated, looped on or sought.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Kvr_Stream {
 public:
@@ -34,6 +37,13 @@ public:
     // The system's error number of the first write, seek or close that failed (0: none, or
     // a stream that is no file).
     virtual int System_Error() const { return 0; }
+    // The next n bytes where the stream already holds them, the position moved past them;
+    // null (and the position unchanged) when fewer follow or the stream keeps no bytes of
+    // its own. The bytes stay valid until the stream is written to or goes.
+    virtual const uint8_t* Take_In_Place(size_t) { return nullptr; }
+    // A writer that knows how many bytes it will write in all says so before it starts; a
+    // stream that grows in memory makes room for them at once.
+    virtual void Expect_Size(size_t) {}
 
     // The bytes from the position to the end (0 when the position lies past the end).
     int64_t Remaining();
@@ -74,6 +84,11 @@ public:
     int64_t Tell() override { return pos_; }
     int64_t Size() override { return int64_t(buf_->size()); }
     bool Close() override { return true; }
+    const uint8_t* Take_In_Place(size_t n) override;
+    void Expect_Size(size_t n) override
+    {
+        if (writable_) buf_->reserve(n);
+    }
 
 private:
     std::shared_ptr<std::string> buf_;
@@ -86,6 +101,10 @@ namespace kvr_io {
 // Each throws platform::app_error(text) when the field cannot be read or written whole.
 // The text is only made into a string then: the helpers run once per field of a file.
 void Read_Bytes(Kvr_Stream& s, void* dst, size_t n, std::string_view text);
+// The next n bytes: in place where the stream holds them (the records of a loaded file are
+// decoded where they lie, not copied out first), else read into `spare`. Valid until the
+// stream is written to or `spare` changes.
+const uint8_t* Read_Block(Kvr_Stream& s, size_t n, std::vector<uint8_t>& spare, std::string_view text);
 uint8_t Read_U8(Kvr_Stream& s, std::string_view text);
 uint16_t Read_U16(Kvr_Stream& s, std::string_view text);
 int16_t Read_I16(Kvr_Stream& s, std::string_view text);
@@ -98,13 +117,24 @@ void Skip_Bytes(Kvr_Stream& s, int64_t n, std::string_view text);
 // stream before it is allocated or looped on.
 void Need_Bytes(Kvr_Stream& s, uint64_t n, std::string_view text);
 
+// n little-endian 16-bit words from their bytes: a plain copy on a little-endian machine
+// (the byte-by-byte form is not made one by the compiler, and files have thousands).
+inline void Words_From_LE(uint16_t* dst, const uint8_t* src, size_t n)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n) std::memcpy(dst, src, 2 * n);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = uint16_t(src[2 * i] | src[2 * i + 1] << 8);
+    }
+}
+
 // N consecutive little-endian words (16 or 32 bits) in one read.
 template <size_t N> std::array<uint16_t, N> Read_U16_Array(Kvr_Stream& s, std::string_view text)
 {
     uint8_t b[2 * N];
     Read_Bytes(s, b, sizeof b, text);
-    std::array<uint16_t, N> w{};
-    for (size_t i = 0; i < N; ++i) w[i] = uint16_t(b[2 * i] | b[2 * i + 1] << 8);
+    std::array<uint16_t, N> w;
+    Words_From_LE(w.data(), b, N);
     return w;
 }
 
