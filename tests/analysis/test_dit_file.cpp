@@ -134,8 +134,8 @@ TEST(DitBinary, EverySampleOfALongRoundIsWrittenTruncated)
 {
     const int n = 3 * 4096 + 5;
     const std::pair<int, double> special[] = {
-        {0, std::nan("")}, {1, 3e9}, {2, -3e9}, {3, -2.9}, {4095, -1.5}, {4096, 4096.99}, {8191, 2147483647.5},
-        {8192, -2147483648.0}, {n - 1, -7.99}};
+        {0, std::nan("")}, {1, 3e9}, {2, -3e9}, {3, -2.9}, {4095, -1.5}, {4096, 4096.99}, {4097, std::nan("")},
+        {4098, HUGE_VAL}, {4099, -HUGE_VAL}, {8191, 2147483647.5}, {8192, -2147483648.0}, {n - 1, -7.99}};
     testsupport::Temp_Dir dir;
     BODE_DS a;
     make_line(a, n);
