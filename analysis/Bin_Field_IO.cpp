@@ -250,7 +250,12 @@ void Field_Reader::i32_block(double* out, int n, const std::string& text, double
     if (fd_ < 0 || int64_t(n) * 4 > size_ - pos_) throw Field_Error{text};
     const size_t count = size_t(n);
     const uint8_t* const src = reinterpret_cast<const uint8_t*>(out) + 4 * count;
-    bytes(reinterpret_cast<uint8_t*>(out) + 4 * count, 4 * count, text);
+    try {
+        bytes(reinterpret_cast<uint8_t*>(out) + 4 * count, 4 * count, text);
+    } catch (...) {
+        std::memset(out, 0, sizeof(double) * count);   // no file bytes left posing as samples
+        throw;
+    }
     int32_t piece[kPieceBytes / 4];
     constexpr size_t kPiece = sizeof piece / sizeof piece[0];
     for (size_t done = 0; done < count;) {
