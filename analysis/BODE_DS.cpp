@@ -7,6 +7,7 @@
 #include "app/IniCfg.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -72,16 +73,18 @@ BODE_DS::~BODE_DS()
     DeleteAllDataArray();
 }
 
-bool BODE_DS::InitDataArray(int n)
+bool BODE_DS::InitDataArray(int n, int written)
 {
     try {
         nSize = n;
         DeleteAllDataArray();
         bReady = false;
         if (n < 0) throw platform::app_error("Negative array size!");
-        for (Bode_Array* a : {&px_re, &px_im, &py_re, &py_im, &fx_re, &fx_im, &fy_re, &fy_im, &raw_px, &raw_py, &sys_mag,
-                              &sys_phs, &sys_frq, &sys_frq_log, &h_re, &h_im, &sys_phs_work, &sys_phs_mod, &sys_mag_smooth})
+        for (Bode_Array* a : {&px_im, &py_im, &fx_re, &fx_im, &fy_re, &fy_im, &raw_px, &raw_py, &sys_mag, &sys_phs,
+                              &sys_frq, &sys_frq_log, &h_re, &h_im, &sys_phs_work, &sys_phs_mod, &sys_mag_smooth})
             *a = Bode_Zeros(size_t(n));
+        for (Bode_Array* a : {&px_re, &py_re})
+            *a = written > 0 ? Bode_For_Writing(size_t(n), size_t(std::min(written, n))) : Bode_Zeros(size_t(n));
         return true;
     } catch (const std::exception& e) {
         log_failure("InitDataArray", &e);

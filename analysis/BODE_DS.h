@@ -79,7 +79,10 @@ public:
     std::string errText;
 
     // ---- the data set ----
-    bool InitDataArray(int n);   // arrays of n points, contents unset; clears bReady
+    // Arrays of n points, contents unset; clears bReady. px_re and py_re have their first
+    // `written` points unset (the caller writes them), every other point of every array
+    // is 0.
+    bool InitDataArray(int n, int written = 0);
     void DeleteAllDataArray();
     bool Is_Data_Array_Ready() const { return px_re && px_im && py_re && py_im; }
     Bode_Array Renew_Data_Array(Bode_Array old);

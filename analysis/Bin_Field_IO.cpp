@@ -2,8 +2,17 @@
 #include "analysis/Bin_Field_IO.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace analysis_io {
 
@@ -88,7 +97,21 @@ void Field_Writer::i32_block(const double* values, int n, const char* text)
     for (size_t done = 0; done < total;) {
         const size_t count = std::min(total - done, sizeof b / 4);
         const double* v = values + done;
-        for (size_t i = 0; i < count; ++i) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        if constexpr (std::endian::native == std::endian::little) {
+            // Two samples at a time, as Trunc_To_Int32(v, 0) gives each: clamped to the
+            // 32-bit range first (a NaN clamps to the bottom), truncated, NaN made 0.
+            const __m128d lo = _mm_set1_pd(-2147483648.0), hi = _mm_set1_pd(2147483647.0);
+            for (; i + 2 <= count; i += 2) {
+                const __m128d x = _mm_loadu_pd(v + i);
+                const __m128i w = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(x, lo), hi));
+                const __m128i number = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(x, x)), _MM_SHUFFLE(3, 3, 2, 0));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(b + 4 * i), _mm_and_si128(w, number));
+            }
+        }
+#endif
+        for (; i < count; ++i) {
             const uint32_t w = uint32_t(Trunc_To_Int32(v[i], 0));
             uint8_t* q = b + 4 * i;
             q[0] = uint8_t(w), q[1] = uint8_t(w >> 8), q[2] = uint8_t(w >> 16), q[3] = uint8_t(w >> 24);
@@ -123,29 +146,31 @@ bool Field_Writer::Commit()
 bool Field_Reader::Open(const std::string& path)
 {
     Close();
-    fp_ = std::fopen(path.c_str(), "rb");
-    if (!fp_) return false;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
     struct stat st {};
-    if (::fstat(fileno(fp_), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         Close();
         return false;
     }
     size_ = int64_t(st.st_size);
     pos_ = 0;
+    buf_at_ = buf_len_ = 0;
+    if (!buf_) buf_ = std::make_unique<uint8_t[]>(kReadBuffer);
     return true;
 }
 
 bool Field_Reader::Close()
 {
-    if (!fp_) return true;
-    const bool ok = std::fclose(fp_) == 0;
-    fp_ = nullptr;
+    if (fd_ < 0) return true;
+    const bool ok = ::close(fd_) == 0;
+    fd_ = -1;
     return ok;
 }
 
 void Field_Reader::seek(int64_t at, const std::string& text)
 {
-    if (!fp_ || at < 0 || at > size_ || std::fseek(fp_, long(at), SEEK_SET) != 0) throw Field_Error{text};
+    if (fd_ < 0 || at < 0 || at > size_) throw Field_Error{text};
     pos_ = at;
 }
 
@@ -155,10 +180,37 @@ void Field_Reader::skip(int64_t n, const std::string& text)
     seek(pos_ + n, text);
 }
 
+bool Field_Reader::read_at(uint8_t* p, size_t n, int64_t at)
+{
+    while (n > 0) {
+        const ssize_t got = ::pread(fd_, p, n, off_t(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got, n -= size_t(got), at += got;
+    }
+    return true;
+}
+
 void Field_Reader::bytes(void* p, size_t n, const std::string& text)
 {
-    if (!fp_ || int64_t(n) > size_ - pos_ || std::fread(p, 1, n, fp_) != n) throw Field_Error{text};
-    pos_ += int64_t(n);
+    if (fd_ < 0 || int64_t(n) > size_ - pos_) throw Field_Error{text};
+    uint8_t* out = static_cast<uint8_t*>(p);
+    while (n > 0) {
+        if (pos_ >= buf_at_ && pos_ < buf_at_ + buf_len_) {
+            const size_t k = std::min(n, size_t(buf_at_ + buf_len_ - pos_));
+            std::memcpy(out, buf_.get() + (pos_ - buf_at_), k);
+            out += k, n -= k, pos_ += int64_t(k);
+        } else if (n >= kReadBuffer) {
+            // A block at least as large as the buffer goes straight where it belongs.
+            if (!read_at(out, n, pos_)) throw Field_Error{text};
+            pos_ += int64_t(n);
+            return;
+        } else {
+            const size_t want = size_t(std::min<int64_t>(int64_t(kReadBuffer), size_ - pos_));
+            if (!read_at(buf_.get(), want, pos_)) throw Field_Error{text};
+            buf_at_ = pos_, buf_len_ = int64_t(want);
+        }
+    }
 }
 
 uint16_t Field_Reader::u16(const std::string& text)
@@ -185,30 +237,46 @@ double Field_Reader::f64(const std::string& text)
     return v;
 }
 
-// The samples are read in cache-sized pieces and converted as they come: a whole block's
-// bytes in a buffer of their own would be a second large allocation, zeroed and faulted in
-// for every block of every file opened.
+// A block's bytes are read in one call straight into the upper half of the array they
+// become (n doubles hold twice the n i32 of the file), then converted upward from its
+// start in cache-sized pieces: each piece is moved out before the doubles written over it,
+// and the doubles of a piece never reach the bytes of a later one. No buffer of its own,
+// no second pass over the file's bytes, one read as a plain read of them makes; the copies
+// are written from each converted piece while it is in the cache.
 
-void Field_Reader::i32_block(double* out, int n, const std::string& text)
+void Field_Reader::i32_block(double* out, int n, const std::string& text, double* copy_a, double* copy_b)
 {
     if (n <= 0) return;
-    if (!fp_ || int64_t(n) * 4 > size_ - pos_) throw Field_Error{text};
-    uint8_t b[kPieceBytes];
-    for (size_t done = 0; done < size_t(n);) {
-        const size_t count = std::min(size_t(n) - done, sizeof b / 4);
-        bytes(b, count * 4, text);
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* q = b + 4 * i;
-            out[done + i] = double(int32_t(uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24));
+    if (fd_ < 0 || int64_t(n) * 4 > size_ - pos_) throw Field_Error{text};
+    const size_t count = size_t(n);
+    const uint8_t* const src = reinterpret_cast<const uint8_t*>(out) + 4 * count;
+    try {
+        bytes(reinterpret_cast<uint8_t*>(out) + 4 * count, 4 * count, text);
+    } catch (...) {
+        std::memset(out, 0, sizeof(double) * count);   // no file bytes left posing as samples
+        throw;
+    }
+    int32_t piece[kPieceBytes / 4];
+    constexpr size_t kPiece = sizeof piece / sizeof piece[0];
+    for (size_t done = 0; done < count;) {
+        const size_t k = std::min(count - done, kPiece);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(piece, src + 4 * done, 4 * k);
+        } else {
+            for (size_t i = 0; i < k; ++i) piece[i] = int32_t(uint32_t(get_le(src + 4 * (done + i), 4)));
         }
-        done += count;
+        double* const o = out + done;
+        for (size_t i = 0; i < k; ++i) o[i] = double(piece[i]);
+        if (copy_a) std::memcpy(copy_a + done, o, sizeof(double) * k);
+        if (copy_b) std::memcpy(copy_b + done, o, sizeof(double) * k);
+        done += k;
     }
 }
 
 void Field_Reader::f64_block(double* out, int n, const std::string& text)
 {
     if (n <= 0) return;
-    if (!fp_ || int64_t(n) * 8 > size_ - pos_) throw Field_Error{text};
+    if (fd_ < 0 || int64_t(n) * 8 > size_ - pos_) throw Field_Error{text};
     uint8_t b[kPieceBytes];
     for (size_t done = 0; done < size_t(n);) {
         const size_t count = std::min(size_t(n) - done, sizeof b / 8);

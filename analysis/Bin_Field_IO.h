@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,14 +64,23 @@ public:
     uint32_t u32(const std::string& text);
     int32_t i32(const std::string& text) { return int32_t(u32(text)); }
     double f64(const std::string& text);
-    // n i32 samples (n already checked against the bytes there) as doubles.
-    void i32_block(double* out, int n, const std::string& text);
+    // n i32 samples (n already checked against the bytes there) as doubles into `out`,
+    // and into `copy_a` and `copy_b` where given (other arrays of at least n points).
+    void i32_block(double* out, int n, const std::string& text, double* copy_a = nullptr, double* copy_b = nullptr);
     void f64_block(double* out, int n, const std::string& text);
 
 private:
-    std::FILE* fp_ = nullptr;
+    // n bytes from offset `at` of the file; false when they cannot all be read.
+    bool read_at(uint8_t* p, size_t n, int64_t at);
+
+    // The file is read through a buffer of its own that seeks and skips only move in: the
+    // fields of a file's header and tables cost a read or two, not a call per field.
+    static constexpr size_t kReadBuffer = size_t(1) << 16;
+    int fd_ = -1;
     int64_t size_ = 0;
     int64_t pos_ = 0;
+    std::unique_ptr<uint8_t[]> buf_;
+    int64_t buf_at_ = 0, buf_len_ = 0;   // the file's bytes the buffer holds
 };
 
 // The padding after L bytes of records: 1 to 16 zero bytes, never 0.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 
 using analysis_io::Field_Error;
@@ -65,6 +66,20 @@ Layout layout_of(int n1, bool low, int n2, int v)
     l.addr[0] = 128;
     for (int i = 1; i < 6; ++i) l.addr[i] = l.addr[i - 1] + l.len[i - 1];
     return l;
+}
+
+// Reads a round's sample blocks into arrays made to be written whole (their first n
+// points unset until then): a read that fails on the way leaves those points zero.
+template <class Read>
+void read_samples(std::initializer_list<Bode_Array*> arrays, int n, Read read)
+{
+    try {
+        read();
+    } catch (...) {
+        for (Bode_Array* a : arrays)
+            if (*a && n > 0) std::memset(a->get(), 0, sizeof(double) * size_t(n));
+        throw;
+    }
 }
 
 } // namespace
@@ -303,34 +318,27 @@ bool CSYS_DIST_FILE::Open_SysDisFileBinary_V1003_Temp(const std::string& file_na
                 // The rounds and the line must hold every sample the blocks give.
                 if (n1 > line.nCatchPoints || 8 * (int64_t(n1) + n2) > room)
                     throw Field_Error{"Read Sec2 : nCatchPoints error !"};
-                if (!line.normalFreqData.CreateDataArray(n1)) throw Field_Error{"Read Sec4 : CreateDataArray() failed !"};
-                if (!line.InitDataArray(line.nCatchPoints)) throw Field_Error{"Read Sec4 : InitDataArray() failed !"};
-                // InitDataArray made every array of the line anew, all zeros.
+                // The arrays the samples go into are made to be written whole (their first
+                // n1 or n2 points); every other point of every array is 0.
+                if (!line.normalFreqData.CreateDataArray(n1, true))
+                    throw Field_Error{"Read Sec4 : CreateDataArray() failed !"};
+                if (!line.InitDataArray(line.nCatchPoints, n1)) throw Field_Error{"Read Sec4 : InitDataArray() failed !"};
                 SysDistData& hi = line.normalFreqData;
-                // The arrays the samples go into are written whole at once.
-                for (Bode_Array* a : {&hi.px_re, &hi.py_re, &hi.raw_px, &hi.raw_py, &line.px_re, &line.py_re})
-                    platform::prepare_zeroed_for_writing(a->get(), a->get_deleter().bytes, sizeof(double) * size_t(n1));
-                r.i32_block(hi.px_re.get(), n1, "Read Sec4 : Data error !");
-                r.skip(padding_of(4 * int64_t(n1)), "Seek fp of Sec4 Blank I Error !");
-                r.i32_block(hi.py_re.get(), n1, "Read Sec4 : Data error !");
-                r.skip(padding_of(4 * int64_t(n1)), "Seek fp of Sec4 Blank I Error !");
-                for (int k = 0; k < n1; ++k) {
-                    line.px_re[k] = hi.raw_px[k] = hi.px_re[k];
-                    line.py_re[k] = hi.raw_py[k] = hi.py_re[k];
-                }
+                read_samples({&hi.px_re, &hi.py_re, &hi.raw_px, &hi.raw_py, &line.px_re, &line.py_re}, n1, [&] {
+                    r.i32_block(hi.px_re.get(), n1, "Read Sec4 : Data error !", hi.raw_px.get(), line.px_re.get());
+                    r.skip(padding_of(4 * int64_t(n1)), "Seek fp of Sec4 Blank I Error !");
+                    r.i32_block(hi.py_re.get(), n1, "Read Sec4 : Data error !", hi.raw_py.get(), line.py_re.get());
+                    r.skip(padding_of(4 * int64_t(n1)), "Seek fp of Sec4 Blank I Error !");
+                });
                 if (line.bFreqLow) {
                     SysDistData& lo = line.lowFreqData;
-                    if (!lo.CreateDataArray(n2)) throw Field_Error{"Read Sec4 : CreateDataArray() failed !"};
-                    for (Bode_Array* a : {&lo.px_re, &lo.py_re, &lo.raw_px, &lo.raw_py})
-                        platform::prepare_zeroed_for_writing(a->get(), a->get_deleter().bytes, sizeof(double) * size_t(n2));
-                    r.i32_block(lo.px_re.get(), n2, "Read Sec4 : Data error !");
-                    r.skip(padding_of(4 * int64_t(n2)), "Seek fp of Sec4 Blank I Error !");
-                    r.i32_block(lo.py_re.get(), n2, "Read Sec4 : Data error !");
-                    r.skip(padding_of(4 * int64_t(n2)), "Seek fp of Sec4 Blank I Error !");
-                    for (int k = 0; k < n2; ++k) {
-                        lo.raw_px[k] = lo.px_re[k];
-                        lo.raw_py[k] = lo.py_re[k];
-                    }
+                    if (!lo.CreateDataArray(n2, true)) throw Field_Error{"Read Sec4 : CreateDataArray() failed !"};
+                    read_samples({&lo.px_re, &lo.py_re, &lo.raw_px, &lo.raw_py}, n2, [&] {
+                        r.i32_block(lo.px_re.get(), n2, "Read Sec4 : Data error !", lo.raw_px.get());
+                        r.skip(padding_of(4 * int64_t(n2)), "Seek fp of Sec4 Blank I Error !");
+                        r.i32_block(lo.py_re.get(), n2, "Read Sec4 : Data error !", lo.raw_py.get());
+                        r.skip(padding_of(4 * int64_t(n2)), "Seek fp of Sec4 Blank I Error !");
+                    });
                 }
                 samples_read = true;
                 break;

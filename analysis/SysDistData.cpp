@@ -56,16 +56,18 @@ OperationSysDistData::~OperationSysDistData()
     pBuffer.reset();
 }
 
-bool SysDistData::CreateDataArray(int n)
+bool SysDistData::CreateDataArray(int n, bool samples_written)
 {
     try {
         nSize = n;
         DeleteAllDataArray();
         bReady = false;
         if (n < 0) throw platform::app_error("Negative array size!");
-        for (Bode_Array* a : {&px_re, &px_im, &py_re, &py_im, &fx_re, &fx_im, &fy_re, &fy_im, &raw_px, &raw_py,
-                              &sys_mag, &sys_phs, &sys_frq, &sys_frq_lg, &h_re, &h_im, &sys_phs_work, &sys_phs_mod})
+        for (Bode_Array* a : {&px_im, &py_im, &fx_re, &fx_im, &fy_re, &fy_im, &sys_mag, &sys_phs, &sys_frq,
+                              &sys_frq_lg, &h_re, &h_im, &sys_phs_work, &sys_phs_mod})
             *a = zeros(n);
+        for (Bode_Array* a : {&px_re, &py_re, &raw_px, &raw_py})
+            *a = samples_written ? Bode_For_Writing(size_t(n), size_t(n)) : zeros(n);
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::First);

@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/ZeroedBlock.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,10 +18,18 @@ class CSCP_CHITEM_II;
 // The sample and result arrays are zeroed blocks: a large one comes as fresh zero pages
 // that are touched only where a value is written, so opening a long sweep does not first
 // write tens of megabytes of zeros into arrays the calculation fills later (or never).
-// The deleter keeps the block's size, which its release needs.
+// The deleter keeps the block's size, which its release needs, and whether the block was
+// made to be written whole (such a block may be kept for the next one of its size).
 struct Bode_Free {
     size_t bytes = 0;
-    void operator()(double* p) const noexcept { platform::free_zeroed(p, bytes); }
+    bool written = false;
+    void operator()(double* p) const noexcept
+    {
+        if (written)
+            platform::free_written(p, bytes);
+        else
+            platform::free_zeroed(p, bytes);
+    }
 };
 using Bode_Array = std::unique_ptr<double[], Bode_Free>;
 
@@ -32,6 +41,17 @@ inline Bode_Array Bode_Zeros(size_t n)
     void* p = platform::alloc_zeroed(bytes);
     if (!p) throw std::bad_alloc();
     return Bode_Array(static_cast<double*>(p), Bode_Free{bytes});
+}
+
+// n doubles whose first `used` the caller writes before reading any (they come unset), the
+// rest 0; std::bad_alloc when there is no room.
+inline Bode_Array Bode_For_Writing(size_t n, size_t used)
+{
+    if (n > SIZE_MAX / sizeof(double)) throw std::bad_alloc();
+    const size_t bytes = (n > 0 ? n : 1) * sizeof(double);
+    void* p = platform::alloc_for_writing(bytes, std::min(n, used) * sizeof(double));
+    if (!p) throw std::bad_alloc();
+    return Bode_Array(static_cast<double*>(p), Bode_Free{bytes, true});
 }
 
 class SysDistData {
@@ -59,8 +79,10 @@ public:
     double dResFrq[3] = {0, 0, 0};
     double dResMag[3] = {0, 0, 0};
 
-    // Fresh zero-filled arrays of n points (all but sys_mag_avg); clears bReady.
-    bool CreateDataArray(int n);
+    // Fresh zero-filled arrays of n points (all but sys_mag_avg); clears bReady. With
+    // `samples_written`, px_re, py_re, raw_px and raw_py come with their points unset: the
+    // caller writes all n of each.
+    bool CreateDataArray(int n, bool samples_written = false);
     void DeleteAllDataArray();
 
     // n points of both channels from their queues, read alternately, x first.

@@ -116,7 +116,14 @@ struct Field_Attrs {
     }
 };
 
-std::string text_of(const char* t) { return t ? t : ""; }
+// The attribute's text into a field's string (empty when the attribute is missing).
+void set_text(std::string& to, const char* t)
+{
+    if (t)
+        to.assign(t);
+    else
+        to.clear();
+}
 
 // The smallest value >= u whose set bits all lie in m, if any.
 std::optional<uint32_t> next_submask(uint32_t u, uint32_t m)
@@ -226,6 +233,18 @@ struct Sink {
             const auto next = next_in_mask(v, uint32_t(*mask));
             if (!next || *next > end) break;
             add(*next);
+            if (*next >= 0) {
+                // From a value of the mask's low 31 bits on, the next such value is that
+                // value with every bit outside them set, plus one, back inside them (0 once
+                // they are all used up): the search from the value after it finds the same.
+                const uint32_t low = uint32_t(*mask) & 0x7FFFFFFFu;
+                for (uint32_t s = uint32_t(*next);;) {
+                    const uint32_t t = ((s | ~low) + 1u) & low;
+                    if (t <= s || int64_t(t) > end) return;
+                    add(t);
+                    s = t;
+                }
+            }
             v = *next + 1;
         }
     }
@@ -236,14 +255,29 @@ const char* list_name(int32_t axis)
     return axis == 200 ? "Para_Fild_CP" : axis == 100 ? "Para_Fild_VP" : "Para_Field2";
 }
 
-std::string index_key(const char* gid, const char* pid)
+// The number a GID or PID text is the decimal text of, as a request's number prints
+// (an optional minus, no leading zero, nothing else, within 32 bits), or none: a text any
+// other way (" 2", "02", "+2", "0x2") equals no request's text.
+std::optional<int32_t> request_number(const char* t)
 {
-    std::string k = gid;
-    // A request's texts are numbers without a line feed, so a key made of file texts that
-    // hold one can never answer a request wrongly.
-    k += '\n';
-    k += pid;
-    return k;
+    const char* p = t;
+    const bool neg = *p == '-';
+    if (neg) ++p;
+    if (*p < '0' || *p > '9' || (*p == '0' && (p[1] != '\0' || neg))) return std::nullopt;
+    int64_t v = 0;
+    for (; *p; ++p) {
+        if (*p < '0' || *p > '9') return std::nullopt;
+        v = v * 10 + (*p - '0');
+        if (v > int64_t(INT32_MAX) + 1) return std::nullopt;
+    }
+    v = neg ? -v : v;
+    if (v > INT32_MAX) return std::nullopt;
+    return int32_t(v);
+}
+
+uint64_t index_key(int32_t group, int32_t index)
+{
+    return uint64_t(uint32_t(group)) << 32 | uint32_t(index);
 }
 
 } // namespace
@@ -297,14 +331,18 @@ const CPara_Field_XML_Worker::Para_Index& CPara_Field_XML_Worker::Index_Of(int32
     index.built = true;
     const XMLElement* list = child(child(pRoot_Element, "Content"), list_name(axis));
     if (!list) return index;
-    std::unordered_set<std::string> groups_seen;
+    std::unordered_set<int32_t> groups_seen;
     for (const XMLElement* grp = list->FirstChildElement(); grp; grp = grp->NextSiblingElement()) {
         const char* g = grp->Attribute("GID");
-        if (!g || !groups_seen.insert(g).second) continue;
+        // A group whose text is no request's number is never searched, nor are groups
+        // after the first of a number.
+        const std::optional<int32_t> gn = g ? request_number(g) : std::nullopt;
+        if (!gn || !groups_seen.insert(*gn).second) continue;
         for (const XMLElement* e = grp->FirstChildElement(); e; e = e->NextSiblingElement()) {
             const char* eg = e->Attribute("GID");
             const char* ep = e->Attribute("PID");
-            if (eg && ep && std::strcmp(eg, g) == 0) index.params.emplace(index_key(g, ep), e);
+            if (!eg || !ep || std::strcmp(eg, g) != 0) continue;
+            if (const std::optional<int32_t> pn = request_number(ep)) index.params.emplace(index_key(*gn, *pn), e);
         }
     }
     return index;
@@ -315,7 +353,7 @@ const tinyxml2::XMLElement* CPara_Field_XML_Worker::Find_Para_Node(int32_t axis,
     try {
         if (!pRoot_Element) return nullptr;
         const Para_Index& idx = Index_Of(axis);
-        const auto hit = idx.params.find(index_key(std::to_string(group).c_str(), std::to_string(index).c_str()));
+        const auto hit = idx.params.find(index_key(group, index));
         return hit == idx.params.end() ? nullptr : hit->second;
     } catch (const platform::app_error& e) {
         Fail(e.what());
@@ -354,53 +392,59 @@ bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32
         for (const XMLElement* f = para->FirstChildElement(); f; f = f->NextSiblingElement()) ++children;
         field.Field_List.reserve(children);
         for (const XMLElement* f = para->FirstChildElement(); f; f = f->NextSiblingElement()) {
-            CPARA_FIELD_ITEM item;
-            item.axid = axis;
-            item.gid = group;
-            item.pid = index;
-            const Field_Attrs a(f);
-            item.name = text_of(a.name);
-            item.vcl_type = text_of(a.vcl);
-            item.container_type = text_of(a.container);
-            item.unit = text_of(a.unit);
-            item.unit_LM = text_of(a.unit_lm);
-            item.pic_path = text_of(a.pic);
-            item.min = int_text(a.min);
-            item.max = int_text(a.max);
-            item.lang_sec = text_of(a.lang_sec);
-            if (a.bit_mask) {
-                item.is_BitMask = true;
-                item.BitMask = int_text(a.bit_mask);
-                item.BitS = -1;
-                item.BitE = -1;
-            } else {
-                item.is_BitMask = false;
-                item.BitMask = 0;
-                item.BitS = int_text(a.bit_s);
-                item.BitE = int_text(a.bit_e);
-            }
-            item.read_only = int_text(a.read_only) != 0;
-            item.dec_type = a.dec_type && std::strcmp(a.dec_type, "hex") == 0 ? 2 : 1;
-            item.ByFW = int_text(a.by_fw) != 0;
-
-            const size_t total_before = total;
-            Sink sink{item.Item_List, item.name, &address, &total};
-            for (const XMLElement* e = f->FirstChildElement(); e; e = e->NextSiblingElement()) {
-                if (std::strcmp(e->Name(), "item") == 0) {
-                    sink.add(int_attr(e, "value"));
-                } else if (std::strcmp(e->Name(), "item_pour") == 0) {
-                    sink.add_range(e, item.is_BitMask ? &item.BitMask : nullptr);
-                } else if (std::strcmp(e->Name(), "item_tbl") == 0) {
-                    // A table replaces what came before it and ends the field's list.
-                    if (!Parse_Table_Item_List(text_attr(e, "tbl_name"), item.Item_List))
-                        throw platform::app_error(strLast_Error);
-                    item.lang_sec = text_attr(e, "tbl_lang");
-                    total = total_before + item.Item_List.size();
-                    if (total > Max_List_Values) sink.fail_total();
-                    break;
+            // Made in its place (the list has room for every field) and taken out again
+            // when its list fails: the field keeps only the items read before.
+            CPARA_FIELD_ITEM& item = field.Field_List.emplace_back();
+            try {
+                item.axid = axis;
+                item.gid = group;
+                item.pid = index;
+                const Field_Attrs a(f);
+                set_text(item.name, a.name);
+                set_text(item.vcl_type, a.vcl);
+                set_text(item.container_type, a.container);
+                set_text(item.unit, a.unit);
+                set_text(item.unit_LM, a.unit_lm);
+                set_text(item.pic_path, a.pic);
+                item.min = int_text(a.min);
+                item.max = int_text(a.max);
+                set_text(item.lang_sec, a.lang_sec);
+                if (a.bit_mask) {
+                    item.is_BitMask = true;
+                    item.BitMask = int_text(a.bit_mask);
+                    item.BitS = -1;
+                    item.BitE = -1;
+                } else {
+                    item.is_BitMask = false;
+                    item.BitMask = 0;
+                    item.BitS = int_text(a.bit_s);
+                    item.BitE = int_text(a.bit_e);
                 }
+                item.read_only = int_text(a.read_only) != 0;
+                item.dec_type = a.dec_type && std::strcmp(a.dec_type, "hex") == 0 ? 2 : 1;
+                item.ByFW = int_text(a.by_fw) != 0;
+
+                const size_t total_before = total;
+                Sink sink{item.Item_List, item.name, &address, &total};
+                for (const XMLElement* e = f->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                    if (std::strcmp(e->Name(), "item") == 0) {
+                        sink.add(int_attr(e, "value"));
+                    } else if (std::strcmp(e->Name(), "item_pour") == 0) {
+                        sink.add_range(e, item.is_BitMask ? &item.BitMask : nullptr);
+                    } else if (std::strcmp(e->Name(), "item_tbl") == 0) {
+                        // A table replaces what came before it and ends the field's list.
+                        if (!Parse_Table_Item_List(text_attr(e, "tbl_name"), item.Item_List))
+                            throw platform::app_error(strLast_Error);
+                        item.lang_sec = text_attr(e, "tbl_lang");
+                        total = total_before + item.Item_List.size();
+                        if (total > Max_List_Values) sink.fail_total();
+                        break;
+                    }
+                }
+            } catch (...) {
+                field.Field_List.pop_back();
+                throw;
             }
-            field.Field_List.push_back(std::move(item));
         }
         return true;
     } catch (const platform::app_error& e) {

@@ -53,10 +53,11 @@ public:
     static constexpr size_t Max_List_Values = 65536;
 
 private:
-    // The parameter elements of one list by "GID\nPID" text, made on first use.
+    // The parameter elements of one list by the group and index numbers their GID and PID
+    // texts print (texts no number prints are left out), made on first use.
     struct Para_Index {
         bool built = false;
-        std::unordered_map<std::string, const tinyxml2::XMLElement*> params;
+        std::unordered_map<uint64_t, const tinyxml2::XMLElement*> params;
     };
     const Para_Index& Index_Of(int32_t axis);
     bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());

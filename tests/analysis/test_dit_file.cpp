@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -133,8 +134,8 @@ TEST(DitBinary, EverySampleOfALongRoundIsWrittenTruncated)
 {
     const int n = 3 * 4096 + 5;
     const std::pair<int, double> special[] = {
-        {0, std::nan("")}, {1, 3e9}, {2, -3e9}, {3, -2.9}, {4095, -1.5}, {4096, 4096.99}, {8191, 2147483647.5},
-        {8192, -2147483648.0}, {n - 1, -7.99}};
+        {0, std::nan("")}, {1, 3e9}, {2, -3e9}, {3, -2.9}, {4095, -1.5}, {4096, 4096.99}, {4097, std::nan("")},
+        {4098, HUGE_VAL}, {4099, -HUGE_VAL}, {8191, 2147483647.5}, {8192, -2147483648.0}, {n - 1, -7.99}};
     testsupport::Temp_Dir dir;
     BODE_DS a;
     make_line(a, n);
@@ -162,6 +163,65 @@ TEST(DitBinary, EverySampleOfALongRoundIsWrittenTruncated)
     for (int i = 0; i < n; ++i) {
         ASSERT_EQ(back.normalFreqData.raw_px[i], px[size_t(i)]) << i;
         ASSERT_EQ(back.normalFreqData.raw_py[i], py[size_t(i)]) << i;
+    }
+}
+
+// Long rounds opened one after another, each into a fresh line once the one before is
+// released, so that the later ones get arrays of the same sizes the earlier ones gave
+// back: every sample array holds its own file's samples, the line's arrays are zero
+// beyond the normal round's points, and the arrays the open does not fill are zero.
+TEST(DitBinary, LongRoundsOpenedOneAfterAnotherHoldOnlyTheirOwnSamples)
+{
+    struct Row {
+        const char* name;
+        int n1, n2;   // n2 -1: no low-frequency round
+        double base;
+    } rows[] = {
+        {"a normal round filling the line", 40000, -1, 5},
+        {"a shorter normal round and a low round, the same line length", 30000, 10000, -70000},
+        {"the first file's sizes again", 40000, -1, 123456},
+        {"both rounds long", 40000, 40000, 9},
+    };
+    testsupport::Temp_Dir dir;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        {
+            BODE_DS a;
+            make_line(a, r.n1, r.n2);
+            for (int i = 0; i < r.n1; ++i)
+                a.normalFreqData.raw_px[i] = r.base + 3 * i, a.normalFreqData.raw_py[i] = -r.base - 7 * i;
+            for (int i = 0; i < r.n2; ++i) a.lowFreqData.raw_px[i] = r.base * 2 + i, a.lowFreqData.raw_py[i] = -i;
+            saved(a, dir);
+        }
+        BODE_DS b;
+        CSYS_DIST_FILE f;
+        ASSERT_TRUE(f.Open_SysDisFileBinary_V1003_Temp((dir / "a.dit").string(), b)) << f.strErrMsg;
+        const int points = r.n1 + std::max(r.n2, 0);
+        ASSERT_EQ(b.nSize, points);
+        ASSERT_EQ(b.normalFreqData.nSize, r.n1);
+        int wrong = 0;
+        for (int i = 0; i < r.n1; ++i) {
+            const double x = r.base + 3 * i, y = -r.base - 7 * i;
+            const SysDistData& hi = b.normalFreqData;
+            wrong += hi.px_re[i] != x || hi.raw_px[i] != x || b.px_re[i] != x;
+            wrong += hi.py_re[i] != y || hi.raw_py[i] != y || b.py_re[i] != y;
+            wrong += hi.px_im[i] != 0 || hi.sys_mag[i] != 0 || hi.fx_re[i] != 0;
+        }
+        for (int i = 0; i < points; ++i) {
+            wrong += i >= r.n1 && (b.px_re[i] != 0 || b.py_re[i] != 0);
+            wrong += b.px_im[i] != 0 || b.raw_px[i] != 0 || b.sys_mag[i] != 0 || b.sys_frq[i] != 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        if (r.n2 >= 0) {
+            const SysDistData& lo = b.lowFreqData;
+            ASSERT_EQ(lo.nSize, r.n2);
+            int low_wrong = 0;
+            for (int i = 0; i < r.n2; ++i) {
+                low_wrong += lo.px_re[i] != r.base * 2 + i || lo.raw_px[i] != r.base * 2 + i;
+                low_wrong += lo.py_re[i] != -i || lo.raw_py[i] != -i || lo.sys_phs[i] != 0;
+            }
+            EXPECT_EQ(low_wrong, 0);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -358,6 +359,107 @@ TEST(FieldReaderFiles, AFileThatDoesNotLoadGivesFallbacksAndEmptyTables)
         const bool has_table = std::string(c.what) == "no parameter list";
         EXPECT_TRUE(r.Parse_Table_Item_List("DI_TBL", v));
         EXPECT_EQ(v, has_table ? Values{1} : Values{});
+    }
+}
+
+// Masked ranges wider and narrower than their masks, starting below, at and above zero:
+// each list holds exactly the values of the range a walk over every value keeps (a
+// negative value passes when the mask has no sign bit, any other value when it has no
+// bit outside the mask), in ascending order.
+TEST(FieldReaderFiles, MaskedRangesKeepEveryValueTheMaskHoldsAndNoOther)
+{
+    struct Case {
+        int64_t start, end;
+        uint32_t mask;
+    } cases[] = {
+        {0, 0xF00, 0xF00},         {0, 0xFFFF, 0xF0F0},       {1, 0xFFFF, 0x8421},      {0x123, 0x4567, 0x5A5A},
+        {-40, 300, 0x0C},          {-40, 300, 0x8000000Cu},   {-5, -1, 0x80000003u},    {7, 7, 0x7},
+        {8, 7, 0xFF},              {0, 100000, 0x1},          {0, 100000, 0},           {65535, 2000000, 0x1F0000},
+        {2147479000, 2147483647, 0x7FFFF00Fu},               {-2147483648, -2147480000, 0x80000F0Fu},
+        {0x3FFF0000, 0x40100000, 0x40000005u},               {1000, 0x7FFFFFFF, 0x80000000u},
+    };
+    const fs::path dir = device_test::temp_root() / "pfdd_masks";
+    fs::create_directories(dir);
+    std::string text = "<PFDD><Content><Para_Field2><Group GID=\"1\"><Para GID=\"1\" PID=\"0\">";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += "<Field name=\"F" + std::to_string(i) + "\" BitMask=\"0x" + [](uint32_t m) {
+            char b[16];
+            std::snprintf(b, sizeof b, "%X", m);
+            return std::string(b);
+        }(cases[i].mask) + "\"><item_pour start=\"" + std::to_string(cases[i].start) + "\" end=\"" +
+                std::to_string(cases[i].end) + "\"/></Field>";
+    text += "</Para></Group></Para_Field2></Content></PFDD>";
+    const fs::path p = dir / "masks.xml";
+    std::ofstream(p, std::ios::binary) << text;
+    testsupport::Recording_Ui ui;
+    CPara_Field_XML_Worker r;
+    ASSERT_TRUE(r.Open_XML_File(p.string()));
+    CPARA_FIELD f;
+    ASSERT_TRUE(r.Parse_Para_Filed(0, 1, 0, f)) << r.Get_Last_Error();
+    ASSERT_EQ(f.Field_List.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end) + " mask " + std::to_string(c.mask));
+        Values want;
+        for (int64_t v = c.start; v <= c.end; ++v) {
+            const bool passes = v < 0 && !(c.mask & 0x80000000u) ? true : (uint32_t(int32_t(v)) & ~c.mask) == 0;
+            if (passes) want.push_back(int32_t(v));
+            // Past the top of the mask's non-negative values nothing more passes.
+            if (v >= 0 && uint64_t(v) > (c.mask & 0x7FFFFFFFu)) break;
+        }
+        EXPECT_EQ(f.Field_List[i].Item_List, want);
+    }
+}
+
+// The group and index texts of the file match a request only where they are the text the
+// request's number prints: no sign before a positive number, no leading zero, no minus
+// before zero, nothing past 32 bits; only the first group of a number is searched.
+TEST(FieldReaderFiles, GroupAndIndexTextsMatchOnlyTheTextsTheNumbersPrint)
+{
+    struct Group {
+        const char* gid;
+        std::vector<std::pair<const char*, const char*>> params;   // PID text, field name
+    };
+    const std::vector<Group> groups = {
+        {"-0", {{"1", "minus zero"}}},
+        {"0", {{"0", "zero"}, {"-0", "zero minus zero"}, {"01", "zero 01"}, {"1", "zero one"}}},
+        {"+5", {{"1", "plus five"}}},
+        {"5", {{"+1", "five plus one"}, {"2147483647", "five top"}, {"2147483648", "five past the top"}}},
+        {"-2147483648", {{"-2147483648", "bottom bottom"}, {"-2147483649", "bottom past"}}},
+        {"2147483648", {{"1", "group past the top"}}},
+        {"5", {{"1", "second five"}}},
+        {"7a", {{"1", "seven a"}}},
+        {"", {{"1", "empty"}}},
+    };
+    struct Ask {
+        int32_t gid, pid;
+        const char* name;   // "ALL": not described
+    } asks[] = {
+        {0, 1, "zero one"},     {0, 0, "zero"},           {5, 1, "ALL"},          {5, 2147483647, "five top"},
+        {INT32_MIN, INT32_MIN, "bottom bottom"},          {INT32_MIN, INT32_MAX, "ALL"},
+        {5, INT32_MIN, "ALL"},  {7, 1, "ALL"},            {0, 10, "ALL"},         {-2147483647 - 1, 1, "ALL"},
+    };
+    std::string text = "<PFDD><Content><Para_Field2>";
+    for (const Group& g : groups) {
+        text += std::string("<Group GID=\"") + g.gid + "\">";
+        for (const auto& [pid, name] : g.params)
+            text += std::string("<Para GID=\"") + g.gid + "\" PID=\"" + pid + "\"><Field name=\"" + name + "\"/></Para>";
+        text += "</Group>";
+    }
+    text += "</Para_Field2></Content></PFDD>";
+    const fs::path dir = device_test::temp_root() / "pfdd_numbers";
+    fs::create_directories(dir);
+    const fs::path p = dir / "numbers.xml";
+    std::ofstream(p, std::ios::binary) << text;
+    testsupport::Recording_Ui ui;
+    CPara_Field_XML_Worker r;
+    ASSERT_TRUE(r.Open_XML_File(p.string()));
+    for (const Ask& a : asks) {
+        SCOPED_TRACE(std::to_string(a.gid) + "." + std::to_string(a.pid));
+        CPARA_FIELD f;
+        ASSERT_TRUE(r.Parse_Para_Filed(0, a.gid, a.pid, f));
+        ASSERT_EQ(f.Field_List.size(), 1u);
+        EXPECT_EQ(f.Field_List[0].name, a.name);
     }
 }
 

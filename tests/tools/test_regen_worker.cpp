@@ -25,10 +25,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -348,6 +350,102 @@ TEST_F(EnergyCalc, SamplesAreReadAcrossTheRingsWrap)
     // The cursors are left after the last sample read.
     EXPECT_EQ(cur.DataQue->Read_Next(), -14.0);
     EXPECT_EQ(spd.DataQue->Read_Next(), 1200.0);
+}
+
+// Ranges of thousands of samples on several axes of different lengths, whose rings wrap
+// at different places and whose starts are odd: each axis's energies, the summed curve
+// (formed axis after axis from 0), the chosen zone's figures and the cursors left behind,
+// against one plain Seek and Read_Next pass per axis.
+TEST_F(EnergyCalc, LongRangesOfSeveralAxesMatchOnePassPerAxis)
+{
+    struct Axis {
+        int ring, pushed, start, range;
+        double kt, tms;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Axis> axes;
+    };
+    const std::vector<Case> cases = {
+        {"one axis, wrapping inside the range", {{9001, 12345, 3, 8998, 1.2, 0.1}}},
+        {"a shorter second axis and a third longer than the first",
+         {{10000, 10000, 0, 10000, 1.2, 0.1}, {7001, 9000, 5, 6000, 0.8, 0.1}, {12000, 20000, 1, 11000, 1.5, 0.1}}},
+        {"odd starts on short rings", {{4099, 5000, 7, 4090, 2.0, 0.25}, {4097, 4500, 1, 4096, 0.5, 0.25}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Regenerative_Worker w;
+        w.dSum_Of_DM_EC = 0.001;
+        w.VP0052_Min = 1;
+        w.VP0052_Max = 100000;
+        std::vector<std::unique_ptr<CSCP_CHITEM_II>> items;
+        std::vector<std::vector<double>> energies;
+        std::vector<std::pair<int, int>> cursors;
+        const int n = c.axes.front().range;
+        std::vector<double> sum(size_t(n), 0.0);
+        for (size_t a = 0; a < c.axes.size(); ++a) {
+            const Axis& x = c.axes[a];
+            REGE_SCP_AXIS_INFO_DS* rec = w.Get_Axis_Info(int32_t(a + 1));
+            CSCP_CHITEM_II* cur = items.emplace_back(std::make_unique<CSCP_CHITEM_II>()).get();
+            CSCP_CHITEM_II* spd = items.emplace_back(std::make_unique<CSCP_CHITEM_II>()).get();
+            cur->DataQue->Create_Buffer(x.ring);
+            spd->DataQue->Create_Buffer(x.ring + 17);
+            for (int i = 0; i < x.pushed; ++i) {
+                cur->DataQue->Push(100 * std::sin(i * 0.002 * double(a + 1)) + 3);
+                spd->DataQue->Push(3000 * std::cos(i * 0.0013 * double(a + 2)));
+            }
+            for (int i = 0; i < 5; ++i) spd->DataQue->Push(-77.0 * (i + 1));
+            rec->CH_Volt.plkCH = cur;
+            rec->CH_Spd.plkCH = spd;
+            rec->CH_Volt.nAlignPos_S = x.start;
+            rec->CH_Spd.nAlignPos_S = x.start + 2;
+            rec->bActived = true;
+            rec->dKT = x.kt;
+            rec->dFreq_tms = x.tms;
+            rec->Alloc_Data_Range(x.range);
+            // The plain pass.
+            const int m = std::min({x.range, n, int(cur->DataQue->nCount.load()) - x.start,
+                                    int(spd->DataQue->nCount.load()) - (x.start + 2)});
+            ASSERT_GT(m, 0);
+            const double f = x.tms * x.kt * 3.14156 / 60 / 1000 / 1000;
+            std::vector<double> e(size_t(m), 0.0);
+            cur->DataQue->Seek(x.start);
+            spd->DataQue->Seek(x.start + 2);
+            for (int i = 0; i < m; ++i) {
+                const double ci = cur->DataQue->Read_Next();
+                e[size_t(i)] = ci * spd->DataQue->Read_Next() * f;
+                sum[size_t(i)] += e[size_t(i)];
+            }
+            energies.push_back(e);
+            cursors.emplace_back(cur->DataQue->nRead, spd->DataQue->nRead);
+            cur->DataQue->Seek(0);
+            spd->DataQue->Seek(0);
+        }
+        // The plain zone search: the most negative run of the summed curve.
+        double best_sum = 0, open_sum = 0;
+        int best_size = 0, open_size = 0;
+        for (int j = 0; j <= n; ++j) {
+            if (j < n && sum[size_t(j)] < 0) {
+                open_sum += sum[size_t(j)];
+                ++open_size;
+                continue;
+            }
+            if (open_size > 0 && (best_size == 0 || open_sum < best_sum)) best_sum = open_sum, best_size = open_size;
+            open_sum = 0, open_size = 0;
+        }
+        ASSERT_GT(best_size, 0);
+
+        ASSERT_EQ(w.Calc_Regenerative(), 1) << w.sLastError;
+        ASSERT_NE(w.pSum_Joules, nullptr);
+        EXPECT_EQ(std::vector<double>(w.pSum_Joules, w.pSum_Joules + n), sum);
+        for (size_t a = 0; a < c.axes.size(); ++a) {
+            const REGE_SCP_AXIS_INFO_DS* rec = w.Get_Axis_Info(int32_t(a + 1));
+            EXPECT_EQ(std::vector<double>(rec->pDataRange, rec->pDataRange + energies[a].size()), energies[a]) << a;
+            EXPECT_EQ(rec->CH_Volt.plkCH->DataQue->nRead, cursors[a].first) << a;
+            EXPECT_EQ(rec->CH_Spd.plkCH->DataQue->nRead, cursors[a].second) << a;
+        }
+        EXPECT_EQ(w.dW_R, (-best_sum - w.dSum_Of_DM_EC) / (c.axes.front().tms * best_size / 1000));
+    }
 }
 
 TEST_F(EnergyCalc, FailuresLeaveTheirLines)

@@ -9,9 +9,11 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/UiService.h"
+#include "platform/ZeroedBlock.h"
 #include "tools/regen/CLOG_DEGUB.h"
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -71,14 +73,19 @@ bool REGE_SCP_AXIS_INFO_DS::Reset_Info()
 bool REGE_SCP_AXIS_INFO_DS::Alloc_Data_Range(int32_t n)
 {
     Free_Data_Range();
-    if (n > 0) pDataRange = new double[size_t(n)];
+    if (n > 0) {
+        // A mapped zero block (in huge pages from 2 MB on): the energy pass that fills it
+        // right after takes a page fault per 2 MB instead of one per 4 KB.
+        pDataRange = static_cast<double*>(platform::alloc_zeroed(sizeof(double) * size_t(n)));
+        if (!pDataRange) throw std::bad_alloc();
+    }
     DataRangeSize = n > 0 ? n : 0;
     return true;
 }
 
 bool REGE_SCP_AXIS_INFO_DS::Free_Data_Range()
 {
-    delete[] pDataRange;
+    platform::free_zeroed(pDataRange, sizeof(double) * size_t(DataRangeSize));
     pDataRange = nullptr;
     DataRangeSize = 0;
     return true;

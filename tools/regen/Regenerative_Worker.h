@@ -43,7 +43,7 @@ public:
     double dEC = 0.0;
     double dFreq_tms = 0.0;
     int32_t DataRangeSize = 0;
-    double* pDataRange = nullptr;   // owned, DataRangeSize doubles
+    double* pDataRange = nullptr;   // owned, DataRangeSize doubles (a platform zeroed block)
 
     bool Reset_Info();
     bool Alloc_Data_Range(int32_t n);
@@ -94,7 +94,7 @@ public:
     int32_t VP0052_Max = -1;
     int32_t VP0052_Val = -1;
     double dSum_Of_DM_EC = -1.0;
-    double* pSum_Joules = nullptr;   // owned
+    double* pSum_Joules = nullptr;   // owned (a platform zeroed block)
     bool bCalc_OK = false;
     bool bFinalSuggest = false;
     double dSuggest_R_Max = 0.0;
@@ -115,6 +115,8 @@ public:
     bool Check_Setup_Ready_Before_Calc();
     int Calc_Regenerative();
 
+    // The sum array of the first active axis's range size (one of that size already there
+    // is kept: the energy pass writes every point of it); that size, or -1.
     int32_t Create_Sum_Joules_Array();
     bool Free_Sum_Joules_Array();
 
@@ -134,4 +136,5 @@ public:
 private:
     // The common failure record of every step.
     void Record_Failure(const std::string& message, const char* where, int line);
+    int32_t nSum_Joules_Size = 0;   // the points of pSum_Joules
 };

@@ -12,11 +12,19 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_Worker.h"
 #include "platform/Error.h"
+#include "platform/ZeroedBlock.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -52,34 +60,83 @@ CParaM_Item* Rege_Need_Para(CParaM_Worker& set, int32_t station, int32_t gid, in
     return item;
 }
 
-// The energy of n aligned samples, current from `start_c` and speed from `start_s`
-// (counted from each queue's oldest), as Seek and n Read_Next calls on each would read
-// them, but over the rings' contiguous runs; each read cursor is left after its last
-// sample. Each sample's energy goes to `joules` and is added to `sum`.
-void Rege_Energy(CQueue_Short& cur, int32_t start_c, CQueue_Short& spd, int32_t start_s, int32_t n, double factor,
-                 double* joules, double* sum)
+// The energies of n samples into `joules` and added to `sum`. The energies are streamed
+// past the cache where the processor can: they are not read again in the calculation, and
+// a plain store would first read every line of them from memory.
+void Rege_Energy_Run(const double* c, const double* v, double factor, double* joules, double* sum, int32_t n)
 {
-    cur.Seek(start_c);
-    spd.Seek(start_s);
-    int32_t sc = cur.nRead, ss = spd.nRead;
-    int32_t done = 0;
-    while (done < n) {
-        const int32_t run = std::min({n - done, cur.nSize - sc, spd.nSize - ss});
-        const double* c = cur.pData + sc;
-        const double* v = spd.pData + ss;
-        double* j = joules + done;
-        double* t = sum + done;
-        for (int32_t i = 0; i < run; ++i) {
-            const double e = c[i] * v[i] * factor;
-            j[i] = e;
-            t[i] += e;
-        }
-        done += run;
-        sc = (sc + run) % cur.nSize;
-        ss = (ss + run) % spd.nSize;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i < n && (reinterpret_cast<uintptr_t>(joules + i) & 15) != 0; ++i) {
+        const double e = c[i] * v[i] * factor;
+        joules[i] = e;
+        sum[i] += e;
     }
-    cur.nRead = sc;
-    spd.nRead = ss;
+    const __m128d f = _mm_set1_pd(factor);
+    for (; i + 2 <= n; i += 2) {
+        const __m128d e = _mm_mul_pd(_mm_mul_pd(_mm_loadu_pd(c + i), _mm_loadu_pd(v + i)), f);
+        _mm_stream_pd(joules + i, e);
+        _mm_storeu_pd(sum + i, _mm_add_pd(_mm_loadu_pd(sum + i), e));
+    }
+#endif
+    for (; i < n; ++i) {
+        const double e = c[i] * v[i] * factor;
+        joules[i] = e;
+        sum[i] += e;
+    }
+}
+
+// One axis's share of the energy: n aligned samples, current from ring slot `sc` and speed
+// from slot `ss` (where Seek put each queue's read cursor), each sample's energy going to
+// `joules`.
+struct Rege_Axis_Run {
+    CQueue_Short* cur;
+    CQueue_Short* spd;
+    int32_t sc, ss, n;
+    double factor;
+    double* joules;
+};
+
+// The energy of every axis and their sum, sample by sample in axis order, as Seek and n
+// Read_Next calls on each queue would read them. The samples go in pieces: each piece of
+// the sum gets every axis's energies while it is in the cache, instead of the whole sum
+// being read and written again for each axis; the sum of each sample is formed in the
+// same order (0, then axis after axis) as one pass per axis forms it. `sum` (n points) is
+// written whole; each read cursor is left after its axis's last sample, in axis order.
+// `piece_done(from, to)` sees each finished piece of the sum.
+template <class Piece_Done>
+void Rege_Energy(std::vector<Rege_Axis_Run>& runs, int32_t n, double* sum, Piece_Done piece_done)
+{
+    constexpr int32_t kPiece = 4096;
+    std::vector<int32_t> done(runs.size(), 0);
+    for (int32_t from = 0; from < n; from += kPiece) {
+        const int32_t to = std::min(n, from + kPiece);
+        std::fill(sum + from, sum + to, 0.0);
+        for (size_t k = 0; k < runs.size(); ++k) {
+            Rege_Axis_Run& r = runs[k];
+            const int32_t end = std::min(to, r.n);
+            while (done[k] < end) {
+                const int32_t at = done[k];
+                const int32_t run = std::min({end - at, r.cur->nSize - r.sc, r.spd->nSize - r.ss});
+                const double* c = r.cur->pData + r.sc;
+                const double* v = r.spd->pData + r.ss;
+                double* j = r.joules + at;
+                double* t = sum + at;
+                Rege_Energy_Run(c, v, r.factor, j, t, run);
+                done[k] = at + run;
+                r.sc = (r.sc + run) % r.cur->nSize;
+                r.ss = (r.ss + run) % r.spd->nSize;
+            }
+        }
+        piece_done(from, to);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();   // the streamed energies are in memory before anything else reads them
+#endif
+    for (const Rege_Axis_Run& r : runs) {
+        r.cur->nRead = r.sc;
+        r.spd->nRead = r.ss;
+    }
 }
 
 } // namespace
@@ -348,23 +405,29 @@ bool Regenerative_Worker::Check_Setup_Ready_Before_Calc()
 // ---------------- energy ----------------
 bool Regenerative_Worker::Free_Sum_Joules_Array()
 {
-    delete[] pSum_Joules;
+    platform::free_zeroed(pSum_Joules, sizeof(double) * size_t(nSum_Joules_Size));
     pSum_Joules = nullptr;
+    nSum_Joules_Size = 0;
     return true;
 }
 
 int32_t Regenerative_Worker::Create_Sum_Joules_Array()
 {
     try {
-        Free_Sum_Joules_Array();
         int32_t n = -1;
         for (const REGE_SCP_AXIS_INFO_DS* rec : RegeScpAxisInfList)
             if (rec->bActived) {
                 n = rec->DataRangeSize;
                 break;
             }
+        // An array of the same size is kept for the next calculation: a fresh one of
+        // millions of points costs a page fault for every 4 KB of it.
+        if (n >= 1 && pSum_Joules && nSum_Joules_Size == n) return n;
+        Free_Sum_Joules_Array();
         if (n < 1) Rege_Fail("Failed to create sum array of Joules!");
-        pSum_Joules = new double[size_t(n)]();
+        pSum_Joules = static_cast<double*>(platform::alloc_zeroed(sizeof(double) * size_t(n)));
+        if (!pSum_Joules) throw std::bad_alloc();
+        nSum_Joules_Size = n;
         return n;
     } catch (const platform::app_error& e) {
         Record_Failure(e.what(), "Regenerative_Worker::Create_Sum_Joules_Array", __LINE__);
@@ -384,6 +447,7 @@ int Regenerative_Worker::Calc_Regenerative()
         Rege_Trace("# Calc p (rege. energe curve)");
         double first_tms = 0.0;
         bool have_first = false;
+        std::vector<Rege_Axis_Run> runs;
         for (size_t k = 0; k < RegeScpAxisInfList.size(); ++k) {
             REGE_SCP_AXIS_INFO_DS* rec = RegeScpAxisInfList[k];
             if (!rec->bActived) continue;
@@ -404,34 +468,41 @@ int Regenerative_Worker::Calc_Regenerative()
                                         Rege_Sample_Count(rec->CH_Volt.plkCH) - rec->CH_Volt.nAlignPos_S,
                                         Rege_Sample_Count(rec->CH_Spd.plkCH) - rec->CH_Spd.nAlignPos_S});
             if (m > 0 && rec->CH_Volt.nAlignPos_S >= 0 && rec->CH_Spd.nAlignPos_S >= 0) {
-                Rege_Energy(cur, rec->CH_Volt.nAlignPos_S, spd, rec->CH_Spd.nAlignPos_S, m, dFactor,
-                            rec->pDataRange, pSum_Joules);
+                cur.Seek(rec->CH_Volt.nAlignPos_S);
+                const int32_t sc = cur.nRead;
+                spd.Seek(rec->CH_Spd.nAlignPos_S);
+                runs.push_back({&cur, &spd, sc, spd.nRead, m, dFactor, rec->pDataRange});
             }
         }
 
+        // The zones where the summed energy is negative, found piece by piece as the sum is
+        // made.
         std::vector<REGE_J_SUM_ZONE_DS> zones;
         REGE_J_SUM_ZONE_DS open;
         bool is_open = false;
-        for (int32_t j = 0; j < n; ++j) {
-            if (pSum_Joules[j] < 0) {
-                if (!is_open) {
-                    open = {};
-                    open.nStartP = j;
-                    is_open = true;
+        const double* const total = pSum_Joules;
+        Rege_Energy(runs, n, pSum_Joules, [&](int32_t from, int32_t to) {
+            for (int32_t j = from; j < to; ++j) {
+                if (total[j] < 0) {
+                    if (!is_open) {
+                        open = {};
+                        open.nStartP = j;
+                        is_open = true;
+                    }
+                    open.dSumVal += total[j];
+                    ++open.nSize;
+                } else if (is_open) {
+                    open.nEndP = j - 1;
+                    zones.push_back(open);
+                    is_open = false;
                 }
-                open.dSumVal += pSum_Joules[j];
-                ++open.nSize;
-            } else if (is_open) {
-                open.nEndP = j - 1;
-                zones.push_back(open);
-                is_open = false;
+                if (j == n - 1 && is_open) {
+                    open.nEndP = j;
+                    zones.push_back(open);
+                    is_open = false;
+                }
             }
-            if (j == n - 1 && is_open) {
-                open.nEndP = j;
-                zones.push_back(open);
-                is_open = false;
-            }
-        }
+        });
         Rege_Trace("Merged J zone size=" + std::to_string(zones.size()));
         if (zones.empty()) Rege_Fail("No p-curve zone found!");
         size_t best = 0;
