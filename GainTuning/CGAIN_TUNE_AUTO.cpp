@@ -40,6 +40,13 @@ DEVICE_MODULE& CGAIN_TUNE_AUTO::Dev() const
     return *pDevice;
 }
 
+bool CGAIN_TUNE_AUTO::Fail(const std::string& text, const std::source_location& where)
+{
+    strLastErr = text;
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    return false;
+}
+
 bool CGAIN_TUNE_AUTO::Fail(const char* op, const std::string& text, int line)
 {
     strLastErr = text;

@@ -44,6 +44,13 @@ bool C_GAINJOG::Is_Tav_Generation() const { return pDevice && pDevice->Spec_Tune
 
 bool C_GAINJOG::Is_Kip_Drive() const { return DevInf.Get_Dev01_Code() == 0x30012; }
 
+bool C_GAINJOG::Fail(const std::string& text, bool log, const std::source_location& where)
+{
+    sErrMsg.exchange(text);
+    if (log) ErrMsg::Log_Err(404, text, ErrMsg::Name_At::Second, where);
+    return false;
+}
+
 bool C_GAINJOG::Fail(const char* op, const std::string& text, int line, bool log)
 {
     sErrMsg.exchange(text);

@@ -130,6 +130,11 @@ CParaM_Worker* TPrMode_F::Data_Set() const
 
 platform::MsgHandle TPrMode_F::Handle() const { return pMsgTarget ? pMsgTarget->handle() : platform::NO_TARGET; }
 
+void TPrMode_F::Report(const std::string& text, const std::source_location& where) const
+{
+    Report(std::string(ErrMsg::Function_Name(where.function_name())).c_str(), text, int(where.line()));
+}
+
 void TPrMode_F::Report(const char* method, const std::string& text, int line) const
 {
     char buf[512];

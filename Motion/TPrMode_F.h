@@ -23,6 +23,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,9 @@ private:
     void Fill_Table_Combos(const CParaM_MUnit& unit);
     void Show_Type_Panel(int type);
     bool Is_Linear_Motor() const;
+    // The error report under the calling function's own name and the line of the call.
+    void Report(const std::string& text, const std::source_location& where = std::source_location::current()) const;
+    // The same for a caller that names the function itself (a shared step, a lambda).
     void Report(const char* method, const std::string& text, int line) const;
     void FormClose();
 

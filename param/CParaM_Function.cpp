@@ -66,6 +66,13 @@ std::string CParaM_Function::Get_Last_Error() const { return ErrMsg::Last_Msg_Te
 
 void CParaM_Function::Raise(const std::string& text) { throw platform::app_error(text); }
 
+bool CParaM_Function::Run_Operation(CParaM_Worker* filling, const std::function<void()>& body,
+                                    const std::source_location& where)
+{
+    return Run_Operation(std::string(ErrMsg::Function_Name(where.function_name())).c_str(), int(where.line()),
+                         filling, body);
+}
+
 bool CParaM_Function::Run_Operation(const char* method, int line, CParaM_Worker* filling,
                                     const std::function<void()>& body)
 {

@@ -26,6 +26,14 @@ CParaM_Worker::~CParaM_Worker()
 
 // The data set's failure idiom: the shared last-error text, its own text, an error record
 // and a line in the message pane.
+void CParaM_Worker::Fail(const std::string& text, const std::source_location& where)
+{
+    ErrMsg::Last_Msg_Text = text;
+    strLastErr = text;
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    Add_Msg_Time(text);
+}
+
 void CParaM_Worker::Fail(const char* method, const std::string& text, int line)
 {
     ErrMsg::Last_Msg_Text = text;

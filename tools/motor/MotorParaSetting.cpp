@@ -45,6 +45,13 @@ void MotorParaSetting::Add_Log_Text(const std::string& text)
     if (pLogList) pLogList(text);
 }
 
+bool MotorParaSetting::Fail(const std::string& text, const std::source_location& where)
+{
+    strLastError = text;
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    return false;
+}
+
 bool MotorParaSetting::Fail(const std::string& text, const char* op, int line)
 {
     strLastError = text;
