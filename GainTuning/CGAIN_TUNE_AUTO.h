@@ -44,8 +44,6 @@ private:
     DEVICE_MODULE& Dev() const;
     // The failure idiom under the calling method's own name and the line of the call.
     bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
-    // The same for a caller that names the method itself (a shared step, a lambda).
-    bool Fail(const char* op, const std::string& text, int line);
     bool Read_Sets(C_PARA_STORAGE& gain, C_PARA_STORAGE& notch);
     // P5.007 = 1000 after the private configuration is opened (the PR motion's stop).
     void Stop_PR_Path(const char* set_error_prefix);

@@ -77,7 +77,7 @@ bool C_GAINJOG::Set_Active_Axis(int station)
         nActiveAxis.store(station, kRelaxed);
         return true;
     } catch (const app_error& e) {
-        return Fail("Set_Active_Axis", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -207,7 +207,7 @@ bool C_GAINJOG::Set_User_Panel_Para_Enable(int axis, int slot, bool flag)
         bUserParaEnable[axis][slot].store(flag ? 1 : 0, kRelaxed);
         return true;
     } catch (const app_error& e) {
-        return Fail("Set_User_Panel_Para_Enable", e.what(), __LINE__, false);
+        return Fail(e.what(), false);
     }
 }
 

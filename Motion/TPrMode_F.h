@@ -505,8 +505,6 @@ private:
     bool Is_Linear_Motor() const;
     // The error report under the calling function's own name and the line of the call.
     void Report(const std::string& text, const std::source_location& where = std::source_location::current()) const;
-    // The same for a caller that names the function itself (a shared step, a lambda).
-    void Report(const char* method, const std::string& text, int line) const;
     void FormClose();
 
     DEVICE_APP* pDevice = nullptr;   // compared only, reached through Dev()

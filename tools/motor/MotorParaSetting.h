@@ -147,8 +147,6 @@ private:
     int Config_Format() const;
     // The failure idiom under the calling method's own name and the line of the call.
     bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
-    // The same for a caller that names the method itself (a shared step, a lambda).
-    bool Fail(const std::string& text, const char* op, int line);
     // The PM-group write-enable command: the shared PM write code to P2.008.
     void Enable_PM_Write();
 
