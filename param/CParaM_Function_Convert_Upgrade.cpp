@@ -276,7 +276,7 @@ int32_t CParaM_Function::Check_Convert_Upgrade_Type(const DEV_INF& source, const
 {
     int32_t type = 0;
     CParaM_Function boundary;
-    boundary.Run_Operation("Check_Convert_Upgrade_Type", __LINE__, nullptr, [&] {
+    boundary.Run_Operation(nullptr, [&] {
         const int32_t s = source.Get_Dev01_Code();
         const int32_t t = target.Get_Dev01_Code();
         if ((s == MODEL_Tav || s == MODEL_Jor) && t == MODEL_Vel)

@@ -188,7 +188,7 @@ bool Regenerative_Worker::Parse_Scope_CH()
         Rege_Trace(std::string("Leave:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         return false;
     }
 }
@@ -258,7 +258,7 @@ bool Regenerative_Worker::Parse_Device_Attributes()
         Rege_Trace(std::string("Leave OK:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         Rege_Trace(std::string("Leave FAIL:") + kName);
         return false;
     }
@@ -319,7 +319,7 @@ bool Regenerative_Worker::Align_CH_Data()
         Rege_Trace(std::string("Leave:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         return false;
     }
 }
@@ -339,7 +339,7 @@ bool Regenerative_Worker::Check_Setup_Ready_Before_Calc()
         Rege_Trace(std::string("Leave OK:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         Rege_Trace(std::string("Leave FAIL:") + kName);
         return false;
     }
@@ -367,7 +367,7 @@ int32_t Regenerative_Worker::Create_Sum_Joules_Array()
         pSum_Joules = new double[size_t(n)]();
         return n;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), "Regenerative_Worker::Create_Sum_Joules_Array", __LINE__);
+        Record_Failure(e.what());
         return -1;
     }
 }
@@ -474,7 +474,7 @@ int Regenerative_Worker::Calc_Regenerative()
         Rege_Trace(std::string("Leave:") + kName);
         return 1;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         return 0;
     }
 }
