@@ -29,8 +29,8 @@ void Adsd_Report(const std::string& text, const std::source_location& where = st
 {
     const std::string method(ErrMsg::Function_Name(where.function_name()));
     char buf[512];
-    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_ADSD", method.c_str(),
-                  int(where.line()));
+    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_ADSD",
+                  method.c_str(), int(where.line()));
     ErrMsg::Log_Trace(buf);
     Add_Msg_Time(buf);
 }

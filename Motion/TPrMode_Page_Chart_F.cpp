@@ -37,8 +37,8 @@ void Chart_Log_Line(const std::string& text, const std::source_location& where =
 {
     const std::string method(ErrMsg::Function_Name(where.function_name()));
     char buf[512];
-    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_Chart", method.c_str(),
-                  int(where.line()));
+    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_Chart",
+                  method.c_str(), int(where.line()));
     ErrMsg::Log_Trace(buf);
     Add_Msg_Time(buf);
 }

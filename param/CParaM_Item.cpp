@@ -99,7 +99,8 @@ bool is_32bit_of(int32_t format, const uint16_t* config)
 
 // The failure idiom of the item: the shared last-error text, an error record and a line
 // in the message pane.
-void item_fail(int code, const std::string& text, bool shared_text, const std::source_location& where = std::source_location::current())
+void item_fail(int code, const std::string& text, bool shared_text,
+               const std::source_location& where = std::source_location::current())
 {
     if (shared_text) ErrMsg::Last_Msg_Text = text;
     ErrMsg::Log_Err(code, text, ErrMsg::Name_At::Second, where);

@@ -135,5 +135,6 @@ public:
 private:
     // The common failure record of every step, naming the calling method and the line of
     // the call.
-    void Record_Failure(const std::string& message, const std::source_location& where = std::source_location::current());
+    void Record_Failure(const std::string& message,
+                        const std::source_location& where = std::source_location::current());
 };
