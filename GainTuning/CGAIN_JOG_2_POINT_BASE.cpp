@@ -216,6 +216,15 @@ bool CGAIN_JOG_2_POINT_BASE::Fail(const char* op, const std::string& text, int l
     return false;
 }
 
+bool CGAIN_JOG_2_POINT_BASE::Fail(const std::string& text, const std::source_location& where)
+{
+    // The record's class is the variant's (sLogClass), whichever class the method is of.
+    const std::string_view name = ErrMsg::Function_Name(where.function_name());
+    const size_t cut = name.rfind("::");
+    const std::string method(cut == std::string_view::npos ? name : name.substr(cut + 2));
+    return Fail(method.c_str(), text, int(where.line()));
+}
+
 void CGAIN_JOG_2_POINT_BASE::Write(int group, int index, int32_t value, const std::string& text, bool with_error,
                                    uint32_t wait_ms)
 {
@@ -262,7 +271,7 @@ bool CGAIN_JOG_2_POINT_BASE::Write_CW_Stop() { return Jog_Stop("Write_CW_Stop");
 
 bool CGAIN_JOG_2_POINT_BASE::Check_Input_Range()
 {
-    if (!bPt1Set || !bPt2Set) return Fail("Check_Input_Range", "The positions of 2 point are not set !", __LINE__);
+    if (!bPt1Set || !bPt2Set) return Fail("The positions of 2 point are not set !");
     return nMotorType == 2 ? Check_Input_Range_Linear() : Check_Input_Range_Rotary();
 }
 
@@ -281,7 +290,7 @@ bool CGAIN_JOG_2_POINT_BASE::Check_Input_Range_Rotary()
         if (!w.empty()) throw app_error(w);
         return true;
     } catch (const app_error& e) {
-        return Fail("Check_Input_Range_Rotary", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -384,7 +393,7 @@ bool CGAIN_JOG_2_POINT_BASE::Write_Velocity(int speed, int accDec, int sCurve)
         Write(2, 30, -5, "Write P2-30=-5 failed! :", true);
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_Velocity", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -450,7 +459,7 @@ bool CGAIN_JOG_2_POINT_BASE::Read_Backup_Paras()
         Read_N(3, 3, 2, nBak_P3_003, "Read P3.03[2] failed!");
         return true;
     } catch (const app_error& e) {
-        return Fail("Read_Backup_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 
 class DEV_INF;
@@ -143,6 +144,9 @@ protected:
     // A failed operation: its text kept for the panel and logged with the operation's
     // name under the variant's class (sLogClass) and the line.
     virtual bool Fail(const char* op, const std::string& text, int line);
+    // The same with the calling method's own name (without its class) and the line of the
+    // call.
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     // One drive step: the write or read, its wait, the failure text (with the device's
     // last error appended when `with_error`).
     void Write(int group, int index, int32_t value, const std::string& text, bool with_error, uint32_t wait_ms = 0);

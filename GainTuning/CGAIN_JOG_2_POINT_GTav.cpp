@@ -51,7 +51,7 @@ bool CGAIN_JOG_2_POINT_GTav::Enter_Gain_Jog_2_Point_Mode()
         Set_Up_PR_Path(d, version);
         return true;
     } catch (const app_error& e) {
-        return Fail("Enter_Gain_Jog_2_Point_Mode", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -66,7 +66,7 @@ bool CGAIN_JOG_2_POINT_GTav::Leave_Gain_Jog_2_Point_Mode()
         Finish_Leave(uint8_t(nBak_P1_001 & 0xFF), w);
         return true;
     } catch (const app_error& e) {
-        return Fail("Leave_Gain_Jog_2_Point_Mode", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -89,7 +89,7 @@ bool CGAIN_JOG_2_POINT_GTav::Write_Gain_Jog_2_Point_Start(int delayMs)
         Write(2, 30, -5, "Write P2-30=-5 failed!", false);
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_Gain_Jog_2_Point_Start", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -102,7 +102,7 @@ bool CGAIN_JOG_2_POINT_GTav::Write_Gain_Jog_2_Point_Stop()
         bRunning = false;
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_Gain_Jog_2_Point_Stop", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -116,7 +116,7 @@ bool CGAIN_JOG_2_POINT_GTav::Read_Monitor_Paras()
         if (!w.empty()) throw app_error(w);
         return true;
     } catch (const app_error& e) {
-        return Fail("Read_Monitor_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -126,7 +126,7 @@ bool CGAIN_JOG_2_POINT_GTav::Read_Status_Paras()
         Read_N(1, 74, 1, &nP1_074, "Read P1-74  failed!");
         return true;
     } catch (const app_error& e) {
-        return Fail("Read_Status_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -143,6 +143,6 @@ bool CGAIN_JOG_2_POINT_GTav::Restore_Bacup_Paras()
         Restore_PR_Values();
         return true;
     } catch (const app_error& e) {
-        return Fail("Restore_Bacup_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }

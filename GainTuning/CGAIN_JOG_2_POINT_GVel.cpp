@@ -63,7 +63,7 @@ bool CGAIN_JOG_2_POINT_GVel::Enter_Gain_Jog_2_Point_Mode()
         ErrMsg::Log_Trace("Enter Enter_Gain_Jog_2_Point_Mode() done");
         return true;
     } catch (const app_error& e) {
-        return Fail("Enter_Gain_Jog_2_Point_Mode", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -91,7 +91,7 @@ bool CGAIN_JOG_2_POINT_GVel::Leave_Gain_Jog_2_Point_Mode()
         ErrMsg::Log_Trace("Enter Leave_Gain_Jog_2_Point_Mode () done");
         return true;
     } catch (const app_error& e) {
-        return Fail("Leave_Gain_Jog_2_Point_Mode", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -107,7 +107,7 @@ bool CGAIN_JOG_2_POINT_GVel::Read_Status_Paras()
         nP2_106 = v[1];
         return true;
     } catch (const app_error& e) {
-        return Fail("Read_Status_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -137,6 +137,6 @@ bool CGAIN_JOG_2_POINT_GVel::Restore_Bacup_Paras()
         Private(false, "Disable Private Cfg failed! :");
         return true;
     } catch (const app_error& e) {
-        return Fail("Restore_Bacup_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }

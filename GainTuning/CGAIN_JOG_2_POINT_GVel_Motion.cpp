@@ -43,7 +43,7 @@ bool CGAIN_JOG_2_POINT_GVel::Check_Input_Range_Linear()
         if (!w.empty()) throw app_error(w);
         return true;
     } catch (const app_error& e) {
-        return Fail("Check_Input_Range_Linear", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -88,7 +88,7 @@ bool CGAIN_JOG_2_POINT_GVel::Write_Gain_Jog_2_Point_Start(int delayMs)
         Write(2, 30, -5, "Write P2-30=-5 failed!", false);
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_Gain_Jog_2_Point_Start", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -102,7 +102,7 @@ bool CGAIN_JOG_2_POINT_GVel::Write_Gain_Jog_2_Point_Stop()
         bRunning = false;
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_Gain_Jog_2_Point_Stop", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -116,6 +116,6 @@ bool CGAIN_JOG_2_POINT_GVel::Read_Monitor_Paras()
         if (!w.empty()) throw app_error(w);
         return true;
     } catch (const app_error& e) {
-        return Fail("Read_Monitor_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }

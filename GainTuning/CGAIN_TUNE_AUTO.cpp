@@ -40,10 +40,10 @@ DEVICE_MODULE& CGAIN_TUNE_AUTO::Dev() const
     return *pDevice;
 }
 
-bool CGAIN_TUNE_AUTO::Fail(const char* op, const std::string& text, int line)
+bool CGAIN_TUNE_AUTO::Fail(const std::string& text, const std::source_location& where)
 {
     strLastErr = text;
-    ErrMsg::Log_Err(400, text, "", std::string("CGAIN_TUNE_AUTO::") + op, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
     return false;
 }
 
@@ -67,7 +67,7 @@ bool CGAIN_TUNE_AUTO::Read_Paras_Backup()
     try {
         return Read_Sets(Gain_Backup, Notch_Backup);
     } catch (const app_error& e) {
-        return Fail("Read_Paras_Backup", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -76,7 +76,7 @@ bool CGAIN_TUNE_AUTO::Read_Paras_Result()
     try {
         return Read_Sets(Gain_Result, Notch_Result);
     } catch (const app_error& e) {
-        return Fail("Read_Paras_Result", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -98,7 +98,7 @@ bool CGAIN_TUNE_AUTO::Write_Paras_Backup()
         if (!collected.empty()) throw app_error(collected);
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_Paras_Backup", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -110,9 +110,9 @@ bool CGAIN_TUNE_AUTO::Read_GearRatio()
         if (!d.CMD_read_para(nAxisStation, 1, 45, nP1_45)) throw app_error("Read P1-45 failed!");
         return true;
     } catch (const app_error& e) {
-        return Fail("Read_GearRatio", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Read_GearRatio", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -133,9 +133,9 @@ bool CGAIN_TUNE_AUTO::Write_AutoTunePara_Cmd(int cmd)
         if (!d.CMD_disable_hidden_par(nAxisStation)) throw app_error("Disable hidden parameters failed!");
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_AutoTunePara_Cmd", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Write_AutoTunePara_Cmd", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -161,9 +161,9 @@ bool CGAIN_TUNE_AUTO::Write_AutoTune_Stop()
         if (!d.CMD_write_para(nAxisStation, 2, 8, 0)) throw app_error(d.Get_Last_Error());
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_AutoTune_Stop", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Write_AutoTune_Stop", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -189,7 +189,7 @@ bool CGAIN_TUNE_AUTO::Do_AutoTune_Close_With_Restore_Paras()
         if (!restored) throw app_error(restore_text);
         return true;
     } catch (const app_error& e) {
-        return Fail("Do_AutoTune_Close_With_Restore_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -213,7 +213,7 @@ bool CGAIN_TUNE_AUTO::Do_Emergecy_Stop()
         if (!collected.empty()) throw app_error(collected);
         return true;
     } catch (const app_error& e) {
-        Fail("Do_Emergecy_Stop", e.what(), __LINE__);
+        Fail(e.what());
         ErrMsg::Log_Trace(std::string("CGAIN_TUNE_AUTO::Do_Emergecy_Stop() Error! :") + e.what());
         return false;
     }
@@ -226,7 +226,7 @@ bool CGAIN_TUNE_AUTO::Is_Now_Servo_On()
         if (!Dev().CMD_is_servo_on(nAxisStation, on)) throw app_error("Read if the Servo ON failed!");
         return on;
     } catch (const app_error& e) {
-        return Fail("Is_Now_Servo_On", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "param/C_PARA_STORAGE.h"
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 class DEVICE_MODULE;
@@ -41,7 +42,8 @@ public:
 
 private:
     DEVICE_MODULE& Dev() const;
-    bool Fail(const char* op, const std::string& text, int line);
+    // The failure idiom under the calling method's own name and the line of the call.
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     bool Read_Sets(C_PARA_STORAGE& gain, C_PARA_STORAGE& notch);
     // P5.007 = 1000 after the private configuration is opened (the PR motion's stop).
     void Stop_PR_Path(const char* set_error_prefix);

@@ -44,6 +44,13 @@ bool C_GAINJOG::Is_Tav_Generation() const { return pDevice && pDevice->Spec_Tune
 
 bool C_GAINJOG::Is_Kip_Drive() const { return DevInf.Get_Dev01_Code() == 0x30012; }
 
+bool C_GAINJOG::Fail(const std::string& text, bool log, const std::source_location& where)
+{
+    sErrMsg.exchange(text);
+    if (log) ErrMsg::Log_Err(404, text, ErrMsg::Name_At::Second, where);
+    return false;
+}
+
 bool C_GAINJOG::Fail(const char* op, const std::string& text, int line, bool log)
 {
     sErrMsg.exchange(text);
@@ -70,7 +77,7 @@ bool C_GAINJOG::Set_Active_Axis(int station)
         nActiveAxis.store(station, kRelaxed);
         return true;
     } catch (const app_error& e) {
-        return Fail("Set_Active_Axis", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -200,7 +207,7 @@ bool C_GAINJOG::Set_User_Panel_Para_Enable(int axis, int slot, bool flag)
         bUserParaEnable[axis][slot].store(flag ? 1 : 0, kRelaxed);
         return true;
     } catch (const app_error& e) {
-        return Fail("Set_User_Panel_Para_Enable", e.what(), __LINE__, false);
+        return Fail(e.what(), false);
     }
 }
 

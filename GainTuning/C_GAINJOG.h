@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <source_location>
 #include <string>
 
 class DEVICE_MODULE;
@@ -87,6 +88,10 @@ public:
     std::recursive_mutex csLock;
 
 private:
+    // The failure idiom under the calling method's own name and the line of the call.
+    bool Fail(const std::string& text, bool log = true,
+              const std::source_location& where = std::source_location::current());
+    // The same for a caller that names the method itself (a shared step, a lambda).
     bool Fail(const char* op, const std::string& text, int line, bool log = true);
     DEVICE_MODULE& Dev() const;
     bool Link_Open() const;

@@ -138,7 +138,7 @@ bool C_GAINJOG::OffLineCompute_GTav(int axis) { return Offline_Run("OffLineCompu
 
 bool C_GAINJOG::OffLineCompute(int axis, bool two_dim)
 {
-    if (axis < 0 || axis >= kAxes) return Fail("OffLineCompute", "The axis isn't existed !", __LINE__);
+    if (axis < 0 || axis >= kAxes) return Fail("The axis isn't existed !");
     if (Is_Tav_Generation()) return OffLineCompute_GTav(axis);
     if (DevInf.Is_Linear_Motor()) return OffLineCompute_GVel_LM(axis, two_dim);
     return OffLineCompute_GVel_RM(axis, two_dim);
@@ -146,7 +146,7 @@ bool C_GAINJOG::OffLineCompute(int axis, bool two_dim)
 
 bool C_GAINJOG::Set_Offline_Compute_Attributes(int axis, int bandwidth, double jr, double rigidity)
 {
-    if (axis < 0 || axis >= kAxes) return Fail("Set_Offline_Compute_Attributes", "The axis isn't existed !", __LINE__);
+    if (axis < 0 || axis >= kAxes) return Fail("The axis isn't existed !");
     nOffline_BW[axis] = bandwidth;
     dOffline_JR[axis] = jr;
     dOffline_Rigid[axis] = rigidity;
@@ -155,7 +155,7 @@ bool C_GAINJOG::Set_Offline_Compute_Attributes(int axis, int bandwidth, double j
 
 bool C_GAINJOG::Get_Offline_Compute_Attributes(int axis, int& bandwidth, double& jr, double& rigidity)
 {
-    if (axis < 0 || axis >= kAxes) return Fail("Get_Offline_Compute_Attributes", "The axis isn't existed !", __LINE__);
+    if (axis < 0 || axis >= kAxes) return Fail("The axis isn't existed !");
     bandwidth = nOffline_BW[axis];
     jr = dOffline_JR[axis];
     rigidity = dOffline_Rigid[axis];

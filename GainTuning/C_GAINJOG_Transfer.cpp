@@ -88,7 +88,7 @@ bool C_GAINJOG::Read_Paras_For_Drive_Panel(int axis)
         Read_Slot(axis, 2, 89, 19);
         return true;
     } catch (const app_error& e) {
-        return Fail("Read_Paras_For_Drive_Panel", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -117,9 +117,9 @@ bool C_GAINJOG::Read_Paras_For_Status(int axis)
         }
         return true;
     } catch (const app_error& e) {
-        return Fail("Read_Paras_For_Status", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Read_Paras_For_Status", "UNKE!", __LINE__);
+        return Fail("UNKE!");
     }
 }
 
@@ -143,9 +143,9 @@ bool C_GAINJOG::Read_Frequency_Response_Status(int axis)
         }
         return true;
     } catch (const app_error& e) {
-        return Fail("Read_Frequency_Response_Status", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Read_Frequency_Response_Status", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -161,7 +161,7 @@ bool C_GAINJOG::CMD_read_support_mode_5_6(int axis)
         bSupportMode56.store(item.Get_Max() >= 5, kRelaxed);
         return true;
     } catch (const app_error& e) {
-        return Fail("CMD_read_support_mode_5_6", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -190,7 +190,7 @@ bool C_GAINJOG::Write_User_Panel_Paras_To_Servo(int axis)
             }
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_User_Panel_Paras_To_Servo", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -206,9 +206,9 @@ bool C_GAINJOG::Read_Para_Of_User_Panel_From_Servo(int axis, int group, int inde
         return true;
     }
     catch (const app_error& e) {
-        return Fail("Read_Para_Of_User_Panel_From_Servo", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Read_Para_Of_User_Panel_From_Servo", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -221,9 +221,9 @@ bool C_GAINJOG::Write_Para_Of_User_Panel_To_Servo(int axis, int group, int index
             throw app_error("Write Parameter Error! " + d.Get_Last_Error());
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_Para_Of_User_Panel_To_Servo", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Write_Para_Of_User_Panel_To_Servo", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -238,9 +238,9 @@ bool C_GAINJOG::Write_P294_U_Value(int axis, int digit)
         if (!d.CMD_write_para_N(axis, 2, 94, 1, &v)) throw app_error("Write P2.094 Error" + d.Get_Last_Error());
         return true;
     } catch (const app_error& e) {
-        return Fail("Write_P294_U_Value", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Write_P294_U_Value", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -252,6 +252,6 @@ bool C_GAINJOG::Check_Connected_Servo_Same(const DEV_INF& expected)
         if (!d.CMD_Read_DEV_INF(nActiveAxis.load(kRelaxed), now)) throw app_error(d.Get_Last_Error());
         return now.Get_Dev12_Code() == expected.Get_Dev12_Code();
     } catch (const app_error& e) {
-        return Fail("Check_Connected_Servo_Same", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }

@@ -130,10 +130,12 @@ CParaM_Worker* TPrMode_F::Data_Set() const
 
 platform::MsgHandle TPrMode_F::Handle() const { return pMsgTarget ? pMsgTarget->handle() : platform::NO_TARGET; }
 
-void TPrMode_F::Report(const char* method, const std::string& text, int line) const
+void TPrMode_F::Report(const std::string& text, const std::source_location& where) const
 {
+    const std::string method(ErrMsg::Function_Name(where.function_name()));
     char buf[512];
-    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode", method, line);
+    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode", method.c_str(),
+                  int(where.line()));
     ErrMsg::Log_Trace(buf);
     Add_Msg_Time(buf);
 }
@@ -704,7 +706,7 @@ bool TPrMode_F::Init_Form()
         return true;
     } catch (const std::exception& e) {
         bUpdatingUI = false;
-        Report("TPrMode_F::Init_Form", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -789,7 +791,7 @@ void TPrMode_F::tcAxisChanging()
             cbMain->OnSelectedItemChange = [this](int c, int i) { cbMainSelectedItemChange(c, i); };
         }
     } catch (const std::exception& e) {
-        Report("TPrMode_F::tcAxisChanging", e.what(), __LINE__);
+        Report(e.what());
     }
     bUpdatingUI = was;
 }
@@ -1064,7 +1066,7 @@ void TPrMode_F::FormActivate()
         }
     } catch (const std::exception& e) {
         bUpdatingUI = false;
-        Report("TPrMode_F::FormActivate", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -1135,7 +1137,7 @@ void TPrMode_F::cbMainSelectedItemChange(int category, int item)
         pcSetChange();
         cbPr_ACCChange();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbMainSelectedItemChange", e.what(), __LINE__);
+        Report(e.what());
     }
     bUpdatingUI = was;
 }
@@ -1263,7 +1265,7 @@ void TPrMode_F::btnDelPrStatementTypeClick()
             throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
         Show_Wait_MSG(true);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::btnDelPrStatementTypeClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -1311,7 +1313,7 @@ void TPrMode_F::MsgHdlr_ParaThread(intptr_t wparam, intptr_t lparam)
         Show_Wait_MSG(false);
     } catch (const std::exception& e) {
         Show_Wait_MSG(false);
-        Report("TPrMode_F::MsgHdlr_ParaThread", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -1344,7 +1346,7 @@ void TPrMode_F::FormClose()
         pPathMap.clear();
         if (DEVICE_APP* d = Dev(); d && Of_Device(d) == this) d->Remove_Form(Device_Form_Kind::PrMode);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::FormClose", e.what(), __LINE__);
+        Report(e.what());
     }
     pMsgTarget.reset();
 }
@@ -1370,7 +1372,7 @@ void TPrMode_F::DownP252Click()
         if (!ok) throw platform::app_error("'" + edPrP252->text().toStdString() + "' is not a valid integer value");
         if (!dev.CMD_write_para_N(nAxisSta, 2, 52, 1, &value)) throw platform::app_error(dev.Get_Last_Error());
     } catch (const std::exception& e) {
-        Report("TPrMode_F::DownP252Click", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -1422,7 +1424,7 @@ void TPrMode_F::cbRLoptChange()
         if (pPageADSD) pPageADSD->UI_Fresh_ADSD_Caption();
         if (!bUpdatingUI) cbPathTypeChange();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbRLoptChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -502,7 +503,8 @@ private:
     void Fill_Table_Combos(const CParaM_MUnit& unit);
     void Show_Type_Panel(int type);
     bool Is_Linear_Motor() const;
-    void Report(const char* method, const std::string& text, int line) const;
+    // The error report under the calling function's own name and the line of the call.
+    void Report(const std::string& text, const std::source_location& where = std::source_location::current()) const;
     void FormClose();
 
     DEVICE_APP* pDevice = nullptr;   // compared only, reached through Dev()

@@ -188,7 +188,7 @@ void TPrMode_F::Button1Click()
         if (!ds->mptr_PrStatements->Save_As_Text_File(file))
             throw platform::app_error("Save_As_Text_File() failed!");
     } catch (const std::exception& e) {
-        Report("TPrMode_F::Button1Click", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -207,7 +207,7 @@ void TPrMode_F::Button7Click()
             Statement_Listing_Folder() / ("PrStatements_" + std::to_string(platform::tick_count()) + ".txt");
         if (!copy.Save_As_Text_File(file)) throw platform::app_error("Save_As_Text_File() failed!");
     } catch (const std::exception& e) {
-        Report("TPrMode_F::Button7Click", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -248,7 +248,7 @@ void TPrMode_F::Button3Click()
         Add_Msg_Time(" PR Statement B-Type Ver=" + std::to_string(ver) + ", USER base addr=" + std::to_string(user_base) +
                      ", DATA base addr=" + std::to_string(data_base));
     } catch (const std::exception& e) {
-        Report("TPrMode_F::Button3Click", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }

@@ -172,7 +172,7 @@ void TPrMode_F::tbWriteToDrvClick()
         StopProgress();
     } catch (const std::exception& e) {
         StopProgress();
-        Report("TPrMode_F::tbWriteToDrvClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -203,7 +203,7 @@ void TPrMode_F::bbReadPrPathClick()
         SetItemChangedMark_T(3, nPathNo - 1, -1);
         ShowPrPars(nPathNo);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::bbReadPrPathClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -219,7 +219,7 @@ void TPrMode_F::bbP507StartClick()
         std::string failure;
         if (!pr_mode::Run_Path(dev, nAxisSta, path, servo_off, failure)) throw platform::app_error(failure);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::bbP507StartClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -230,7 +230,7 @@ void TPrMode_F::bbP507StopClick()
         std::string failure;
         if (!pr_mode::Stop_Path(Need_Dev(), nAxisSta, failure)) throw platform::app_error(failure);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::bbP507StopClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -255,7 +255,7 @@ void TPrMode_F::cbEnablePrMonClick()
         Panel4->setVisible(on);
         stNowPrId->setStyleSheet(on ? "color: lime;" : "color: teal;");
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbEnablePrMonClick", e.what(), __LINE__);
+        Report(e.what());
     }
     bMonClickBusy = false;
 }
@@ -279,6 +279,6 @@ void TPrMode_F::TimerMonPrTimer()
         stNowPrId->setText(QString::number(poll.value));
         Panel4->move(Panel4->x(), pr_mode::Monitor_Cursor_Top(poll.value, nCursorFirst, nCursorTop));
     } catch (const std::exception& e) {
-        Report("TPrMode_F::TimerMonPrTimer", e.what(), __LINE__);
+        Report(e.what());
     }
 }

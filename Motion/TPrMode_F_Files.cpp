@@ -135,7 +135,7 @@ void TPrMode_F::tbSaveClick()
                             (!pPageHome || pPageHome->UI_Check_Homming()) && CheckInput_PRmode();
         if (!folded) {
             const std::string why = ErrMsg::Last_Msg_Text.get_own();
-            Report("TPrMode_F::tbSaveClick", why, __LINE__);
+            Report(why);
             MyShowMessage(why, "");
             return;
         }
@@ -150,11 +150,11 @@ void TPrMode_F::tbSaveClick()
             if (!saved) why = fun.Get_Last_Error();
         }
         if (!saved) {
-            if (!why.empty()) Report("TPrMode_F::tbSaveClick", why, __LINE__);
+            if (!why.empty()) Report(why);
             throw platform::app_error("Failed to save as the file!");
         }
     } catch (const std::exception& e) {
-        Report("TPrMode_F::tbSaveClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -249,7 +249,7 @@ bool TPrMode_F::OpenPrModeFile(const std::string& file)
     } catch (const std::exception& e) {
         cvt.pSourceWorker = nullptr;
         Log_Failure("OpenPrModeFile", e.what());
-        Report("TPrMode_F::OpenPrModeFile", e.what(), __LINE__);
+        Report(e.what());
         StopProgress();
         MyShowMessage(e.what(), "");
         return false;
@@ -276,7 +276,7 @@ void TPrMode_F::tbNewEditClick()
         }
         InitialStep();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::tbNewEditClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }

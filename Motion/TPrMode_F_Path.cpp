@@ -213,7 +213,7 @@ void TPrMode_F::Relayout_CategoryPanels()
         DisplayStatement(0);
         pause();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::Relayout_CategoryPanels", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -457,7 +457,7 @@ void TPrMode_F::cbPathTypeChange()
         bTypeChanging = false;
     } catch (const std::exception& e) {
         bTypeChanging = false;
-        Report("TPrMode_F::cbPathTypeChange", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(std::string("TPrMode_F::cbPathTypeChange():") + e.what(), "");
     }
 }
@@ -622,7 +622,7 @@ void TPrMode_F::ShowPrPars(int path)
         bUpdatingUI = was;
     } catch (const std::exception& e) {
         bUpdatingUI = was;
-        Report("TPrMode_F::ShowPrPars", e.what(), __LINE__);
+        Report(e.what());
         cbPathType->setCurrentIndex(-1);
         for (Vcl_Radio_Group* g : {rgOPT_INS, rgOPT_AUTO, rgOPT_UNIT, rgOPT_INC}) PrPath_Set_Item(g, -1);
         for (QComboBox* c : {cbPr_ACC, cbPr_DEC, cbPr_SPD, cbPr_DLY, cbPr_Path}) c->setCurrentIndex(-1);
@@ -662,7 +662,7 @@ void TPrMode_F::cbPr_ACCChange()
         stAccT->setToolTip(t.hints ? PrPath_Q(PrPath_Msg(37, "Time = Target Speed / Rated Speed(3000rpm) * ACC")) : QString());
         stDecT->setToolTip(t.hints ? PrPath_Q(PrPath_Msg(38, "Time = Target Speed / Rated Speed(3000rpm) * DEC")) : QString());
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbPr_ACCChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 

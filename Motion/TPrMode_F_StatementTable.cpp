@@ -258,7 +258,7 @@ void TPrMode_F::DisplayAllExpressionStatement(bool select_total)
             for (int c = 0; c < 10; ++c) table_set(o, int(r), c, lines[r][size_t(c)]);
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::DisplayAllExpressionStatement", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -302,7 +302,7 @@ void TPrMode_F::gridExpressionsInformationClick()
         txtStatementTableComment->show();
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::gridExpressionsInformationClick", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -344,7 +344,7 @@ void TPrMode_F::txtStatementTableCommentChange()
         table_set(gridExpressionsInformation, row, 7, text);
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::txtStatementTableCommentChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -373,7 +373,7 @@ void TPrMode_F::btnAddClick()
         DisplayAllExpressionStatement(true);
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::btnAddClick", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -389,7 +389,7 @@ void TPrMode_F::btnDeleteClick()
         gridExpressionsInformationClick();
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::btnDeleteClick", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -404,7 +404,7 @@ void TPrMode_F::btnCopyClick()
         DisplayAllExpressionStatement(true);
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::btnCopyClick", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -429,7 +429,7 @@ void TPrMode_F::Show_User_Array_Tab()
         tabUserArrayEnter();
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::Show_User_Array_Tab", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -445,7 +445,7 @@ void TPrMode_F::tabUserArrayEnter()
             table_set(gridUserArrayTable, i + 1, 3, p->UserData->Get_Comment(i));
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::tabUserArrayEnter", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -471,7 +471,7 @@ void TPrMode_F::gridUserArrayTableClick()
         txtUserTableComment->show();
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::gridUserArrayTableClick", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -493,7 +493,7 @@ void TPrMode_F::txtUserTableCommentChange()
         if (stored) table_set(gridUserArrayTable, row, 3, text);
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::txtUserTableCommentChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -524,7 +524,7 @@ void TPrMode_F::ckForceSvOnClick()
         bServoForced = on;
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::ckForceSvOnClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -601,7 +601,7 @@ void TPrMode_F::DisplayStatementBinary()
         for (const std::string& l : lines) lstBinaryCode->addItem(tq(l));
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::DisplayStatementBinary", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -667,6 +667,6 @@ void TPrMode_F::PRParaInitial()
         }
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Report("TPrMode_F::PRParaInitial", e.what(), __LINE__);
+        Report(e.what());
     }
 }

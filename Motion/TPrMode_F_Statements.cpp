@@ -353,7 +353,7 @@ bool TPrMode_F::GuiToStatements()
         std::string why;
         if (!pr_mode::Rebuild_Statement(*program, ds->Get_MUnit_By_StationID(nAxisSta), nPathNo, dev.PR_Path_Max_Size,
                                         rows, cond, why)) {
-            Report("TPrMode_F::GuiToStatements", why, __LINE__);
+            Report(why);
             return false;
         }
         const KvrStatement* st = program->GetStatement(nPathNo, false);
@@ -370,7 +370,7 @@ bool TPrMode_F::GuiToStatements()
         txtSpendTime->setText(q(v.time));
         return true;
     } catch (const std::exception& e) {
-        Report("TPrMode_F::GuiToStatements", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -469,7 +469,7 @@ void TPrMode_F::DisplayStatement(int mode)
         txtStatementComment->setText(q(v.comment));
         Hide_Grid_Editors();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::DisplayStatement", e.what(), __LINE__);
+        Report(e.what());
         Add_Msg_Time(e.what());
     }
 }
@@ -515,7 +515,7 @@ bool TPrMode_F::StatementComment(const std::string& kind, const std::string& val
         }
         return true;
     } catch (const std::exception& e) {
-        Report("TPrMode_F::StatementComment", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -592,7 +592,7 @@ void TPrMode_F::sgOperatorExpressionGrid_Click(int row, int column)
         }
         StatementComment(kind, text);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::sgOperatorExpressionGrid_Click", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -614,7 +614,7 @@ void TPrMode_F::cmbOperation_Change(QComboBox* sender)
             GuiToStatements();
         }
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cmbOperation_Change", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -643,7 +643,7 @@ void TPrMode_F::cmbPt_Change()
         cmbPv->setCurrentIndex(0);
         if (!bStatementUIBusy) cmbPtPv_Click();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cmbPt_Change", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -657,7 +657,7 @@ void TPrMode_F::cmbPtPv_Click()
         GuiToStatements();
         StatementComment("Px.xxx", (cmbPt->currentText() + "." + cmbPv->currentText()).toStdString());
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cmbPtPv_Click", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -702,7 +702,7 @@ void TPrMode_F::txtValue_Change()
         Set_Cell(row, col, pr_mode::ValueFormat(text, Cell(row, 9) == "v"));
         GuiToStatements();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::txtValue_Change", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -729,7 +729,7 @@ void TPrMode_F::txtVariableCommentChange()
         if (guard && ds && ds->mptr_PrStatements && ds->mptr_PrStatements->UserData && v.state == pr_mode::Typed_State::Number)
             ds->mptr_PrStatements->UserData->Set_Comment(v.value, txtVariableComment->text().toStdString());
     } catch (const std::exception& e) {
-        Report("TPrMode_F::txtVariableCommentChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -773,7 +773,7 @@ void TPrMode_F::sgOperatorExpressionGridRowMoved(int from, int to)
         CompileStatementsAndMappingToPr();
         DisplayStatement(0);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::sgOperatorExpressionGridRowMoved", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -853,7 +853,7 @@ void TPrMode_F::StatementChange(QObject* sender)
         const QString k = kind->currentText();
         if (k == "Constant" || k == "Arr[*]" || k == "User[*]") StatementComment(k.toStdString(), edit->text().toStdString());
     } catch (const std::exception& e) {
-        Report("TPrMode_F::StatementChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -900,7 +900,7 @@ void TPrMode_F::cmbStatementIndexChange()
         }
         if (moved) DisplayStatement(0);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cmbStatementIndexChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -918,7 +918,7 @@ void TPrMode_F::btnCopyFromStatementIndexClick()
         CompileStatementsAndMappingToPr();
         DisplayStatement(0);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::btnCopyFromStatementIndexClick", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -930,6 +930,6 @@ void TPrMode_F::txtStatementCommentChange()
         KvrStatement* st = guard && ds && ds->mptr_PrStatements ? ds->mptr_PrStatements->GetStatement(nPathNo, false) : nullptr;
         if (st) st->strDescription = txtStatementComment->text().toStdString();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::txtStatementCommentChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }

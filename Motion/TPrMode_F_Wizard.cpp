@@ -130,7 +130,7 @@ void TPrMode_F::bbPrIdxPosWizardClick()
         cbMain->update();
         ShowPrPars(nPathNo);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::bbPrIdxPosWizardClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -165,7 +165,7 @@ void TPrMode_F::cbDestTypeChange()
         }
         cbPR_GP->parentWidget()->update();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbDestTypeChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -198,7 +198,7 @@ void TPrMode_F::cbSourTypeChange()
         }
         edPr_Data->parentWidget()->update();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbSourTypeChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -275,7 +275,7 @@ void TPrMode_F::cbPR_GPChange(QComboBox* sender)
         bCateModified[3] = true;
         if (!bUpdatingUI) SetItemChangedMark_T(3, nPathNo - 1, PR_TYPE_WRITE);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbPR_GPChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -296,7 +296,7 @@ void TPrMode_F::cbPR_IXChange(QComboBox* sender)
         bCateModified[3] = true;
         if (!bUpdatingUI) SetItemChangedMark_T(3, nPathNo - 1, PR_TYPE_WRITE);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbPR_IXChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -331,7 +331,7 @@ void TPrMode_F::ReadFatTableAndShow()
         FatTableManager walk(table);
         FatTableToComboBox(walk);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::ReadFatTableAndShow", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -371,7 +371,7 @@ void TPrMode_F::cbSELChange()
         edPr_Data3->hide();
         stRange3->hide();
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbSELChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -380,6 +380,6 @@ void TPrMode_F::cbOVLPClick()
     try {
         rgOPT_AUTO->Set_ItemIndex(cbOVLP->currentIndex() != 0 ? 1 : 0);
     } catch (const std::exception& e) {
-        Report("TPrMode_F::cbOVLPClick", e.what(), __LINE__);
+        Report(e.what());
     }
 }

@@ -24,10 +24,13 @@
 
 namespace {
 const char* const kAdsdSection = "PrMode_F";
-void Adsd_Report(const char* method, const std::string& text, int line)
+// The line names the calling function and the line of the call.
+void Adsd_Report(const std::string& text, const std::source_location& where = std::source_location::current())
 {
+    const std::string method(ErrMsg::Function_Name(where.function_name()));
     char buf[512];
-    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_ADSD", method, line);
+    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_ADSD",
+                  method.c_str(), int(where.line()));
     ErrMsg::Log_Trace(buf);
     Add_Msg_Time(buf);
 }
@@ -106,7 +109,7 @@ bool TPrMode_Page_ADSD_F::Init_VCL()
         v->addStretch(1);
         return true;
     } catch (const std::exception& e) {
-        Adsd_Report("TPrMode_Page_ADSD_F::Init_VCL", e.what(), __LINE__);
+        Adsd_Report(e.what());
         return false;
     }
 }
@@ -143,7 +146,7 @@ bool TPrMode_Page_ADSD_F::UI_Show_ADSD()
         return true;
     } catch (const std::exception& e) {
         bFilling = false;
-        Adsd_Report("TPrMode_Page_ADSD_F::UI_Show_ADSD", e.what(), __LINE__);
+        Adsd_Report(e.what());
         return false;
     }
 }
@@ -183,7 +186,7 @@ bool TPrMode_Page_ADSD_F::UI_Check_Input_ADSD()
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Adsd_Report("TPrMode_Page_ADSD_F::UI_Check_Input_ADSD", e.what(), __LINE__);
+        Adsd_Report(e.what());
         return false;
     }
 }

@@ -32,11 +32,13 @@
 namespace {
 const char* const kChartSection = "PrMode_F";
 
-void Chart_Log_Line(const char* method, const std::string& text, int line)
+// The line names the calling function and the line of the call.
+void Chart_Log_Line(const std::string& text, const std::source_location& where = std::source_location::current())
 {
+    const std::string method(ErrMsg::Function_Name(where.function_name()));
     char buf[512];
-    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_Chart", method,
-                  line);
+    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_Chart",
+                  method.c_str(), int(where.line()));
     ErrMsg::Log_Trace(buf);
     Add_Msg_Time(buf);
 }
@@ -134,7 +136,7 @@ bool TPrMode_Page_Chart_F::DisplayGraphivz()
         return drawn;
     } catch (const std::exception& e) {
         Add_Msg_Time(e.what());
-        Chart_Log_Line("TPrMode_Page_Chart_F::DisplayGraphivz", e.what(), __LINE__);
+        Chart_Log_Line(e.what());
         return false;
     }
 }
@@ -222,6 +224,6 @@ void TPrMode_Page_Chart_F::WebBrowserBeforeNavigate2(const std::string& url)
         if (pPrEditor->pcSet->currentWidget() != tab) pPrEditor->pcSet->setCurrentWidget(tab);
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Chart_Log_Line("TPrMode_Page_Chart_F::WebBrowserBeforeNavigate2", e.what(), __LINE__);
+        Chart_Log_Line(e.what());
     }
 }

@@ -22,11 +22,13 @@
 #include <QVBoxLayout>
 
 namespace {
-void Global_Report(const char* method, const std::string& text, int line)
+// The line names the calling function and the line of the call.
+void Global_Report(const std::string& text, const std::source_location& where = std::source_location::current())
 {
+    const std::string method(ErrMsg::Function_Name(where.function_name()));
     char buf[512];
-    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_Global", method,
-                  line);
+    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Motion/PrMode_Page_Global",
+                  method.c_str(), int(where.line()));
     ErrMsg::Log_Trace(buf);
     Add_Msg_Time(buf);
 }
@@ -237,7 +239,7 @@ int TPrMode_Page_Global_F::UI_Show_Global()
         return 1;
     } catch (const std::exception& e) {
         bFilling = false;
-        Global_Report("TPrMode_Page_Global_F::UI_Show_Global", e.what(), __LINE__);
+        Global_Report(e.what());
         return 0;
     }
 }
@@ -283,7 +285,7 @@ bool TPrMode_Page_Global_F::UI_Check_Global()
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string(e.what());
-        Global_Report("TPrMode_Page_Global_F::UI_Check_Global", e.what(), __LINE__);
+        Global_Report(e.what());
         return false;
     }
 }

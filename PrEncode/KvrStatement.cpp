@@ -12,10 +12,12 @@ namespace {
 bool blank(char c) { return c >= 1 && c <= ' '; }
 
 // A caught failure goes to the message pane only; the statement keeps what it had reached.
-void report(const char* method, int line)
+// The line names the calling function and the line of the call.
+void report(const std::source_location& where = std::source_location::current())
 {
+    const std::string method(ErrMsg::Function_Name(where.function_name()));
     char b[300];
-    std::snprintf(b, sizeof b, "LogMsg: %s in [%s]::%s #Line%d", "EX", __FILE__, method, line);
+    std::snprintf(b, sizeof b, "LogMsg: %s in [%s]::%s #Line%d", "EX", __FILE__, method.c_str(), int(where.line()));
     Add_Msg_Time(b);
 }
 
@@ -91,7 +93,7 @@ bool KvrStatement::Copy_Statement(const KvrStatement& other)
         executeSecond = other.executeSecond;
         return true;
     } catch (...) {
-        report("KvrStatement::Copy_Statement", __LINE__);
+        report();
         return false;
     }
 }
@@ -103,7 +105,7 @@ bool KvrStatement::AddOperation(const std::string& a, const std::string& b, cons
         items.push_back({pr_normalise_operand(a), pr_normalise_operand(b), pr_normalise_operand(c), symbol, isHex});
         return true;
     } catch (...) {
-        report("KvrStatement::AddOperation", __LINE__);
+        report();
         return false;
     }
 }
@@ -114,7 +116,7 @@ bool KvrStatement::AddOperation(const std::string& a, const std::string& c, bool
         items.push_back({pr_normalise_operand(a), std::string(), pr_normalise_operand(c), std::string(), isHex});
         return true;
     } catch (...) {
-        report("KvrStatement::AddOperation", __LINE__);
+        report();
         return false;
     }
 }
@@ -126,7 +128,7 @@ bool KvrStatement::IfStatement(const std::string& a, const std::string& b, const
         items.push_back({pr_normalise_operand(a), pr_normalise_operand(b), c, symbol, false});
         return true;
     } catch (...) {
-        report("KvrStatement::IfStatement", __LINE__);
+        report();
         return false;
     }
 }
@@ -142,7 +144,7 @@ bool KvrStatement::MoveOperation(int from, int to)
         items.insert(items.begin() + to, std::move(moved));
         return true;
     } catch (...) {
-        report("KvrStatement::MoveOperation", __LINE__);
+        report();
         return false;
     }
 }
@@ -153,7 +155,7 @@ bool KvrStatement::Clear()
         items.clear();
         return true;
     } catch (...) {
-        report("KvrStatement::Clear", __LINE__);
+        report();
         return false;
     }
 }
@@ -164,7 +166,7 @@ PrExpression* KvrStatement::GetExpression(int index)
         if (index < 0 || size_t(index) >= items.size()) return nullptr;
         return &items[size_t(index)];
     } catch (...) {
-        report("KvrStatement::GetExpression", __LINE__);
+        report();
         return nullptr;
     }
 }
@@ -175,7 +177,7 @@ void KvrStatement::AddPrNum(int n)
         RemovePrNum(n);
         strPrIndex += std::to_string(n) + "|";
     } catch (...) {
-        report("KvrStatement::AddPrNum", __LINE__);
+        report();
     }
 }
 
@@ -188,7 +190,7 @@ void KvrStatement::RemovePrNum(int n)
             if (!part.empty() && part != drop) kept += part + "|";
         strPrIndex = kept;
     } catch (...) {
-        report("KvrStatement::RemovePrNum", __LINE__);
+        report();
     }
 }
 
@@ -214,7 +216,7 @@ int KvrStatement::GetPrList(const int32_t** list)
         if (list) *list = prList->data();
         return int(count);
     } catch (...) {
-        report("KvrStatement::GetPrList", __LINE__);
+        report();
         return 0;
     }
 }

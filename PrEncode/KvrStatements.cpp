@@ -59,7 +59,7 @@ bool KvrStatements::Init()
         UserData.reset();
         return true;
     } catch (const std::exception& e) {
-        return pr_fail::report(e.what(), "KvrStatements::Init", __LINE__);
+        return pr_fail::report(e.what());
     }
 }
 
@@ -83,7 +83,7 @@ bool KvrStatements::Create_Alocation(int statementAddressHeader, int capacity_, 
         iCompilerIndex = 0;
         return true;
     } catch (const std::exception& e) {
-        return pr_fail::report(e.what(), "KvrStatements::Create_Alocation", __LINE__);
+        return pr_fail::report(e.what());
     }
 }
 
@@ -103,7 +103,7 @@ bool KvrStatements::Free_Alocation()
         data_array_size = user_array_size = 0;
         return true;
     } catch (const std::exception& e) {
-        return pr_fail::report(e.what(), "KvrStatements::Free_Alocation", __LINE__);
+        return pr_fail::report(e.what());
     }
 }
 
@@ -117,7 +117,7 @@ bool KvrStatements::CleanData()
         iCompilerIndex = 0;
         return true;
     } catch (const std::exception& e) {
-        return pr_fail::report(e.what(), "KvrStatements::CleanData", __LINE__);
+        return pr_fail::report(e.what());
     }
 }
 
@@ -198,7 +198,7 @@ KvrStatement* KvrStatements::GetStatement(int prNumber, bool create)
         CompileStatement();
         return made;
     } catch (...) {
-        pr_fail::unke("KvrStatements::GetStatement", __LINE__);
+        pr_fail::unke();
         return nullptr;
     }
 }
@@ -212,7 +212,7 @@ int KvrStatements::GetStatementIndex(int prNumber) const
             if ((*statementsList)[i] && serves(*(*statementsList)[i], number)) return int(i);
         return -1;
     } catch (...) {
-        pr_fail::unke("KvrStatements::GetStatementIndex", __LINE__);
+        pr_fail::unke();
         return -1;
     }
 }
@@ -235,7 +235,7 @@ bool KvrStatements::ChangeStatementIndex(int prNumber, int position)
         (*statementsList)[size_t(position)]->AddPrNum(prNumber);
         return true;
     } catch (...) {
-        return pr_fail::unke("KvrStatements::ChangeStatementIndex", __LINE__);
+        return pr_fail::unke();
     }
 }
 
@@ -256,7 +256,7 @@ bool KvrStatements::ExchangePrIndex(int a, int b)
         }
         return true;
     } catch (...) {
-        return pr_fail::unke("KvrStatements::ExchangePrIndex", __LINE__);
+        return pr_fail::unke();
     }
 }
 
@@ -267,7 +267,7 @@ bool KvrStatements::AddNewStatement()
         statementsList->push_back(std::make_unique<KvrStatement>());
         return true;
     } catch (...) {
-        return pr_fail::unke("KvrStatements::AddNewStatement", __LINE__);
+        return pr_fail::unke();
     }
 }
 
@@ -279,7 +279,7 @@ bool KvrStatements::DeleteStatement(int position)
         statementsList->erase(statementsList->begin() + position);
         return true;
     } catch (...) {
-        return pr_fail::unke("KvrStatements::DeleteStatement", __LINE__);
+        return pr_fail::unke();
     }
 }
 
@@ -295,7 +295,7 @@ bool KvrStatements::CopyStatement(int from, int to)
         for (const auto& e : src.items) dst.AddOperation(e.strOpA, e.strOpB, e.strOpC, e.strSymbol, e.isHex);
         return true;
     } catch (...) {
-        return pr_fail::unke("KvrStatements::CopyStatement", __LINE__);
+        return pr_fail::unke();
     }
 }
 
@@ -315,6 +315,6 @@ bool KvrStatements::MappingFromPrMode(std::span<const int32_t> paths)
         }
         return true;
     } catch (...) {
-        return pr_fail::unke("KvrStatements::MappingFromPrMode", __LINE__);
+        return pr_fail::unke();
     }
 }

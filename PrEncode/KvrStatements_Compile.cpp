@@ -57,14 +57,14 @@ bool parameter(const std::string& value, int32_t& group, int32_t& index)
 
 // The encoders name a parameter operand they cannot place; every other failure is "UNKE".
 template <class F>
-bool guarded(const char* method, int line, F&& body)
+bool guarded(F&& body, const std::source_location& where = std::source_location::current())
 {
     try {
         return body();
     } catch (const pr_fail::Named& e) {
-        return pr_fail::report(e.what(), method, line);
+        return pr_fail::report(e.what(), where);
     } catch (...) {
-        return pr_fail::unke(method, line);
+        return pr_fail::unke(where);
     }
 }
 
@@ -89,7 +89,7 @@ int KvrStatements::Element_Address(const std::string& kind, const std::string& v
 
 bool KvrStatements::EncodeOpA(KvrStatement& st, const std::string& kind, const std::string& value)
 {
-    return guarded("KvrStatements::EncodeOpA", __LINE__, [&] {
+    return guarded([&] {
         // Each group in the order of its description: cost, then the words.
         if (kind == "Constant") {
             st.executeSecond += 390;
@@ -122,7 +122,7 @@ bool KvrStatements::EncodeOpA(KvrStatement& st, const std::string& kind, const s
 bool KvrStatements::EncodeOperOpB(KvrStatement& st, const std::string& kind, const std::string& value,
                                   const std::string& symbol)
 {
-    return guarded("KvrStatements::EncodeOperOpB", __LINE__, [&] {
+    return guarded([&] {
         const auto op = std::find_if(std::begin(Operators), std::end(Operators),
                                      [&](const Operator& o) { return symbol == o.symbol; });
         if (op == std::end(Operators)) return false;
@@ -146,7 +146,7 @@ bool KvrStatements::EncodeOperOpB(KvrStatement& st, const std::string& kind, con
 
 bool KvrStatements::EncodeOpC(KvrStatement& st, const std::string& kind, const std::string& value)
 {
-    return guarded("KvrStatements::EncodeOpC", __LINE__, [&] {
+    return guarded([&] {
         if (kind == "Arr[*]" || kind == "User[*]") {
             st.executeSecond += 400;
             Put_Word(0x5440);
@@ -166,7 +166,7 @@ bool KvrStatements::EncodeOpC(KvrStatement& st, const std::string& kind, const s
 
 bool KvrStatements::EncodeIfOpB(KvrStatement& st, const std::string& kind, const std::string& value)
 {
-    return guarded("KvrStatements::EncodeIfOpB", __LINE__, [&] {
+    return guarded([&] {
         if (kind == "Arr[*]" || kind == "User[*]") {
             st.executeSecond += 405;
             Put_Word(0x6440);
@@ -186,7 +186,7 @@ bool KvrStatements::EncodeIfOpB(KvrStatement& st, const std::string& kind, const
 
 bool KvrStatements::EncodeIf(KvrStatement&, const std::string& symbol, const std::string& value)
 {
-    return guarded("KvrStatements::EncodeIf", __LINE__, [&] {
+    return guarded([&] {
         const auto c = std::find_if(std::begin(Conditions), std::end(Conditions),
                                     [&](const Condition& x) { return symbol == x.symbol; });
         if (c == std::end(Conditions)) return false;
@@ -255,6 +255,6 @@ bool KvrStatements::CompileStatement()
         if (StatementBinary) std::copy(scratch_.begin(), scratch_.end(), StatementBinary->begin());
         return true;
     } catch (...) {
-        return pr_fail::unke("KvrStatements::CompileStatement", __LINE__);
+        return pr_fail::unke();
     }
 }

@@ -154,9 +154,9 @@ bool KvrStatements::Disassemble()
         }
         return true;
     } catch (const pr_fail::Named& e) {
-        return pr_fail::report(e.what(), "KvrStatements::Disassemble", __LINE__);
+        return pr_fail::report(e.what());
     } catch (...) {
-        return pr_fail::unke("KvrStatements::Disassemble", __LINE__);
+        return pr_fail::unke();
     }
 }
 
@@ -184,7 +184,7 @@ bool KvrStatements::JumpIndexMapping(std::span<const int32_t> map, int first, in
             }
         return true;
     } catch (...) {
-        return pr_fail::unke("KvrStatements::JumpIndexMapping", __LINE__);
+        return pr_fail::unke();
     }
 }
 
@@ -206,7 +206,7 @@ const std::vector<int32_t>* KvrStatements::MappingToPrMode(int count)
             }
         return &*prValueList;
     } catch (...) {
-        pr_fail::unke("KvrStatements::MappingToPrMode", __LINE__);
+        pr_fail::unke();
         return nullptr;
     }
 }
@@ -224,7 +224,7 @@ void KvrStatements::CopyByteCodeFrom(std::span<const uint16_t> words, int count)
         n = std::min({n, words.size(), StatementBinary->size()});
         std::copy_n(words.begin(), n, StatementBinary->begin());
     } catch (...) {
-        pr_fail::unke("KvrStatements::CopyByteCodeFrom", __LINE__);
+        pr_fail::unke();
     }
 }
 
@@ -255,7 +255,7 @@ bool KvrStatements::Copy_Whole_Statements(const KvrStatements& other)
         if (other.prValueList) MappingToPrMode(other.prValueListCount);
         return true;
     } catch (const std::exception& e) {
-        return pr_fail::report(e.what(), "KvrStatements::Copy_Whole_Statements", __LINE__);
+        return pr_fail::report(e.what());
     }
 }
 
@@ -422,6 +422,6 @@ bool KvrStatements::Save_As_Text_File(const std::filesystem::path& fileName) con
         write_out();
         return true;
     } catch (const std::exception& e) {
-        return pr_fail::report(e.what(), "KvrStatements::Save_As_Text_File", __LINE__);
+        return pr_fail::report(e.what());
     }
 }

@@ -4,6 +4,7 @@
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
 
+#include <source_location>
 #include <string>
 
 namespace pr_fail {
@@ -14,14 +15,15 @@ struct Named : platform::app_error {
     using platform::app_error::app_error;
 };
 
-inline bool report(const std::string& text, const char* method, int line)
+// The record names the calling function and the line of the call.
+inline bool report(const std::string& text, const std::source_location& where = std::source_location::current())
 {
     ErrMsg::Last_Err_Text = text;
-    ErrMsg::Log_Err(400, text, "", method, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
     Add_Msg_Time(text);
     return false;
 }
 
-inline bool unke(const char* method, int line) { return report("UNKE", method, line); }
+inline bool unke(const std::source_location& where = std::source_location::current()) { return report("UNKE", where); }
 
 } // namespace pr_fail

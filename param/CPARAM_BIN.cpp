@@ -11,15 +11,16 @@
 
 namespace {
 
-// Every record of the table names the operation as its class part, with no method part.
-void Log_400(const char* operation, const std::string& text, int line)
+// Every record of the table names the calling operation as its class part, with no method
+// part.
+void Log_400(const std::string& text, const std::source_location& where = std::source_location::current())
 {
-    ErrMsg::Log_Err(400, text, operation, "", line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::First, where);
 }
 
-void Fail(const char* operation, const std::exception& e, int line)
+void Fail(const std::exception& e, const std::source_location& where = std::source_location::current())
 {
-    Log_400(operation, e.what(), line);
+    Log_400(e.what(), where);
     ErrMsg::Last_Msg_Text = e.what();
 }
 
@@ -76,12 +77,12 @@ bool CPARAM_BIN_GROUP::Read_all_paras(DEVICE_CMD& dev, std::vector<std::string>*
             it.OP = -1;
             const std::string msg = it.Get_Info_Text() + " read error:" + dev.Get_Last_Error();
             if (errors) errors->push_back(msg);
-            Log_400("CPARAM_BIN_GROUP::Read_all_paras", msg, __LINE__);
+            Log_400(msg);
             ++failed;
         }
         return failed == 0;
     } catch (const std::exception& e) {
-        Fail("CPARAM_BIN_GROUP::Read_all_paras", e, __LINE__);
+        Fail(e);
         return false;
     }
 }
@@ -109,7 +110,7 @@ bool CPARAM_BIN::Free_All()
         vGroups.clear();
         return true;
     } catch (const std::exception& e) {
-        Fail("CPARAM_BIN::Free_All", e, __LINE__);
+        Fail(e);
         return false;
     }
 }
@@ -129,7 +130,7 @@ CPARAM_BIN_GROUP* CPARAM_BIN::Add_Group(const std::string& name)
         vGroups.push_back(std::move(g));
         return Find_Group(name);
     } catch (const std::exception& e) {
-        Fail("CPARAM_BIN::Add_Group", e, __LINE__);
+        Fail(e);
         return nullptr;
     }
 }
@@ -142,7 +143,7 @@ bool CPARAM_BIN::Add_Para(const std::string& group_name, int32_t axis, int32_t g
         if (!g) throw platform::app_error("Failed to setup the new group!");
         return g->Add_Para(axis, gid, first_pid, count);
     } catch (const std::exception& e) {
-        Fail("CPARAM_BIN::Add_Para", e, __LINE__);
+        Fail(e);
         return false;
     }
 }
@@ -195,7 +196,7 @@ bool CPARAM_BIN::Read_all_paras(DEVICE_CMD& dev, std::vector<std::string>* error
             if (!g.Read_all_paras(dev, errors)) ++failed;
         return failed == 0;
     } catch (const std::exception& e) {
-        Fail("CPARAM_BIN::Read_all_paras", e, __LINE__);
+        Fail(e);
         return false;
     }
 }
@@ -217,23 +218,22 @@ bool CPARAM_BIN::Copy_ParaBin(const CPARAM_BIN& source)
         }
         return true;
     } catch (const std::exception& e) {
-        Fail("CPARAM_BIN::Copy_ParaBin", e, __LINE__);
+        Fail(e);
         return false;
     }
 }
 
 void CPARAM_BIN::Debug_List_All_Values()
 {
-    const char* const name = "CPARAM_BIN::Debug_List_All_Values";
     try {
-        Log_400(name, "====== ParaBin:  " + strName, __LINE__);
-        Log_400(name, "nTotSize=" + std::to_string(Get_Total_Size()), __LINE__);
+        Log_400("====== ParaBin:  " + strName);
+        Log_400("nTotSize=" + std::to_string(Get_Total_Size()));
         for (const auto& g : vGroups) {
-            Log_400(name, "Group :: " + g.strGroupName + "  size=" + std::to_string(g.vItems.size()), __LINE__);
+            Log_400("Group :: " + g.strGroupName + "  size=" + std::to_string(g.vItems.size()));
             for (size_t j = 0; j < g.vItems.size(); ++j)
-                Log_400(name, std::to_string(j) + ": " + g.vItems[j].Get_Info_Text(), __LINE__);
+                Log_400(std::to_string(j) + ": " + g.vItems[j].Get_Info_Text());
         }
     } catch (const std::exception& e) {
-        Fail(name, e, __LINE__);
+        Fail(e);
     }
 }

@@ -66,6 +66,25 @@ std::string CParaM_Function::Get_Last_Error() const { return ErrMsg::Last_Msg_Te
 
 void CParaM_Function::Raise(const std::string& text) { throw platform::app_error(text); }
 
+bool CParaM_Function::Run_Operation(CParaM_Worker* filling, const std::function<void()>& body,
+                                    const std::source_location& where)
+{
+    std::string text;
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "Unknown error!";
+    }
+    if (filling) filling->nParaLoadSrc = 0;
+    ErrMsg::Last_Msg_Text = text;
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::First, where);
+    Add_Msg_Time(text);
+    return false;
+}
+
 bool CParaM_Function::Run_Operation(const char* method, int line, CParaM_Worker* filling,
                                     const std::function<void()>& body)
 {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -230,8 +231,11 @@ public:
 protected:
     // The error convention of every public operation: runs the body; an error it raises
     // ends the operation as the class comment says. `filling`, when given, is the data
-    // set whose load source is reset to 0 on failure. `line` names the caller's source
-    // line in the error record.
+    // set whose load source is reset to 0 on failure. The error record names the calling
+    // method and the line of the call.
+    bool Run_Operation(CParaM_Worker* filling, const std::function<void()>& body,
+                       const std::source_location& where = std::source_location::current());
+    // The same for a caller that names the method and line itself (a shared step, a lambda).
     bool Run_Operation(const char* method, int line, CParaM_Worker* filling, const std::function<void()>& body);
     // Raises the text as the failure of the running operation.
     [[noreturn]] static void Raise(const std::string& text);

@@ -59,7 +59,7 @@ bool device_online(DEVICE_MODULE* device)
 bool CParaM_Function::Compare_Para_MWorker(ST_PARA_CMP_OPT& base, ST_PARA_CMP_OPT& target,
                                            std::vector<std::string>& lines)
 {
-    return Run_Operation("Compare_Para_MWorker", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         lines.clear();
         lines.push_back(IniCfg::Get_Msg("ParaList_F", 50, "Start Parameter Comparing ..."));
 
@@ -126,7 +126,7 @@ bool CParaM_Function::Compare_Para_MWorker(ST_PARA_CMP_OPT& base, ST_PARA_CMP_OP
 bool CParaM_Function::Compare_Para_MUnit(DEVICE_MODULE* device, CParaM_MUnit* base, CParaM_MUnit* target,
                                          int32_t kind, std::vector<std::string>& lines)
 {
-    return Run_Operation("Compare_Para_MUnit", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!base) Raise("The base unit to compare is null!");
         // The device decides which groups are compared.
         if (!device) Raise("The device is null!");
@@ -181,7 +181,7 @@ bool CParaM_Function::Compare_Para_MUnit(DEVICE_MODULE* device, CParaM_MUnit* ba
 
 bool CParaM_Function::Compare_Para_By_DS(CPARM_CMP_MA_OPT& opt)
 {
-    return Run_Operation("Compare_Para_By_DS", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         Notify_Progress(NOTE_SET, 0, "");
         ST_PARM_CMP_OPT_DS& src = opt.Source;
         ST_PARM_CMP_OPT_DS& dst = opt.Target;

@@ -20,7 +20,7 @@ constexpr int32_t kMaxCapacity = 550;
 
 bool CParaM_Function::Config_Check_Exist_In_DB(const DEV_INF& identity, bool& exists)
 {
-    return Run_Operation("Config_Check_Exist_In_DB", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         CPARAM_CONFIG_FILE_CFI db;
         if (!db.Check_Config_Exist(identity, exists)) exists = false;
     });
@@ -28,7 +28,7 @@ bool CParaM_Function::Config_Check_Exist_In_DB(const DEV_INF& identity, bool& ex
 
 bool CParaM_Function::Config_Save_To_DB(CParaM_Worker* ds)
 {
-    return Run_Operation("Config_Save_To_DB", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!ds) Raise("The data set is null!");
         CPARAM_CONFIG_FILE_CFI db;
         if (!db.Add_Config_To_DB(*ds)) Raise(db.Get_Last_Error());
@@ -37,7 +37,7 @@ bool CParaM_Function::Config_Save_To_DB(CParaM_Worker* ds)
 
 bool CParaM_Function::Config_Load_From_DB(CParaM_Worker* ds)
 {
-    return Run_Operation("Config_Load_From_DB", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!ds) Raise("The data set is null!");
         if (ds->DevInf.Is_Kip_Family()) Raise("Not yet support for Kip");
         CPARAM_CONFIG_FILE_CFI db;
@@ -52,7 +52,7 @@ bool CParaM_Function::Config_Load_From_DB(CParaM_Worker* ds)
 
 bool CParaM_Function::Config_Load_Default_From_DB(CParaM_Worker* ds)
 {
-    return Run_Operation("Config_Load_Default_From_DB", __LINE__, ds, [&] {
+    return Run_Operation(ds, [&] {
         if (!ds) Raise("The data set is null!");
         if (ds->DevInf.Is_Kip_Family()) Raise("Not yet support for Kip");
         if (!ds->Create_Para_MUnit_For_Singleton()) Raise("Create default singleton DS failed!");
@@ -71,7 +71,7 @@ bool CParaM_Function::Config_Load_Default_From_DB(CParaM_Worker* ds)
 
 bool CParaM_Function::Config_Read_From_Drive(CParaM_Worker* ds, DEVICE_MODULE* device)
 {
-    return Run_Operation("Config_Read_From_Drive", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!ds || !device) Raise("The device or the data set is null!");
         Notify_Progress(NOTE_SET, 0, "");
         if (!device->CMD_Read_DEV_INF(0, ds->DevInf)) Raise("Read Device ID failed!");
@@ -89,7 +89,7 @@ bool CParaM_Function::Config_Read_From_Drive(CParaM_Worker* ds, DEVICE_MODULE* d
 
 bool CParaM_Function::Config_Read_From_Drive_for_MUnit(CParaM_MUnit* unit, DEVICE_MODULE* device)
 {
-    return Run_Operation("Config_Read_From_Drive_for_MUnit", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!unit || !device) Raise("The device or the unit is null!");
         const int32_t station = device->MultiStationMode ? unit->nStationID : 0;
         Notify_Progress(NOTE_ADD, 1, "");

@@ -17,7 +17,7 @@ using namespace param_convert;
 bool CParaM_Function::Convert_Para_MWorker(ST_PARA_CVT_OPT& opt)
 {
     // A failed conversion leaves the target set as far as it got, load source included.
-    return Run_Operation("Convert_Para_MWorker", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         CParaM_Worker* source = opt.pSourceWorker;
         CParaM_Worker* target = opt.pTargetWorker;
         if (!source || !target) Raise("The target of convertion is null!");
@@ -59,7 +59,7 @@ bool CParaM_Function::Convert_Para_MWorker(ST_PARA_CVT_OPT& opt)
 
 bool CParaM_Function::Convert_Normal_Para_MUnit(DEVICE_MODULE* device, const CParaM_MUnit* source, CParaM_MUnit* target)
 {
-    return Run_Operation("Convert_Normal_Para_MUnit", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!source || !target) Raise("The target of convertion is null!");
         target->Reset_All_Para_UI_OP(0);
         for (int32_t i = 0; i < target->Get_Total_Group_Num(); ++i) {

@@ -276,7 +276,7 @@ int32_t CParaM_Function::Check_Convert_Upgrade_Type(const DEV_INF& source, const
 {
     int32_t type = 0;
     CParaM_Function boundary;
-    boundary.Run_Operation("Check_Convert_Upgrade_Type", __LINE__, nullptr, [&] {
+    boundary.Run_Operation(nullptr, [&] {
         const int32_t s = source.Get_Dev01_Code();
         const int32_t t = target.Get_Dev01_Code();
         if ((s == MODEL_Tav || s == MODEL_Jor) && t == MODEL_Vel)
@@ -297,7 +297,7 @@ int32_t CParaM_Function::Check_Convert_Upgrade_Type(const DEV_INF& source, const
 
 bool CParaM_Function::Convert_Upgrade_MWorker(ST_PARA_CVT_OPT& opt)
 {
-    return Run_Operation("Convert_Upgrade_MWorker", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!opt.pSourceWorker || !opt.pTargetWorker) Raise("The target of convertion is null!");
         const DEV_INF& source_inf = opt.pSourceWorker->DevInf;
         const DEV_INF& target_inf = opt.pTargetWorker->DevInf;
@@ -344,8 +344,7 @@ bool CParaM_Function::Convert_Upgrade_Para_MUnit_Tav_To_Wik(DEVICE_MODULE* devic
                                                             const DEV_INF& source_inf)
 {
     ErrMsg::Log_Trace("Enter ConvertTavLikeParaToWikPara()");
-    return Run_Operation("Convert_Upgrade_Para_MUnit_Tav_To_Wik", __LINE__, nullptr,
-                         [&] { tav_rules(Rules(device, source, target), target_inf, source_inf, false); });
+    return Run_Operation(nullptr, [&] { tav_rules(Rules(device, source, target), target_inf, source_inf, false); });
 }
 
 bool CParaM_Function::Convert_Upgrade_Para_MUnit_Hux_To_Wik(DEVICE_MODULE* device, const CParaM_MUnit* source,

@@ -27,7 +27,7 @@ constexpr int32_t kFailuresInARow = 10;
 
 bool CParaM_Function::Copy_Paras_By_Axis_Opt(CPARAM_COPY_AXIS_OPT& opt)
 {
-    return Run_Operation("Copy_Paras_By_Axis_Opt", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         Clear_Failed_List();
         CPARAM_COPY_MUNIT_OPT unit_opt;
         unit_opt.bWriteToDrive = opt.bWriteToDrive;
@@ -48,7 +48,7 @@ bool CParaM_Function::Copy_Paras_By_Axis_Opt(CPARAM_COPY_AXIS_OPT& opt)
 
 bool CParaM_Function::Copy_Paras_By_Munit(CPARAM_COPY_MUNIT_OPT& opt)
 {
-    return Run_Operation("Copy_Paras_By_Munit", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         try {
             if (!opt.Is_Ready()) Raise("Copy options is not ready!");
             CParaM_MUnit& source = *opt.pSourceMUnit;

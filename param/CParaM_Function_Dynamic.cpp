@@ -40,7 +40,7 @@ bool CParaM_Function::ReReadSomeParaConfig(DEVICE_MODULE* device, CParaM_MUnit* 
     // Without an open link there is nothing to ask, and nothing is reported.
     if (!device || !device->Get_Comm() || !device->Get_Comm()->Is_Open()) return false;
 
-    return Run_Operation("ReReadSomeParaConfig", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         uint16_t words[16] = {};
         if (!unit) Raise("The para worker is not found!");
         device->CMD_enable_hidden_par(unit->nStationID);

@@ -145,7 +145,7 @@ bool CParaM_Function::API_Load_Para_From_File(CParaM_Worker* ds, const std::stri
 {
     // The load source is put back with the rest of the set on failure, so the boundary is
     // not given the set to reset.
-    return Run_Operation("API_Load_Para_From_File", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!ds) Raise("The data set is null!");
 
         // What the set was, to put back when the load fails. A copy keeps the target's PR
@@ -202,7 +202,7 @@ bool CParaM_Function::API_Load_Para_From_File(CParaM_Worker* ds, const std::stri
 
 bool CParaM_Function::Save_Para_Files(DEVICE_MODULE* device, CParaM_Worker* ds, const std::string& path)
 {
-    return Run_Operation("Save_Para_Files", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!ds) Raise("The data set is null!");
         // Blanks around the extension are not trimmed here: "x.par " is no ".par" name.
         const std::string ext = extension_of(path);
@@ -222,7 +222,7 @@ bool CParaM_Function::Save_Para_Files(DEVICE_MODULE* device, CParaM_Worker* ds, 
 bool CParaM_Function::Save_As_ParScp_Files(const std::string& par_file, const std::string& scp_file,
                                            const std::string& final_path)
 {
-    return Run_Operation("Save_As_ParScp_Files", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         try {
             // The work folder's fixed names are ours for the whole run (the caller that
             // wrote the two parts there holds the lock as well).

@@ -27,7 +27,7 @@ void trace(const std::string& text, int line) { ErrMsg::Log_Err(200, text, "", k
 
 bool CParaM_Function::Download_Para_File_Via_FTP(DEVICE_MODULE* device, CParaM_Worker* ds)
 {
-    return Run_Operation("Download_Para_File_Via_FTP", __LINE__, ds, [&] {
+    return Run_Operation(ds, [&] {
         namespace fs = std::filesystem;
         trace(std::string(kTracePrefix) + "Enter FTP download Para file", __LINE__);
         if (!device) Raise("The device is null!");

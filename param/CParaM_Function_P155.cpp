@@ -57,7 +57,7 @@ void report(const std::string& text)
 
 bool CParaM_Function::Process_P155_Config_SP(DEVICE_MODULE*, CParaM_MUnit* unit)
 {
-    return Run_Operation("Process_P155_Config_SP", __LINE__, nullptr, [unit] {
+    return Run_Operation(nullptr, [unit] {
         if (!unit) Raise("The parameter unit is null!");
         const CParaM_Item* motor = find_quietly(*unit, -3, 0);
         if (!motor) {

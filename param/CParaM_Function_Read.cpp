@@ -16,7 +16,7 @@
 
 bool CParaM_Function::API_Read_Whole_Para_DS(DEVICE_MODULE* device, CParaM_Worker* ds, int32_t mode)
 {
-    return Run_Operation("API_Read_Whole_Para_DS", __LINE__, ds, [&] {
+    return Run_Operation(ds, [&] {
         if (!device || !ds) Raise("The device or the data set is null!");
         Clear_Failed_List();
         ds->Free_All();
@@ -38,7 +38,7 @@ bool CParaM_Function::API_Read_Whole_Para_DS(DEVICE_MODULE* device, CParaM_Worke
 
 bool CParaM_Function::DO_Read_Whole_Para_For_GVel(DEVICE_MODULE* device, CParaM_Worker* ds, int32_t mode)
 {
-    return Run_Operation("DO_Read_Whole_Para_For_GVel", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!device || !ds) Raise("The device or the data set is null!");
         Notify_Progress(NOTE_STATUS, 0, "");
         Notify_Progress(NOTE_SET, 0, "");
@@ -127,7 +127,7 @@ bool CParaM_Function::DO_Read_Whole_Para_For_GVel(DEVICE_MODULE* device, CParaM_
 
 bool CParaM_Function::Read_Para_Values_from_Drive_For_MUnit(DEVICE_MODULE* device, CParaM_MUnit* unit)
 {
-    return Run_Operation("Read_Para_Values_from_Drive_For_MUnit", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         const int32_t station = device->DevInf.Is_Single_Axis_Type() ? 0 : unit->nStationID;
         if (!device->CMD_enable_hidden_par(station)) {
@@ -150,7 +150,7 @@ bool CParaM_Function::Read_Para_Values_from_Drive_For_MUnit(DEVICE_MODULE* devic
 bool CParaM_Function::Read_Para_Values_from_Drive_For_MUnit_One_Group(DEVICE_MODULE* device, CParaM_MUnit* unit,
                                                                      int32_t gid)
 {
-    return Run_Operation("Read_Para_Values_from_Drive_For_MUnit_One_Group", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         const int32_t count = unit->Get_Group_Capacity_by_GID(gid);
         const int32_t station = unit->nStationID;

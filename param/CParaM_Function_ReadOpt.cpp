@@ -15,7 +15,7 @@
 
 bool CParaM_Function::Read_Para_Values_By_Option(CPARAM_READ_OPT* opt)
 {
-    return Run_Operation("Read_Para_Values_By_Option", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         Notify_Progress(NOTE_SET, 0, "");
         if (!opt || !opt->pDevice || !opt->pWorker || opt->AxisList.empty()) Raise("The setting is not OK!");
         DEVICE_MODULE* device = opt->pDevice;

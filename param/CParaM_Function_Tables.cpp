@@ -8,11 +8,11 @@
 bool CParaM_Function::Read_DeadTime_Table(DEVICE_MODULE* device, DeadTimeTableManager* table)
 {
     if (!table) return false;
-    return Run_Operation("Read_DeadTime_Table", __LINE__, nullptr, [&] { table->Read_Table_Range(device, 0, 32); });
+    return Run_Operation(nullptr, [&] { table->Read_Table_Range(device, 0, 32); });
 }
 
 bool CParaM_Function::Read_Cogging_Table(DEVICE_MODULE* device, CoggingTableManager* table)
 {
     if (!table) return false;
-    return Run_Operation("Read_Cogging_Table", __LINE__, nullptr, [&] { table->Read_Table_Range(device, 0, 127); });
+    return Run_Operation(nullptr, [&] { table->Read_Table_Range(device, 0, 127); });
 }

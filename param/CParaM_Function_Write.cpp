@@ -54,7 +54,7 @@ bool CParaM_Function::API_Write_Para_DS(DEVICE_MODULE* device, CParaM_Worker* ds
                                         const std::vector<int32_t>& stations)
 {
     bool result = true;
-    const bool ran = Run_Operation("API_Write_Para_DS", __LINE__, nullptr, [&] {
+    const bool ran = Run_Operation(nullptr, [&] {
         Clear_Failed_List();
         Notify_Progress(NOTE_SET, 0, "");
         // Nothing to write is no failure.
@@ -110,7 +110,7 @@ bool CParaM_Function::API_Write_Para_DS(DEVICE_MODULE* device, CParaM_Worker* ds
 bool CParaM_Function::Write_Para_To_Drive_For_All_Group(DEVICE_MODULE* device, CParaM_MUnit* unit)
 {
     bool result = true;
-    const bool ran = Run_Operation("Write_Para_To_Drive_For_All_Group", __LINE__, nullptr, [&] {
+    const bool ran = Run_Operation(nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         trace("Write_Para_To_Drive_For_All_Group", "Write_Para_To_Drive_For_All_Group: ", __LINE__);
         const bool pm_visible = device->PARA_Is_Group_Visible(unit->nStationID, -3);
@@ -145,7 +145,7 @@ bool CParaM_Function::Write_Para_To_Drive_For_Nomal_Groups(DEVICE_MODULE* device
 {
     bool result = true;
     vSentAhead.clear();
-    const bool ran = Run_Operation("Write_Para_To_Drive_For_Nomal_Groups", __LINE__, nullptr, [&] {
+    const bool ran = Run_Operation(nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         trace("Write_Para_To_Drive_For_Nomal_Groups", "Enter Write_Para_To_Drive_For_Nomal_Groups()", __LINE__);
         nFailCount = 0;
@@ -205,7 +205,7 @@ bool CParaM_Function::Write_Para_Values_To_Drive_For_One_Group_For_BatchWrite(DE
 {
     bool result = true;
     bGroupWriteRaised = false;
-    const bool ran = Run_Operation("Write_Para_Values_To_Drive_For_One_Group_For_BatchWrite", __LINE__, nullptr, [&] {
+    const bool ran = Run_Operation(nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         const int32_t axis = unit->Get_StationID(device->DevInf.Is_Single_Axis_Type());
         const int32_t size = unit->Get_Group_Capacity_by_GID(gid);
@@ -271,7 +271,7 @@ bool CParaM_Function::Write_Para_Values_To_Drive_For_One_Group_For_BatchWrite(DE
 bool CParaM_Function::Write_Para_To_Drive_For_Modified(DEVICE_MODULE* device, CParaM_MUnit* unit)
 {
     bool result = true;
-    const bool ran = Run_Operation("Write_Para_To_Drive_For_Modified", __LINE__, nullptr, [&] {
+    const bool ran = Run_Operation(nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         trace("Write_Para_To_Drive_For_Modified", "Enter Write_Para_To_Drive_For_Modified()", __LINE__);
         const bool single = device->DevInf.Is_Single_Axis_Type();
@@ -318,7 +318,7 @@ bool CParaM_Function::Write_Para_To_Drive_For_Modified(DEVICE_MODULE* device, CP
 bool CParaM_Function::Write_Para_To_Drive_For_Hidden_Groups(DEVICE_MODULE* device, CParaM_MUnit* unit, bool pm_group)
 {
     bool result = true;
-    const bool ran = Run_Operation("Write_Para_To_Drive_For_Hidden_Groups", __LINE__, nullptr, [&] {
+    const bool ran = Run_Operation(nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         for (int32_t i = 1; i <= unit->Get_Negative_Group_Num(); ++i) {
             const int32_t gid = -i;
@@ -335,7 +335,7 @@ bool CParaM_Function::Write_Para_To_Drive_For_Hidden_Groups(DEVICE_MODULE* devic
 
 bool CParaM_Function::Write_Para_To_Drive_For_PM_Group(DEVICE_MODULE* device, CParaM_MUnit* unit)
 {
-    return Run_Operation("Write_Para_To_Drive_For_PM_Group", __LINE__, nullptr, [&] {
+    return Run_Operation(nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         trace("Write_Para_To_Drive_For_PM_Group", "Enter Write_Para_To_Drive_For_PM_Group()", __LINE__);
         if (!unit->Is_PM_Group_Existed()) {

@@ -99,10 +99,11 @@ bool is_32bit_of(int32_t format, const uint16_t* config)
 
 // The failure idiom of the item: the shared last-error text, an error record and a line
 // in the message pane.
-void item_fail(int code, const std::string& text, const char* method, int line, bool shared_text)
+void item_fail(int code, const std::string& text, bool shared_text,
+               const std::source_location& where = std::source_location::current())
 {
     if (shared_text) ErrMsg::Last_Msg_Text = text;
-    ErrMsg::Log_Err(code, text, "", std::string("CParaM_Item::") + method, line);
+    ErrMsg::Log_Err(code, text, ErrMsg::Name_At::Second, where);
     Add_Msg_Time(text);
 }
 
@@ -416,7 +417,7 @@ bool CParaM_Item::Update_Cofig(int64_t maximum, int64_t minimum, int64_t def)
         return true;
     }
     default:
-        item_fail(500, "Unknown CFG format ver", "Update_Cofig", __LINE__, false);
+        item_fail(500, "Unknown CFG format ver", false);
         return false;
     }
 }
@@ -534,7 +535,7 @@ bool CParaM_Item::CopyFrom(const CParaM_Item& other)
         nUI_OP = other.nUI_OP;
         return true;
     } catch (...) {
-        item_fail(400, "UNKE", "CopyFrom", __LINE__, true);
+        item_fail(400, "UNKE", true);
         return false;
     }
 }
@@ -566,7 +567,7 @@ bool CParaM_Item::Is_Same_Fully(const CParaM_Item& other) const
         ErrMsg::Last_Msg_Text = diff;
         return diff.empty();
     } catch (...) {
-        item_fail(400, "UNKE", "Is_Same_Fully", __LINE__, true);
+        item_fail(400, "UNKE", true);
         return false;
     }
 }

@@ -26,6 +26,12 @@ CParaM_MUnit::CParaM_MUnit(CParaM_Worker* owner) : pOwner(owner) {}
 
 CParaM_MUnit::~CParaM_MUnit() { Free_All_Group(); }
 
+void CParaM_MUnit::Fail(const std::string& text, const std::source_location& where) const
+{
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    ErrMsg::Last_Msg_Text = text;
+}
+
 void CParaM_MUnit::Fail(const char* method, const std::string& text, int line) const
 {
     ErrMsg::Log_Err(400, text, "", std::string("CParaM_MUnit::") + method, line);
@@ -70,7 +76,7 @@ bool CParaM_MUnit::Setup_Group_Size(int32_t normal, int32_t negative)
         pParaGroupList = std::make_unique<Item_Array[]>(size_t(total));
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Setup_Group_Size", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -88,7 +94,7 @@ bool CParaM_MUnit::Setup_Group_Capacity(int32_t gid, int32_t capacity)
         GroupCapacityList[size_t(index)] = capacity;
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Setup_Group_Capacity", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -112,7 +118,7 @@ bool CParaM_MUnit::Import_Config(int32_t gid, int32_t pid, int32_t format, int32
         if (keep_value) item->Set_Value_Raw(saved, 0);
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Import_Config", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -162,7 +168,7 @@ bool CParaM_MUnit::Copy_From(const CParaM_MUnit& source)
         PR_Axis_Words = source.PR_Axis_Words;
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Copy_From", e.what(), __LINE__);
+        Fail(e.what());
         ErrMsg::Log_Trace(std::string("DDLDG1 : ") + e.what());
         return false;
     }
@@ -217,7 +223,7 @@ CParaM_Item* CParaM_MUnit::Get_Para_By_Index(int32_t g_index, int32_t pid)
             raise("Para index is not in the range!");
         return &pParaGroupList[size_t(g_index)][size_t(pid)];
     } catch (const platform::app_error& e) {
-        Fail("Get_Para_By_Index", e.what(), __LINE__);
+        Fail(e.what());
         return nullptr;
     }
 }
@@ -255,7 +261,7 @@ bool CParaM_MUnit::Cvt_GIndex_from_GID(int32_t gid, int32_t& g_index) const
         return true;
     } catch (const platform::app_error& e) {
         g_index = -1;
-        Fail("Cvt_GIndex_from_GID", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -267,7 +273,7 @@ int32_t CParaM_MUnit::Get_Group_Capacity_by_GID(int32_t gid) const
         if (!Cvt_GIndex_from_GID(gid, index)) raise("Convert to GID failed!");
         return Get_Group_Capacity_by_Index(index);
     } catch (const platform::app_error& e) {
-        Fail("Get_Group_Capacity_by_GID", e.what(), __LINE__);
+        Fail(e.what());
         return 0;
     }
 }
@@ -278,7 +284,7 @@ int32_t CParaM_MUnit::Get_Group_Capacity_by_Index(int32_t g_index) const
         if (g_index < 0 || g_index >= nTotalGroupNum || !GroupCapacityList) raise("g_index is not in the range!");
         return GroupCapacityList[size_t(g_index)];
     } catch (const platform::app_error& e) {
-        Fail("Get_Group_Capacity_by_Index", e.what(), __LINE__);
+        Fail(e.what());
         return 0;
     }
 }
@@ -451,7 +457,7 @@ bool CParaM_MUnit::Is_Same_Fully(const CParaM_MUnit& other) const
         ErrMsg::Last_Msg_Text = diff;
         return diff.empty();
     } catch (const platform::app_error& e) {
-        Fail("Is_Same_Fully", e.what(), __LINE__);
+        Fail(e.what());
         ErrMsg::Log_Trace(std::string("DDLDG1 : ") + e.what());
         return false;
     }
@@ -475,7 +481,7 @@ bool CParaM_MUnit::Debug_Print_Content() const
         ErrMsg::Log_Trace("DDLDG1 : " + negative);
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Debug_Print_Content", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }

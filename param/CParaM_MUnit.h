@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,10 @@ public:
     int32_t nAddrAxisSize = 1;
 
 private:
-    // The failure idiom of the unit: an error record and the shared last-error text.
+    // The failure idiom of the unit: an error record under the calling method's own name
+    // and the line of the call, and the shared last-error text.
+    void Fail(const std::string& text, const std::source_location& where = std::source_location::current()) const;
+    // The same for a caller that names the method itself.
     void Fail(const char* method, const std::string& text, int line) const;
     CParaM_Item* Find_Para(int32_t gid, int32_t pid) const;
 

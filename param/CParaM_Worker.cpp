@@ -26,6 +26,14 @@ CParaM_Worker::~CParaM_Worker()
 
 // The data set's failure idiom: the shared last-error text, its own text, an error record
 // and a line in the message pane.
+void CParaM_Worker::Fail(const std::string& text, const std::source_location& where)
+{
+    ErrMsg::Last_Msg_Text = text;
+    strLastErr = text;
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    Add_Msg_Time(text);
+}
+
 void CParaM_Worker::Fail(const char* method, const std::string& text, int line)
 {
     ErrMsg::Last_Msg_Text = text;
@@ -45,7 +53,7 @@ bool CParaM_Worker::Free_All()
         ModelInfo.Assign(CModelInfo_V2{});
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Free_All", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -65,7 +73,7 @@ bool CParaM_Worker::Clear_Content()
         if (m_CoggingTable) m_CoggingTable->Clear_Table();
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Clear_Content", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -108,7 +116,7 @@ bool CParaM_Worker::Copy_Whole(const CParaM_Worker& source)
         return true;
     } catch (const platform::app_error& e) {
         nParaLoadSrc = 0;
-        Fail("Copy_Whole", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -154,7 +162,7 @@ bool CParaM_Worker::Free_Not_Ready_Unit_Module()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Free_Not_Ready_Unit_Module", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -173,7 +181,7 @@ bool CParaM_Worker::Create_Para_MUnit_For_Singleton()
         unit.release();
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Create_Para_MUnit_For_Singleton", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -189,7 +197,7 @@ int32_t CParaM_Worker::Get_ParaUnit_DM_Size()
     try {
         return int32_t(std::count_if(ModuleList.begin(), ModuleList.end(), is_counted_dm));
     } catch (const platform::app_error& e) {
-        Fail("Get_ParaUnit_DM_Size", e.what(), __LINE__);
+        Fail(e.what());
         return -1;
     }
 }
@@ -207,7 +215,7 @@ int32_t CParaM_Worker::Calc_Distinct_Para_Config_Unit_Size()
         }
         return int32_t(MTID_List.size());
     } catch (const platform::app_error& e) {
-        Fail("Calc_Distinct_Para_Config_Unit_Size", e.what(), __LINE__);
+        Fail(e.what());
         return -1;
     }
 }
@@ -273,7 +281,7 @@ CParaM_Item* CParaM_Worker::Get_Para_By_GPID(int32_t station, int32_t gid, int32
         if (!unit) throw platform::app_error("The axis doesn't exist!");
         return unit->Get_Para_By_GPID(gid, pid);
     } catch (const platform::app_error& e) {
-        Fail("Get_Para_By_GPID", e.what(), __LINE__);
+        Fail(e.what());
         return nullptr;
     }
 }
@@ -286,7 +294,7 @@ bool CParaM_Worker::Create_Pr_Statements()
             mptr_PrStatements = std::make_unique<KvrStatements>(kPrStatementHeader, kPrImageWords, kPrUserArraySize);
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Create_Pr_Statements", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -304,7 +312,7 @@ bool CParaM_Worker::Create_HWC()
         mptr_HWC = std::make_unique<HWconfig_Worker>();
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Create_HWC", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -315,7 +323,7 @@ bool CParaM_Worker::Free_HWC()
         mptr_HWC.reset();
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Free_HWC", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -325,7 +333,7 @@ bool CParaM_Worker::Is_HWC_Existed()
     try {
         return mptr_HWC != nullptr;
     } catch (const platform::app_error& e) {
-        Fail("Is_HWC_Existed", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -346,7 +354,7 @@ bool CParaM_Worker::HWC_Get_All_Axis_Text_List(std::vector<std::string>& list, b
         }
         return true;
     } catch (const platform::app_error& e) {
-        Fail("HWC_Get_All_Axis_Text_List", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }

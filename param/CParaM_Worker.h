@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,9 @@ private:
     };
     mutable Own_Lock m_ActionLock;
 
+    // The failure idiom under the calling method's own name and the line of the call.
+    void Fail(const std::string& text, const std::source_location& where = std::source_location::current());
+    // The same for a caller that names the method itself (a shared step, a lambda).
     void Fail(const char* method, const std::string& text, int line);
     // The body's result; false after the failure idiom when it raised anything.
     bool Guarded(const char* method, const std::function<bool()>& body);

@@ -31,11 +31,11 @@ const char* const kCopyName = "1.parscp";
 void trace(const std::string& text) { ErrMsg::Log_Trace("File_API::ExtractParScpFile: " + text); }
 
 // A failure that is no copy or archiver failure: an error record and a message-pane line
-// naming the operation.
-void fail_line(const std::string& text, int line)
+// naming the calling operation, the record with the line of the call.
+void fail_line(const std::string& text, const std::source_location& where = std::source_location::current())
 {
-    ErrMsg::Log_Err(400, text, "File_API", "ExtractParScpFile", line);
-    Add_Msg_Time("[Error!] File_API::ExtractParScpFile: " + text);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Split, where);
+    Add_Msg_Time("[Error!] " + std::string(ErrMsg::Function_Name(where.function_name())) + ": " + text);
 }
 
 std::string join(const std::string& program, const std::vector<std::string>& args)
@@ -162,7 +162,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         const std::string dir = Get_Zip_Temp_Dir();
         trace("work folder " + dir);
         if (dir.empty()) {
-            fail_line("no archive work folder, extraction refused!", __LINE__);
+            fail_line("no archive work folder, extraction refused!");
             return "0";
         }
         const fs::path folder(dir);
@@ -216,20 +216,19 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
                 if (m.path == name) found.push_back(&m);
             if (found.empty()) {
                 if (name == wanted) {
-                    fail_line(std::string("the archive holds no ") + name + "!", __LINE__);
+                    fail_line(std::string("the archive holds no ") + name + "!");
                     return "0";
                 }
                 continue;
             }
             uint64_t size = 0;
             if (found.size() != 1 || !is_plain(*found[0]) || !parse_size(found[0]->size, size)) {
-                fail_line(std::string("the archive member ") + name + " is no plain file!", __LINE__);
+                fail_line(std::string("the archive member ") + name + " is no plain file!");
                 return "0";
             }
             if (size > cap) {
                 fail_line(std::string("the archive member ") + name + " of " + std::to_string(size) +
-                              " bytes exceeds the limit of " + std::to_string(cap) + "!",
-                          __LINE__);
+                              " bytes exceeds the limit of " + std::to_string(cap) + "!");
                 return "0";
             }
             names.push_back(name);
@@ -254,7 +253,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
             const auto st = fs::symlink_status(p, ec);
             if (ec || !fs::is_regular_file(st) || fs::file_size(p, ec) > cap || ec) {
                 for (const auto& m : names) remove_quietly(folder / m);
-                fail_line("the archive member " + n + " was not unpacked as a plain file!", __LINE__);
+                fail_line("the archive member " + n + " was not unpacked as a plain file!");
                 return "0";
             }
         }
@@ -265,9 +264,9 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         trace("unpacked " + result);
         return result;
     } catch (const std::exception& e) {
-        fail_line(e.what(), __LINE__);
+        fail_line(e.what());
     } catch (...) {
-        fail_line("unknown failure", __LINE__);
+        fail_line("unknown failure");
     }
     return "0";
 }

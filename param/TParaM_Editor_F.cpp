@@ -680,6 +680,14 @@ QPixmap TParaM_Editor_F::Grid_Icon(int element) const
 // Loaded once with the grid icons: every page's set-up asks for it.
 QPixmap TParaM_Editor_F::Write_All_Icon() const { return bmpWriteAll; }
 
+void TParaM_Editor_F::Report(const std::string& text, const std::source_location& where)
+{
+    ErrMsg::Last_Err_Text = (text);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    Add_Msg_Time(text + std::string(ErrMsg::Function_Name(where.function_name())) + "():#L" +
+                 std::to_string(where.line()));
+}
+
 void TParaM_Editor_F::Report(const char* method, const std::string& text, int line)
 {
     ErrMsg::Last_Err_Text = (text);

@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -368,7 +369,9 @@ private:
     // through its action there, its own setVisible has no effect.
     void Show_Tool_Button(QToolButton* button, bool shown);
     // The standard error report: last error, log record (code 400) and the message pane
-    // line with the method and source line.
+    // line with the calling method and the line of the call.
+    void Report(const std::string& text, const std::source_location& where = std::source_location::current());
+    // The same for a caller that names the method itself (a shared step, a lambda).
     void Report(const char* method, const std::string& text, int line);
     // A box of the display: shown at once, or after the outermost display step has let the
     // data set go (a box runs an event loop, which the set must not be held across).

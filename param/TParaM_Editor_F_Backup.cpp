@@ -54,7 +54,7 @@ void TParaM_Editor_F::tbGenManualBkFClick()
     } catch (const std::exception& e) {
         bUI_Busy = false;
         UI_Show_Busy_Window(false, "");
-        Report("tbGenManualBkFClick", e.what(), __LINE__);
+        Report(e.what());
         Dlg_Msg_Detail_Info("Generate the manual backup para file failed!", e.what());
     }
 }

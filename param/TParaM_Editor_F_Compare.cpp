@@ -110,7 +110,7 @@ void TParaM_Editor_F::tbCmpaParaClick()
         if (!Thrd_Resume(CParaM_Thread::ACT_COMPARE_SA)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
         UI_Show_Busy_Window(true, "");
     } catch (const std::exception& e) {
-        Report("tbCmpaParaClick", e.what(), __LINE__);
+        Report(e.what());
         UI_Show_Busy_Window(false, "");
         SetToolBarUsable(true);
         MyShowMessage(e.what(), "");
@@ -138,7 +138,7 @@ int32_t TParaM_Editor_F::CMP_UI_Create_CMP_Page()
         ParaGroupUIList.push_back(page.release());
         return int32_t(ParaGroupUIList.size()) - 1;
     } catch (const std::exception& e) {
-        Report("CMP_UI_Create_CMP_Page", e.what(), __LINE__);
+        Report(e.what());
         return -1;
     }
 }
@@ -176,7 +176,7 @@ bool TParaM_Editor_F::CMP_UI_Show_CMP_Page()
         pgctlPara->setTabText(pgctlPara->indexOf(page->pTabSheet), QString::fromStdString(Msg(63, "Compare Result")));
         return true;
     } catch (const std::exception& e) {
-        Report("CMP_UI_Show_CMP_Page", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -193,7 +193,7 @@ bool TParaM_Editor_F::CMP_UI_Close_CMP_Page()
         delete page;
         return true;
     } catch (const std::exception& e) {
-        Report("CMP_UI_Close_CMP_Page", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }

@@ -121,7 +121,7 @@ void TParaM_Editor_F::tbConfigClick()
     } catch (const std::exception& e) {
         UI_Show_Busy_Window(false, "");
         SetToolBarUsable(true);
-        Report("tbConfigClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -183,7 +183,7 @@ bool TParaM_Editor_F::Load_Default_Config()
         if (!missing.empty()) MyShowMessage(missing, "");
         return true;
     } catch (const std::exception& e) {
-        Report("Load_Default_Config", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
         return false;
     }
@@ -203,7 +203,7 @@ bool TParaM_Editor_F::SetToolBarUsable(bool enable)
         // Enabled again: no wait window outlives the busy state.
         UI_Show_Busy_Window(false, "");
     } catch (const std::exception& e) {
-        Report("SetToolBarUsable", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
     return true;
@@ -243,7 +243,7 @@ void TParaM_Editor_F::tbCopyParaClick()
         UI_Show_Busy_Window(true, tbCopyPara->toolTip().toStdString());
     } catch (const std::exception& e) {
         UI_Show_Busy_Window(false, "");
-        Report("tbCopyParaClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -254,7 +254,7 @@ void TParaM_Editor_F::tbPWClick()
         if (!ParaM_Form_F) throw platform::app_error("The parameter dialog is not ready!");
         ParaM_Form_F->OpenParaDlg(110, Get_Para_Form_Opt());
     } catch (const std::exception& e) {
-        Report("tbPWClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -266,7 +266,7 @@ bool TParaM_Editor_F::UDG_Open_Setup_Dlg()
     {
         CParaM_DS_Guard guard(&ParaMWorker);
         if (!guard) {
-            Report("UDG_Open_Setup_Dlg", CParaM_DS_Guard::Busy_Text, __LINE__);
+            Report(CParaM_DS_Guard::Busy_Text);
             MyShowMessage(CParaM_DS_Guard::Busy_Text, "");
             return false;
         }

@@ -134,7 +134,7 @@ void TParaM_Editor_F::tbCverParaClick()
     } catch (const platform::app_error& e) {
         UI_Show_Busy_Window(false, "");
         SetToolBarUsable(true);
-        Report("tbCverParaClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -161,7 +161,7 @@ bool TParaM_Editor_F::ParaCVT_Open_Opt_Dlg(ST_PARA_CVT_OPT* opt, DEV_INF* target
         if (!dev->CMD_Read_DEV_INF(0, *target)) throw platform::app_error(dev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        Report("ParaCVT_Open_Opt_Dlg", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -192,8 +192,7 @@ bool TParaM_Editor_F::ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT* opt)
             UI_Set_Progress(2, 11);
             int32_t gid = 0;
             if (!target->Cvt_GID_from_Group_Index(g, gid)) {
-                Report("ParaCVT_Show_Result_Info", "     Error! Convert to GID failed at G_Index=" + std::to_string(g),
-                       __LINE__);
+                Report("     Error! Convert to GID failed at G_Index=" + std::to_string(g));
                 continue;
             }
             const int32_t capacity = target->Get_Group_Capacity_by_Index(g);
@@ -291,7 +290,7 @@ bool TParaM_Editor_F::ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT* opt)
         UI_Set_Progress(2, 11);
         return true;
     } catch (const platform::app_error& e) {
-        Report("ParaCVT_Show_Result_Info", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -313,7 +312,7 @@ bool TParaM_Editor_F::Cvt_Set_Value_By_User(ST_PARA_CVT_OPT_II* prompt_rec)
         }
         return true;
     } catch (const platform::app_error& e) {
-        Report("Cvt_Set_Value_By_User", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }

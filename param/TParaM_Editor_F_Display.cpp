@@ -69,7 +69,7 @@ bool TParaM_Editor_F::UI_Show_ParaM_Worker()
     {
         CParaM_DS_Guard guard(&ParaMWorker);
         if (!guard) {
-            Report("UI_Show_ParaM_Worker", CParaM_DS_Guard::Busy_Text, __LINE__);
+            Report(CParaM_DS_Guard::Busy_Text);
             return false;
         }
         try {
@@ -101,7 +101,7 @@ bool TParaM_Editor_F::UI_Show_ParaM_Worker()
             UI_Set_Status_Panel_Text(0, "Cfg. Ver: " + ParaMWorker.Get_PCF_File_Name());
             ok = true;
         } catch (const std::exception& e) {
-            Report("UI_Show_ParaM_Worker", e.what(), __LINE__);
+            Report(e.what());
         }
     }
     Show_Pending_Boxes();
@@ -166,7 +166,7 @@ int32_t TParaM_Editor_F::Parse_MUnit_Name_To_AxStation(const std::string& captio
     int32_t station = -1;
     std::string reason;
     if (para_editor::Parse_MUnit_Station(caption, station, &reason)) return station;
-    Report("Parse_MUnit_Name_To_AxStation", reason, __LINE__);
+    Report(reason);
     return -1;
 }
 
@@ -222,7 +222,7 @@ bool TParaM_Editor_F::UI_Show_Para_Modue(CParaM_MUnit* unit)
             nLastPageIndex = keep;
             ok = true;
         } catch (const std::exception& e) {
-            Report("UI_Show_Para_Modue", e.what(), __LINE__);
+            Report(e.what());
         }
     }
     Show_Pending_Boxes();
@@ -247,7 +247,7 @@ bool TParaM_Editor_F::UI_Show_Hidden_Group_Visible()
         }
         return true;
     } catch (const std::exception& e) {
-        Report("UI_Show_Hidden_Group_Visible", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -258,7 +258,7 @@ void TParaM_Editor_F::UI_Update_Para_OP_Status()
         for (ST_GROUP_UI* page : ParaGroupUIList)
             if (page && page->pGridFrame) page->pGridFrame->Flash_All_Par_UI_OP_Status();
     } catch (const std::exception& e) {
-        Report("UI_Update_Para_OP_Status", e.what(), __LINE__);
+        Report(e.what());
         Box(e.what());
     }
     Show_Pending_Boxes();
@@ -270,7 +270,7 @@ void TParaM_Editor_F::Notify_Para_Changed(int station, int group, int index)
         for (ST_GROUP_UI* page : ParaGroupUIList)
             if (page && page->pGridFrame) page->pGridFrame->Flash_Para_From_DS(station, group, index);
     } catch (const std::exception& e) {
-        Report("Notify_Para_Changed", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -288,7 +288,7 @@ void TParaM_Editor_F::btnSpreadAllAxClick()
         }
         Show_Pending_Boxes();
     } catch (const std::exception& e) {
-        Report("btnSpreadAllAxClick", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -320,7 +320,7 @@ void TParaM_Editor_F::ComboBox1Change()
         }
         Show_Pending_Boxes();
     } catch (const std::exception& e) {
-        Report("ComboBox1Change", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -388,7 +388,7 @@ void TParaM_Editor_F::tbReadGroupClick()
         if (!Thrd_Resume(CParaM_Thread::ACT_READ_BY_OPTION)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
         UI_Show_Busy_Window(true, tbReadGroup->toolTip().toStdString());
     } catch (const std::exception& e) {
-        Report("tbReadGroupClick", e.what(), __LINE__);
+        Report(e.what());
         UI_Show_Busy_Window(false, "");
         MyShowMessage(e.what(), "");
     }

@@ -161,7 +161,7 @@ int32_t TParaM_Editor_F::OpenParameterFiles(const std::string& file)
         UI_Set_Progress(1000, 10);
         SetToolBarUsable(true);
         ParaFun.Set_Progress_Callback(nullptr);
-        Report("OpenParameterFiles", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
         return 0;
     }
@@ -234,7 +234,7 @@ void TParaM_Editor_F::tbSaveClick()
         SetToolBarUsable(true);
     } catch (const platform::app_error& e) {
         SetToolBarUsable(true);
-        Report("tbSaveClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(std::string("Save as files failed! \n\n") + e.what(), detail);
     }
 }

@@ -79,7 +79,7 @@ bool TParaM_Editor_F::UI_Free_All_ParaGrid()
             delete page;
         }
     } catch (const std::exception& e) {
-        Report("UI_Free_All_ParaGrid", e.what(), __LINE__);
+        Report(e.what());
         bUI_Busy = false;
         return false;
     }
@@ -94,7 +94,7 @@ void TParaM_Editor_F::Show_Active_Para_Group(const std::string& caption)
     int32_t page = 0;
     std::string reason;
     if (!para_editor::Group_Caption_Page(caption, normal, page, &reason)) {
-        Report("Show_Active_Para_Group", reason, __LINE__);
+        Report(reason);
         return;
     }
     pgctlPara->setCurrentIndex(page);
@@ -191,7 +191,7 @@ void TParaM_Editor_F::catbnAxListButtonClicked(QTreeWidgetItem* button)
         pSelAxisItem = button;
     } catch (const std::exception& e) {
         nSelAxis = 1;
-        Report("catbnAxListButtonClicked", e.what(), __LINE__);
+        Report(e.what());
         Box(e.what());
     }
 }

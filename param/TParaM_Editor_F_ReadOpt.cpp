@@ -96,7 +96,7 @@ bool TParaM_Editor_F::UI_Get_Current_Active_Page_Axis_Group_For_Read_Opt(CPARAM_
         // A refused page leaves the record empty, as it was reset.
         opt.Reset();
         opt.nReadType = CPARAM_READ_OPT::READ_GROUPS;
-        Report("UI_Get_Current_Active_Page_Axis_Group_For_Read_Opt", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -123,7 +123,7 @@ bool TParaM_Editor_F::UI_Flash_Para_Status_By_Read_Opt(const CPARAM_READ_OPT& op
         }
         return true;
     } catch (const std::exception& e) {
-        Report("UI_Flash_Para_Status_By_Read_Opt", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }

@@ -54,7 +54,7 @@ void TParaM_Editor_F::Do_Read_Whole_Para()
         bUI_Busy = false;
         UI_Show_Busy_Window(false, "");
         UI_Update_Para_OP_Status();
-        Report("Do_Read_Whole_Para", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -127,7 +127,7 @@ void TParaM_Editor_F::tbWriteParaClick()
     } catch (const std::exception& e) {
         UI_Show_Busy_Window(false, "");
         bUI_Busy = false;
-        Report("tbWriteParaClick", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }

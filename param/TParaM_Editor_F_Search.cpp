@@ -167,7 +167,7 @@ void TParaM_Editor_F::Button3Click()
         if (!saved) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
         MyShowMessage("Save as files successfully!", "");
     } catch (const std::exception& e) {
-        Report("Button3Click", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(std::string("Save as files failed! \n\n") + e.what(), "");
     }
 }
@@ -183,7 +183,7 @@ void TParaM_Editor_F::Button4Click()
         if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
         stored = fn.Config_Save_To_DB(&ParaMWorker);
     } catch (const std::exception& e) {
-        Report("Button4Click", e.what(), __LINE__);
+        Report(e.what());
     }
     Add_Msg_Time(stored ? "Conifg import OK" : "Conifg import failed!");
 }

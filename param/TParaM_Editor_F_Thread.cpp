@@ -75,7 +75,7 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
         // The action still holds the set: it is neither read nor changed here, and the
         // redraw waits for a later showing.
         bShowAfterAction = false;
-        Report("MsgHdlr_ParaRead", kActionStuckText, __LINE__);
+        Report(kActionStuckText);
         MyShowMessage(kActionStuckText, "");
         return;
     }
@@ -184,7 +184,7 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
         // The set may have been emptied by a copy that raised: the pages follow it before
         // the report.
         if (!shown && Rebuilds_Set(action)) Show_Rebuilt_Set();
-        Report("MsgHdlr_ParaRead", e.what(), __LINE__);
+        Report(e.what());
     }
     bUI_Busy = false;
     if (bShowAfterAction) {

@@ -94,10 +94,10 @@ bool TParaM_Editor_F::Show_GroupName_To_TreeView()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Report("Show_GroupName_To_TreeView", e.what(), __LINE__);
+        Report(e.what());
         return false;
     } catch (const std::exception&) {
-        Report("Show_GroupName_To_TreeView", "UNKE", __LINE__);
+        Report("UNKE");
         return false;
     }
 }
@@ -115,7 +115,7 @@ void TParaM_Editor_F::tvGroupListDblClick()
         {
             CParaM_DS_Guard guard(&ParaMWorker);
             if (!guard) {
-                Report("tvGroupListDblClick", CParaM_DS_Guard::Busy_Text, __LINE__);
+                Report(CParaM_DS_Guard::Busy_Text);
                 return;
             }
             CUDG_SETUP& setup = ParaMWorker.Get_UDG_Setup();
@@ -134,7 +134,7 @@ void TParaM_Editor_F::tvGroupListDblClick()
         {
             CParaM_DS_Guard guard(&ParaMWorker);
             if (!guard) {
-                Report("tvGroupListDblClick", CParaM_DS_Guard::Busy_Text, __LINE__);
+                Report(CParaM_DS_Guard::Busy_Text);
                 return;
             }
             text = para_editor::Make_ModelInf_Text(ParaMWorker.ModelInfo);
@@ -165,6 +165,6 @@ void TParaM_Editor_F::Button2Click()
     try {
         Show_ModelInf_Items();
     } catch (const std::exception& e) {
-        Report("Button2Click", e.what(), __LINE__);
+        Report(e.what());
     }
 }

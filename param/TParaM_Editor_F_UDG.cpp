@@ -86,7 +86,7 @@ void TParaM_Editor_F::cbUDG_SetupChange()
         }
         UDG_Show_Setup(*setup);
     } catch (const std::exception& e) {
-        Report("cbUDG_SetupChange", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -102,7 +102,7 @@ bool TParaM_Editor_F::UDG_Show_Default_Setup(const std::string& name)
         }
         return true;
     } catch (const std::exception& e) {
-        Report("UDG_Show_Default_Setup", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -136,7 +136,7 @@ bool TParaM_Editor_F::UDG_Show_Setup(const CUDG_SETUP& setup)
         if (named >= 0) Select_Item(cbUDG_Setup, named);
         return true;
     } catch (const std::exception& e) {
-        Report("UDG_Show_Setup", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -156,7 +156,7 @@ bool TParaM_Editor_F::UDG_Update_Setup_From_Dlg(const CUDG_SETUP& setup)
         UDG_Show_Setup(*own);
         return true;
     } catch (const std::exception& e) {
-        Report("UDG_Update_Setup_From_Dlg", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -211,7 +211,7 @@ bool TParaM_Editor_F::UDG_Show_Group_To_StringGrid(const CUDG_GROUP* group)
             page->pGridFrame->Set_Font_Size(nFontSizeFactor, Get_DPI_Scale());
         return true;
     } catch (const std::exception& e) {
-        Report("UDG_Show_Group_To_StringGrid", e.what(), __LINE__);
+        Report(e.what());
         return false;
     }
 }
@@ -225,7 +225,7 @@ int32_t TParaM_Editor_F::UDG_Find_Page_Index()
         }
         return -1;
     } catch (const std::exception& e) {
-        Report("UDG_Find_Page_Index", e.what(), __LINE__);
+        Report(e.what());
         return -1;
     }
 }
@@ -243,7 +243,7 @@ ST_GROUP_UI* TParaM_Editor_F::UDG_Find_Page_UI()
         ParaGroupUIList.push_back(page);
         return page;
     } catch (const std::exception& e) {
-        Report("UDG_Find_Page_UI", e.what(), __LINE__);
+        Report(e.what());
         return nullptr;
     }
 }

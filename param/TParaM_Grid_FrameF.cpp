@@ -242,7 +242,7 @@ bool TParaM_Grid_FrameF::Decide_Col_Index()
         Set_Cols(para_grid::Decide_Col_Index(nLayoutMode, dm));
         return true;
     } catch (const std::exception& e) {
-        Log_Failure("Decide_Col_Index", e.what(), __LINE__);
+        Log_Failure(e.what());
         return false;
     }
 }
@@ -295,6 +295,12 @@ void TParaM_Grid_FrameF::Retire()
 {
     bRetired = true;
     setObjectName(QString());
+}
+
+void TParaM_Grid_FrameF::Log_Failure(const std::string& text, const std::source_location& where)
+{
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    Add_Msg_Time(text);
 }
 
 void TParaM_Grid_FrameF::Log_Failure(const char* place, const std::string& text, int line)
@@ -611,7 +617,7 @@ bool TParaM_Grid_FrameF::Lang_Update()
             }
         }
     } catch (const std::exception& e) {
-        Log_Failure("Lang_Update", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return true;
 }
@@ -637,7 +643,7 @@ bool TParaM_Grid_FrameF::Calc_Rect_Range()
         nWriteAllE = a.nWriteAllE;
         Label1->setText(QString::fromStdString(para_grid::Rect_Range_Text(a)));
     } catch (const std::exception& e) {
-        Log_Failure("Calc_Rect_Range", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return true;
 }

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 class CParaM_Item;
@@ -272,6 +273,10 @@ private:
     std::string Desc_Text(int32_t gid, int32_t pid) const;
     void Apply_Font_Color();
     void Axes_Columns(std::vector<int32_t>& stations);
+    // A failure's record under the calling method's own name and the line of the call, and
+    // its line in the message pane.
+    void Log_Failure(const std::string& text, const std::source_location& where = std::source_location::current());
+    // The same for a caller that names the method and line itself.
     void Log_Failure(const char* place, const std::string& text, int line);
 
     void Draw_Cell(int col, int row, QPainter& p, const QRect& rect, int state);

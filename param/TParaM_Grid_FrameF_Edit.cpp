@@ -103,8 +103,7 @@ CParaM_Item* TParaM_Grid_FrameF::Fetct_Current_Selected_Para()
         Label2Click();
         return item;
     } catch (const std::exception& e) {
-        Log_Failure("Fetct_Current_Selected_Para",
-                    std::string("failed to fetch the current parameter! <br><br>") + e.what(), __LINE__);
+        Log_Failure(std::string("failed to fetch the current parameter! <br><br>") + e.what());
         return nullptr;
     }
 }
@@ -355,7 +354,7 @@ void TParaM_Grid_FrameF::InputEdExit()
         if (modified) {
             std::string error;
             if (!Keep_Typed_Text(text, error)) {
-                Log_Failure("InputEdExit", error, __LINE__);
+                Log_Failure(error);
                 return;
             }
         } else if (announced) {
@@ -450,7 +449,7 @@ void TParaM_Grid_FrameF::btnWriteAllAxClick()
     const std::string name =
         nSelGriRow >= 0 && nSelGriRow < strgPara->RowCount() ? strgPara->Cells(0, nSelGriRow).toStdString() : "";
     if (!para_grid::Parse_Para_Name_To_GPID(Upper(name), gid, pid)) {
-        Log_Failure("btnWriteAllAxClick", "No matched parameter!", __LINE__);
+        Log_Failure("No matched parameter!");
         return;
     }
     nSelGid = gid;

@@ -103,7 +103,7 @@ int32_t TParaM_Grid_FrameF::Get_AxisStation_By_Col(int32_t col)
     const int32_t unit_station = pMUnit ? pMUnit->nStationID : -1;
     const int32_t st = para_grid::Get_AxisStation_By_Col(nLayoutMode, col, header, unit_station, &reason);
     if (st < 0 && !reason.empty())
-        Log_Failure("Get_AxisStation_By_Col", "failed to fetch the current parameter! <br><br>" + reason, __LINE__);
+        Log_Failure("failed to fetch the current parameter! <br><br>" + reason);
     return st;
 }
 
@@ -138,7 +138,7 @@ bool TParaM_Grid_FrameF::Parse_Para_RowIdx_From_GPID(int32_t gid, int32_t pid, i
         }
         return true;
     } catch (const std::exception& e) {
-        Log_Failure("Parse_Para_RowIdx_From_GPID", e.what(), __LINE__);
+        Log_Failure(e.what());
         return false;
     }
 }
@@ -158,7 +158,7 @@ bool TParaM_Grid_FrameF::Grid_Set_Value(int32_t station, int32_t gid, int32_t pi
         if (col >= 0 && col < strgPara->ColCount()) strgPara->Set_Cells(col, row, QString::fromStdString(text));
         return true;
     } catch (const std::exception& e) {
-        Log_Failure("Grid_Set_Value", e.what(), __LINE__);
+        Log_Failure(e.what());
         return false;
     }
 }
@@ -186,7 +186,7 @@ bool TParaM_Grid_FrameF::Grid_Set_Value_By_DS(int32_t station, int32_t gid, int3
             strgPara->Set_Cells(nColMark, row, modified ? "*" : "");
         return true;
     } catch (const std::exception& e) {
-        Log_Failure("Grid_Set_Value_By_DS", e.what(), __LINE__);
+        Log_Failure(e.what());
         return false;
     }
 }
@@ -209,7 +209,7 @@ bool TParaM_Grid_FrameF::Grid_Mark_Symbole(int32_t gid, int32_t pid, bool recomp
         strgPara->Set_Cells(nColMark, row, QString::fromStdString(mark));
         return true;
     } catch (const std::exception& e) {
-        Log_Failure("Grid_Mark_Symbole", e.what(), __LINE__);
+        Log_Failure(e.what());
         return false;
     }
 }

@@ -50,12 +50,17 @@ public:
     int line;
 };
 
-[[noreturn]] void Raise(const std::string& text, int line) { throw Handler_Error(text, line); }
+// Raised with the line of the call.
+[[noreturn]] void Raise(const std::string& text, const std::source_location& where = std::source_location::current())
+{
+    throw Handler_Error(text, int(where.line()));
+}
 
-int Line_Of(const std::exception& e, int fallback)
+// The line a handler's failure was raised on; for any other failure the line of the call.
+int Line_Of(const std::exception& e, const std::source_location& where = std::source_location::current())
 {
     const auto* h = dynamic_cast<const Handler_Error*>(&e);
-    return h ? h->line : fallback;
+    return h ? h->line : int(where.line());
 }
 
 // The parameters a helper page sets together: 1 the electronic gear set, 2 the notch
@@ -122,7 +127,7 @@ void TParaM_Grid_FrameF::strgParaSelectCell(int32_t col, int32_t row)
             strgdSelectCell_1G1A(col, row);
         }
     } catch (const std::exception& e) {
-        Log_Failure("strgParaSelectCell", e.what(), Line_Of(e, __LINE__));
+        Log_Failure("strgParaSelectCell", e.what(), Line_Of(e));
     }
 }
 
@@ -132,11 +137,11 @@ void TParaM_Grid_FrameF::strgdSelectCell_1G1A(int32_t col, int32_t row)
         bool read_only = false;
         {
             Set_Scope scope(*this);
-            if (!scope) Raise(Busy_Text, __LINE__);
+            if (!scope) Raise(Busy_Text);
             // A frame whose unit is gone ignores clicks until it is set up again.
             if (!pMUnit) return;
             const CParaM_Item* item = Fetct_Current_Selected_Para();
-            if (!item) Raise("The parameter is NULL!", __LINE__);
+            if (!item) Raise("The parameter is NULL!");
             read_only = item->Is_Read_Only();
         }
         if (Is_Value_Col(col)) {
@@ -161,11 +166,11 @@ void TParaM_Grid_FrameF::strgdSelectCell_1G1A(int32_t col, int32_t row)
         std::string value;
         {
             Set_Scope scope(*this);
-            if (!scope) Raise(Busy_Text, __LINE__);
+            if (!scope) Raise(Busy_Text);
             if (!pMUnit || !pDev) return;
-            if (gid < 0 && !pDev->CMD_enable_hidden_par(station)) Raise("Enable Hidden failed!", __LINE__);
+            if (gid < 0 && !pDev->CMD_enable_hidden_par(station)) Raise("Enable Hidden failed!");
             int32_t read = 0;
-            if (!pDev->PARA_Read_Sync_DS(station, gid, pid, &read, 1)) Raise(pDev->Get_Last_Error(), __LINE__);
+            if (!pDev->PARA_Read_Sync_DS(station, gid, pid, &read, 1)) Raise(pDev->Get_Last_Error());
             bool modified = false;
             value = pDev->PARA_Get_Val_Text(station, gid, pid, modified);
         }
@@ -173,7 +178,7 @@ void TParaM_Grid_FrameF::strgdSelectCell_1G1A(int32_t col, int32_t row)
         Grid_Set_Value(station, gid, pid, value);
         Notify_Para_Changed(station);
     } catch (const std::exception& e) {
-        Log_Failure("strgdSelectCell_1G1A", e.what(), Line_Of(e, __LINE__));
+        Log_Failure("strgdSelectCell_1G1A", e.what(), Line_Of(e));
     }
 }
 
@@ -189,7 +194,7 @@ void TParaM_Grid_FrameF::strgdSelectCell_1GAA(int32_t col, int32_t row)
                 row > 0 && row < strgPara->RowCount() ? Upper(strgPara->Cells(0, row).toStdString()) : std::string();
             int32_t gid = 0, pid = 0;
             std::string reason;
-            if (!para_grid::Parse_Para_Name_To_GPID(name, gid, pid, &reason)) Raise(reason, __LINE__);
+            if (!para_grid::Parse_Para_Name_To_GPID(name, gid, pid, &reason)) Raise(reason);
             nSelGid = gid;
             nSelPid = pid;
         }
@@ -210,10 +215,10 @@ void TParaM_Grid_FrameF::strgdSelectCell_1GAA(int32_t col, int32_t row)
         std::string value, hint;
         {
             Set_Scope scope(*this);
-            if (!scope) Raise(Busy_Text, __LINE__);
+            if (!scope) Raise(Busy_Text);
             if (!pMUnit) return;
             const CParaM_Item* item = Fetct_Current_Selected_Para();
-            if (!item) Raise("The selected parameter is null!", __LINE__);
+            if (!item) Raise("The selected parameter is null!");
             read_only = item->Is_Read_Only();
             value = item->Get_Value_Text();
             const std::string unit = pDev ? pDev->PARA_Get_Unit(nSelUAx, nSelGid, nSelPid) : std::string();
@@ -231,7 +236,7 @@ void TParaM_Grid_FrameF::strgdSelectCell_1GAA(int32_t col, int32_t row)
     } catch (const std::exception& e) {
         // The box only now: the scope has let the set go.
         MyShowMessage(std::string(e.what()) + "<br><br>TParaM_Grid_FrameF::strgdSelectCell_1GAA():#L" +
-                          std::to_string(Line_Of(e, __LINE__)),
+                          std::to_string(Line_Of(e)),
                       "");
     }
 }
@@ -255,7 +260,7 @@ void TParaM_Grid_FrameF::strgParaKeyDown(int key)
         InputEd->setModified(true);
         InputEd->setCursorPosition(int(text.size()));
     } catch (const std::exception& e) {
-        Log_Failure("strgParaKeyDown", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
 }
 
@@ -294,8 +299,7 @@ void TParaM_Grid_FrameF::strgParaMouseMove(int x)
         }
     } catch (const std::exception&) {
         const int code = errno;
-        Log_Failure("strgParaMouseMove",
-                    "fmPara Error! GetLastError()=" + std::to_string(code) + ":" + std::strerror(code), __LINE__);
+        Log_Failure("fmPara Error! GetLastError()=" + std::to_string(code) + ":" + std::strerror(code));
     }
 }
 
@@ -310,7 +314,7 @@ void TParaM_Grid_FrameF::strgParaTopLeftChanged()
         if (nLayoutMode == para_grid::LAYOUT_1GAA || nLayoutMode == para_grid::LAYOUT_UDG_1GAA)
             Grid_Place_WriteAllSame(3, nSelGriRow, read_only);
     } catch (const std::exception& e) {
-        Log_Failure("strgParaTopLeftChanged", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
 }
 
@@ -342,7 +346,7 @@ void TParaM_Grid_FrameF::strgParaDblClick()
         if (col == help_col && row > 0 && col == nColDesc && pDev)
             Help_Get_Para_Page(pDev->DevInf, nSelGid, nSelPid, true);
     } catch (const std::exception& e) {
-        Log_Failure("strgParaDblClick", e.what(), Line_Of(e, __LINE__));
+        Log_Failure("strgParaDblClick", e.what(), Line_Of(e));
     }
 }
 
@@ -351,7 +355,7 @@ void TParaM_Grid_FrameF::strgParaDblClick()
 void TParaM_Grid_FrameF::UI_Open_Para_Helper(int32_t station, int32_t gid, int32_t pid)
 {
     try {
-        if (!pDev) Raise("The device is not found!", __LINE__);
+        if (!pDev) Raise("The device is not found!");
         const bool setting_helper =
             IniCfg::pAppIni && IniCfg::pAppIni->ReadBool("Para_Property", "UseOldParHelper", false);
         int result = mr::None;
@@ -361,7 +365,7 @@ void TParaM_Grid_FrameF::UI_Open_Para_Helper(int32_t station, int32_t gid, int32
         int32_t applied_gid = gid, applied_pid = pid;
         if (setting_helper) {
             QPointer<TParaM_PHelper_F> helper = TParaM_PHelper_F::Of_Device(pDev);
-            if (!helper) Raise("The parameter helper is not found!", __LINE__);
+            if (!helper) Raise("The parameter helper is not found!");
             helper->Set_Worker(pWorker);
             result = helper->Open_Helper(pDev, station, gid, pid);
             if (bRetired) return;
@@ -375,7 +379,7 @@ void TParaM_Grid_FrameF::UI_Open_Para_Helper(int32_t station, int32_t gid, int32
             }
         } else {
             QPointer<TPara_Field_View_F> view = Para_Field_View_F.data();
-            if (!view) Raise("The Parameter Helper is not found!", __LINE__);
+            if (!view) Raise("The Parameter Helper is not found!");
             // A parameter it cannot show it has reported itself.
             if (view->Show_Para_Field(pDev, station, gid, pid)) result = prompt().exec_dialog(*view);
             if (bRetired) return;
@@ -396,13 +400,13 @@ void TParaM_Grid_FrameF::UI_Open_Para_Helper(int32_t station, int32_t gid, int32
         std::string value;
         {
             Set_Scope scope(*this);
-            if (!scope) Raise(Busy_Text, __LINE__);
+            if (!scope) Raise(Busy_Text);
             const CParaM_Item* item = pWorker ? pWorker->Get_Para_By_GPID(station, gid, pid) : nullptr;
             if (item) value = item->Get_Value_Text();
         }
         InputEd->setText(QString::fromStdString(value));
     } catch (const std::exception& e) {
-        Log_Failure("UI_Open_Para_Helper", e.what(), Line_Of(e, __LINE__));
+        Log_Failure("UI_Open_Para_Helper", e.what(), Line_Of(e));
     }
 }
 

@@ -52,6 +52,12 @@ enum Bind_Kind { Bind_Edit = 1, Bind_Box = 2, Bind_Label = 3 };
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+void Log_400(const std::string& text, const std::source_location& where = std::source_location::current())
+{
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::First, where);
+}
+
+// The same for a caller that names the method itself.
 void Log_400(const std::string& text, const char* op, int line)
 {
     ErrMsg::Log_Err(400, text, std::string(CLASS) + op, "", line);
@@ -318,7 +324,7 @@ bool TPara_Wizard_Base_F::Parse_GPID(const QString& name, int32_t& group, int32_
         para_wizard::Parse_GPID(name.toStdString(), group, index);
         return true;
     } catch (const std::exception& e) {
-        Log_400(e.what(), "Parse_GPID", __LINE__);
+        Log_400(e.what());
         strLast_Error = e.what();
         return false;
     }
@@ -401,7 +407,7 @@ int TPara_Wizard_Base_F::UI_Edit_Write_To_Drive(QLineEdit* edit, bool to_drive, 
         if (QLabel* mark = Find_Mark(group, index)) mark->setVisible(pDevice->PARA_Is_Modify_Sync_DS(nStation, group, index));
         return 1;
     } catch (const std::exception& e) {
-        Log_400(e.what(), "UI_Edit_Write_To_Drive", __LINE__);
+        Log_400(e.what());
         strLast_Reason = e.what();
         strLast_Error = Name_Text(group, index) + " : " + e.what();
         return -1;
@@ -531,7 +537,7 @@ int TPara_Wizard_Base_F::UI_Edit_OnClick(QObject* sender)
         if (edit->isEnabled()) edit->setFocus(Qt::MouseFocusReason);
         return 1;
     } catch (const std::exception& e) {
-        Log_400(e.what(), "UI_Edit_OnClick", __LINE__);
+        Log_400(e.what());
         strLast_Error = e.what();
         return -1;
     }
@@ -601,7 +607,7 @@ bool TPara_Wizard_Base_F::Change_Focused_GroupBox(QWidget* group_box)
         pSelected_GroupBox = group_box;
         return true;
     } catch (const std::exception& e) {
-        Log_400(e.what(), "Change_Focused_GroupBox", __LINE__);
+        Log_400(e.what());
         strLast_Error = e.what();
         return false;
     }
@@ -796,7 +802,7 @@ bool TPara_Wizard_Base_F::UI_Img_Load_Picture(QLabel* image, const QString& file
         image->setPixmap(picture);
         return true;
     } catch (const std::exception& e) {
-        Log_400(e.what(), "UI_Img_Load_Picture", __LINE__);
+        Log_400(e.what());
         strLast_Error = e.what();
         return false;
     }

@@ -13,9 +13,9 @@
 
 namespace {
 
-void Log_400(const std::string& text, const char* op, int line)
+void Log_400(const std::string& text, const std::source_location& where = std::source_location::current())
 {
-    ErrMsg::Log_Err(400, text, std::string("TPara_Wizard_Base_F::") + op, "", line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::First, where);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ TPara_Field_View_F* TPara_Wizard_Base_F::Find_Para_View_Form(int32_t axis, int32
             if (view && view->objectName() == name) return view;
         return nullptr;
     } catch (const std::exception& e) {
-        Log_400(e.what(), "Find_Para_View_Form", __LINE__);
+        Log_400(e.what());
         strLast_Error = e.what();
         return nullptr;
     }
@@ -63,7 +63,7 @@ bool TPara_Wizard_Base_F::Create_Para_View(int32_t axis, int32_t group, int32_t 
         view->Layout_Mode_Wizard();
         return true;
     } catch (const std::exception& e) {
-        Log_400(e.what(), "Create_Para_View", __LINE__);
+        Log_400(e.what());
         strLast_Error = e.what();
         return false;
     }
@@ -78,7 +78,7 @@ void TPara_Wizard_Base_F::Free_All_ParaFieldView()
         }
         ParaFieldView_List.clear();
     } catch (const std::exception& e) {
-        Log_400(e.what(), "Free_All_ParaFieldView", __LINE__);
+        Log_400(e.what());
         strLast_Error = e.what();
     }
 }

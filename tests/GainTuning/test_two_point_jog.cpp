@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using gaintuning_test::reg;
 using gaintuning_test::Tuning_Device_Test;
 using V = std::vector<std::string>;
@@ -490,6 +492,41 @@ TEST_F(TwoPointJog, RefusedRunStartAndStopStepsGiveTheirTexts)
         ASSERT_FALSE(w.empty());
         EXPECT_EQ(w.back(), last);
         dev.link->fail_when = nullptr;
+    }
+}
+
+// A failure's record names the variant's class and the failing method, also for a method
+// the variants share, and the line of the failing call.
+TEST_F(TwoPointJog, AFailureRecordNamesTheVariantAndTheMethod)
+{
+    CGAIN_JOG_2_POINT_GTav tav;
+    tav.pDevice = &dev;
+    struct Case {
+        CGAIN_JOG_2_POINT_BASE* variant;
+        std::function<bool()> fail;
+        const char* name;
+    };
+    const Case cases[] = {
+        {&jog, [&] { return jog.Check_Input_Range(); }, "CGAIN_JOG_2_POINT_GVel::Check_Input_Range"},
+        {&tav, [&] { return tav.Check_Input_Range(); }, "CGAIN_JOG_2_POINT_GTav::Check_Input_Range"},
+        {&jog,
+         [&] {
+             Take_Points(0, 100);
+             Refuse(3, 4, 0);
+             return jog.Write_Gain_Jog_2_Point_Stop();
+         },
+         "CGAIN_JOG_2_POINT_GVel::Write_Gain_Jog_2_Point_Stop"},
+    };
+    for (const Case& c : cases) {
+        testsupport::Log_Capture log;
+        EXPECT_FALSE(c.fail());
+        dev.link->fail_when = nullptr;
+        const V records = log.entries_starting({"(404)"});
+        ASSERT_EQ(records.size(), 1u) << c.name;
+        const std::string head = "(404): " + c.variant->sErrText + " ::" + c.name + " in #L";
+        ASSERT_EQ(records[0].rfind(head, 0), 0u) << records[0];
+        const std::string line = records[0].substr(head.size());
+        EXPECT_TRUE(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) << records[0];
     }
 }
 

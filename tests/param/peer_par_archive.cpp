@@ -122,6 +122,32 @@ TEST_F(ParScp, AnArchiveWithTheParameterPartOnly)
     EXPECT_FALSE(pane_texts(ui_).empty());
 }
 
+// A missing part is refused under the extracting operation's name, in the error record
+// and in the message pane alike.
+TEST_F(ParScp, AMissingPartIsRefusedUnderTheOperationsName)
+{
+    struct Case {
+        const char* archive;
+        const char* present;
+        int part;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"par_part.parscp", "parTemp.par", 1, "scpTemp.scp"},
+        {"scp_part.parscp", "scpTemp.scp", 0, "parTemp.par"},
+    };
+    for (const Case& c : cases) {
+        const fs::path a = pack(c.archive, {{c.present, "x"}});
+        Log_Capture log;
+        EXPECT_EQ(File_API::ExtractParScpFile(a.string(), c.part), "0");
+        const std::string text = std::string("the archive holds no ") + c.missing + "!";
+        EXPECT_EQ(log.errors(), std::vector<std::string>{"(400): " + text + " File_API::ExtractParScpFile"});
+        const std::vector<std::string> pane = pane_texts(ui_);
+        ASSERT_FALSE(pane.empty()) << c.archive;
+        EXPECT_EQ(pane.back(), "[Error!] File_API::ExtractParScpFile: " + text);
+    }
+}
+
 TEST_F(ParScp, RefusedArchivesGiveZero)
 {
     app_->WriteString("ParScp", "Member_Size_Cap", "1000");

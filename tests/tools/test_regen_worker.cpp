@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -624,6 +625,53 @@ TEST_F(RegenFlow, RefusedRecordingsFailWithTheirMessages)
     Regenerative_Worker m;
     EXPECT_FALSE(calc(m, {good, (dir / "nothing.parscp").string(), good}));
     EXPECT_EQ(m.ScpList.size(), 1u);
+}
+
+// A failure's trace line names the method that failed and the line of its call.
+TEST_F(RegenFlow, AFailureTracesTheFailingMethodAndItsLine)
+{
+    struct Case {
+        const char* file;
+        std::function<void(Regenerative_Worker&)> run;
+        std::vector<std::string> heads;   // each followed by the line's digits only
+    };
+    const Case cases[] = {
+        {"no_device.ini",
+         [](Regenerative_Worker& w) {
+             w.Reset_Worker();
+             w.Add_File("x.scp");
+             EXPECT_FALSE(w.Start_Calc_Action());
+         },
+         {"ERR: No device is set!:Regenerative_Worker::Start_Calc_Action():#L",
+          "ERR: No device is set!:Regenerative_Worker::Start_Calc_Action():#L"}},
+        {"no_axis.ini",
+         [](Regenerative_Worker& w) {
+             w.Get_Axis_Info(2);
+             EXPECT_EQ(w.Calc_Regenerative(), 0);
+         },
+         {"ERR: Failed to create sum array of Joules!:Regenerative_Worker::Create_Sum_Joules_Array():#L",
+          "ERR: Failed to create sum array of Joules!:Regenerative_Worker::Calc_Regenerative():#L"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path log = dir / c.file;
+        Rege_Debug_Log().Start_Log(log.string());
+        {
+            Regenerative_Worker w;
+            c.run(w);
+        }
+        Rege_Debug_Log().Close_File();
+        std::vector<std::string> failures;
+        std::istringstream is(testsupport::read_bytes(log));
+        for (std::string line; std::getline(is, line);)
+            if (const size_t at = line.find("ERR: "); at != std::string::npos) failures.push_back(line.substr(at));
+        ASSERT_EQ(failures.size(), c.heads.size()) << c.file;
+        for (size_t i = 0; i < failures.size(); ++i) {
+            ASSERT_EQ(failures[i].rfind(c.heads[i], 0), 0u) << failures[i];
+            const std::string digits = failures[i].substr(c.heads[i].size());
+            EXPECT_TRUE(!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
+                << failures[i];
+        }
+    }
 }
 
 TEST_F(RegenFlow, AlignmentCutsEveryAxisToTheShortestRange)

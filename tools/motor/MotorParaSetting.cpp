@@ -45,10 +45,10 @@ void MotorParaSetting::Add_Log_Text(const std::string& text)
     if (pLogList) pLogList(text);
 }
 
-bool MotorParaSetting::Fail(const std::string& text, const char* op, int line)
+bool MotorParaSetting::Fail(const std::string& text, const std::source_location& where)
 {
     strLastError = text;
-    ErrMsg::Log_Err(400, text, "", std::string("MotorParaSetting::") + op, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
     return false;
 }
 
@@ -112,7 +112,7 @@ bool MotorParaSetting::ReadMotorParaConfig()
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "ReadMotorParaConfig", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -149,7 +149,7 @@ bool MotorParaSetting::ReadMotorPara()
         Add_Log_Text(fmt_mon("173", nMon173_Resolution));
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "ReadMotorPara", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -164,7 +164,7 @@ bool MotorParaSetting::Write_Jog_Speed(int32_t speed)
         if (!pDev || !pDev->CMD_write_jog_speed(nAxis, speed)) raise("write jog speed failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "Write_Jog_Speed", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -178,7 +178,7 @@ bool MotorParaSetting::WriteMotorType()
         if (!pDev->CMD_write_para(nAxis, -3, 0, v)) raise(pDev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "WriteMotorType", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -191,7 +191,7 @@ bool MotorParaSetting::WriteIsThirdPartyMotorPara()
         if (!pDev->CMD_write_para_N(nAxis, -3, 13, 1, &one)) raise(pDev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "WriteIsThirdPartyMotorPara", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -205,7 +205,7 @@ bool MotorParaSetting::WriteTemperatureDetecPara()
             if (!pDev->CMD_write_para(nAxis, -3, 24, raw32(Items[PM_024]))) raise(pDev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "WriteTemperatureDetecPara", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -229,7 +229,7 @@ bool MotorParaSetting::WriteRotatePara()
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "WriteRotatePara", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -241,7 +241,7 @@ bool MotorParaSetting::WriteLinearPara()
             if (!pDev->CMD_write_para(nAxis, -3, kIds[p].index, raw32(Items[p]))) raise(pDev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "WriteLinearPara", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -264,7 +264,7 @@ bool MotorParaSetting::WriteFeedbackPara()
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "WriteFeedbackPara", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -276,7 +276,7 @@ bool MotorParaSetting::WriteFeedbackPara_Opt()
         if (!pDev->CMD_write_para_N(nAxis, -3, 9, 1, &v)) raise(pDev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "WriteFeedbackPara_Opt", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -295,7 +295,7 @@ bool MotorParaSetting::WriteResolutionPara()
         if (Is_Linear_Motor_Type()) write(PM_045, "Write PM.45=");
         return true;
     } catch (const platform::app_error& e) {
-        Fail(e.what(), "WriteResolutionPara", __LINE__);
+        Fail(e.what());
         Add_Log_Text(std::string("Error : ") + e.what());
         return false;
     }
@@ -311,7 +311,7 @@ bool MotorParaSetting::WriteIdentifyPara(int32_t value)
         if (!pDev->CMD_write_para_N(nAxis, -3, 1, 1, &value)) raise(pDev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "WriteIdentifyPara", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -336,7 +336,7 @@ bool MotorParaSetting::Enable_Motor_IdentifyTuning()
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "Enable_Motor_IdentifyTuning", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -351,7 +351,7 @@ bool MotorParaSetting::Disable_Motor_IdentifyTuning()
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "Disable_Motor_IdentifyTuning", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -363,9 +363,9 @@ bool MotorParaSetting::Setup_IM_Motor_Para_List()
         if (!Read_Paras_From_Device()) raise("Read all paras' config. failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "Setup_IM_Motor_Para_List", __LINE__);
+        return Fail(e.what());
     } catch (const std::exception&) {
-        return Fail("UNKE", "Setup_IM_Motor_Para_List", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -379,8 +379,8 @@ bool MotorParaSetting::ReadIMPara()
             if (CParaM_Item* it = Get_Para_By_GPID(-3, i)) it->Set_Value(v[i - 64]);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "ReadIMPara", __LINE__);
+        return Fail(e.what());
     } catch (const std::exception&) {
-        return Fail("UNKE", "ReadIMPara", __LINE__);
+        return Fail("UNKE");
     }
 }

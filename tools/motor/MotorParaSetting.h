@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 
 class DEVICE_CMD;
@@ -144,7 +145,8 @@ public:
 private:
     bool Is_Online() const;
     int Config_Format() const;
-    bool Fail(const std::string& text, const char* op, int line);
+    // The failure idiom under the calling method's own name and the line of the call.
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     // The PM-group write-enable command: the shared PM write code to P2.008.
     void Enable_PM_Write();
 

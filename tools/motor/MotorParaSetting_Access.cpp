@@ -54,7 +54,7 @@ bool MotorParaSetting::Set_PM040_Value(double value)
     try {
         return Set_Real(Items[PM_040], value);
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "Set_PM040_Value", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -128,6 +128,6 @@ bool MotorParaSetting::SetAndWriteHallSenser(bool has_hall_sensor)
         ErrMsg::Log_Trace("HallSensor Set PM.003.Y=" + std::to_string(w));
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "SetAndWriteHallSenser", __LINE__);
+        return Fail(e.what());
     }
 }

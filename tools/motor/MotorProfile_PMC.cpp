@@ -58,6 +58,14 @@ std::string h3_name(int index)
 
 } // namespace
 
+bool MotorProfile_PMC::Fail(const std::string& text, const std::source_location& where)
+{
+    ErrMsg::Last_Err_Text = text;
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    Add_Msg_Time(text);
+    return false;
+}
+
 bool MotorProfile_PMC::Fail(const std::string& text, const char* op, int line)
 {
     ErrMsg::Last_Err_Text = text;
@@ -93,7 +101,7 @@ bool MotorProfile_PMC::Read_Paras_From_Device(DEVICE_MODULE* d, int axis, int se
         s.bReady = true;
         return true;
     } catch (const std::exception& e) {
-        return Fail(e.what(), "Read_Paras_From_Device", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -176,7 +184,7 @@ bool MotorProfile_PMC::Save_As_PMC_File(const std::string& path)
         if (!platform::write_whole_file(path, PMC_Document_Text(), &error)) raise(error);
         return true;
     } catch (const std::exception& e) {
-        return Fail(e.what(), "Save_As_PMC_File", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -243,7 +251,7 @@ bool MotorProfile_PMC::Load_From_PMC_File(const std::string& path)
         return true;
     } catch (const std::exception& e) {
         Set2.bReady = false;
-        return Fail(e.what(), "Load_From_PMC_File", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -258,7 +266,7 @@ bool MotorProfile_PMC::Get_Value(int set, int group, int index, int32_t& value)
         value = s.PM[size_t(index)];
         return true;
     } catch (const std::exception& e) {
-        return Fail(e.what(), "Get_Value", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -271,7 +279,7 @@ std::string MotorProfile_PMC::Get_Value_Text(DEVICE_MODULE* d, int set, int grou
         if (!d) raise("Device object pointer is null!");
         return d->Get_Para_Short_Text(nAxis, -3, index, s.PM[size_t(index)]);
     } catch (const std::exception& e) {
-        Fail(e.what(), "Get_Value_Text", __LINE__);
+        Fail(e.what());
         return "---";
     }
 }

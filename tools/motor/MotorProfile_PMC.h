@@ -10,6 +10,7 @@
 // written whole or not at all.
 #pragma once
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
 private:
     void Parse_PMC_Text(const std::string& bytes);   // raises the refusal
     bool Write_Paras(DEVICE_MODULE* device, int axis, int first, int last, const char* op);
+    // The failure idiom under the calling method's own name and the line of the call.
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
+    // The same for a caller that names the method itself.
     bool Fail(const std::string& text, const char* op, int line);
 
     int32_t nAxis = 0;

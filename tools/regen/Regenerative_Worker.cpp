@@ -4,6 +4,7 @@
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "app/ErrMsg.h"
 #include "app/Str_Utils.h"
 #include "param/File_API.h"
 #include "platform/Clock.h"
@@ -204,11 +205,12 @@ void Regenerative_Worker::Dump_Worker_Info(const std::string& prefix) const
         RegeScpAxisInfList[i]->Dump_Info("  RegeAx." + std::to_string(i) + " ===>:");
 }
 
-void Regenerative_Worker::Record_Failure(const std::string& message, const char* where, int line)
+void Regenerative_Worker::Record_Failure(const std::string& message, const std::source_location& where)
 {
     sLastError = message;
     RltInfList.push_back("ERR: " + message);
-    Rege_Trace("ERR: " + message + ":" + where + "():#L" + std::to_string(line));
+    Rege_Trace("ERR: " + message + ":" + std::string(ErrMsg::Function_Name(where.function_name())) + "():#L" +
+               std::to_string(where.line()));
 }
 
 bool Regenerative_Worker::Start_Calc_Action()
@@ -224,7 +226,7 @@ bool Regenerative_Worker::Start_Calc_Action()
         dSum_Of_DM_EC = 0.0;
         // Without a device the recordings could not be bound to the drive they came from.
         if (!pDevice) {
-            Record_Failure("No device is set!", kName, __LINE__);
+            Record_Failure("No device is set!");
             throw platform::app_error(sLastError);
         }
         bool ok = Create_Scope_Worker() && Parse_Scope_CH() && Parse_Device_Attributes();
@@ -242,7 +244,7 @@ bool Regenerative_Worker::Start_Calc_Action()
         Rege_Trace(std::string("Leave:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         return false;
     }
 }
@@ -264,7 +266,7 @@ bool Regenerative_Worker::Create_Scope_Worker()
         Rege_Trace(std::string("Leave:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         return false;
     }
 }

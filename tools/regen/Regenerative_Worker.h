@@ -8,6 +8,7 @@
 // The worker runs on the user-interface thread, one calculation at a time.
 #pragma once
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,9 @@ public:
     static constexpr int32_t kMaxAxisNumber = 99;
 
 private:
-    // The common failure record of every step.
-    void Record_Failure(const std::string& message, const char* where, int line);
+    // The common failure record of every step, naming the calling method and the line of
+    // the call.
+    void Record_Failure(const std::string& message,
+                        const std::source_location& where = std::source_location::current());
     int32_t nSum_Joules_Size = 0;   // the points of pSum_Joules
 };

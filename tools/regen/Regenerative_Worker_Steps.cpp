@@ -245,7 +245,7 @@ bool Regenerative_Worker::Parse_Scope_CH()
         Rege_Trace(std::string("Leave:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         return false;
     }
 }
@@ -315,7 +315,7 @@ bool Regenerative_Worker::Parse_Device_Attributes()
         Rege_Trace(std::string("Leave OK:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         Rege_Trace(std::string("Leave FAIL:") + kName);
         return false;
     }
@@ -376,7 +376,7 @@ bool Regenerative_Worker::Align_CH_Data()
         Rege_Trace(std::string("Leave:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         return false;
     }
 }
@@ -396,7 +396,7 @@ bool Regenerative_Worker::Check_Setup_Ready_Before_Calc()
         Rege_Trace(std::string("Leave OK:") + kName);
         return true;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         Rege_Trace(std::string("Leave FAIL:") + kName);
         return false;
     }
@@ -430,7 +430,7 @@ int32_t Regenerative_Worker::Create_Sum_Joules_Array()
         nSum_Joules_Size = n;
         return n;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), "Regenerative_Worker::Create_Sum_Joules_Array", __LINE__);
+        Record_Failure(e.what());
         return -1;
     }
 }
@@ -545,7 +545,7 @@ int Regenerative_Worker::Calc_Regenerative()
         Rege_Trace(std::string("Leave:") + kName);
         return 1;
     } catch (const platform::app_error& e) {
-        Record_Failure(e.what(), kName, __LINE__);
+        Record_Failure(e.what());
         return 0;
     }
 }

@@ -146,6 +146,29 @@ TEST_F(PrStatementWindow, ARefusedEditLeavesStatementImageAndGridAsTheyWere)
     EXPECT_EQ(w->sgOperatorExpressionGrid->rowCount(), 2);
 }
 
+// The message pane's report of a failed rebuild names the editor's method that failed and
+// the line of the report.
+TEST_F(PrStatementWindow, AFailedRebuildIsReportedUnderTheFailingMethod)
+{
+    put_path(4, 0x0B, 0);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 4);
+    Click_Cell(w, 1, 1);
+    Type_Into(w->cmbOpC, "Arr[*]");
+    press(w->btnStatementIfNext);
+    const size_t lines = rec.pane_lines().size();
+    Type_Into(w->cmbIfOpBType, "Px.xxx");
+    ASSERT_GT(rec.pane_lines().size(), lines);
+    const std::string line = rec.pane_lines().back();
+    const std::string tail = " in [Motion/PrMode]::TPrMode_F::GuiToStatements #Line";
+    const size_t at = line.rfind(tail);
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_NE(line.find("LogErr: "), std::string::npos) << line;
+    const std::string digits = line.substr(at + tail.size());
+    EXPECT_TRUE(!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) << line;
+}
+
 TEST_F(PrStatementWindow, RowsMoveByDragAndByTheMoveMenuAndAConstantDivisorOfZeroIsRed)
 {
     put_path(4, 0x0B, 0);
