@@ -132,16 +132,15 @@ std::string BASE_COMM::Get_RX_OG_Text()
 
 void BASE_COMM::Debug_Print_Msg(const std::string& text)
 {
-    const char* where = "BASE_COMM::Debug_Print_Msg";
     char b[300];
-    ErrMsg::Log_Err(200, ("==== BASE_COMM :" + text).substr(0, 299), "", where, __LINE__);
+    ErrMsg::Log_Err(200, ("==== BASE_COMM :" + text).substr(0, 299), ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b, "    nComType=%d, bRTU_Mode=%d, bOpen=%d,  ", nComType, bRTU_Mode ? 1 : 0,
                   bOpen ? 1 : 0);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
-    ErrMsg::Log_Err(200, ("    " + ComInf.Get_Info_Text("")).substr(0, 299), "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
+    ErrMsg::Log_Err(200, ("    " + ComInf.Get_Info_Text("")).substr(0, 299), ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b, "    nNowRetry=%d, nMaxRetry=%d, MB_Recv_Empty_Cnt=%d", nNowRetry, nMaxRetry,
                   MB_Recv_Empty_Cnt);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     int rx_og = 0;
     {
         std::lock_guard lk(RX_OG_Lock);
@@ -149,12 +148,12 @@ void BASE_COMM::Debug_Print_Msg(const std::string& text)
     }
     std::snprintf(b, sizeof b, "    TX_MB_Size=%d, RX_MB_Size=%d, TX_OG_Size=%d, RX_OG_Size=%d", TX_MB_Size,
                   RX_MB_Size.load(), TX_OG_Size, rx_og);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b, "    bEnableLogTxRx=%d, bEnableTest=%d, bEnableDebugPrint=%d, RX_OG_Size=%d",
                   bEnableLogTxRx ? 1 : 0, bEnableTest ? 1 : 0, bEnableDebugPrint ? 1 : 0, rx_og);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b, "    nErr_COM=%d, MB_Funt_Err=%d", nErr_COM.load(), MB_Funt_Err);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
 }
 
 // ---- scope stream ----

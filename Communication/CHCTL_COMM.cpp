@@ -348,22 +348,21 @@ void CHCTL_COMM::Reset_Scope_Stream()
 void CHCTL_COMM::Debug_Print_Msg(const std::string& tag)
 {
     BASE_COMM::Debug_Print_Msg("( from HCTL) ");
-    const char* where = "CHCTL_COMM::Debug_Print_Msg";
     char b[300];
-    ErrMsg::Log_Err(200, ("==== CHCTL_COMM :" + tag).substr(0, 299), "", where, __LINE__);
+    ErrMsg::Log_Err(200, ("==== CHCTL_COMM :" + tag).substr(0, 299), ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b,
                   "    pTH=%d, nThreadCmd=%d, bComThreadRunning=%d, bWriteOperationFaile=%d, bReadOperationFail=%d",
                   pTH ? 1 : 0, nThreadCmd.load(), bComThreadRunning ? 1 : 0, bWriteOperationFaile ? 1 : 0,
                   bReadOperationFail ? 1 : 0);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b,
                   "    nRead_Timeout=%d, nWrite_Timeout=%d, nReadN_ConsecutiveFailCnt=%d, nWriteN_ConsecutiveFailCnt=%d",
                   nRead_Timeout, nWrite_Timeout, nReadN_ConsecutiveFailCnt, nWriteN_ConsecutiveFailCnt);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     if (pTH) {
         std::snprintf(b, sizeof b, "    pTH::Suspended=%d, Started=%d,   ", pTH->suspended() ? 1 : 0,
                       pTH->thrd_status.load() != 0 ? 1 : 0);
-        ErrMsg::Log_Err(200, b, "", where, __LINE__);
+        ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     }
 }
 

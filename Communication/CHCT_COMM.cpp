@@ -911,14 +911,13 @@ bool CHCT_COMM::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
 void CHCT_COMM::Debug_Print_Msg(const std::string& tag)
 {
     BASE_COMM::Debug_Print_Msg("( from HCT) ");
-    const char* where = "CHCT_COMM::Debug_Print_Msg";
     char b[300];
-    ErrMsg::Log_Err(200, ("==== CHCT_COMM :" + tag).substr(0, 299), "", where, __LINE__);
+    ErrMsg::Log_Err(200, ("==== CHCT_COMM :" + tag).substr(0, 299), ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b,
                   "    pTH=%d, nThreadCmd=%d, bComThreadRunning=%d, bWriteOperationFaile=%d, bReadOperationFail=%d",
                   pTH ? 1 : 0, nThreadCmd.load(), bComThreadRunning ? 1 : 0, bWriteOperationFaile ? 1 : 0,
                   bReadOperationFail ? 1 : 0);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b, "    nRead_Timeout=%d, nWrite_Timeout=%d ", nRead_Timeout, nWrite_Timeout);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
 }

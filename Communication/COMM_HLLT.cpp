@@ -169,20 +169,18 @@ void COMM_HLLT::Set_Cmd_Timeout(int read_ms, int write_ms)
 void COMM_HLLT::Debug_Print_Msg(const std::string& tag)
 {
     CHCTL_COMM::Debug_Print_Msg("( from HLLT) ");
-    const char* where = "COMM_HLLT::Debug_Print_Msg";
-    ErrMsg::Log_Err(200, ("==== CHLLT_COMM :" + tag).substr(0, 299), "", where, __LINE__);
+    ErrMsg::Log_Err(200, ("==== CHLLT_COMM :" + tag).substr(0, 299), ErrMsg::Name_At::Second);
     char b[100];
     std::snprintf(b, sizeof b, "    pScopeDecoder=%d,  ", Get_Scope_Decoder() ? 1 : 0);
-    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
 }
 
 // ---------------- receive loop ----------------
 void COMM_HLLT::Com_Thread_Start()
 {
-    const char* where = "COMM_HLLT::Com_Thread_Start";
     try {
         ErrMsg::Log_Trace("MMCOM HLLT Com_Thread_Start()");
-        ErrMsg::Log_Err(200, "Enter", "", where, __LINE__);
+        ErrMsg::Log_Err(200, "Enter", ErrMsg::Name_At::Second);
         uint32_t last_data = platform::tick_count();
         nFatalErrType = 0;
         bComThreadRunning = true;
@@ -208,7 +206,7 @@ void COMM_HLLT::Com_Thread_Start()
             }
             const uint32_t now = platform::tick_count();
             if (nScopeRun == 1 && now - last_data > 3000) {
-                ErrMsg::Log_Err(100, "HLLT No Scope data coming over 3 seconds! ", "", where, __LINE__);
+                ErrMsg::Log_Err(100, "HLLT No Scope data coming over 3 seconds! ", ErrMsg::Name_At::Second);
                 last_data = now;
                 Notify_Scope_No_Data();
             }
@@ -235,7 +233,7 @@ void COMM_HLLT::Com_Thread_Start()
             }
         }
         bComThreadRunning = false;
-        ErrMsg::Log_Err(100, "MMCOM   (244) HLLT thread loop end! processing ending start..", "", where, __LINE__);
+        ErrMsg::Log_Err(100, "MMCOM   (244) HLLT thread loop end! processing ending start..", ErrMsg::Name_At::Second);
         {
             std::lock_guard lk(hand_m_);
             bOpen = false;
@@ -250,7 +248,7 @@ void COMM_HLLT::Com_Thread_Start()
             ErrMsg::Log_Trace("MMCOM   (444) HLLT FatalError occurs : call Close_Com_Self() done,  nFatalErrType=" +
                               num(f));
         }
-        ErrMsg::Log_Err(200, "MMCOM   HLLT thread over;", "", where, __LINE__);
+        ErrMsg::Log_Err(200, "MMCOM   HLLT thread over;", ErrMsg::Name_At::Second);
         if (hThread_End_Event) hThread_End_Event->set();
     } catch (const std::exception& e) {
         bOpen = false;
@@ -258,7 +256,7 @@ void COMM_HLLT::Com_Thread_Start()
         nFatalErrType = 5304401;
         ErrMsg::Log_Trace("(444) HLLT FatalError 1102!");
         Close_Com_Self(5304401);
-        ErrMsg::Log_Err(400, e.what(), "", where, __LINE__);
+        ErrMsg::Log_Err(400, e.what(), ErrMsg::Name_At::Second);
         Post_Main_Msg(COMM_MAIN_WRITE_ERROR, 99);
         if (hThread_End_Event) hThread_End_Event->set();
     }

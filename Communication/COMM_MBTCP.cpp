@@ -87,7 +87,7 @@ bool COMM_MBTCP::InitCom_TCP(const std::string& ip, int tcp_port)
 {
     const char* where = "COMM_MBTCP::InitCom_TCP";
     try {
-        ErrMsg::Log_Err(200, "Enter ", "", where, __LINE__);
+        ErrMsg::Log_Err(200, "Enter ", ErrMsg::Name_At::Second);
         bOpen = false;
         sLocal_IP.clear();
         sServer_IP = ip;
@@ -98,7 +98,7 @@ bool COMM_MBTCP::InitCom_TCP(const std::string& ip, int tcp_port)
             throw platform::app_error("int TCP socket failed!");
         Link_Opened();
         bOpen = true;
-        ErrMsg::Log_Err(200, "Leave ", "", where, __LINE__);
+        ErrMsg::Log_Err(200, "Leave ", ErrMsg::Name_At::Second);
         return true;
     } catch (const std::exception& e) {
         CloseCom();
@@ -114,11 +114,11 @@ bool COMM_MBTCP::CloseCom()
 {
     const char* where = "COMM_MBTCP::CloseCom";
     try {
-        ErrMsg::Log_Err(200, "Enter ", "", where, __LINE__);
+        ErrMsg::Log_Err(200, "Enter ", ErrMsg::Name_At::Second);
         aTCP.CloseTcp();
         bOpen = false;
         ErrMsg::Log_Trace("MBTCP closed successfully!");
-        ErrMsg::Log_Err(200, "Leave ", "", where, __LINE__);
+        ErrMsg::Log_Err(200, "Leave ", ErrMsg::Name_At::Second);
         return true;
     } catch (...) {
         log400(where, "UNKE");
@@ -152,7 +152,7 @@ bool COMM_MBTCP::Send_Request(int n)
         if (r == 0 || r == n + 6) return true;
         Set_Lost_Reason(r < 0 ? Tcp_Lost_Reason(r) : "A request went out only in part: the connection is dropped");
         Close_Com_Self(7302401);
-        ErrMsg::Log_Err(404, "TCP Send failed!:  result is =" + num(r), "", where, __LINE__);
+        ErrMsg::Log_Err(404, "TCP Send failed!:  result is =" + num(r), ErrMsg::Name_At::Second);
         throw platform::app_error("Socket send error!");
     } catch (const std::exception& e) {
         log400(where, e.what());
@@ -183,7 +183,7 @@ bool COMM_MBTCP::Receive_Response(int& length)
             if (r < 0) {
                 Set_Lost_Reason(Tcp_Lost_Reason(r));
                 Close_Com_Self(7303401);
-                ErrMsg::Log_Err(404, "TCP Recv failed!:  result is Error! " + num(r), "", where, __LINE__);
+                ErrMsg::Log_Err(404, "TCP Recv failed!:  result is Error! " + num(r), ErrMsg::Name_At::Second);
             }
             throw platform::app_error("Socket received size is 0!");
         }
@@ -487,7 +487,7 @@ bool COMM_MBTCP::Send_Raw_Data(int n, const uint8_t* bytes)
         }
         // A negative result, or bytes sent only in part: the connection is lost.
         Close_Com_Self(7300401);
-        ErrMsg::Log_Err(404, "TCP Send failed!:  result is =" + num(r), "", where, __LINE__);
+        ErrMsg::Log_Err(404, "TCP Send failed!:  result is =" + num(r), ErrMsg::Name_At::Second);
         nErr_COM = 73003997;
         log400(where, "MBTCP ERR#73003997 : Sending raw data failed!");
         return false;

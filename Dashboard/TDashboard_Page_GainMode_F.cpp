@@ -35,6 +35,12 @@ namespace {
 
 const char* const gm_kCls = "TDashboard_Page_GainMode_F";
 
+void gm_log_400(const std::string& text, const std::source_location& where = std::source_location::current())
+{
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+}
+
+// The same for a caller that names the handler itself (a lambda).
 void gm_log_400(const std::string& text, const char* method, int line)
 {
     ErrMsg::Log_Err(400, text, "", std::string(gm_kCls) + "::" + method, line);
@@ -174,7 +180,7 @@ bool TDashboard_Page_GainMode_F::Set_Acive_AXID(int axis)
         Read_Para_Storage();
         return true;
     } catch (const std::exception& e) {
-        gm_log_400(e.what(), "Set_Acive_AXID", __LINE__);
+        gm_log_400(e.what());
         Add_Msg_Time(e.what());
     }
     return false;
@@ -186,7 +192,7 @@ void TDashboard_Page_GainMode_F::Lang_Update()
         IniCfg_Caption::LoadCaption(this, "Gain_Jog_Vel_F");
         IniCfg_Caption::LoadCaption(this, "Dashboard_Page_GainMode_F");
     } catch (const std::exception& e) {
-        gm_log_400(e.what(), "Lang_Update", __LINE__);
+        gm_log_400(e.what());
         Add_Msg_Time(e.what());
     }
 }
@@ -219,7 +225,7 @@ bool TDashboard_Page_GainMode_F::Read_Para_Storage()
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = e.what();
-        gm_log_400(e.what(), "Read_Para_Storage", __LINE__);
+        gm_log_400(e.what());
         Add_Msg_Time(e.what());
     }
     return false;
@@ -253,10 +259,10 @@ void TDashboard_Page_GainMode_F::UI_Update()
 }
 
 // ---------------- the response level ----------------
-void TDashboard_Page_GainMode_F::Level_Failure(const std::string& text, const char* method, int line)
+void TDashboard_Page_GainMode_F::Level_Failure(const std::string& text, const std::source_location& where)
 {
     ErrMsg::Last_Err_Text = text;
-    gm_log_400(text, method, line);
+    gm_log_400(text, where);
     Add_Msg_Time(text);
 }
 
@@ -290,7 +296,7 @@ void TDashboard_Page_GainMode_F::bbtnFreqResDecClick()
         bInFreqResDec = false;
     } catch (const std::exception& e) {
         bInFreqResDec = false;
-        Level_Failure(e.what(), "bbtnFreqResDecClick", __LINE__);
+        Level_Failure(e.what());
     }
 }
 
@@ -324,7 +330,7 @@ void TDashboard_Page_GainMode_F::bbtnFreqResIncClick()
         bInFreqResInc = false;
     } catch (const std::exception& e) {
         bInFreqResInc = false;
-        Level_Failure(e.what(), "bbtnFreqResIncClick", __LINE__);
+        Level_Failure(e.what());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 class DEVICE_APP;
@@ -84,5 +85,5 @@ protected:
 private:
     void Build_Form();
     bool On_Line() const;
-    void Level_Failure(const std::string& text, const char* method, int line);
+    void Level_Failure(const std::string& text, const std::source_location& where = std::source_location::current());
 };

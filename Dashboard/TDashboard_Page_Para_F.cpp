@@ -26,7 +26,6 @@
 namespace {
 
 const char* const pp_kSec = "Dashboard_Page_Para_F";
-const char* const pp_kCls = "TDashboard_Page_Para_F";
 const char* const pp_kShowFailed = "Failed to show the parameter group";
 const char* const pp_kStationFailed = "Getting device station failed!";
 
@@ -109,11 +108,12 @@ bool TDashboard_Page_Para_F::On_Line() const
 
 CParaM_Worker* TDashboard_Page_Para_F::Worker() const { return pDevice ? pDevice->Get_ParaM_Worker() : nullptr; }
 
-void TDashboard_Page_Para_F::Report(const std::string& text, const char* method, int line)
+void TDashboard_Page_Para_F::Report(const std::string& text, const std::source_location& where)
 {
-    const std::string where = std::string(pp_kCls) + "::" + method;
-    ErrMsg::Log_Err(400, text, "", where, line);
-    Add_Msg_Time(text + where + "():#L" + std::to_string(line));
+    const std::string name(ErrMsg::Function_Name(where.function_name()));
+    const int line = static_cast<int>(where.line());
+    ErrMsg::Log_Err(400, text, "", name, line);
+    Add_Msg_Time(text + name + "():#L" + std::to_string(line));
 }
 
 int TDashboard_Page_Para_F::Group_Kind() const
@@ -149,7 +149,7 @@ bool TDashboard_Page_Para_F::Setup_Linked_Objects(DEVICE_APP* device, CParaM_Wor
         btnRefreshClick();
         return true;
     } catch (const std::exception& e) {
-        Report(e.what(), "Setup_Linked_Objects", __LINE__);
+        Report(e.what());
     }
     return false;
 }
@@ -178,7 +178,7 @@ bool TDashboard_Page_Para_F::Load_Para_Grid_Form()
         }
         return true;
     } catch (const std::exception& e) {
-        Report(e.what(), "Load_Para_Grid_Form", __LINE__);
+        Report(e.what());
     }
     return false;
 }
@@ -205,7 +205,7 @@ bool TDashboard_Page_Para_F::Setup_Para_Group_List()
         cbxUDG_Setup->setCurrentIndex(0);
         return true;
     } catch (const std::exception& e) {
-        Report(e.what(), "Setup_Para_Group_List", __LINE__);
+        Report(e.what());
     }
     return false;
 }
@@ -343,7 +343,7 @@ void TDashboard_Page_Para_F::cbxUDG_SetupChange()
         for (const CUDG_GROUP& g : UDG_Setup.paraGroupList)
             cbxUDG_GRP_List->addItem(QString::fromStdString(g.strGroupCaption));
     } catch (const std::exception& e) {
-        Report(e.what(), "cbxUDG_SetupChange", __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
     }
 }
@@ -354,7 +354,7 @@ void TDashboard_Page_Para_F::cbxUDG_GRP_ListChange()
         Set_Group_Kind(1);
         Show_Para_Group();
     } catch (const std::exception& e) {
-        Report(e.what(), "cbxUDG_GRP_ListChange", __LINE__);
+        Report(e.what());
     }
 }
 
@@ -364,7 +364,7 @@ void TDashboard_Page_Para_F::cbxNormalGrpListChange()
         Set_Group_Kind(0);
         Show_Para_Group();
     } catch (const std::exception& e) {
-        Report(e.what(), "cbxNormalGrpListChange", __LINE__);
+        Report(e.what());
     }
 }
 
@@ -402,7 +402,7 @@ void TDashboard_Page_Para_F::cbxAxisListChange(QObject* sender)
         }
         if (sender) Show_Para_Group();
     } catch (const std::exception& e) {
-        Report(e.what(), "cbxAxisListChange", __LINE__);
+        Report(e.what());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 class CParaM_MUnit;
@@ -82,5 +83,5 @@ private:
     // The device's data set now (the page keeps none of its own).
     CParaM_Worker* Worker() const;
     // The failure report of a handler: error record, then the message pane.
-    void Report(const std::string& text, const char* method, int line);
+    void Report(const std::string& text, const std::source_location& where = std::source_location::current());
 };

@@ -31,7 +31,6 @@
 namespace {
 
 const char* const mo_kSec = "Scope_Page_Motion_F";
-const char* const mo_kCls = "TScope_Page_Motion_F";
 constexpr int32_t mo_kStationCM = 200, mo_kStationPM = 100, mo_kStationFailed = -2;
 
 template <class W>
@@ -201,15 +200,16 @@ platform::MsgHandle TScope_Page_Motion_F::Handle() const
 
 int TScope_Page_Motion_F::Active_Page_Index() const { return bNoActivePage ? -1 : PageControl1->currentIndex(); }
 
-void TScope_Page_Motion_F::Report(const std::string& text, const char* method, int line)
+void TScope_Page_Motion_F::Report(const std::string& text, const std::source_location& where)
 {
-    ErrMsg::Log_Err(400, text, "", std::string(mo_kCls) + "::" + method, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
     Add_Msg_Time(text);
 }
 
-void TScope_Page_Motion_F::Trace(const char* method, int line)
+void TScope_Page_Motion_F::Trace(const std::source_location& where)
 {
-    const std::string name = std::string(mo_kCls) + "::" + method;
+    const std::string name(ErrMsg::Function_Name(where.function_name()));
+    const int line = static_cast<int>(where.line());
     Add_Msg_Time("Enter " + name + "():#L" + std::to_string(line));
     ErrMsg::Log_Err(200, "Enter ", name, "", line);
 }
@@ -232,7 +232,7 @@ bool TScope_Page_Motion_F::Setup_Link_Device(DEVICE_APP* device)
         Panel4->setVisible(jog);
         return Open_Form_Page_M1();
     } catch (const std::exception& e) {
-        Report(e.what(), "Setup_Link_Device", __LINE__);
+        Report(e.what());
     }
     return false;
 }
@@ -248,7 +248,7 @@ bool TScope_Page_Motion_F::Open_Form_Page_M1()
         }
         return Open_Form_Page(5);
     } catch (const std::exception& e) {
-        Report(e.what(), "Open_Form_Page_M1", __LINE__);
+        Report(e.what());
     }
     return false;
 }
@@ -430,7 +430,7 @@ void TScope_Page_Motion_F::bbtSetServoOFFClick()
             throw platform::app_error("Set Servo-Off failed! :" + pDevice->Get_Last_Error());
         platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_STATUS, 1);
     } catch (const std::exception& e) {
-        Report(e.what(), "bbtSetServoOFFClick", __LINE__);
+        Report(e.what());
     }
 }
 
@@ -454,7 +454,7 @@ void TScope_Page_Motion_F::MsgHdlr_Notify_Function(uintptr_t wparam)
     bNoActivePage = true;
 }
 
-void TScope_Page_Motion_F::FormActivate() { Trace("FormActivate", __LINE__); }
+void TScope_Page_Motion_F::FormActivate() { Trace(); }
 
 void TScope_Page_Motion_F::Button1Click()
 {
@@ -479,7 +479,7 @@ void TScope_Page_Motion_F::Button1Click()
             pGainTunePage->show();
         }
     } catch (const std::exception& e) {
-        Report(e.what(), "Button1Click", __LINE__);
+        Report(e.what());
     }
 }
 
@@ -517,7 +517,7 @@ void TScope_Page_Motion_F::FormClose()
 {
     if (bClosed) return;
     bClosed = true;
-    Trace("FormClose", __LINE__);
+    Trace();
     delete pJogPage;
     pJogPage = nullptr;
     delete pPrPage;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 
 class DEVICE_APP;
@@ -121,8 +122,8 @@ protected:
 
 private:
     void Dock(QWidget* page, QWidget* target);
-    void Report(const std::string& text, const char* method, int line);
-    void Trace(const char* method, int line);
+    void Report(const std::string& text, const std::source_location& where = std::source_location::current());
+    void Trace(const std::source_location& where = std::source_location::current());
 
     std::unique_ptr<platform::Qt_Message_Target> target_;
     bool bNoActivePage = false;

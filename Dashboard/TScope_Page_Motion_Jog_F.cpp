@@ -146,6 +146,12 @@ void TScope_Page_Motion_Jog_F::Report(const char* handler, const std::string& te
     Add_Msg_Time(text);
 }
 
+void TScope_Page_Motion_Jog_F::Report(const std::string& text, const std::source_location& where)
+{
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    Add_Msg_Time(text);
+}
+
 void TScope_Page_Motion_Jog_F::Lang_Update()
 {
     IniCfg_Caption::LoadCaption(this, jog_kSec);
@@ -153,7 +159,7 @@ void TScope_Page_Motion_Jog_F::Lang_Update()
     try {
         lbJogUnit->setText(pDevice->Is_Linear_Motor_Axis(nAxis) ? "0.01mm/s" : "rpm");
     } catch (const std::exception& e) {
-        Report("Lang_Update", e.what(), __LINE__);
+        Report(e.what());
     }
 }
 
@@ -191,11 +197,11 @@ bool TScope_Page_Motion_Jog_F::edJogSpdExit()
         JogDS.nJogSpeed = *v;
         ok = true;
     } catch (const Jog_Not_Integer& e) {
-        Report("edJogSpdExit", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(edJogSpd->text().toStdString() + jog_msg(50, " is Not a Correct Speed !"), "");
         edJogSpd->setFocus();
     } catch (const std::exception& e) {
-        Report("edJogSpdExit", e.what(), __LINE__);
+        Report(e.what());
         MyShowMessage(e.what(), "");
         edJogSpd->setFocus();
     }

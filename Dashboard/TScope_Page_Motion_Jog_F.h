@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 
 class DEVICE_APP;
@@ -88,6 +89,8 @@ private:
     void End_Jog(const char* handler);
     // Logs a handler's failure (code 400) and puts it in the message pane.
     void Report(const char* handler, const std::string& text, int line);
+    // The same under the calling handler's own name and the line of the call.
+    void Report(const std::string& text, const std::source_location& where = std::source_location::current());
 
     std::unique_ptr<platform::Qt_Message_Target> target_;
     bool bJogHeld = false;

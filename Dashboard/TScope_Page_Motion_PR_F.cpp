@@ -24,7 +24,6 @@ bool TScope_Page_Motion_PR_F::bInPrMonClick = false;
 namespace {
 
 const char* const pr_kSec = "PrMode_F";
-const char* const pr_kCls = "TScope_Page_Motion_PR_F";
 constexpr int32_t pr_kStopCmd = 1000;
 
 std::string pr_msg(int id, const std::string& def) { return IniCfg::Get_Msg(pr_kSec, id, def); }
@@ -101,11 +100,12 @@ bool TScope_Page_Motion_PR_F::Is_On_Line() const
     return pDevice && pDevice->Get_Comm() && pDevice->Get_Comm()->Is_Open();
 }
 
-void TScope_Page_Motion_PR_F::Log_Line(const std::string& text, const char* handler, int line)
+void TScope_Page_Motion_PR_F::Log_Line(const std::string& text, const std::source_location& where)
 {
+    const std::string name(ErrMsg::Function_Name(where.function_name()));
     char buf[768];
     std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Dashboard/Scope_Page_Motion_PR",
-                  (std::string(pr_kCls) + "::" + handler).c_str(), line);
+                  name.c_str(), static_cast<int>(where.line()));
     ErrMsg::Log_Trace(buf);
     Add_Msg_Time(buf);
 }
@@ -134,7 +134,7 @@ void TScope_Page_Motion_PR_F::bbP507StartClick()
         if (!pDevice->CMD_write_para(nAxis, 5, 7, *v)) throw platform::app_error(pDevice->Get_Last_Error());
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = e.what();
-        Log_Line(e.what(), "bbP507StartClick", __LINE__);
+        Log_Line(e.what());
         MyShowMessage(pr_msg(28, "Trigger Position Command  Failed!") + " :\n" + ErrMsg::Last_Msg_Text.get_own(), "");
         ErrMsg::Last_Msg_Text = std::string();
     }
@@ -147,7 +147,7 @@ void TScope_Page_Motion_PR_F::bbP507StopClick()
         if (!pDevice->CMD_write_para(nAxis, 5, 7, pr_kStopCmd)) throw platform::app_error(pDevice->Get_Last_Error());
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = e.what();
-        Log_Line(e.what(), "bbP507StopClick", __LINE__);
+        Log_Line(e.what());
         MyShowMessage(pr_msg(27, "Stop command failed!") + " :\n" + ErrMsg::Last_Msg_Text.get_own(), "");
         ErrMsg::Last_Msg_Text = std::string();
     }
@@ -165,7 +165,7 @@ void TScope_Page_Motion_PR_F::cbEnablePrMonClick()
         if (on) bMonFailShown = false;
         Set_Id_Colour(on);
     } catch (const std::exception& e) {
-        Log_Line(e.what(), "cbEnablePrMonClick", __LINE__);
+        Log_Line(e.what());
         MyShowMessage(e.what(), "");
     }
     bInPrMonClick = false;
@@ -183,5 +183,5 @@ void TScope_Page_Motion_PR_F::TimerMonPrTimer()
     // A lost link fails every tick: it is told once, and again only after a good read.
     if (bMonFailShown) return;
     bMonFailShown = true;
-    Log_Line(pDevice->Get_Last_Error(), "TimerMonPrTimer", __LINE__);
+    Log_Line(pDevice->Get_Last_Error());
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 class DEVICE_APP;
@@ -48,7 +49,7 @@ protected:
 private:
     bool Is_On_Line() const;
     // The page's log line, also put in the message pane.
-    void Log_Line(const std::string& text, const char* handler, int line);
+    void Log_Line(const std::string& text, const std::source_location& where = std::source_location::current());
     void Set_Id_Colour(bool monitoring);
 
     // While a monitor failure has been reported: further failures stay quiet until a

@@ -10,10 +10,10 @@ HWconfig_Worker::~HWconfig_Worker()
     ClearModuleList();
 }
 
-bool HWconfig_Worker::Fail(const std::string& text, const char* method, int line)
+bool HWconfig_Worker::Fail(const std::string& text, const std::source_location& where)
 {
     ErrMsg = text;
-    ::ErrMsg::Log_Err(400, text, "", std::string("HWconfig_Worker::") + method, line);
+    ::ErrMsg::Log_Err(400, text, ::ErrMsg::Name_At::Second, where);
     return false;
 }
 
@@ -48,7 +48,7 @@ bool HWconfig_Worker::Is_Same_Fully(const HWconfig_Worker& other)
         if (HWC_File_Table != other.HWC_File_Table) return false;
         return ErrMsg == other.ErrMsg;
     } catch (...) {
-        return Fail("UNKE", "Is_Same_Fully", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -58,7 +58,7 @@ bool HWconfig_Worker::ClearModuleList()
         moduleList.clear();
         return true;
     } catch (...) {
-        return Fail("UNKE", "ClearModuleList", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -84,7 +84,7 @@ int HWconfig_Worker::Get_DM_Unit_Total_Count()
         for (const auto& m : moduleList) n += m->Get_RealDM_Unit_Count();
         return n;
     } catch (const platform::app_error& e) {
-        Fail(e.what(), "Get_DM_Unit_Total_Count", __LINE__);
+        Fail(e.what());
         return 0;
     }
 }
@@ -105,7 +105,7 @@ bool HWconfig_Worker::GetUnitStation_By_LID(int layoutID, int& station)
     } catch (const platform::app_error& e) {
         why = e.what();
     }
-    return Fail(why, "GetUnitStation_By_LID", __LINE__);
+    return Fail(why);
 }
 
 int HWconfig_Worker::Get_CM_DI_Count() const
@@ -139,6 +139,6 @@ bool HWconfig_Worker::AddModule(const Module_Base& source)
         moduleList.push_back(std::move(m));
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "AddModule", __LINE__);
+        return Fail(e.what());
     }
 }

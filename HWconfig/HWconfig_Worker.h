@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ public:
     HWC_End_Notice End_Notice;
 
 private:
-    bool Fail(const std::string& text, const char* method, int line);
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     // The smallest free station number, 1 to 254, else 255.
     int32_t Free_Station();
 };

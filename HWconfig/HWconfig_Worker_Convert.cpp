@@ -152,9 +152,9 @@ bool HWconfig_Worker::Convert_HWC_Table_To_DS()
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "Convert_HWC_Table_To_DS", __LINE__);
+        return Fail(e.what());
     } catch (const std::exception& e) {
         // the code page conversion of a text
-        return Fail(e.what(), "Convert_HWC_Table_To_DS", __LINE__);
+        return Fail(e.what());
     }
 }

@@ -25,7 +25,7 @@ bool HWconfig_Worker::CheckModuleIsFull(int moduleID, bool& isFull)
         isFull = static_cast<int64_t>(Get_Module_Count_By_ModuleID(moduleID)) >= Max_Module_Count(moduleID);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "CheckModuleIsFull", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -64,7 +64,7 @@ bool HWconfig_Worker::AddNewModuleAuto(const std::string& qipCode, int& index)
         return true;
     } catch (const platform::app_error& e) {
         index = -1;
-        return Fail(e.what(), "AddNewModuleAuto", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -76,7 +76,7 @@ bool HWconfig_Worker::DeleteModule(uint32_t n)
         moduleList.erase(moduleList.begin() + n);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "DeleteModule", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -103,7 +103,7 @@ bool HWconfig_Worker::ChangeModuleQIP(int n, const std::string& qipCode)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "ChangeModuleQIP", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -122,7 +122,7 @@ bool HWconfig_Worker::CheckStationIDExist(int station, bool& exists)
             }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "CheckStationIDExist", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -134,6 +134,6 @@ bool HWconfig_Worker::Sort_By_Station()
                          [](const auto& a, const auto& b) { return a->layoutID > b->layoutID; });
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "Sort_By_Station", __LINE__);
+        return Fail(e.what());
     }
 }

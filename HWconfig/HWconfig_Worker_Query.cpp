@@ -17,7 +17,7 @@ double HWconfig_Worker::Get_Sum_Of_EC_of_All_DM()
             if (m->moduleID == 3) sum += Get_DM_Model_EC(DM_Code_Of_Model_Name(m->modelName));
         return sum;
     } catch (...) {
-        Fail("UNKE", "Get_Sum_Of_EC_of_All_DM", __LINE__);
+        Fail("UNKE");
         return 0.0;
     }
 }
@@ -34,7 +34,7 @@ std::string HWconfig_Worker::Get_DM_Model_Name_By_AXID(int axisID)
                 }
         return name;
     } catch (...) {
-        Fail("UNKE", "Get_DM_Model_Name_By_AXID", __LINE__);
+        Fail("UNKE");
         return {};
     }
 }
@@ -44,7 +44,7 @@ double HWconfig_Worker::Get_DM_Model_EC_By_AXID(int axisID)
     try {
         return Get_DM_Model_EC(DM_Code_Of_Model_Name(Get_DM_Model_Name_By_AXID(axisID)));
     } catch (...) {
-        Fail("UNKE", "Get_DM_Model_EC_By_AXID", __LINE__);
+        Fail("UNKE");
         return 0.0;
     }
 }
@@ -83,7 +83,7 @@ bool HWconfig_Worker::Set_Module_Info_By_LID(int layoutID, int typeID, const std
                                   std::to_string(layoutID) + ", strInfo=" + strInfo, ErrMsg::Name_At::Second);
         return true;
     } catch (...) {
-        return Fail("UNKE", "Set_Module_Info_By_LID", __LINE__);
+        return Fail("UNKE");
     }
 }
 

@@ -22,7 +22,7 @@ int32_t HWconfig_Worker::Calc_HWC_File_Table_Size()
         }
         return static_cast<int32_t>(sum);
     } catch (const platform::app_error& e) {
-        Fail(e.what(), "Calc_HWC_File_Table_Size", __LINE__);
+        Fail(e.what());
         return -1;
     }
 }
@@ -59,6 +59,6 @@ bool HWconfig_Worker::Save_HWC_File_Table_as_file(const std::filesystem::path& f
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "Save_HWC_File_Table_as_file", __LINE__);
+        return Fail(e.what());
     }
 }

@@ -145,10 +145,10 @@ Module_Base& Module_Base::operator=(const Module_Base& o)
     return *this;
 }
 
-bool Module_Base::Fail(const std::string& text, const char* method, int line)
+bool Module_Base::Fail(const std::string& text, const std::source_location& where)
 {
     ErrMsg = text;
-    ::ErrMsg::Log_Err(400, text, "", std::string("Module_Base::") + method, line);
+    ::ErrMsg::Log_Err(400, text, ::ErrMsg::Name_At::Second, where);
     return false;
 }
 
@@ -199,7 +199,7 @@ bool Module_Base::InitialModule(const std::string& qipCode)
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "InitialModule", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -211,7 +211,7 @@ bool Module_Base::ChangeModule(const std::string& qipCode)
         if (!InitialModule(qipCode)) throw platform::app_error(ErrMsg);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "ChangeModule", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -222,7 +222,7 @@ bool Module_Base::InitialUnitList(uint32_t count)
         for (uint32_t i = 0; i < count; ++i) unitList.push_back(std::make_unique<Unit_Info>());
         return true;
     } catch (const std::bad_alloc&) {
-        return Fail("Out of memory", "InitialUnitList", __LINE__);
+        return Fail("Out of memory");
     }
 }
 
@@ -262,7 +262,7 @@ bool Module_Base::SetUnitInfo(int index, int32_t stationID, const std::string& u
         u.tableID = tableID;
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "SetUnitInfo", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -277,7 +277,7 @@ bool Module_Base::SetUnitInfo(int index, int32_t stationID, const std::string& u
         u.positionCode = positionCode;
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "SetUnitInfo", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -287,7 +287,7 @@ bool Module_Base::SetUnitStationID(int index, int32_t stationID)
         Unit_At(index).stationID = stationID;
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "SetUnitStationID", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -297,7 +297,7 @@ bool Module_Base::SetUnitTableID(int index, int32_t tableID)
         Unit_At(index).tableID = tableID;
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "SetUnitTableID", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -312,7 +312,7 @@ bool Module_Base::GetUnitInfo(int index, int32_t& stationID, std::string& userAl
         positionCode = u.positionCode;
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "GetUnitInfo", __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -322,7 +322,7 @@ bool Module_Base::GetUnitStationID(int index, int32_t& stationID)
         stationID = Unit_At(index).stationID;
         return true;
     } catch (const platform::app_error& e) {
-        return Fail(e.what(), "GetUnitStationID", __LINE__);
+        return Fail(e.what());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ public:
 private:
     // The unit at index, or a platform::app_error "index out of range(n).".
     Unit_Info& Unit_At(int index);
-    bool Fail(const std::string& text, const char* method, int line);
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
 };
 
 // The long name of a module kind: "Control Module" ... "Backplane", else "unknow type".

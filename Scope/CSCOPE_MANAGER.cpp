@@ -57,10 +57,11 @@ void Fill()
     add(1000, 1, 4, 411, "LOW");
 }
 
-const SCOPE_RATE_TYPE_ITEM* Find_Or_Log(int32_t type, const char* method, int line)
+const SCOPE_RATE_TYPE_ITEM* Find_Or_Log(int32_t type,
+                                        const std::source_location& where = std::source_location::current())
 {
     const SCOPE_RATE_TYPE_ITEM* r = CSCOPE_MANAGER::Get_Rate_Type_Item(type);
-    if (!r) ErrMsg::Log_Err(400, "Can't find the matched Scope Type for CH-X!", "", method, line);
+    if (!r) ErrMsg::Log_Err(400, "Can't find the matched Scope Type for CH-X!", ErrMsg::Name_At::Second, where);
     return r;
 }
 } // namespace
@@ -81,7 +82,7 @@ int32_t CSCOPE_MANAGER::Row_Count()
 
 bool CSCOPE_MANAGER::Spec_Rate_HZ(int32_t scope_type, int32_t& rate)
 {
-    const auto* r = Find_Or_Log(scope_type, "CSCOPE_MANAGER::Spec_Rate_HZ", __LINE__);
+    const auto* r = Find_Or_Log(scope_type);
     if (!r) return false;
     rate = r->Rate_HZ;
     return true;
@@ -89,7 +90,7 @@ bool CSCOPE_MANAGER::Spec_Rate_HZ(int32_t scope_type, int32_t& rate)
 
 bool CSCOPE_MANAGER::Spec_Support_CH_Size(int32_t scope_type, int32_t& count)
 {
-    const auto* r = Find_Or_Log(scope_type, "CSCOPE_MANAGER::Spec_Support_CH_Size", __LINE__);
+    const auto* r = Find_Or_Log(scope_type);
     if (!r) return false;
     count = r->Support_CH_Size;
     return true;
@@ -97,7 +98,7 @@ bool CSCOPE_MANAGER::Spec_Support_CH_Size(int32_t scope_type, int32_t& count)
 
 bool CSCOPE_MANAGER::Spec_P308_CMD(int32_t scope_type, int32_t& cmd)
 {
-    const auto* r = Find_Or_Log(scope_type, "CSCOPE_MANAGER::Spec_P308_CMD", __LINE__);
+    const auto* r = Find_Or_Log(scope_type);
     if (!r) return false;
     cmd = r->P308_CMD;
     return true;
@@ -105,7 +106,7 @@ bool CSCOPE_MANAGER::Spec_P308_CMD(int32_t scope_type, int32_t& cmd)
 
 bool CSCOPE_MANAGER::Spec_Name(int32_t scope_type, std::string& name)
 {
-    const auto* r = Find_Or_Log(scope_type, "CSCOPE_MANAGER::Spec_Name", __LINE__);
+    const auto* r = Find_Or_Log(scope_type);
     if (!r) return false;
     name = r->Name;
     return true;

@@ -147,12 +147,13 @@ CSCOPE_WORKER& CSCOPE_WORKER::operator=(const CSCOPE_WORKER& src)
 
 void CSCOPE_WORKER::Log_Failure(const std::string& op, const std::string& text)
 {
-    Log_Failure(op, text, 0);
+    ErrMsg::Log_Err(404, text, "CSCOPE_WORKER::" + op, "", 0);
+    asLastErr = text;
 }
 
-void CSCOPE_WORKER::Log_Failure(const std::string& op, const std::string& text, int line)
+void CSCOPE_WORKER::Log_Failure(const std::string& text, const std::source_location& where)
 {
-    ErrMsg::Log_Err(404, text, "CSCOPE_WORKER::" + op, "", line);
+    ErrMsg::Log_Err(404, text, ErrMsg::Name_At::First, where);
     asLastErr = text;
 }
 
@@ -195,7 +196,7 @@ bool CSCOPE_WORKER::InitCH(int16_t n)
         TotChNo = n;
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("InitCH", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -224,7 +225,7 @@ bool CSCOPE_WORKER::ApeendNewCH(int16_t n)
         TotChNo = int16_t(total);
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("ApeendNewCH", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -248,7 +249,7 @@ bool CSCOPE_WORKER::Free_CH()
         TotChNo = 0;
         return true;
     } catch (...) {
-        Log_Failure("Free_CH", "UNKE", __LINE__);
+        Log_Failure("UNKE");
     }
     return false;
 }

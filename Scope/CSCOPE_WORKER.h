@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -371,8 +372,8 @@ private:
     // working on different files never edit the same lines.
 
     // --- CSCOPE_WORKER.cpp
-    // The same with the source line of the failure in the record.
-    void Log_Failure(const std::string& op, const std::string& text, int line);
+    // The same under the calling method's own name, with the line of the call.
+    void Log_Failure(const std::string& text, const std::source_location& where = std::source_location::current());
     // The bound device's link, or null.
     class BASE_COMM* Bound_Link() const;
     // Before a queue is freed, re-sized or emptied: the bound device's link lets go of

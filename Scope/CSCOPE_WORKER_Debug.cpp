@@ -9,7 +9,6 @@
 #include <string>
 
 namespace {
-constexpr const char* kShortDump = "CSCOPE_WORKER::Get_Debug_String_Short";
 
 std::string Summary(int32_t total, int32_t type)
 {
@@ -38,13 +37,13 @@ std::string CSCOPE_WORKER::Show_Debug_Info()
 std::string CSCOPE_WORKER::Get_Debug_String_Short()
 {
     const std::string summary = Summary(TotChNo, ScpType);
-    ErrMsg::Log_Err(80001, "===Scope_Worker INF=== (Short)", kShortDump, "", __LINE__);
-    ErrMsg::Log_Err(80001, summary, kShortDump, "", __LINE__);
+    ErrMsg::Log_Err(80001, "===Scope_Worker INF=== (Short)", ErrMsg::Name_At::First);
+    ErrMsg::Log_Err(80001, summary, ErrMsg::Name_At::First);
     ScpUnitParaBin.Debug_List_All_Values();
-    ErrMsg::Log_Err(80001, "Total CH size=" + std::to_string(TotChNo), kShortDump, "", __LINE__);
+    ErrMsg::Log_Err(80001, "Total CH size=" + std::to_string(TotChNo), ErrMsg::Name_At::First);
     for (int32_t i = 0; i < TotChNo; ++i)
         if (const CSCP_CHITEM_II* ch = Get_CH(i)) ch->Show_Debug_Info();
-    ErrMsg::Log_Err(80001, "Total VCH size=" + std::to_string(Get_VCH_Count()), kShortDump, "", __LINE__);
+    ErrMsg::Log_Err(80001, "Total VCH size=" + std::to_string(Get_VCH_Count()), ErrMsg::Name_At::First);
     for (const CSCP_CHITEM_II* v : VCH_List)
         if (v) v->Show_Debug_Info();
     return summary;

@@ -72,7 +72,7 @@ bool CSCOPE_WORKER::LTSCP_Enable_Long_Scp(bool enable, int32_t seconds)
         }
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("LTSCP_Enable_Long_Scp", std::string("Err_LT 1:") + e.what(), __LINE__);
+        Log_Failure(std::string("Err_LT 1:") + e.what());
     }
     return false;
 }
@@ -105,7 +105,7 @@ int32_t CSCOPE_WORKER::LTSCP_Calc_Data_Size_From_Freq()
         LTSCP.size_period = int32_t(size);
         return LTSCP.size_period;
     } catch (const platform::app_error& e) {
-        Log_Failure("LTSCP_Calc_Data_Size_From_Freq", std::string("Err_LT 3:") + e.what(), __LINE__);
+        Log_Failure(std::string("Err_LT 3:") + e.what());
     }
     return -1;
 }
@@ -125,7 +125,7 @@ int32_t CSCOPE_WORKER::LTSCP_Get_Current_Save_Size_Of_1CH()
         }
         return int32_t(std::min<int64_t>(n, LTSCP.size_period));
     } catch (const platform::app_error& e) {
-        Log_Failure("LTSCP_Get_Current_Save_Size_Of_1CH", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return -1;
 }

@@ -50,7 +50,7 @@ void CSCOPE_WORKER::Decide_All_CH_Default_Used_By_Scope_Type()
             if (CSCP_CHITEM_II* ch = Get_CH(lo + 2)) ch->Used = false;
         }
     } catch (const platform::app_error& e) {
-        Log_Failure("Decide_All_CH_Default_Used_By_Scope_Type", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
 }
 
@@ -90,7 +90,7 @@ bool CSCOPE_WORKER::Decide_All_CH_32bit_By_flag()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("Decide_All_CH_32bit_By_flag", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -155,7 +155,7 @@ bool CSCOPE_WORKER::Decide_Decoder_Parser(SCOPE_SAMPLE_DS& record)
         if (!done) write();
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("Decide_Decoder_Parser", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -169,7 +169,7 @@ bool CSCOPE_WORKER::Process_CH_Merged()
         if (pDevice) Decide_Decoder_Parser(pDevice->Scope_Sample_DS());
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("Process_CH_Merged", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -187,7 +187,7 @@ bool CSCOPE_WORKER::Process_CH_Pairing_As_Flagged()
         if (pDevice) Decide_Decoder_Parser(pDevice->Scope_Sample_DS());
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("Process_CH_Pairing_As_Flagged", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -235,7 +235,7 @@ bool CSCOPE_WORKER::Check_CH_Settings_For_PWA()
         if (asLastErr.empty()) return true;
         throw platform::app_error(asLastErr);
     } catch (const platform::app_error& e) {
-        Log_Failure("Check_CH_Settings_For_PWA", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -247,7 +247,7 @@ bool CSCOPE_WORKER::Assign_CH_With_ScpType()
             if (CSCP_CHITEM_II* ch = Get_CH(i)) ch->ScpType = ScpType;
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("Assign_CH_With_ScpType", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }

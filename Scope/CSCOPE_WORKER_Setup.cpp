@@ -91,7 +91,7 @@ bool CSCOPE_WORKER::Setup_default_with_Device(Device* dev)
         if (InitScp(dev->DevInf, ScpType, -1)) return true;
         throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
     } catch (const platform::app_error& e) {
-        Log_Failure("Setup_default_with_Device", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -121,7 +121,7 @@ bool CSCOPE_WORKER::InitScp(DEV_INF inf, int16_t scope_type, int32_t low_rate_pe
         Fetch_MonItem_List_Pointer();
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("InitScp", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -209,7 +209,7 @@ bool CSCOPE_WORKER::SetupDataQue()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("SetupDataQue", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -246,7 +246,7 @@ bool CSCOPE_WORKER::SetupDataQue_T30(int16_t factor)
         }
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("SetupDataQue_T30", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -318,7 +318,7 @@ bool CSCOPE_WORKER::SetCH_DefMaxMin(bool common)
             if (CSCP_CHITEM_II* ch = Get_CH(i)) Set_Full_Scale(ch, wide);
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("SetCH_DefMaxMin", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -334,7 +334,7 @@ bool CSCOPE_WORKER::SetCH_DefStartEnd()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("SetCH_DefStartEnd", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }
@@ -357,7 +357,7 @@ bool CSCOPE_WORKER::SetCH_MaxStartEnd()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Log_Failure("SetCH_MaxStartEnd", e.what(), __LINE__);
+        Log_Failure(e.what());
     }
     return false;
 }

@@ -97,6 +97,13 @@ void Log_Unke(const char* method, int line)
     ErrMsg::Last_Err_Text = "UNKE";
     ErrMsg::Log_Err(400, "UNKE", "", method, line);
 }
+
+// The same under the calling method's own name and the line of the call.
+void Log_Unke(const std::source_location& where = std::source_location::current())
+{
+    ErrMsg::Last_Err_Text = "UNKE";
+    ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::Second, where);
+}
 } // namespace
 
 // ---------------------------------------------------------------- life and set-up
@@ -168,7 +175,7 @@ bool CScope_Decoder::resetScpDecoder(const CSCOPE_WORKER* w)
         Set_Err_Msg(e.what());
     } catch (...) {
         bReady = false;
-        Log_Unke("CScope_Decoder::resetScpDecoder", __LINE__);
+        Log_Unke();
         Set_Err_Msg("UNKE");
     }
     return false;
@@ -348,7 +355,7 @@ bool CScope_Decoder::Decode_MS(int type, int len, uint8_t kind, int rlen, const 
         Finish_Packet(kind);
         return true;
     } catch (...) {
-        Log_Unke("CScope_Decoder::Decode_MS", __LINE__);
+        Log_Unke();
     }
     return false;
 }
@@ -452,7 +459,7 @@ bool CScope_Decoder::Load_Data_Dynamic_HLLT(uint8_t, int64_t seq, const uint8_t*
         Add_Points(rows);
         return true;
     } catch (...) {
-        Log_Unke("CScope_Decoder::Load_Data_Dynamic_HLLT", __LINE__);
+        Log_Unke();
         return false;
     }
 }
@@ -501,7 +508,7 @@ bool CScope_Decoder::Load_Data_Dynamic_HLLT_T30_By_CH(uint8_t, int64_t seq, cons
         Add_Points(rows * ch0_per_row);
         return true;
     } catch (...) {
-        Log_Unke("CScope_Decoder::Load_Data_Dynamic_HLLT_T30_By_CH", __LINE__);
+        Log_Unke();
         return false;
     }
 }
@@ -670,7 +677,7 @@ bool CScope_Decoder::Load_Data_16CH_MS(int64_t seq, const uint8_t* src, int64_t 
         if (ch0 != 128) ErrMsg::Log_Trace("nNum_Of_CH1=" + std::to_string(ch0) + " != 128");
         return true;
     } catch (...) {
-        Log_Unke("CScope_Decoder::Load_Data_16CH_MS", __LINE__);
+        Log_Unke();
         return false;
     }
 }
@@ -703,7 +710,7 @@ bool CScope_Decoder::Load_Data_8CH_MS(int64_t seq, const uint8_t* src, int64_t n
         if (ch0 != 256) ErrMsg::Log_Trace("nNum_Of_CH1=" + std::to_string(ch0) + " != 256");
         return true;
     } catch (...) {
-        Log_Unke("CScope_Decoder::Load_Data_8CH_MS", __LINE__);
+        Log_Unke();
         return false;
     }
 }
@@ -826,7 +833,7 @@ bool CScope_Decoder::Decode(int type, int len, uint8_t kind, int rlen, const uin
         Finish_Packet(kind);
         return true;
     } catch (...) {
-        Log_Unke("CScope_Decoder::Decode", __LINE__);
+        Log_Unke();
     }
     return false;
 }

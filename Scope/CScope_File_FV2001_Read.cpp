@@ -28,7 +28,6 @@ using namespace kvr_io;
 
 namespace {
 
-constexpr const char* kClass = "CScope_File_FV2001";
 constexpr const char* kChNotFound = "The CH is not found!";
 constexpr const char* kStorageErr = "create buffer for loading data Error!";
 
@@ -110,10 +109,11 @@ uint64_t data_sections_bytes(int64_t channels, int64_t n)
 
 // A section's failure: kept as the file's last error text, logged under the section's
 // name and posted to the message pane. Always false.
-bool report(CScope_File_FV2001& f, const char* op, const std::string& text, int line, bool pane = true)
+bool report(CScope_File_FV2001& f, const std::string& text, bool pane = true,
+            const std::source_location& where = std::source_location::current())
 {
     if (pane) f.strLastErr = text;
-    ErrMsg::Log_Err(0, text, kClass, op, line);
+    ErrMsg::Log_Err(0, text, ErrMsg::Name_At::Split, where);
     if (pane) Add_Msg_Time(text);
     return false;
 }
@@ -176,17 +176,16 @@ bool CScope_File_FV2001::Load_From_Scp_File_FV2001(CSCOPE_WORKER* worker, const 
             } else {
                 worker->ScpUnitParaBin.Set_All_Usage(0);
                 const std::string text = "loading SEC28 block failed!";
-                ErrMsg::Log_Err(404, text, kClass, "Load_From_Scp_File_FV2001", __LINE__);
+                ErrMsg::Log_Err(404, text, ErrMsg::Name_At::Split);
                 Add_Msg_Time(text);
             }
         }
 
-        ErrMsg::Log_Err(0, "========After CScope_File_FV2001::Load_From_Scp_File_FV2001() ", kClass,
-                        "Load_From_Scp_File_FV2001", __LINE__);
+        ErrMsg::Log_Err(0, "========After CScope_File_FV2001::Load_From_Scp_File_FV2001() ", ErrMsg::Name_At::Split);
         worker->Show_Debug_Info();
         return true;
     } catch (const std::exception& e) {
-        return report(*this, "Load_From_Scp_File_FV2001", e.what(), __LINE__);
+        return report(*this, e.what());
     }
 }
 
@@ -201,7 +200,7 @@ bool CScope_File_FV2001::Load_Block_Head(CSCOPE_WORKER* worker)
         worker->DevInf_Scp.Set_Dev_ID(int16_t(w[2]), int16_t(w[3]), int16_t(w[4]));
         return true;
     } catch (const std::exception& e) {
-        return report(*this, "Load_Block_Head", e.what(), __LINE__);
+        return report(*this, e.what());
     }
 }
 
@@ -226,7 +225,7 @@ bool CScope_File_FV2001::Load_Block_SecInfo(CSCOPE_WORKER*)
         }
         return true;
     } catch (const std::exception& e) {
-        return report(*this, "Load_Block_SecInfo", e.what(), __LINE__);
+        return report(*this, e.what());
     }
 }
 
@@ -269,7 +268,7 @@ bool CScope_File_FV2001::Load_Block_SubHead_21(CSCOPE_WORKER* worker)
         worker->dtPC_End = record_time(times, 8);
         return true;
     } catch (const std::exception& e) {
-        return report(*this, "Load_Block_SubHead_21", e.what(), __LINE__);
+        return report(*this, e.what());
     }
 }
 
@@ -302,7 +301,7 @@ bool CScope_File_FV2001::Load_Block_CH_INFO_22(CSCOPE_WORKER* worker)
             const double scaler = read_f64(s, "Read CvtType fields Failed !");
             const int32_t cvt = Read_I32(s, "Read CvtType fields Failed !");
             const std::string cvt_text = "CvtType=" + std::to_string(cvt);
-            ErrMsg::Log_Err(404, cvt_text, kClass, "Load_Block_CH_INFO_22", __LINE__);
+            ErrMsg::Log_Err(404, cvt_text, ErrMsg::Name_At::Split);
             Add_Msg_Time(cvt_text);
             Skip_Bytes(s, 12, "Skip blank error !");
             std::string format = read_text(s, "Read CH format size Failed !", "Read CH format Failed !");
@@ -322,7 +321,7 @@ bool CScope_File_FV2001::Load_Block_CH_INFO_22(CSCOPE_WORKER* worker)
         }
         return true;
     } catch (const std::exception& e) {
-        return report(*this, "Load_Block_CH_INFO_22", e.what(), __LINE__);
+        return report(*this, e.what());
     }
 }
 
@@ -349,7 +348,7 @@ bool CScope_File_FV2001::Load_Block_CSV_23(CSCOPE_WORKER* worker)
         }
         return true;
     } catch (const std::exception& e) {
-        return report(*this, "Load_Block_CSV_23", e.what(), __LINE__);
+        return report(*this, e.what());
     }
 }
 
@@ -372,7 +371,7 @@ bool CScope_File_FV2001::Load_Block_CH_DATA_25(CSCOPE_WORKER*)
         return true;
     } catch (const std::exception& e) {
         // This section only logs; the main procedure's summary goes to the pane.
-        return report(*this, "Load_Block_CH_DATA_25", e.what(), __LINE__, false);
+        return report(*this, e.what(), false);
     }
 }
 
@@ -397,7 +396,7 @@ bool CScope_File_FV2001::Load_Block_CH_Flag_27(CSCOPE_WORKER*)
         }
         return true;
     } catch (const std::exception& e) {
-        return report(*this, "Load_Block_CH_Flag_27", e.what(), __LINE__);
+        return report(*this, e.what());
     }
 }
 
@@ -407,6 +406,6 @@ bool CScope_File_FV2001::Load_Block_CH_Flag_28_ParaBin(CSCOPE_WORKER* worker)
         ParaBin_Read_Section28(*pFile, worker->ScpUnitParaBin);
         return true;
     } catch (const std::exception& e) {
-        return report(*this, "Load_Block_CH_Flag_28_ParaBin", e.what(), __LINE__);
+        return report(*this, e.what());
     }
 }

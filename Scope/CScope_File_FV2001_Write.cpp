@@ -62,6 +62,16 @@ bool Report(CScope_File_FV2001& f, const char* op, const std::string& text, int 
     return false;
 }
 
+// The same under the calling method's own name and the line of the call.
+bool Report(CScope_File_FV2001& f, const std::string& text,
+            const std::source_location& where = std::source_location::current())
+{
+    ErrMsg::Log_Err(0, text, ErrMsg::Name_At::First, where);
+    f.strLastErr = text;
+    Add_Msg_Time(text);
+    return false;
+}
+
 std::string Ansi(const std::string& utf8)
 {
     return utf8.empty() ? std::string() : platform::from_utf8(utf8, platform::ansi_code_page());
@@ -279,7 +289,7 @@ bool CScope_File_FV2001::Save_As_Scp_File_FV2001(CSCOPE_WORKER* worker, const st
         Write_File(*this, worker, fileName, false);
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_As_Scp_File_FV2001", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -402,7 +412,7 @@ bool CScope_File_FV2001::Calc_Blocks_Info_SCP_FV2001(CSCOPE_WORKER* worker, bool
     } catch (const std::exception& e) {
         vBlockInfo.clear();
         vCH_BlockInfo.clear();
-        return Report(*this, "Calc_Blocks_Info_SCP_FV2001", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -426,7 +436,7 @@ bool CScope_File_FV2001::Save_Block_Head(const DEV_INF& inf)
         Zeros(s, 64, "Write Header Reserverd Blank error !");
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_Head", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -451,7 +461,7 @@ bool CScope_File_FV2001::Save_Block_SecInfo(CSCOPE_WORKER*)
         }
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_SecInfo", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -486,7 +496,7 @@ bool CScope_File_FV2001::Save_Block_SubHead_21(CSCOPE_WORKER* worker, bool longT
         Write_Text(s, Ansi(worker->asTitle), "Write Title Length error !", "Write Title Text Error !", "Write Blank error !");
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_SubHead_21", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -525,7 +535,7 @@ bool CScope_File_FV2001::Save_Block_CH_INFO_22(CSCOPE_WORKER* worker, bool longT
         }
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_CH_INFO_22", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -546,7 +556,7 @@ bool CScope_File_FV2001::Save_Block_CSV_23(CSCOPE_WORKER* worker)
                        "CSV line text Error !", "Write a CSV row Blank error !");
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_CSV_23", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -574,7 +584,7 @@ bool CScope_File_FV2001::Save_Block_CH_DATA_25(CSCOPE_WORKER* worker)
         }
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_CH_DATA_25", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -615,7 +625,7 @@ bool CScope_File_FV2001::Save_Block_CH_DATA_25_LTSCP(CSCOPE_WORKER* worker)
         }
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_CH_DATA_25_LTSCP", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -641,7 +651,7 @@ bool CScope_File_FV2001::Save_Block_CH_Flag_27(CSCOPE_WORKER* worker)
         }
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_CH_Flag_27", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -671,7 +681,7 @@ bool CScope_File_FV2001::Save_Block_CH_Flag_27_LTSCP(CSCOPE_WORKER* worker)
         }
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_CH_Flag_27_LTSCP", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }
 
@@ -684,6 +694,6 @@ bool CScope_File_FV2001::Save_Block_CH_Flag_28_ParaBin(CSCOPE_WORKER* worker)
         ParaBin_Write_Section28(*this, worker->ScpUnitParaBin);
         return true;
     } catch (const std::exception& e) {
-        return Report(*this, "Save_Block_CH_Flag_28_ParaBin", e.what(), __LINE__);
+        return Report(*this, e.what());
     }
 }

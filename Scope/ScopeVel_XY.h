@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,9 @@ public:
     QPushButton* btnSetOnlineDraw = nullptr;
 
 private:
-    void Fail(const char* op, const std::string& text, int line);
+    // Error record (404) under the calling method's own name and the line of the call,
+    // message-pane line, last-error text.
+    void Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     // The chart set of this frame's index in the window's chart frame; null without them.
     CCXYCHART* Online_Chart() const;
     TScopeVel_F* pScope_Form = nullptr;

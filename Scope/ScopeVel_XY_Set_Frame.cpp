@@ -173,10 +173,9 @@ void TScope_XYChart_CH_UI_Frame::Fit_Height()
     setFixedHeight(h);
 }
 
-void TScope_XYChart_CH_UI_Frame::Fail(const char* op, const std::string& text, int line)
+void TScope_XYChart_CH_UI_Frame::Fail(const std::string& text, const std::source_location& where)
 {
-    const std::string name = std::string("TScope_XYChart_CH_UI_Frame::") + op;
-    ErrMsg::Log_Err(404, text, name, "", line);
+    ErrMsg::Log_Err(404, text, ErrMsg::Name_At::First, where);
     Add_Msg_Time(text);
     ErrMsg::Last_Msg_Text = text;
 }
@@ -231,7 +230,7 @@ bool TScope_XYChart_CH_UI_Frame::UI_Show_CH_Source()
         cmbCH_Y->setCurrentIndex(sy);
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Show_CH_Source", e.what(), __LINE__);
+        Fail(e.what());
         MyShowMessage("Showing XY-Axis List failed!", e.what());
     }
     return false;
@@ -252,7 +251,7 @@ CSCP_CHITEM_II* TScope_XYChart_CH_UI_Frame::UI_Get_CH(int32_t axis)
         if (!ch) MyShowMessage("Find CH-X is NULL!", "");
         return ch;
     } catch (const std::exception& e) {
-        Fail("UI_Get_CH", e.what(), __LINE__);
+        Fail(e.what());
     }
     return nullptr;
 }
@@ -265,7 +264,7 @@ bool TScope_XYChart_CH_UI_Frame::UI_Set_Start_End_Time(int32_t axis, double star
         (axis == 0 ? edChartEnd_X : edChartEnd_Y)->setText(QString::number(end, 'g', 15));
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Set_Start_End_Time", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -278,7 +277,7 @@ bool TScope_XYChart_CH_UI_Frame::UI_Get_Start_End_Time(int32_t axis, double& sta
         end = MyStrToFloat(ss((axis == 0 ? edChartEnd_X : edChartEnd_Y)->text()));
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Get_Start_End_Time", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -316,7 +315,7 @@ bool TScope_XYChart_CH_UI_Frame::UI_Get_Setting_To_XYCHART(CCXYCHART* chart)
         chart->clrLine = Get_Set_Color();
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Get_Setting_To_XYCHART", e.what(), __LINE__);
+        Fail(e.what());
         MyShowMessage("Failed to get the input of XY-Chart setting!", e.what());
     }
     return false;
@@ -388,7 +387,7 @@ bool TScope_XYChart_CH_UI_Frame::bbSetXYchatSEClick()
         if (pScope_Form) pScope_Form->Notify_XY_Chart_Action(nSetIdx, 11);
         return true;
     } catch (const std::exception& e) {
-        Fail("bbSetXYchatSEClick", e.what(), __LINE__);
+        Fail(e.what());
         MyShowMessage("Setting error for XY-Chart of Set" + std::to_string(nSetIdx), e.what());
     }
     return false;

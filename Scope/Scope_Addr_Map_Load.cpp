@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 
 #include <cstdio>
+#include <source_location>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -50,11 +51,14 @@ void cut_entry(std::string_view line, std::string& addr, std::string& name)
     name = line.size() > 16 ? trim_spaces(line.substr(15, line.size() - 16)) : std::string();
 }
 
-void log_map_error(const char* what, int line)
+// The loader's failure, in the trace and the message pane, under the calling method's own name
+// and the line of the call.
+void log_map_error(const char* what, const std::source_location& where = std::source_location::current())
 {
+    const std::string name(ErrMsg::Function_Name(where.function_name()));
     char text[512];
-    std::snprintf(text, sizeof text, "LogErr: %s in [%s]::%s #Line%d", what, "Scope_Addr_Map_Load.cpp",
-                  "CSCP_ADDR_MAP::Construct_Map_Hash", line);
+    std::snprintf(text, sizeof text, "LogErr: %s in [%s]::%s #Line%d", what, "Scope_Addr_Map_Load.cpp", name.c_str(),
+                  static_cast<int>(where.line()));
     ErrMsg::Log_Trace(text);
     Add_Msg_Time(text);
 }
@@ -123,7 +127,7 @@ bool CSCP_ADDR_MAP::Construct_Map_Hash()
         return true;
     } catch (const std::exception& e) {
         bMapLoaded = false;
-        log_map_error(e.what(), __LINE__);
+        log_map_error(e.what());
     }
     return false;
 }

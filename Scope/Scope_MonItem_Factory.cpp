@@ -57,7 +57,7 @@ const SCOPE_MONITEM_SET_DS* Scope_MonItem_Factory::Fetch_MonItem_List(int32_t ca
         g_sets.push_back(std::move(set));
         return g_sets.back().get();
     } catch (...) {
-        ErrMsg::Log_Err(400, "UNKE", kName, "", __LINE__);
+        ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::First);
         return nullptr;
     }
 }

@@ -157,9 +157,10 @@ TCH_Frame::TCH_Frame(QWidget* owner) : QFrame(owner)
 
 TCH_Frame::~TCH_Frame() = default;
 
-void TCH_Frame::Fail(const char* op, const std::string& text, int line)
+void TCH_Frame::Fail(const std::string& text, const std::source_location& where)
 {
-    const std::string name = std::string("TCH_Frame::") + op;
+    const std::string name(ErrMsg::Function_Name(where.function_name()));
+    const int line = static_cast<int>(where.line());
     ErrMsg::Log_Err(404, text, name, "", line);
     Add_Msg_Time(text + name + "():#L" + std::to_string(line));
     ErrMsg::Last_Msg_Text = text;
@@ -240,7 +241,7 @@ bool TCH_Frame::Setup_CH(TScopeVel_F* form, CSCOPE_WORKER* worker, int32_t index
         if (!bmpCH_Icon.load(file)) throw platform::app_error("Can't load the icon " + ss(file));
         return true;
     } catch (const std::exception& e) {
-        Fail("Setup_CH", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -281,7 +282,7 @@ bool TCH_Frame::UI_Show_CH_Settings_Fully(CSCP_CHITEM_II* ch)
         UI_Show_Value_Label(ch->FloatType);
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Show_CH_Settings_Fully", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -340,7 +341,7 @@ bool TCH_Frame::UI_Show_CH_Mon_Settings(CSCP_CHITEM_II* ch, int32_t type)
         }
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Show_CH_Mon_Settings", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -368,7 +369,7 @@ bool TCH_Frame::UI_Show_Scope_CH_Spec(const CSOPCE_SPEC* spec)
         for (const SCOPE_CH_MON_TYPE_ITEM& k : spec->vMonType) cmbMonType->addItem(qs(k.strName));
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Show_Scope_CH_Spec", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -409,7 +410,7 @@ bool TCH_Frame::UI_Show_Normal_MonItem_List(int32_t code, int32_t motor_type, in
         else if (found != -1) nSelMonIndex = set->Items[size_t(found)].MonIndex;
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Show_Normal_MonItem_List", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -428,7 +429,7 @@ int32_t TCH_Frame::UI_Get_Current_Motor_Type()
         Device* dev = pScpWorker ? pScpWorker->pDevice : nullptr;
         return dev ? dev->DEV_Get_Motor_Type_By_AXID(Get_Axis_Value()) : 0;
     } catch (const std::exception& e) {
-        Fail("UI_Get_Current_Motor_Type", e.what(), __LINE__);
+        Fail(e.what());
     }
     return 0;
 }
@@ -478,7 +479,7 @@ bool TCH_Frame::UI_Get_CH_Settings(CSCP_CHITEM_II* target)
             target->asAddrAlias = ss(cmbMonItem->currentText());
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Get_CH_Settings", Get_CH_Name() + ":" + e.what(), __LINE__);
+        Fail(Get_CH_Name() + ":" + e.what());
     }
     return false;
 }
@@ -539,7 +540,7 @@ bool TCH_Frame::UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(TCH_Frame* source
         UI_Set_Readonly_For_16_32_Bit_Mode(ticked == 1);
         return true;
     } catch (const std::exception& e) {
-        Fail("UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -559,7 +560,7 @@ void TCH_Frame::cbxCH_ShowClick()
 {
     CSCP_CHITEM_II* ch = Get_CH();
     if (!ch) {
-        if (pScpWorker) Fail("cbxCH_ShowClick", "The CH is NULL!", __LINE__);
+        if (pScpWorker) Fail("The CH is NULL!");
         return;
     }
     ch->Show = cbxCH_Show->isChecked();
@@ -583,7 +584,7 @@ void TCH_Frame::cbxCH_32BitClick()
         }
         Notify_Form(4, low, high, cbxCH_32Bit->isChecked() ? 1 : 0, nLayoutType);
     } catch (const std::exception& e) {
-        Fail("cbxCH_32BitClick", e.what(), __LINE__);
+        Fail(e.what());
     }
 }
 
@@ -720,7 +721,7 @@ int32_t TCH_Frame::Layout_MDS_Type()
         setFixedSize(palRow1->width() + value_w + 20, std::max(palRow5->height(), palRow1->height()) + 10);
         fill(FlowPanel1, Qt::white);
     } catch (const std::exception& e) {
-        Fail("Layout_MDS_Type", e.what(), __LINE__);
+        Fail(e.what());
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 class CSCOPE_WORKER;
@@ -141,8 +142,9 @@ private:
     static QComboBox* Make_Item_Combo(TCH_Frame* frame, QWidget* parent);
     // Message 147 (and 146 before it when choosing the signal) about P2.125 bit 11.
     void Warn_Linear_Scale(bool chosen);
-    // The frame's failure idiom: error record (404), message-pane line, last-error text.
-    void Fail(const char* op, const std::string& text, int line);
+    // The frame's failure idiom: error record (404), message-pane line, last-error text,
+    // under the calling method's own name and the line of the call.
+    void Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     // The texts and states of the controls, for the resolution.
     Scope_CH_Choice Choice();
     void Set_Tick_Quietly(QCheckBox* box, bool on);

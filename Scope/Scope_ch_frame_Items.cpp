@@ -93,7 +93,7 @@ bool TCH_Frame::Is_Item_Linear_Scale_Signal()
         if (!UI_Get_CH_Settings(&scratch)) fail_with("Getting Mon type and cmd failed!");
         return scratch.nMonType == SCP_MON_NOR && scratch.nMonCmdRaw == kLinearScaleCode;
     } catch (const std::exception& e) {
-        Fail("Is_Item_Linear_Scale_Signal", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -152,7 +152,7 @@ void TCH_Frame::cmbMonTypeChange()
         if (!pScpWorker) return;
         CSCP_CHITEM_II* ch = Get_CH();
         if (!ch) {
-            Fail("cmbMonTypeChange", "The CH is NULL!", __LINE__);
+            Fail("The CH is NULL!");
             return;
         }
         if (!bQuiet) {
@@ -162,7 +162,7 @@ void TCH_Frame::cmbMonTypeChange()
             Record_Selected_Item();
         }
     } catch (const std::exception& e) {
-        Fail("cmbMonTypeChange", e.what(), __LINE__);
+        Fail(e.what());
     }
 }
 
@@ -180,7 +180,7 @@ void TCH_Frame::cmbMonItemDropDown(bool shift)
         bEXT = shift;
         UI_Show_Normal_MonItem_List(nSelMonIndex, UI_Get_Current_Motor_Type(), -999, bEXT);
     } catch (const std::exception& e) {
-        Fail("cmbMonItemDropDown", e.what(), __LINE__);
+        Fail(e.what());
     }
 }
 

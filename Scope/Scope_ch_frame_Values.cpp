@@ -142,7 +142,7 @@ bool TCH_Frame::Show_Value(int32_t)
         }
         return true;
     } catch (const std::exception& e) {
-        Fail("Show_Value", e.what(), __LINE__);
+        Fail(e.what());
     }
     return false;
 }
@@ -197,7 +197,7 @@ void TCH_Frame::lbValDblClick()
         ch->FloatType = !ch->FloatType;
         UI_Show_Value_Label(ch->FloatType);
     } catch (const std::exception& e) {
-        Fail("lbValDblClick", e.what(), __LINE__);
+        Fail(e.what());
     }
 }
 

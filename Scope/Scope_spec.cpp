@@ -86,6 +86,13 @@ const std::vector<std::string> k16_32{"16bit", "32bit"};
 const std::vector<std::string> k16_i32{"16bit", "int32"};
 const std::vector<std::string> kInt16_32{"int16", "int32"};
 
+void Log_Setup_Failure(const platform::app_error& e,
+                       const std::source_location& where = std::source_location::current())
+{
+    ErrMsg::Log_Err(404, e.what(), ErrMsg::Name_At::Second, where);
+}
+
+// The same for a record that names its function and line by hand.
 void Log_Setup_Failure(const platform::app_error& e, const char* method, int line)
 {
     ErrMsg::Log_Err(404, e.what(), "", method, line);
@@ -108,7 +115,7 @@ bool CSOPCE_SPEC::Setup_For_GTav_Spec()
         Fill_Rows(4);
         return true;
     } catch (const platform::app_error& e) {
-        Log_Setup_Failure(e, "CSOPCE_SPEC::Setup_For_GTav_Spec", __LINE__);
+        Log_Setup_Failure(e);
         return false;
     }
 }
@@ -146,7 +153,7 @@ bool CSOPCE_SPEC::Setup_For_DovL_Spec()
         bXYChart = true;
         return true;
     } catch (const platform::app_error& e) {
-        Log_Setup_Failure(e, "CSOPCE_SPEC::Setup_For_DovL_Spec", __LINE__);
+        Log_Setup_Failure(e);
         return false;
     }
 }
@@ -163,7 +170,7 @@ bool CSOPCE_SPEC::Setup_For_Quarn_Spec()
         Fill_Rows(8);
         return true;
     } catch (const platform::app_error& e) {
-        Log_Setup_Failure(e, "CSOPCE_SPEC::Setup_For_Quarn_Spec", __LINE__);
+        Log_Setup_Failure(e);
         return false;
     }
 }
@@ -180,7 +187,7 @@ bool CSOPCE_SPEC::Setup_For_Halden_Spec()
         Fill_Rows(8);
         return true;
     } catch (const platform::app_error& e) {
-        Log_Setup_Failure(e, "CSOPCE_SPEC::Setup_For_Halden_Spec", __LINE__);
+        Log_Setup_Failure(e);
         return false;
     }
 }
@@ -201,7 +208,7 @@ bool CSOPCE_SPEC::Setup_For_GKip_Spec()
         vChPara.clear();   // the Kip drives name no select parameter per slot
         return true;
     } catch (const platform::app_error& e) {
-        Log_Setup_Failure(e, "CSOPCE_SPEC::Setup_For_GKip_Spec", __LINE__);
+        Log_Setup_Failure(e);
         return false;
     }
 }
@@ -240,7 +247,7 @@ bool CSOPCE_SPEC::Setup_For_Sul_L_Spec()
         bXYChart = true;
         return true;
     } catch (const platform::app_error& e) {
-        Log_Setup_Failure(e, "CSOPCE_SPEC::Setup_For_Sul_L_Spec", __LINE__);
+        Log_Setup_Failure(e);
         return false;
     }
 }
@@ -292,9 +299,9 @@ constexpr std::array<DS_Row, 13> kDataSizes{{{"16bit", SCP_DS_16BIT},
                                              {"double", SCP_DS_DOUBLE},
                                              {"float64", SCP_DS_DOUBLE}}};
 
-void Log_Conversion_Failure(const char* text, const char* method, int line)
+void Log_Conversion_Failure(const char* text, const std::source_location& where = std::source_location::current())
 {
-    ErrMsg::Log_Err(404, text, "", method, line);
+    ErrMsg::Log_Err(404, text, ErrMsg::Name_At::Second, where);
 }
 
 } // namespace
@@ -305,7 +312,7 @@ bool CSOPCE_SPEC::Convert_SCP_Type_To_CSV_Type_ID(int32_t scope_type, int32_t& c
         csv_type = scope_type - 820 + 32;
         return true;
     }
-    Log_Conversion_Failure("No machted type!", "CSOPCE_SPEC::Convert_SCP_Type_To_CSV_Type_ID", __LINE__);
+    Log_Conversion_Failure("No machted type!");
     return false;
 }
 
@@ -316,7 +323,7 @@ bool CSOPCE_SPEC::Convert_DS_From_String_To_ID(const std::string& text, int32_t&
             id = row.id;
             return true;
         }
-    Log_Conversion_Failure("unknown data type!", "CSOPCE_SPEC::Convert_DS_From_String_To_ID", __LINE__);
+    Log_Conversion_Failure("unknown data type!");
     return false;
 }
 
@@ -327,7 +334,7 @@ bool CSOPCE_SPEC::Convert_DS_From_ID_To_String(int32_t id, std::string& text)
             text = row.text;
             return true;
         }
-    Log_Conversion_Failure("unknown data type!", "CSOPCE_SPEC::Convert_DS_From_ID_To_String", __LINE__);
+    Log_Conversion_Failure("unknown data type!");
     return false;
 }
 
@@ -340,7 +347,7 @@ bool CSOPCE_SPEC::Convert_DataType_In_Word_Size(int32_t id, int32_t& words)
     case SCP_DS_INT64: case SCP_DS_UINT64: case SCP_DS_DOUBLE: words = 4; return true;
     default: break;
     }
-    Log_Conversion_Failure("unknown data type!", "CSOPCE_SPEC::Convert_DataType_In_Word_Size", __LINE__);
+    Log_Conversion_Failure("unknown data type!");
     return false;
 }
 

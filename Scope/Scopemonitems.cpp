@@ -131,6 +131,13 @@ void Report(const std::string& text, int line)
     Add_Msg_Time(text);
 }
 
+// The same from the loader itself: its own name and the line of the call.
+void Report(const std::string& text, const std::source_location& where = std::source_location::current())
+{
+    ErrMsg::Log_Err(411, text, ErrMsg::Name_At::Second, where);
+    Add_Msg_Time(text);
+}
+
 template <class Load>
 bool Guarded_Load(int32_t mon_type, std::vector<MonItem>& items, Load&& load)
 {
@@ -157,9 +164,9 @@ bool ScopeMonItems::Load_ScopeMonItems_XML(int32_t ext_flag, int32_t mon_type, i
         try {
             return Create_EXT_MonItem_List(mon_type, items, common_file, device_code);
         } catch (const platform::app_error& e) {
-            Report(e.what(), __LINE__);
+            Report(e.what());
         } catch (...) {
-            Report("UNKE", __LINE__);
+            Report("UNKE");
         }
         return false;
     }

@@ -13,18 +13,18 @@
 #include <cstring>
 
 namespace {
-constexpr const char* kClass = "CSysDist_Module_Function::";
 
-void Trace(const char* method, const std::string& text, int line)
+// A trace record under the calling method's own name and the line of the call.
+void Trace(const std::string& text, const std::source_location& where = std::source_location::current())
 {
-    ErrMsg::Log_Err(200, text, std::string(kClass) + method, "", line);
+    ErrMsg::Log_Err(200, text, ErrMsg::Name_At::First, where);
 }
 } // namespace
 
-bool CSysDist_Module_Function::Fail(const char* method, const std::string& text, int line)
+bool CSysDist_Module_Function::Fail(const std::string& text, const std::source_location& where)
 {
     strErrMsg = text;
-    ErrMsg::Log_Err(404, strErrMsg, std::string(kClass) + method, "", line);
+    ErrMsg::Log_Err(404, strErrMsg, ErrMsg::Name_At::First, where);
     return false;
 }
 
@@ -37,7 +37,7 @@ void CSysDist_Module_Function::Write(int group, int index, int32_t value, const 
 bool CSysDist_Module_Function::Read_Barcode(char* buffer, int32_t axis)
 {
     try {
-        Trace("Read_Barcode", "      Read Barcode", __LINE__);
+        Trace("      Read Barcode");
         if (!buffer) throw platform::app_error("No barcode buffer!");
         buffer[0] = '\0';
         std::string text;
@@ -46,25 +46,25 @@ bool CSysDist_Module_Function::Read_Barcode(char* buffer, int32_t axis)
             std::memcpy(buffer, text.data(), n);
             buffer[n] = '\0';
         }
-        Trace("Read_Barcode", std::string("      Read Barcode result=") + buffer, __LINE__);
+        Trace(std::string("      Read Barcode result=") + buffer);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Read_Barcode", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Read_Barcode", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
 bool CSysDist_Module_Function::Switch_Resonance_Suppression_Off()
 {
     try {
-        Trace("Switch_Resonance_Suppression_Off", "      關閉自動抑振 : P2-47.X=0", __LINE__);
+        Trace("      關閉自動抑振 : P2-47.X=0");
         if (!pDevice) throw platform::app_error("No device for the system analysis!");
         const int32_t v = pDevice->DevInf.Is_Gen2() ? 0 : int32_t(nSaved_P247 & ~0xFu);
         Write(2, 47, v, "Write P2.047.X=0 Failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Switch_Resonance_Suppression_Off", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -74,8 +74,7 @@ bool CSysDist_Module_Function::Write_SysDist_Settings(int32_t h229, int32_t h230
     try {
         const int32_t v[6] = {h229, h230, h231, h232, h233, h234};
         for (int i = 0; i < 6; ++i)
-            Trace("Write_SysDist_Settings", "      CMD Write H2" + std::to_string(29 + i) + "=" + std::to_string(v[i]),
-                  __LINE__);
+            Trace("      CMD Write H2" + std::to_string(29 + i) + "=" + std::to_string(v[i]));
         if (!pDevice) throw platform::app_error("No device for the system analysis!");
         for (int i = 0; i < 6; ++i) {
             const int index = 29 + i;
@@ -84,30 +83,30 @@ bool CSysDist_Module_Function::Write_SysDist_Settings(int32_t h229, int32_t h230
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Write_SysDist_Settings", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
 bool CSysDist_Module_Function::Write_SysDist_Cmd_H228(int32_t value)
 {
     try {
-        Trace("Write_SysDist_Cmd_H228", "      CMD Write H228=" + std::to_string(value), __LINE__);
+        Trace("      CMD Write H228=" + std::to_string(value));
         if (!pDevice) throw platform::app_error("No device for the system analysis!");
         if (!pDevice->CMD_write_para(nAxis, -2, 28, value))
             throw platform::app_error("Write H2-28 8=" + std::to_string(value) + " Exception! : " +
                                       pDevice->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Write_SysDist_Cmd_H228", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
 bool CSysDist_Module_Function::Switch_Control_Mode_SW(uint8_t mode, int32_t p101)
 {
     try {
-        Trace("Switch_Control_Mode_SW", "      CMD Write Control mode=" + std::to_string(p101), __LINE__);
+        Trace("      CMD Write Control mode=" + std::to_string(p101));
         if ((p101 & 0xFF) == 11) {
-            Trace("Switch_Control_Mode_SW", "      Control mode 11 kept: nothing written", __LINE__);
+            Trace("      Control mode 11 kept: nothing written");
             return true;
         }
         if (!pDevice) throw platform::app_error("No device for the system analysis!");
@@ -124,7 +123,7 @@ bool CSysDist_Module_Function::Switch_Control_Mode_SW(uint8_t mode, int32_t p101
             pause[2] = 25;
             pause[3] = 15;
         } else if (set == 200103) {
-            Trace("Switch_Control_Mode_SW", "   DDGGSS2 GA3 SysDist", __LINE__);
+            Trace("   DDGGSS2 GA3 SysDist");
             pause[0] = pause[1] = 15;
             pause[2] = 25;
             pause[3] = 600;
@@ -143,6 +142,6 @@ bool CSysDist_Module_Function::Switch_Control_Mode_SW(uint8_t mode, int32_t p101
         platform::sleep_ms(pause[3]);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Switch_Control_Mode_SW", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }

@@ -4,6 +4,7 @@
 // one device and one axis at a time. A failure is kept in strErrMsg and answered false.
 #pragma once
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 class Device;
@@ -30,6 +31,8 @@ public:
     bool Switch_Control_Mode_SW(uint8_t mode, int32_t p101);
 
 private:
-    bool Fail(const char* method, const std::string& text, int line);
+    // The failure idiom: keeps the text and writes the error record under the calling
+    // method's own name and the line of the call; false.
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     void Write(int group, int index, int32_t value, const std::string& fail_text);
 };

@@ -60,7 +60,7 @@ CSysDist_Worker::~CSysDist_Worker()
 
 bool CSysDist_Worker::init_obj()
 {
-    Trace("init_obj", " Enter CSysDist_Worker::init_obj()", __LINE__);
+    Trace(" Enter CSysDist_Worker::init_obj()");
     BodeA.nLineID = 1;
     BodeB.nLineID = 2;
     bode_2nd.nLineID = 3;
@@ -110,11 +110,16 @@ bool CSysDist_Worker::Is_CurveFit_Applicable() const
     return bEnableCurveFit && !bPredictionMode && nType == 2 && !DevInf.Is_Linear_Motor();
 }
 
-bool CSysDist_Worker::Fail(const char* method, const std::string& text, int line)
+bool CSysDist_Worker::Fail(const std::string& text, const std::source_location& where)
 {
     strErrMsg = text;
-    ErrMsg::Log_Err(404, strErrMsg, "CSysDist_Worker", method, line);
+    ErrMsg::Log_Err(404, strErrMsg, ErrMsg::Name_At::Split, where);
     return false;
+}
+
+void CSysDist_Worker::Trace(const std::string& text, const std::source_location& where) const
+{
+    ErrMsg::Log_Err(200, text, ErrMsg::Name_At::Split, where);
 }
 
 void CSysDist_Worker::Trace(const char* method, const std::string& text, int line) const

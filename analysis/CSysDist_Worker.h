@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <source_location>
 #include <string>
 
 class Device;
@@ -253,7 +254,10 @@ private:
     // The capture runs: bScopeRunning and the channels' monitor codes on the active line
     // (throws platform::app_error without channels or a line).
     bool Scope_Started();
-    // The worker's error convention at an operation's boundary.
-    bool Fail(const char* method, const std::string& text, int line);
+    // The worker's error convention at an operation's boundary, under the calling
+    // method's own name and the line of the call.
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
+    void Trace(const std::string& text, const std::source_location& where = std::source_location::current()) const;
+    // The same for a caller that names the method itself (a lambda).
     void Trace(const char* method, const std::string& text, int line) const;
 };

@@ -59,7 +59,7 @@ bool CSysDist_Worker::Read_Backup_Paras()
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Read_Backup_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -83,8 +83,8 @@ bool CSysDist_Worker::Read_Check_Dev_FW_Support()
         if (!accepted) Raise("Don't support System Analysis for the FW version!");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Read_Check_Dev_FW_Support", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Read_Check_Dev_FW_Support", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }

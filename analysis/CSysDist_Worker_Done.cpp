@@ -84,7 +84,7 @@ bool CSysDist_Worker::Check_Capture_Capacity()
         Require_Capacity(Run_Capture_Samples());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Check_Capture_Capacity", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -102,12 +102,11 @@ void CSysDist_Worker::Check_Capture(int count, int skip) const
 bool CSysDist_Worker::CaleFFT(BODE_DS& line)
 {
     try {
-        Trace("CaleFFT", "   Enter CaleFFT()" + std::string(48, '.'), __LINE__);
+        Trace("   Enter CaleFFT()" + std::string(48, '.'));
         Check_Capture(line.nCatchPoints, 0);
         if (!line.InitDataArray(line.nCatchPoints)) Raise(line.errText);
         line.Load_Scope_Data(ScpWorker_SysDist.Get_CH(0), ScpWorker_SysDist.Get_CH(1));
-        Trace("CaleFFT", "      In CSysDist_Worker::CaleFFT() call bode_a->lowFreqData.ConvertSystemModelUnit()",
-              __LINE__);
+        Trace("      In CSysDist_Worker::CaleFFT() call bode_a->lowFreqData.ConvertSystemModelUnit()");
         double cx = 1.0, cy = 1.0;
         BodeA.Get_ConvertUnit(cx, cy);
         line.ConvertSystemModelUnit(line.nBodeType, cx, cy);
@@ -118,9 +117,9 @@ bool CSysDist_Worker::CaleFFT(BODE_DS& line)
         CurveFitting.bFitted = false;
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("CaleFFT", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("CaleFFT", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -153,14 +152,14 @@ bool CSysDist_Worker::Process_Dist_Normal_Done()
         try {
             Run_Curve_Analysis();
         } catch (const std::exception& e) {
-            Fail("Process_Dist_Normal_Done", e.what(), __LINE__);
+            Fail(e.what());
             Raise("Process CurveFit data failed!");
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Process_Dist_Normal_Done", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Process_Dist_Normal_Done", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -168,12 +167,10 @@ bool CSysDist_Worker::Process_Round1_Done_of_LowFreq()
 {
     try {
         BODE_DS& a = BodeA;
-        Trace("Process_Round1_Done_of_LowFreq",
-              "1st done.. Now BodeA size=" + std::to_string(a.nNowTotData) + ", 2ndsize=" +
-                  std::to_string(bode_2nd.nNowTotData) + ", Now BODE ID=" + std::to_string(pBodeWork->nLineID),
-              __LINE__);
+        Trace("1st done.. Now BodeA size=" + std::to_string(a.nNowTotData) + ", 2ndsize=" +
+                  std::to_string(bode_2nd.nNowTotData) + ", Now BODE ID=" + std::to_string(pBodeWork->nLineID));
         if (dev && dev->Get_Comm()) bPktLost = dev->Get_Comm()->Is_Pkt_Lost();
-        if (!Do_Recover_From_SysDist()) Trace("Process_Round1_Done_of_LowFreq", "Do_Recover_From_SysDist() failed!", __LINE__);
+        if (!Do_Recover_From_SysDist()) Trace("Do_Recover_From_SysDist() failed!");
         a.normalFreqData.nScpRateType = a.nScpRateType;
         Check_Capture(a.nCatchPoints, SpecSysDist.nLowFreqSkip);
         a.normalFreqData.Load_Scope_Data_LowFreq(a.nCatchPoints, ScpWorker_SysDist.Get_CH(0), ScpWorker_SysDist.Get_CH(1),
@@ -184,30 +181,30 @@ bool CSysDist_Worker::Process_Round1_Done_of_LowFreq()
         a.normalFreqData.ConvertSystemModelUnit(a.nBodeType, cx, cy);
         a.normalFreqData.CaleFFT(a.nSampleFrq, a.nHzE);
         CaleFFT(a);   // a failure leaves its text; round 2 still starts
-        Trace("Process_Round1_Done_of_LowFreq", "進行Round2 prcess bode_second" + std::string(42, '-'), __LINE__);
-        Trace("Process_Round1_Done_of_LowFreq", "Enter Round2", __LINE__);
+        Trace("進行Round2 prcess bode_second" + std::string(42, '-'));
+        Trace("Enter Round2");
         bode_2nd.Copy(a);
         bode_2nd.bHalfRate = true;
         if (!HzRange.bManual) {
             const int32_t n = Round2_Auto_Points();
             HzRange.Set_Auto_Range(100, n, n);
         }
-        if (!Do_Enter_SysDist_Mode()) Trace("Process_Round1_Done_of_LowFreq", "Do_Enter_SysDist_Mode failed", __LINE__);
+        if (!Do_Enter_SysDist_Mode()) Trace("Do_Enter_SysDist_Mode failed");
         bode_2nd.Copy(a);
         bode_2nd.bHalfRate = true;
         bode_2nd.nLineID = 3;
         Copy_Hz_Range_To_Bode(bode_2nd);
         bode_2nd.nCatchPoints *= 2;
-        Trace("Process_Round1_Done_of_LowFreq", "Set_ActiveBode(&bode_second)", __LINE__);
+        Trace("Set_ActiveBode(&bode_second)");
         Set_Active_Bode(&bode_2nd);
         platform::sleep_ms(100);
         if (!Do_Second_Run()) Raise("Start the Sencond SysDist() failed!" + strErrMsg);
         HzRange.Debug_Print_Content();
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Process_Round1_Done_of_LowFreq", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Process_Round1_Done_of_LowFreq", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -225,7 +222,7 @@ bool CSysDist_Worker::Process_Round2_Done_of_LowFreq()
         a.lowFreqData.Load_Scope_Data_LowFreq(b2.nCatchPoints, ScpWorker_SysDist.Get_CH(0), ScpWorker_SysDist.Get_CH(1),
                                               SpecSysDist.nLowFreqSkip, SpecSysDist.bLowFreqHalfRate);
         a.lowFreqData.isSecondAnalysis = true;
-        Trace("Process_Round2_Done_of_LowFreq", "      bode_a->lowFreqData.ConvertSystemModelUnit()", __LINE__);
+        Trace("      bode_a->lowFreqData.ConvertSystemModelUnit()");
         double cx = 1.0, cy = 1.0;
         a.Get_ConvertUnit(cx, cy);
         a.lowFreqData.ConvertSystemModelUnit(b2.nBodeType, cx, cy);
@@ -235,25 +232,25 @@ bool CSysDist_Worker::Process_Round2_Done_of_LowFreq()
         if (!MergeData(a, b2)) Raise(strErrMsg);
         a.Copy_From_Operation_Data();
         if (FineAdjust.bSystemModelToOpenLoop && a.nBodeType == 2) {
-            Trace("Process_Round2_Done_of_LowFreq", "      Do Process_Final_PredictionControl(2, 1);", __LINE__);
+            Trace("      Do Process_Final_PredictionControl(2, 1);");
             Process_Final_PredictionControl(2, 1);
             return true;
         }
         if (Is_CurveFit_Applicable()) {
-            Trace("Process_Round2_Done_of_LowFreq", "      Do DoSmoothMag ", __LINE__);
+            Trace("      Do DoSmoothMag ");
             FineAdjust.Show();
             try {
                 Run_Curve_Analysis();
             } catch (const std::exception& e) {
-                Fail("Process_Round2_Done_of_LowFreq", e.what(), __LINE__);
-                Trace("Process_Round2_Done_of_LowFreq", std::string("Do CurveFit Exception! : ") + e.what(), __LINE__);
+                Fail(e.what());
+                Trace(std::string("Do CurveFit Exception! : ") + e.what());
             }
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Process_Round2_Done_of_LowFreq", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Process_Round2_Done_of_LowFreq", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -309,10 +306,10 @@ bool CSysDist_Worker::MergeData(BODE_DS& target, const BODE_DS& low)
         target.nCatchPoints = n;
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("MergeData", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (const std::bad_alloc&) {
-        return Fail("MergeData", "Merge: the joined arrays cannot be made!", __LINE__);
+        return Fail("Merge: the joined arrays cannot be made!");
     } catch (...) {
-        return Fail("MergeData", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }

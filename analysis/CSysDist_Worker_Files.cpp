@@ -108,10 +108,10 @@ bool CSysDist_Worker::Open_SysDist(const std::string& file_name, int line_no)
         return true;
     } catch (const platform::app_error& e) {
         if (read) Drop_Line(line);
-        return Fail("Open_SysDist", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
         if (read) Drop_Line(line);
-        return Fail("Open_SysDist", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -125,9 +125,9 @@ bool CSysDist_Worker::Save_SysDist(const std::string& file_name, int line_no)
         if (!file.Save_SysDisFileBinary_V1003(file_name, line)) Raise("Save Bode data failed!");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Save_SysDist", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Save_SysDist", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -140,9 +140,9 @@ bool CSysDist_Worker::Save_SysDist_As_Text(const std::string& file_name, int lin
         if (!file.Save_SysDisFile_V1003(file_name, line)) Raise(file.strErrMsg);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Save_SysDist_As_Text", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Save_SysDist_As_Text", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -155,9 +155,9 @@ bool CSysDist_Worker::Save_SystemPredictionFile(const std::string& file_name)
         if (!Prediction_Bridge.Save_OneTouch_File(file_name, BodeA)) Raise(Prediction_Bridge.strErrMsg);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Save_SystemPredictionFile", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Save_SystemPredictionFile", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -199,9 +199,9 @@ bool CSysDist_Worker::Download_Parameters_For_OneTouch(int level)
         block(1, 25, {p.reserved_1, p.reserved_2, p.reserved_3, p.reserved_4});
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Download_Parameters_For_OneTouch", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Download_Parameters_For_OneTouch", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -210,10 +210,8 @@ CSysPrediction_Bridge& CSysDist_Worker::Process_Final_PredictionControl(int, int
     CSysPrediction_Bridge& br = Prediction_Bridge;
     try {
         BODE_DS& a = BodeA;
-        Trace("Process_Final_PredictionControl",
-              "nH105=" + std::to_string(a.nH105) + ", nH107=" + std::to_string(a.nH107) +
-                  ", nP249=" + std::to_string(a.nP249) + ", nSampleFrq=" + std::to_string(a.nSampleFrq),
-              __LINE__);
+        Trace("nH105=" + std::to_string(a.nH105) + ", nH107=" + std::to_string(a.nH107) +
+                  ", nP249=" + std::to_string(a.nP249) + ", nSampleFrq=" + std::to_string(a.nSampleFrq));
         const double J = a.nH105 * 1e-7;
         const double K = a.devInf.Is_Linear_Motor() ? a.nH107 * 1e-2 : a.nH107 * 1e-3;
         const double D = a.nPM00 == 2 ? 209715200.0 : 2097152.0;
@@ -250,10 +248,10 @@ CSysPrediction_Bridge& CSysDist_Worker::Process_Final_PredictionControl(int, int
         }
     } catch (const platform::app_error& e) {
         br.nResult = -1;
-        Fail("Process_Final_PredictionControl", e.what(), __LINE__);
+        Fail(e.what());
     } catch (...) {
         br.nResult = -1;
-        Fail("Process_Final_PredictionControl", "UNKE", __LINE__);
+        Fail("UNKE");
     }
     return br;
 }

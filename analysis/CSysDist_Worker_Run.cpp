@@ -69,7 +69,7 @@ bool CSysDist_Worker::Copy_Hz_Range_To_Bode(BODE_DS& line)
 bool CSysDist_Worker::Read_Paras(BODE_DS& line)
 {
     try {
-        Trace("Read_Paras", "Enter CSysDist_Worker::Read_Paras()" + line.Get_Line_Name() + kDots, __LINE__);
+        Trace("Enter CSysDist_Worker::Read_Paras()" + line.Get_Line_Name() + kDots);
         if (!dev) Raise("No device for the system analysis!");
         auto read = [&](int group, int index, int32_t& into, const std::string& name) {
             int32_t v = 0;
@@ -129,10 +129,8 @@ bool CSysDist_Worker::Read_Paras(BODE_DS& line)
             read(-3, 0, line.nPM00, "PM-00");
             read(-3, 33, line.nPM33, "PM-33");
             read(-3, 49, line.nPM49, "PM-49");
-            Trace("Read_Paras",
-                  "PM-00=" + std::to_string(line.nPM00) + ", PM-33=" + std::to_string(line.nPM33) +
-                      "PM-49=" + std::to_string(line.nPM49),
-                  __LINE__);
+            Trace("PM-00=" + std::to_string(line.nPM00) + ", PM-33=" + std::to_string(line.nPM33) +
+                      "PM-49=" + std::to_string(line.nPM49));
             if (line.nPM00 == 2) {
                 line.nH105 = line.nP137;
                 line.nH107 = line.nPM49;
@@ -154,19 +152,19 @@ bool CSysDist_Worker::Read_Paras(BODE_DS& line)
                 line.nH107 = line.nPM33;
             }
         }
-        Trace("Read_Paras", " Read_Paras() OK", __LINE__);
+        Trace(" Read_Paras() OK");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Read_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Read_Paras", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
 bool CSysDist_Worker::Do_Prepare_Setup()
 {
     try {
-        Trace("Do_Prepare_Setup", "Enter CSysDist_Worker::Do_Prepare_Setup()" + kDots, __LINE__);
+        Trace("Enter CSysDist_Worker::Do_Prepare_Setup()" + kDots);
         if (!dev) Raise("No device for the system analysis!");
         if (dev->Is_Comm_Scope_Running()) Raise("Scope is running!");
         if (!Read_Check_Dev_FW_Support()) Raise("Check support for the FW version faeiled! : " + strErrMsg);
@@ -174,11 +172,11 @@ bool CSysDist_Worker::Do_Prepare_Setup()
         BodeB.devInf = DevInf;
         bode_2nd.devInf = DevInf;
 
-        Trace("Do_Prepare_Setup", "     Read Sameple Rate Type >>>>>>", __LINE__);
+        Trace("     Read Sameple Rate Type >>>>>>");
         int32_t rate_type = 0;
         if (!dev->Read_Scope_Sample_Rate_Type(nAxis, rate_type)) Raise(dev->Get_Last_Error());
         nScpRateType = rate_type;
-        Trace("Do_Prepare_Setup", "     nScpRateType=" + std::to_string(nScpRateType), __LINE__);
+        Trace("     nScpRateType=" + std::to_string(nScpRateType));
 
         if (!HzRange.bManual) {
             int n = 12, hz_e = 2000;
@@ -200,10 +198,10 @@ bool CSysDist_Worker::Do_Prepare_Setup()
             HzRange.nPower = n;
             HzRange.nHzInc = HzRange.nCatchPoint = 1 << n;
         }
-        Trace("Do_Prepare_Setup", "     HZ Range >>>>>>", __LINE__);
+        Trace("     HZ Range >>>>>>");
         HzRange.Debug_Print_Content();
 
-        Trace("Do_Prepare_Setup", "     Read Barcode  >>>>>>", __LINE__);
+        Trace("     Read Barcode  >>>>>>");
         if (!Module_Function.Read_Barcode(szBarcode, nAxis))
             Raise("don't support for the FW version! :" + Module_Function.Get_Last_Error());
         BodeA.nScpRateType = nScpRateType;
@@ -235,16 +233,16 @@ bool CSysDist_Worker::Do_Prepare_Setup()
         link_test("Second");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Do_Prepare_Setup", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Do_Prepare_Setup", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
 bool CSysDist_Worker::Setup_Round1()
 {
     try {
-        Trace("Setup_Round1", "Enter CSysDist_Worker::Setup_Runund1()" + kDots, __LINE__);
+        Trace("Enter CSysDist_Worker::Setup_Runund1()" + kDots);
         bRound2 = false;
         bPktLost = false;
         Set_Active_Bode(&BodeA);
@@ -258,16 +256,16 @@ bool CSysDist_Worker::Setup_Round1()
         HzRange.Debug_Print_Content();
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Setup_Round1", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Setup_Round1", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
 bool CSysDist_Worker::Do_Enter_SysDist_Mode()
 {
     try {
-        Trace("Do_Enter_SysDist_Mode", "   Enter Do_Enter_SysDist_Mode()...", __LINE__);
+        Trace("   Enter Do_Enter_SysDist_Mode()...");
         if (!dev) Raise("No device for the system analysis!");
         BODE_DS& line = *pBodeWork;
         line.timeText = Now_Text();
@@ -276,13 +274,13 @@ bool CSysDist_Worker::Do_Enter_SysDist_Mode()
         if (alarm != 0)
             Raise(IniCfg::Get_Msg("SysDist", 5,
                                   "There is Alarm occurred! Please clear alarm and then execute this function!"));
-        Trace("Do_Enter_SysDist_Mode", "     Enable Hidden >>>>>>", __LINE__);
+        Trace("     Enable Hidden >>>>>>");
         if (!dev->CMD_enable_hidden_par(nAxis)) Raise("Enable Hidden Paras Failed!");
-        Trace("Do_Enter_SysDist_Mode", "     Set Not write to EEPROM >>>>>>", __LINE__);
+        Trace("     Set Not write to EEPROM >>>>>>");
         if (!dev->CMD_write_para(nAxis, 2, 30, 5)) Raise("Write P2-30 Failed!");
-        Trace("Do_Enter_SysDist_Mode", "     Switch the resonance suppression off >>>>>>", __LINE__);
+        Trace("     Switch the resonance suppression off >>>>>>");
         if (!Module_Function.Switch_Resonance_Suppression_Off()) Raise("Switch Resonance_Suppression_Of Failed!");
-        Trace("Do_Enter_SysDist_Mode", "     Set Servo OFF >>>>>>", __LINE__);
+        Trace("     Set Servo OFF >>>>>>");
         if (!dev->CMD_set_servo_off(nAxis)) Raise("Set Servo Off failed!");
         if (!Module_Function.Switch_Control_Mode_SW(4, Backup.P1_001))
             Raise("Switch Control Mode from SW failed!" + strErrMsg);
@@ -303,9 +301,9 @@ bool CSysDist_Worker::Do_Enter_SysDist_Mode()
         if (!line.DevSetFrq()) Raise("unable to decide the sample frequency!");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Do_Enter_SysDist_Mode", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Do_Enter_SysDist_Mode", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -327,22 +325,19 @@ bool CSysDist_Worker::Do_Start_SysDist_Scan(int32_t first_cmd)
             const uint32_t dtt = platform::tick_count() - t0;
             if (read && state) {
                 on = true;
-                Trace("Do_Start_SysDist_Scan",
-                      "   DDGGSS2 check Servo On OK: dtt=" + std::to_string(dtt) + ", nCnt=" + std::to_string(count),
-                      __LINE__);
+                Trace("   DDGGSS2 check Servo On OK: dtt=" + std::to_string(dtt) + ", nCnt=" + std::to_string(count));
                 break;
             }
-            if (!read) Trace("Do_Start_SysDist_Scan", "   DDGGSS2 servo state: " + dev->Get_Last_Error(), __LINE__);
+            if (!read) Trace("   DDGGSS2 servo state: " + dev->Get_Last_Error());
             if (dtt > 3000) {
-                Trace("Do_Start_SysDist_Scan",
-                      "   DDGGSS2 check Servo On failed: dtt=" + std::to_string(dtt) + ", nCnt=" + std::to_string(count),
-                      __LINE__);
+                Trace("   DDGGSS2 check Servo On failed: dtt=" + std::to_string(dtt) +
+                      ", nCnt=" + std::to_string(count));
                 break;
             }
         }
         if (!on)
             Raise("Axis" + std::to_string(nAxis) + " : Servo is Off! Please set Servo On to execute this function!");
-        Trace("Do_Start_SysDist_Scan", "H2-28=" + std::to_string(first_cmd) + ", First H2-28", __LINE__);
+        Trace("H2-28=" + std::to_string(first_cmd) + ", First H2-28");
         if (!Module_Function.Write_SysDist_Cmd_H228(first_cmd)) Raise(Module_Function.Get_Last_Error());
         line.bDataBad = false;
         line.nNowTotData = 0;
@@ -350,31 +345,28 @@ bool CSysDist_Worker::Do_Start_SysDist_Scan(int32_t first_cmd)
                                                     line.nHzInc, line.nHzOffset))
             Raise("Write SysDist Settings failed! :" + Module_Function.Get_Last_Error());
         const int32_t second = line.bAllowMoveMac ? 7 : 3;
-        Trace("Do_Start_SysDist_Scan",
-              "H2-28=" + std::to_string(second) + " 2nd H2-28 (bAllowMoveMac=" + (line.bAllowMoveMac ? "1" : "0") + ")",
-              __LINE__);
+        Trace("H2-28=" + std::to_string(second) + " 2nd H2-28 (bAllowMoveMac=" + (line.bAllowMoveMac ? "1" : "0") +
+              ")");
         if (!Module_Function.Write_SysDist_Cmd_H228(second)) Raise(Module_Function.Get_Last_Error());
         platform::sleep_ms(1);
-        Trace("Do_Start_SysDist_Scan",
-              "Before P3-08, pBodeWork->nNowTotData=" + std::to_string(line.nNowTotData) +
-                  ", Now BODE ID=" + std::to_string(line.nLineID),
-              __LINE__);
+        Trace("Before P3-08, pBodeWork->nNowTotData=" + std::to_string(line.nNowTotData) +
+                  ", Now BODE ID=" + std::to_string(line.nLineID));
         line.nNowTotData = 0;
         if (!Scope_To_Run()) Raise("Scope to run failed!");
         return true;
     } catch (const platform::app_error& e) {
         bScopeRunning = false;
-        return Fail("Do_Start_SysDist_Scan", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
         bScopeRunning = false;
-        return Fail("Do_Start_SysDist_Scan", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
 bool CSysDist_Worker::Do_Second_Run()
 {
     try {
-        Trace("Do_Second_Run", "Enter Do_Second_Run()", __LINE__);
+        Trace("Enter Do_Second_Run()");
         if (!dev) Raise("No device for the system analysis!");
         if (DevInf.Is_Kip_Family()) {
             if (!Scope_Setup_CH_Kip(2)) Raise("Setup CH for run 2 failed!");
@@ -391,8 +383,8 @@ bool CSysDist_Worker::Do_Second_Run()
         if (!Do_Start_SysDist_Scan(first)) Raise(strErrMsg);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Do_Second_Run", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Do_Second_Run", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }

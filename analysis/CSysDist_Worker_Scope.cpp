@@ -100,7 +100,7 @@ bool CSysDist_Worker::Scope_Create_CSV_File(int rate_hz, int axis, const std::fi
         if (!platform::write_whole_file(file.string(), text, &why)) Raise("Open TXT file Failed ! " + why);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Scope_Create_CSV_File", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -115,16 +115,16 @@ bool CSysDist_Worker::Scope_Setup_CH_Kip(int round)
         if (!ScpWorker_SysDist.Load_From_MyScopeConfig(&DevInf, file.string()))
             Raise("Failed to load the Scope CSV file!");
         BASE_COMM& link = Link_Of(dev);
-        Trace("Scope_Setup_CH_Kip", "Set the scope decoder of the link", __LINE__);
+        Trace("Set the scope decoder of the link");
         link.Set_Scope_Decoder(ScpWorker_SysDist.pDecoder);
-        Trace("Scope_Setup_CH_Kip", "Set the scope decoder of the link OK", __LINE__);
+        Trace("Set the scope decoder of the link OK");
         ScpWorker_SysDist.Set_Notify_Window(DEVICE_APP::Main_Window_Handle, kMainNotifyMsg);
         // The drive reads its scope configuration from the folder of its own files.
         if (!dev->FTP_Upload_File(file, "/lua/MyScopeConfig.csv"))
             Raise("Upload CSV via FTP failed! :" + dev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Scope_Setup_CH_Kip", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -149,7 +149,7 @@ bool CSysDist_Worker::Scope_Setup_CH_Vel_EP(int)
         if (!w.Convert_Setting_To_CSV()) Raise("Reset Scope Decoder of Vel-EP Error!");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Scope_Setup_CH_Vel_EP", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -185,7 +185,7 @@ bool CSysDist_Worker::Scope_Setup_CH(int n, int m)
         if (!w.Reset_Decoder()) Raise("Reset Scope Decoder Error!");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Scope_Setup_CH", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -208,17 +208,16 @@ bool CSysDist_Worker::Scope_To_Run()
         // needs every sample from the sweep's start, so the skip is taken back.
         dev->Set_Scope_Ignore_Packet_Num(0);
         if (!w.Write_CH_Cmd()) Raise("Write CH CMD failed!");
-        Trace("Scope_To_Run", "Write P3-08 scope run:" + Get_Bode_Status_Text(), __LINE__);
+        Trace("Write P3-08 scope run:" + Get_Bode_Status_Text());
         const int32_t p308 = pBodeWork->Get_Scope_Run_Type();
         link.Set_Scope_Decoder(w.pDecoder);
         if (!w.pDecoder->resetScpDecoder(&w)) Raise(w.pDecoder->Get_Err_Msg());
         if (!dev->CMD_write_scope_run_cmd(0, p308))
             Raise("Write P3-08 CMD failed!: " + Module_Function.Get_Last_Error());
-        Trace("Scope_To_Run", "  nP308=" + std::to_string(p308) + ", Scope Type=" + std::to_string(w.ScpType),
-              __LINE__);
+        Trace("  nP308=" + std::to_string(p308) + ", Scope Type=" + std::to_string(w.ScpType));
         return Scope_Started();
     } catch (const platform::app_error& e) {
-        return Fail("Scope_To_Run", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -234,8 +233,7 @@ bool CSysDist_Worker::Scope_Started()
 
 bool CSysDist_Worker::Scope_To_Stop()
 {
-    Trace("Scope_To_Stop", "call dev->CMD_write_scope_run_cmd(nAxis, 0) in Do_Stop_SysDist_Scan()  ==>stop Scope",
-          __LINE__);
+    Trace("call dev->CMD_write_scope_run_cmd(nAxis, 0) in Do_Stop_SysDist_Scan()  ==>stop Scope");
     bool ok = true;
     try {
         if (!dev) Raise("No device for the system analysis!");
@@ -244,7 +242,7 @@ bool CSysDist_Worker::Scope_To_Stop()
         } else if (!dev->CMD_write_scope_run_cmd(0, 0))
             Raise("[Error]:Stop scope running failed! :" + dev->Get_Last_Error());
     } catch (const platform::app_error& e) {
-        ok = Fail("Scope_To_Stop", e.what(), __LINE__);
+        ok = Fail(e.what());
     }
     // Under the link's scope lock: once this returns no packet loads the worker's queues,
     // and the scope window binds its own decoder on its next run.
@@ -255,7 +253,7 @@ bool CSysDist_Worker::Scope_To_Stop()
         dev->Get_Comm()->Unbind_CH_Que();
     }
     if (ok)
-        Trace("Scope_To_Stop", "call dev->CMD_write_scope_run_cmd(nAxis, 0) in Do_Stop_SysDist_Scan() OK", __LINE__);
+        Trace("call dev->CMD_write_scope_run_cmd(nAxis, 0) in Do_Stop_SysDist_Scan() OK");
     return ok;
 }
 
@@ -285,6 +283,6 @@ bool CSysDist_Worker::Save_Scp_As_Files()
         if (!writer.Save_As_Scp_File_FV2001(&ScpWorker_SysDist, file.string())) Raise("Failed to save as Scp files!");
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Save_Scp_As_Files", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }

@@ -19,8 +19,7 @@ namespace {
 bool CSysDist_Worker::Do_Stop_SysDist_Scan()
 {
     try {
-        Trace("Do_Stop_SysDist_Scan",
-              "Enter CSysDistDlg_Worker::Do_Stop_SysDist_Scan()" + std::string(48, '.'), __LINE__);
+        Trace("Enter CSysDistDlg_Worker::Do_Stop_SysDist_Scan()" + std::string(48, '.'));
         if (!dev || !dev->Get_Comm() || !dev->Get_Comm()->Is_Open()) Raise("The device is disconnected!");
         std::string collected;
         if (!Scope_To_Stop()) Raise(strErrMsg);
@@ -42,9 +41,9 @@ bool CSysDist_Worker::Do_Stop_SysDist_Scan()
         if (!collected.empty()) Raise(collected);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Do_Stop_SysDist_Scan", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Do_Stop_SysDist_Scan", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -59,16 +58,16 @@ bool CSysDist_Worker::Emergecy_Stop()
         if (!dev->CMD_write_para(nAxis, -2, 28, 8)) collected += "Wrtie H2-28 failed! :" + dev->Get_Last_Error();
         if (!dev->CMD_write_para(nAxis, -2, 28, 0))
             collected += "H2-28 Disable System Analysis Failed! :" + dev->Get_Last_Error();
-        Trace("Emergecy_Stop", "call dev->CMD_write_scope_run_cmd(nAxis, 0)", __LINE__);
+        Trace("call dev->CMD_write_scope_run_cmd(nAxis, 0)");
         if (!dev->CMD_write_scope_run_cmd(nAxis, 0)) collected += "Wrtie P3-08 failed! :" + dev->Get_Last_Error();
         if (!Scope_To_Stop()) collected += "Wrtie P3-08 failed! :" + strErrMsg;
         if (!dev->CMD_write_para(nAxis, 2, 30, -7)) collected += "Wrtie P2-30 failed! :" + dev->Get_Last_Error();
         if (!collected.empty()) Raise(collected);
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Emergecy_Stop", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Emergecy_Stop", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }
 
@@ -103,8 +102,8 @@ bool CSysDist_Worker::Do_Recover_From_SysDist()
         if (!dev->CMD_disable_hidden_par(nAxis)) Raise("Disable Hidden Paras Failed! : " + dev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        return Fail("Do_Recover_From_SysDist", e.what(), __LINE__);
+        return Fail(e.what());
     } catch (...) {
-        return Fail("Do_Recover_From_SysDist", "UNKE", __LINE__);
+        return Fail("UNKE");
     }
 }

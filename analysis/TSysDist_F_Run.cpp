@@ -35,6 +35,11 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 const char* const kRun = "TSysDist_F::bbRunClick";
 const char* const kHdlr = "TSysDist_F::MsgHdlr_ScopeCom";
 void Log(const std::string& text, int line) { ErrMsg::Log_Err(200, text, kHdlr, "", line); }
+// The same from the message handler itself: its own name and the line of the call.
+void Log(const std::string& text, const std::source_location& where = std::source_location::current())
+{
+    ErrMsg::Log_Err(200, text, ErrMsg::Name_At::First, where);
+}
 } // namespace
 
 uint32_t TSysDist_F::nBadPackets = 0;
@@ -96,7 +101,7 @@ void TSysDist_F::bbRunClick()
     try {
         if (!Device_Alive()) throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
         auto* d = static_cast<Device*>(pDev);
-        ErrMsg::Log_Err(300, "<CLK> SysDist start", kRun, "", __LINE__);
+        ErrMsg::Log_Err(300, "<CLK> SysDist start", ErrMsg::Name_At::First);
         int chosen = 0;
         if (!Worker->Is_Prediction_Mode() && pDev->DevInf.Is_Kip_Family()) {
             if (Dlg_Select_Axis(pDev, 1) != 1) return;
@@ -104,13 +109,14 @@ void TSysDist_F::bbRunClick()
                 MyShowMessage(Dlg_Device_Opt_F ? Dlg_Device_Opt_F->Get_Last_Error() : std::string(), "");
                 return;
             }
-            ErrMsg::Log_Err(200, "MultitonAxisStation, Active AxisStation=" + std::to_string(chosen), kRun, "", __LINE__);
+            ErrMsg::Log_Err(200, "MultitonAxisStation, Active AxisStation=" + std::to_string(chosen),
+                            ErrMsg::Name_At::First);
             Worker->Set_Axis(chosen);
             pDev->Select_Axis_In_Tree(chosen);
         }
         const auto axis_text = [this] { return qs("Axis/Station=" + std::to_string(Worker->Get_Axis())); };
         StatusPanel[3]->setText(axis_text());
-        ErrMsg::Log_Err(200, "Active AxisStation=" + std::to_string(chosen), kRun, "", __LINE__);
+        ErrMsg::Log_Err(200, "Active AxisStation=" + std::to_string(chosen), ErrMsg::Name_At::First);
         Pack_Cnt = 0;
         ++run_cnt;
         nStop_SysDist_Retry_Cnt = 0;
@@ -155,7 +161,7 @@ void TSysDist_F::bbRunClick()
             give_servo_back();
             return Run_Failed(Worker->Get_Axis_Error_Text());
         }
-        ErrMsg::Log_Err(200, "call SysDistDlg_F Dlg............", kRun, "", __LINE__);
+        ErrMsg::Log_Err(200, "call SysDistDlg_F Dlg............", ErrMsg::Name_At::First);
         TSysDistDlg_F* dlg = TSysDistDlg_F::Of_Device(pDev, true);
         if (!dlg) throw platform::app_error("The device has no step dialog!");
         dlg->pDev = pDev;
@@ -203,8 +209,7 @@ void TSysDist_F::MsgHdlr_ScopeCom(const platform::Message& m)
         case 333: {
             const CSCP_CHITEM_II* ch = Worker->ScpWorker_SysDist.Get_CH(0);
             Log("First Pack come of  " + std::to_string(n) + ":" + std::to_string(Worker->Get_Active_Bode()->nNowTotData) +
-                    "/" + std::to_string(ch && ch->DataQue ? ch->DataQue->nCount.load() : 0),
-                __LINE__);
+                    "/" + std::to_string(ch && ch->DataQue ? ch->DataQue->nCount.load() : 0));
             return;
         }
         default: break;
@@ -212,12 +217,12 @@ void TSysDist_F::MsgHdlr_ScopeCom(const platform::Message& m)
         Data_Path(n);
     } catch (const std::exception& e) {
         sLastErr = e.what();
-        ErrMsg::Log_Err(400, sLastErr, kHdlr, "", __LINE__);
+        ErrMsg::Log_Err(400, sLastErr, ErrMsg::Name_At::First);
         Add_Msg_Time(sLastErr);
         Dlg_Msg_Detail_Info("Failed to collect data!", sLastErr);
     } catch (...) {
         sLastErr = "Unknown";
-        ErrMsg::Log_Err(400, sLastErr, kHdlr, "", __LINE__);
+        ErrMsg::Log_Err(400, sLastErr, ErrMsg::Name_At::First);
         Add_Msg_Time(sLastErr);
     }
 }

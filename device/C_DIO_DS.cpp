@@ -36,9 +36,9 @@ std::string fmt4(const char* f, int a, int b, int c, int d)
 
 C_DIO_DS::~C_DIO_DS() { Free_DS(); }
 
-bool C_DIO_DS::Fail(const char* method, const std::string& text, int line)
+bool C_DIO_DS::Fail(const std::string& text, const std::source_location& where)
 {
-    ErrMsg::Log_Err(400, text, "", std::string("C_DIO_DS::") + method, line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
     ErrMsg::Last_Msg_Text = text;
     return false;
 }
@@ -59,7 +59,7 @@ bool C_DIO_DS::Init_DS(DEVICE_MODULE* device)
         nDO_Size = dout;
         return true;
     } catch (const std::exception& e) {
-        return Fail("Init_DS", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -86,7 +86,7 @@ bool C_DIO_DS::Set_DI_Item(int32_t index, int32_t value)
         pDI_Modified.at(size_t(index)) = 1;
         return true;
     } catch (const std::exception& e) {
-        return Fail("Set_DI_Item", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -98,7 +98,7 @@ bool C_DIO_DS::Set_DO_Item(int32_t index, int32_t value)
         pDO_Modified.at(size_t(index)) = 1;
         return true;
     } catch (const std::exception& e) {
-        return Fail("Set_DO_Item", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -156,7 +156,7 @@ bool C_DIO_DS::Read_DIO_Items()
         }
         return true;
     } catch (const std::exception& e) {
-        return Fail("Read_DIO_Items", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -178,7 +178,7 @@ bool C_DIO_DS::Read_DIO_Control_Paras()
         }
         return true;
     } catch (const std::exception& e) {
-        return Fail("Read_DIO_Control_Paras", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -232,7 +232,7 @@ int32_t C_DIO_DS::Get_DIO_BA_Field(int32_t kind, int32_t index)
         }
         return -1;
     } catch (const std::exception& e) {
-        Fail("Get_DIO_BA_Field", e.what(), __LINE__);
+        Fail(e.what());
         return -1;
     }
 }
@@ -347,7 +347,7 @@ std::string C_DIO_DS::Get_ContrlMode_Name()
         if (mode < 0 || mode > last) return "";
         return names[mode];
     } catch (const std::exception& e) {
-        Fail("Get_ContrlMode_Name", e.what(), __LINE__);
+        Fail(e.what());
         return "";
     }
 }

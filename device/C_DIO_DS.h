@@ -6,6 +6,7 @@
 // Used by one thread (its owner's user-interface thread); no lock.
 #pragma once
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ public:
     uint32_t nDI_HW_Level = 0;
 
 private:
-    bool Fail(const char* method, const std::string& text, int line);
+    bool Fail(const std::string& text, const std::source_location& where = std::source_location::current());
     // The device, on line; raises "The device is null!" or "The device is off-line!".
     DEVICE_MODULE& Online_Device() const;
     // Reads the runs of one list into values/marks; raises fail_text + the device's error.

@@ -19,6 +19,14 @@ bool fail(const char* method, const std::string& text, int line)
     return false;
 }
 
+// The same under the calling method's own name and the line of the call.
+bool fail(const std::string& text, const std::source_location& where = std::source_location::current())
+{
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
+    ErrMsg::Last_Msg_Text = text;
+    return false;
+}
+
 } // namespace
 
 C_DIO_DS_CAN::~C_DIO_DS_CAN() { Free_DIO(); }
@@ -54,7 +62,7 @@ bool C_DIO_DS_CAN::Reload_DIO(DEVICE_MODULE* device)
         return true;
     } catch (const std::exception& e) {
         bNeedReload = true;
-        return fail("Reload_DIO", e.what(), __LINE__);
+        return fail(e.what());
     }
 }
 

@@ -20,8 +20,6 @@ constexpr int32_t kJogStopGen1 = 5000;
 // P2.030: the EEPROM safe mode on and off.
 constexpr int32_t kSafeModeOn = 5;
 
-std::string Full_Name(const char* method) { return std::string("C_JOG_FUNCT_DS::") + method; }
-
 } // namespace
 
 std::string C_JOG_FUNCT_DS::Get_Err_Text() const { return ErrMsg::Last_Msg_Text.get_own(); }
@@ -38,9 +36,9 @@ Device& C_JOG_FUNCT_DS::Dev() const
     return *pDevice;
 }
 
-void C_JOG_FUNCT_DS::Fail(const char* method, const std::string& text, int line) const
+void C_JOG_FUNCT_DS::Fail(const std::string& text, const std::source_location& where) const
 {
-    ErrMsg::Log_Err(400, text, "", Full_Name(method), line);
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, where);
     ErrMsg::Last_Msg_Text = text;
 }
 
@@ -70,7 +68,7 @@ bool C_JOG_FUNCT_DS::Check_Is_Servo_On(bool& servo_on)
         servo_on = on;
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Check_Is_Servo_On", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -92,7 +90,7 @@ bool C_JOG_FUNCT_DS::Jog_Write_Cmd_Start(int32_t direction, bool reverse, int32_
         Write(nAXID, 4, 5, cmd);
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Jog_Write_Cmd_Start", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -112,7 +110,7 @@ bool C_JOG_FUNCT_DS::Jog_Write_Cmd_Stop()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Jog_Write_Cmd_Stop", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -129,14 +127,13 @@ bool C_JOG_FUNCT_DS::TMO_Read_Backup_Paras()
         bTMO_Backup_Valid = true;
         return true;
     } catch (const platform::app_error& e) {
-        Fail("TMO_Read_Backup_Paras", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
 
 bool C_JOG_FUNCT_DS::TMO_Write_Enable_Paras()
 {
-    static constexpr const char* kOp = "TMO_Write_Enable_Paras";
     try {
         Device& d = Dev();
         if (!d.DevInf.Is_Not_Gen1()) {
@@ -161,15 +158,16 @@ bool C_JOG_FUNCT_DS::TMO_Write_Enable_Paras()
             // it on included: its reply may have been lost after the drive took it.
             // The caller hears of the first failure.
             const std::string first = e.what();
-            Fail(kOp, first, __LINE__);
-            if (!d.CMD_disable_EEPROM_safe_mode(nAXID)) ErrMsg::Log_Err(400, d.Get_Last_Error(), "", Full_Name(kOp), __LINE__);
+            Fail(first);
+            if (!d.CMD_disable_EEPROM_safe_mode(nAXID))
+                ErrMsg::Log_Err(400, d.Get_Last_Error(), ErrMsg::Name_At::Second);
             ErrMsg::Last_Msg_Text = first;
             return false;
         }
         if (!d.CMD_disable_EEPROM_safe_mode(nAXID)) throw platform::app_error(d.Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
-        Fail(kOp, e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -186,7 +184,7 @@ bool C_JOG_FUNCT_DS::TMO_Write_Restore_Paras()
         }
         return true;
     } catch (const platform::app_error& e) {
-        Fail("TMO_Write_Restore_Paras", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }
@@ -218,7 +216,7 @@ bool C_JOG_FUNCT_DS::Check_Alarm_Status(bool& alarm_free)
         check(nAXID);
         return true;
     } catch (const platform::app_error& e) {
-        Fail("Check_Alarm_Status", e.what(), __LINE__);
+        Fail(e.what());
         return false;
     }
 }

@@ -12,6 +12,7 @@
 // false. The object is used on the user-interface thread only.
 #pragma once
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 class Device;
@@ -57,6 +58,6 @@ public:
 
 private:
     Device& Dev() const;
-    void Fail(const char* method, const std::string& text, int line) const;
+    void Fail(const std::string& text, const std::source_location& where = std::source_location::current()) const;
     void Write(int axis, int group, int index, int32_t value) const;
 };

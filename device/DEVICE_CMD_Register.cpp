@@ -361,19 +361,18 @@ bool DEVICE_CMD::Is_RS485_Low_Scope()
 
 bool DEVICE_CMD::CMD_write_scope_run_cmd(int axis, int32_t cmd)
 {
-    const char* name = "DEVICE_CMD::CMD_write_scope_run_cmd";
     try {
-        ErrMsg::Log_Err(200, "Enter DEVICE_MODULE::CMD_write_scope_run_cmd() cmd=" + std::to_string(cmd), "", name,
-                        __LINE__);
+        ErrMsg::Log_Err(200, "Enter DEVICE_MODULE::CMD_write_scope_run_cmd() cmd=" + std::to_string(cmd),
+                        ErrMsg::Name_At::Second);
         if (!CMD_write_para(axis, 3, 8, cmd)) Raise("Write P3.008 failed!");
         if (cmd != 0) {
             pCOMM->Set_Scope_Run(1);
-            ErrMsg::Log_Err(200, "Set_Scope_Mode(SCOPE_MODE_RUN); in DEVICE_MODULE::CMD_write_scope_run_cmd()", "",
-                            name, __LINE__);
+            ErrMsg::Log_Err(200, "Set_Scope_Mode(SCOPE_MODE_RUN); in DEVICE_MODULE::CMD_write_scope_run_cmd()",
+                            ErrMsg::Name_At::Second);
         } else {
             pCOMM->Set_Scope_Run(0);
-            ErrMsg::Log_Err(200, "Set_Scope_Mode(SCOPE_MODE_STOP); in DEVICE_MODULE::CMD_write_scope_run_cmd()", "",
-                            name, __LINE__);
+            ErrMsg::Log_Err(200, "Set_Scope_Mode(SCOPE_MODE_STOP); in DEVICE_MODULE::CMD_write_scope_run_cmd()",
+                            ErrMsg::Name_At::Second);
         }
         return true;
     } catch (const std::exception& e) {

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,6 +205,45 @@ protected:
 using Names = std::vector<std::string>;
 
 // Which documents give which setups, and what a bad one reports.
+// An unreadable map file's failure names the loader and the line of its report (that of the
+// report's call in the loader's source), the same in the pane and in the trace.
+TEST(ScopeAddrMapFile, AnUnreadableFilesFailureNamesTheLoaderAndItsLine)
+{
+    testsupport::Recording_Ui ui;
+    const fs::path user = platform::AppPaths::user_dir();
+    const fs::path root = user / "map_unreadable";
+    fs::remove_all(root);
+    fs::create_directories(root / "folder.map");
+    platform::IniFile ini((root / "APP.ini").string());
+    platform::IniFile* const saved = IniCfg::pAppIni;
+    IniCfg::pAppIni = &ini;
+    ini.WriteString("Scope", "Addr_Map_File", "map_unreadable/folder.map");
+    scope_test::Log_Capture log;
+    CSCP_ADDR_MAP map;
+    EXPECT_FALSE(map.Construct_Map_Hash());
+    IniCfg::pAppIni = saved;
+    fs::remove_all(root);
+
+    int call_line = 0;
+    {
+        std::istringstream source(scope_test::read_bytes(scope_test::source_dir() / "Scope/Scope_Addr_Map_Load.cpp"));
+        int n = 0;
+        for (std::string l; std::getline(source, l);)
+            if (++n, l.find("log_map_error(e.what()") != std::string::npos) call_line = n;
+    }
+    ASSERT_GT(call_line, 0);
+    const std::regex told(R"(LogErr: .+ in \[Scope_Addr_Map_Load\.cpp\]::CSCP_ADDR_MAP::Construct_Map_Hash #Line(\d+))");
+    ASSERT_EQ(ui.pane.size(), 1u);
+    const size_t at = ui.pane[0].find("]:");
+    ASSERT_NE(at, std::string::npos) << ui.pane[0];
+    const std::string pane = ui.pane[0].substr(at + 2);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(pane, m, told)) << pane;
+    EXPECT_EQ(std::stoi(m[1]), call_line);
+    const std::vector<std::string> entries = log.entries();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), pane), 1) << pane;
+}
+
 TEST_F(Quick_Setups, ReaderTakesOnlyItsRootAndReportsBadGroups)
 {
     const struct {

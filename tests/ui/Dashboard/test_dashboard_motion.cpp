@@ -41,6 +41,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Test_Folders.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Adjust_Node_Steps.h"
@@ -58,6 +59,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+
+#include <regex>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
@@ -973,6 +976,56 @@ TEST_F(Dashboard, TheMonitorFollowsP5007AndTellsALostLinkOnceAndUntickingStopsIt
         pr->TimerMonPrTimer();
         pr->TimerMonPrTimer();
         EXPECT_EQ(pane_count("TScope_Page_Motion_PR_F::TimerMonPrTimer"), 2);
+    }
+}
+
+// The pane lines that these pages build from their calling handler's name and line: each
+// names the handler as its class and method and gives the line its log entry gives.
+TEST_F(Dashboard, PaneLinesNameTheirHandlerAndTheLineOfItsLogEntry)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    click_tab(page->PageControl1, page->tabPRPath);
+    TScope_Page_Motion_PR_F* pr = page->pPrPage;
+    ASSERT_NE(pr, nullptr);
+    pr->TimerMonPr->Set_Interval(0);   // the test ticks
+    ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));
+    testsupport::Log_Capture log;
+    dev.Get_Comm()->CloseCom();
+    pr->TimerMonPrTimer();   // a tick of the monitor's timer, which no person drives
+    scope->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(scope.isNull());
+
+    struct Case {
+        const char* what;
+        std::string pane;    // the pane line after its time, the line number as (\d+)
+        std::string entry;   // the log entry of the same call, the line as (\d+)
+    };
+    const Case cases[] = {
+        {"the monitor's lost link",
+         R"(LogErr: .+ in \[Dashboard/Scope_Page_Motion_PR\]::TScope_Page_Motion_PR_F::TimerMonPrTimer #Line(\d+))",
+         R"(LogErr: .+ in \[Dashboard/Scope_Page_Motion_PR\]::TScope_Page_Motion_PR_F::TimerMonPrTimer #Line(\d+))"},
+        {"the page's close", R"(Enter TScope_Page_Motion_F::FormClose\(\):#L(\d+))",
+         R"(\(200\): Enter  TScope_Page_Motion_F::FormClose:: in #L(\d+))"},
+    };
+    const std::regex time(R"(\[\d{4}/\d+/\d+/\d\d:\d\d:\d\d\]:)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::regex pane(c.pane), entry(c.entry);
+        std::vector<std::string> pane_lines, entry_lines;
+        std::smatch m;
+        for (const std::string& l : ui.pane_lines())
+            if (std::regex_search(l, m, time) && m.position(0) == 0) {
+                const std::string rest = m.suffix();
+                if (std::regex_match(rest, m, pane)) pane_lines.push_back(m[1]);
+            }
+        for (const std::string& e : log.entries())
+            if (std::regex_match(e, m, entry)) entry_lines.push_back(m[1]);
+        ASSERT_EQ(pane_lines.size(), 1u);
+        ASSERT_EQ(entry_lines.size(), 1u);
+        EXPECT_EQ(pane_lines[0], entry_lines[0]);
+        EXPECT_GT(std::stoi(pane_lines[0]), 0);
     }
 }
 

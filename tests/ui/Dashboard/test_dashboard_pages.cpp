@@ -35,6 +35,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Test_Folders.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/support/As_User.h"
@@ -57,6 +58,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <future>
 #include <thread>
@@ -597,6 +599,31 @@ TEST_F(DashParaPage, BrokenDashboardSetupIsReportedAndOffersNoGroup)
     std::ifstream in(user.path() / "Data/UDG/DASHBOARD.xml");
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "<KVR_UDG_FILE Ver=\"1.0\"><UDG_Setup_List>");
+}
+
+// The pane line of a failure names the handler as its class and method and gives the line
+// that the failure's log entry gives.
+TEST_F(DashParaPage, AFailuresPaneLineNamesTheHandlerAndTheLineOfItsLogEntry)
+{
+    std::filesystem::create_directories(user.path() / "Data/UDG");
+    { std::ofstream(user.path() / "Data/UDG/DASHBOARD.xml") << "<KVR_UDG_FILE Ver=\"1.0\"><UDG_Setup_List>"; }
+    ASSERT_TRUE(Go_On_Line());
+    testsupport::Log_Capture log;
+    bind();
+    const std::string name = "TDashboard_Page_Para_F::cbxUDG_SetupChange";
+    std::smatch m;
+    const std::regex entry(R"(\(400\): (.+) ::)" + name + R"( in #L(\d+))");
+    std::vector<std::pair<std::string, std::string>> failures;   // text, line
+    for (const std::string& e : log.entries())
+        if (std::regex_match(e, m, entry)) failures.emplace_back(m[1], m[2]);
+    ASSERT_EQ(failures.size(), 1u);
+    const std::string told = failures[0].first + name + "():#L" + failures[0].second;
+    size_t n = 0;
+    for (const std::string& l : rec.pane) {
+        const size_t at = l.find("]:");
+        n += at != std::string::npos && l.substr(at + 2) == told;
+    }
+    EXPECT_EQ(n, 1u) << told;
 }
 
 TEST_F(DashParaPage, CaptionsComeFromThePagesSections)
