@@ -12,6 +12,10 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
+# Tests run three to a core: most of a test's time is a link's or a window's wait (measured
+# on two cores, the window tests keep the cores a little over half busy at three to a core,
+# a quarter at one), so one test to a core leaves the machine idle most of the run.
+TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 3 )))
 CMAKE_GEN  := -G Ninja
 CLANG      := CC=clang-16 CXX=clang++-16
 # Seconds of fuzzing per fuzz target in `make test`.
@@ -51,7 +55,7 @@ run: build
 	cd $(BUILD)/bin && ./Vadoz_Soft
 
 test-main: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 # The sanitizer builds are configured afresh when this file changes (the compiler it names
 # among them): a cache keeps the compiler it was first made with.
@@ -67,7 +71,7 @@ LSAN_OPTS = suppressions=$(CURDIR)/tests/support/lsan.supp
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=$(ASAN_OPTS) LSAN_OPTIONS=$(LSAN_OPTS) \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'core|sim|peer' -E '$(ASAN_EXCLUDE)' --timeout 300
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(TEST_JOBS) -L 'core|sim|peer' -E '$(ASAN_EXCLUDE)' --timeout 300
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 $(TSAN_BUILD)/build.ninja: Makefile | deps
@@ -77,7 +81,7 @@ $(TSAN_BUILD)/build.ninja: Makefile | deps
 test-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 300
+	  ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 test: versions test-main test-asan test-tsan
 
