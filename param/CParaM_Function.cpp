@@ -66,10 +66,11 @@ std::string CParaM_Function::Get_Last_Error() const { return ErrMsg::Last_Msg_Te
 
 void CParaM_Function::Raise(const std::string& text) { throw platform::app_error(text); }
 
-bool CParaM_Function::Run_Operation(CParaM_Worker* filling, const std::function<void()>& body,
-                                    const std::source_location& where)
+namespace {
+// Runs an operation's body; when it fails, the failure's text is the operation's last error
+// and, for a load, the parameters lose their source.
+bool Run_Body(CParaM_Worker* filling, const std::function<void()>& body, std::string& text)
 {
-    std::string text;
     try {
         body();
         return true;
@@ -80,6 +81,15 @@ bool CParaM_Function::Run_Operation(CParaM_Worker* filling, const std::function<
     }
     if (filling) filling->nParaLoadSrc = 0;
     ErrMsg::Last_Msg_Text = text;
+    return false;
+}
+}   // namespace
+
+bool CParaM_Function::Run_Operation(CParaM_Worker* filling, const std::function<void()>& body,
+                                    const std::source_location& where)
+{
+    std::string text;
+    if (Run_Body(filling, body, text)) return true;
     ErrMsg::Log_Err(400, text, ErrMsg::Name_At::First, where);
     Add_Msg_Time(text);
     return false;
@@ -89,16 +99,7 @@ bool CParaM_Function::Run_Operation(const char* method, int line, CParaM_Worker*
                                     const std::function<void()>& body)
 {
     std::string text;
-    try {
-        body();
-        return true;
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-        text = "Unknown error!";
-    }
-    if (filling) filling->nParaLoadSrc = 0;
-    ErrMsg::Last_Msg_Text = text;
+    if (Run_Body(filling, body, text)) return true;
     ErrMsg::Log_Err(400, text, std::string("CParaM_Function::") + method, "", line);
     Add_Msg_Time(text);
     return false;

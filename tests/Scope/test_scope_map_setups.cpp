@@ -123,20 +123,42 @@ TEST(ScopeAddrMapFile, SectionEndsMissingHeadingsAndShortLines)
     }
 }
 
+// A settings file of its own in a fresh folder of the user data folder, holding a folder
+// named as a map file (which no map read can open); the program's settings come back and
+// the folder goes when the test ends.
+struct Map_Setting_Root {
+    explicit Map_Setting_Root(const char* name)
+        : user(platform::AppPaths::user_dir()), root(user / name), ini(Made(root)), saved(IniCfg::pAppIni)
+    {
+        IniCfg::pAppIni = &ini;
+    }
+    ~Map_Setting_Root()
+    {
+        IniCfg::pAppIni = saved;
+        fs::remove_all(root);
+    }
+    static std::string Made(const fs::path& root)
+    {
+        fs::remove_all(root);
+        fs::create_directories(root / "folder.map");
+        return (root / "APP.ini").string();
+    }
+    const fs::path user, root;
+    platform::IniFile ini;
+    platform::IniFile* const saved;
+};
+
 // The map file is [Scope] Addr_Map_File, a relative name in the user data folder; a
 // missing file loads nothing and is no error, an unreadable one is an error in the pane.
 TEST(ScopeAddrMapFile, TheSettingNamesTheFile)
 {
     testsupport::Recording_Ui ui;
-    const fs::path user = platform::AppPaths::user_dir();
-    const fs::path root = user / "map_setting";
-    fs::remove_all(root);
-    fs::create_directories(root / "folder.map");
+    Map_Setting_Root setting("map_setting");
+    const fs::path& user = setting.user;
+    const fs::path& root = setting.root;
+    platform::IniFile& ini = setting.ini;
     scope_test::write_bytes(user / "map" / "cpu2.map", scope_test::fixture("cpu2.map"));
     scope_test::write_bytes(root / "other.map", scope_test::fixture("cpu2.map"));
-    platform::IniFile ini((root / "APP.ini").string());
-    platform::IniFile* const saved = IniCfg::pAppIni;
-    IniCfg::pAppIni = &ini;
     const struct {
         const char* setting;   // nullptr: the key is absent
         bool result, loaded;
@@ -168,9 +190,40 @@ TEST(ScopeAddrMapFile, TheSettingNamesTheFile)
     // An absolute setting is taken as it is.
     ini.WriteString("Scope", "Addr_Map_File", (root / "other.map").string());
     EXPECT_EQ(CSCP_ADDR_MAP::Map_File_Path(), root / "other.map");
-    IniCfg::pAppIni = saved;
-    fs::remove_all(root);
     fs::remove_all(user / "map");
+}
+
+// An unreadable map file's failure names the loader and the line of its report (that of the
+// report's call in the loader's source), the same in the pane and in the trace.
+TEST(ScopeAddrMapFile, AnUnreadableFilesFailureNamesTheLoaderAndItsLine)
+{
+    testsupport::Recording_Ui ui;
+    scope_test::Log_Capture log;
+    {
+        Map_Setting_Root setting("map_unreadable");
+        setting.ini.WriteString("Scope", "Addr_Map_File", "map_unreadable/folder.map");
+        CSCP_ADDR_MAP map;
+        EXPECT_FALSE(map.Construct_Map_Hash());
+    }
+
+    int call_line = 0;
+    {
+        std::istringstream source(scope_test::read_bytes(scope_test::source_dir() / "Scope/Scope_Addr_Map_Load.cpp"));
+        int n = 0;
+        for (std::string l; std::getline(source, l);)
+            if (++n, l.find("log_map_error(e.what()") != std::string::npos) call_line = n;
+    }
+    ASSERT_GT(call_line, 0);
+    const std::regex told(R"(LogErr: .+ in \[Scope_Addr_Map_Load\.cpp\]::CSCP_ADDR_MAP::Construct_Map_Hash #Line(\d+))");
+    ASSERT_EQ(ui.pane.size(), 1u);
+    const size_t at = ui.pane[0].find("]:");
+    ASSERT_NE(at, std::string::npos) << ui.pane[0];
+    const std::string pane = ui.pane[0].substr(at + 2);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(pane, m, told)) << pane;
+    EXPECT_EQ(std::stoi(m[1]), call_line);
+    const std::vector<std::string> entries = log.entries();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), pane), 1) << pane;
 }
 
 // The quick-setup folders emptied before and after each test.
@@ -205,45 +258,6 @@ protected:
 using Names = std::vector<std::string>;
 
 // Which documents give which setups, and what a bad one reports.
-// An unreadable map file's failure names the loader and the line of its report (that of the
-// report's call in the loader's source), the same in the pane and in the trace.
-TEST(ScopeAddrMapFile, AnUnreadableFilesFailureNamesTheLoaderAndItsLine)
-{
-    testsupport::Recording_Ui ui;
-    const fs::path user = platform::AppPaths::user_dir();
-    const fs::path root = user / "map_unreadable";
-    fs::remove_all(root);
-    fs::create_directories(root / "folder.map");
-    platform::IniFile ini((root / "APP.ini").string());
-    platform::IniFile* const saved = IniCfg::pAppIni;
-    IniCfg::pAppIni = &ini;
-    ini.WriteString("Scope", "Addr_Map_File", "map_unreadable/folder.map");
-    scope_test::Log_Capture log;
-    CSCP_ADDR_MAP map;
-    EXPECT_FALSE(map.Construct_Map_Hash());
-    IniCfg::pAppIni = saved;
-    fs::remove_all(root);
-
-    int call_line = 0;
-    {
-        std::istringstream source(scope_test::read_bytes(scope_test::source_dir() / "Scope/Scope_Addr_Map_Load.cpp"));
-        int n = 0;
-        for (std::string l; std::getline(source, l);)
-            if (++n, l.find("log_map_error(e.what()") != std::string::npos) call_line = n;
-    }
-    ASSERT_GT(call_line, 0);
-    const std::regex told(R"(LogErr: .+ in \[Scope_Addr_Map_Load\.cpp\]::CSCP_ADDR_MAP::Construct_Map_Hash #Line(\d+))");
-    ASSERT_EQ(ui.pane.size(), 1u);
-    const size_t at = ui.pane[0].find("]:");
-    ASSERT_NE(at, std::string::npos) << ui.pane[0];
-    const std::string pane = ui.pane[0].substr(at + 2);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(pane, m, told)) << pane;
-    EXPECT_EQ(std::stoi(m[1]), call_line);
-    const std::vector<std::string> entries = log.entries();
-    EXPECT_EQ(std::count(entries.begin(), entries.end(), pane), 1) << pane;
-}
-
 TEST_F(Quick_Setups, ReaderTakesOnlyItsRootAndReportsBadGroups)
 {
     const struct {
