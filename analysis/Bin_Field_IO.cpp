@@ -10,10 +10,6 @@
 
 #include <cerrno>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace analysis_io {
 
 namespace {
@@ -97,20 +93,7 @@ void Field_Writer::i32_block(const double* values, int n, const char* text)
     for (size_t done = 0; done < total;) {
         const size_t count = std::min(total - done, sizeof b / 4);
         const double* v = values + done;
-        size_t i = 0;
-#if defined(__SSE2__)
-        if constexpr (std::endian::native == std::endian::little) {
-            // Two samples at a time, as Trunc_To_Int32(v, 0) gives each: clamped to the
-            // 32-bit range first (a NaN clamps to the bottom), truncated, NaN made 0.
-            const __m128d lo = _mm_set1_pd(-2147483648.0), hi = _mm_set1_pd(2147483647.0);
-            for (; i + 2 <= count; i += 2) {
-                const __m128d x = _mm_loadu_pd(v + i);
-                const __m128i w = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(x, lo), hi));
-                const __m128i number = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(x, x)), _MM_SHUFFLE(3, 3, 2, 0));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(b + 4 * i), _mm_and_si128(w, number));
-            }
-        }
-#endif
+        size_t i = Trunc_To_Int32_Le_Pairs(v, count, b);
         for (; i < count; ++i) {
             const uint32_t w = uint32_t(Trunc_To_Int32(v[i], 0));
             uint8_t* q = b + 4 * i;

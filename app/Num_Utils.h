@@ -4,9 +4,15 @@
 #pragma once
 #include "platform/Event.h"
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---- numeric routines ----
 
@@ -43,6 +49,30 @@ inline int32_t Trunc_To_Int32(double x, int32_t nan_value)
     if (x >= 2147483647.0) return INT32_MAX;
     if (x <= -2147483648.0) return INT32_MIN;
     return int32_t(x);
+}
+// Trunc_To_Int32(v[i], 0) of the first values of v, two at a time in the vector lanes,
+// each stored as its 4 little-endian bytes at out + 4·i: the analysis file writes millions
+// of samples so. Returns how many it converted: an even count up to n, or 0 where the
+// machine has no such lanes; the caller converts the rest one by one.
+inline size_t Trunc_To_Int32_Le_Pairs(const double* v, size_t n, uint8_t* out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        // Clamped to the 32-bit range first (a NaN clamps to the bottom), truncated, and
+        // a NaN's lane then made 0.
+        const __m128d lo = _mm_set1_pd(-2147483648.0), hi = _mm_set1_pd(2147483647.0);
+        for (; i + 2 <= n; i += 2) {
+            const __m128d x = _mm_loadu_pd(v + i);
+            const __m128i w = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(x, lo), hi));
+            const __m128i number = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(x, x)), _MM_SHUFFLE(3, 3, 2, 0));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), _mm_and_si128(w, number));
+        }
+    }
+#else
+    (void)v, (void)n, (void)out;
+#endif
+    return i;
 }
 // A 64-bit integer clamped to the 32-bit range.
 inline int32_t Clamp_To_Int32(int64_t x) { return x > INT32_MAX ? INT32_MAX : x < INT32_MIN ? INT32_MIN : int32_t(x); }

@@ -218,6 +218,40 @@ TEST(NumUtilsMath, TruncToInt32SaturatesAndGivesTheCallersNanValue)
     for (const Case& c : cases) EXPECT_EQ(Trunc_To_Int32(c.x, c.nan_value), c.value) << c.x << " nan->" << c.nan_value;
 }
 
+// The lanes' conversion gives each value the bytes the one-by-one conversion with NaN as 0
+// gives, at every place of a run and for every run length, and leaves what it does not
+// take to the caller.
+TEST(NumUtilsMath, TruncToInt32PairsGiveTheBytesOfOneByOne)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double edges[] = {0.0, -0.0, 2.9, -2.9, 0.5, 2147483646.9, std::nextafter(2147483647.0, 0.0),
+                            2147483647.0, 2147483647.5, 2147483648.0, -2147483647.5, -2147483648.0,
+                            -2147483648.9, 1e300, -1e300, inf, -inf, nan, -nan, 4.9e-324, -123456.75};
+    const size_t count = sizeof edges / sizeof edges[0];
+    for (size_t n = 0; n <= 9; ++n) {
+        for (size_t shift = 0; shift < count; ++shift) {
+            std::vector<double> v(n);
+            for (size_t i = 0; i < n; ++i) v[i] = edges[(i + shift) % count];
+            std::vector<uint8_t> out(4 * n + 4, 0xA5);
+            const size_t done = Trunc_To_Int32_Le_Pairs(v.data(), n, out.data());
+            ASSERT_LE(done, n);
+            ASSERT_EQ(done % 2, 0u);
+            for (size_t i = 0; i < done; ++i) {
+                const uint32_t w = uint32_t(Trunc_To_Int32(v[i], 0));
+                const uint8_t want[4] = {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
+                for (int k = 0; k < 4; ++k) EXPECT_EQ(out[4 * i + k], want[k]) << "value " << v[i] << " byte " << k;
+            }
+            for (size_t k = 4 * done; k < out.size(); ++k) EXPECT_EQ(out[k], 0xA5) << "byte " << k << " of " << n;
+        }
+    }
+#if defined(__SSE2__)
+    double pair[2] = {1.0, 2.0};
+    uint8_t bytes[8];
+    EXPECT_EQ(Trunc_To_Int32_Le_Pairs(pair, 2, bytes), 2u);   // the lanes are there: the test above took them
+#endif
+}
+
 TEST(NumUtilsMath, ClampToInt32)
 {
     struct Case {
