@@ -35,6 +35,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <source_location>
+#include <string_view>
 
 bool TScope_Page_GainTune_F::bInFreqResDec = false;
 bool TScope_Page_GainTune_F::bInFreqResInc = false;
@@ -56,11 +58,14 @@ void gt_log_400(const std::string& text, const char* method)
     ErrMsg::Log_Err(400, text, gt_kCls, std::string(gt_kCls) + "::" + method, 0);
 }
 
-void gt_log_trace(const std::string& text, const char* method, int line)
+// The record names the calling method without its class, and the line of the call.
+void gt_log_trace(const std::string& text, const std::source_location& where = std::source_location::current())
 {
+    std::string_view method = ErrMsg::Function_Name(where.function_name());
+    if (const size_t colons = method.rfind("::"); colons != std::string_view::npos) method.remove_prefix(colons + 2);
     char buf[512];
-    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Dashboard/Scope_Page_GainTune",
-                  method, line);
+    std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%.*s #Line%d", text.c_str(), "Dashboard/Scope_Page_GainTune",
+                  static_cast<int>(method.size()), method.data(), static_cast<int>(where.line()));
     ErrMsg::Log_Trace(buf);
 }
 
@@ -555,7 +560,7 @@ void TScope_Page_GainTune_F::Check_P2_94_Editable()
         }
         Show_P2_94_Editable(on);
     } catch (const std::exception& e) {
-        gt_log_trace(e.what(), "Check_P2_94_Editable", __LINE__);
+        gt_log_trace(e.what());
         Add_Msg_Time(e.what());
     }
 }
@@ -1098,7 +1103,7 @@ bool TScope_Page_GainTune_F::CheckInput_OffLineCompute()
         return true;
     } catch (const std::exception& e) {
         gt_set_last_err(e.what());
-        gt_log_trace(e.what(), "CheckInput_OffLineCompute", __LINE__);
+        gt_log_trace(e.what());
         Add_Msg_Time(e.what());
         return false;
     }

@@ -35,6 +35,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <source_location>
 
 namespace {
 
@@ -232,7 +233,8 @@ void TPrMode_F::Button2Click()
     Add_Msg_Time(" nBType_Ver=" + std::to_string(ver));
     Add_Msg_Time(" Data_Array Size=" + std::to_string(dsize) + ", base addr=" + std::to_string(dbase));
     Add_Msg_Time(" User_Array Size=" + std::to_string(usize) + ", base addr=" + std::to_string(ubase));
-    ErrMsg::Log_Trace(std::to_string(__LINE__) + ":TPrMode_F::Button2Click");
+    const std::source_location here = std::source_location::current();
+    ErrMsg::Log_Trace(std::to_string(here.line()) + ":" + std::string(ErrMsg::Function_Name(here.function_name())));
 }
 
 void TPrMode_F::Button3Click()

@@ -35,6 +35,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <source_location>
+
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -387,8 +389,10 @@ bool TPrMode_F::CompileStatementsAndMappingToPr()
                                         dev.PR_Path_Max_Size);
     } catch (const std::exception& e) {
         char b[512];
+        const std::source_location here = std::source_location::current();
+        const std::string method(ErrMsg::Function_Name(here.function_name()));
         std::snprintf(b, sizeof b, "LogMsg: %s in [%s]::%s #Line%d", e.what(), "Motion/PrMode",
-                      "TPrMode_F::CompileStatementsAndMappingToPr", __LINE__);
+                      method.c_str(), static_cast<int>(here.line()));
         Add_Msg_Time(b);
         return false;
     }

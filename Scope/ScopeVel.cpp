@@ -66,6 +66,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <source_location>
 
 using namespace scopevel;
 
@@ -832,7 +833,9 @@ bool TScopeVel_F::Is_Scope_Running() const { return pDevice && pDevice->Is_Comm_
 
 bool TScopeVel_F::FormClose()
 {
-    Add_Msg_Time("Enter TScopeVel_F::FormClose():#L" + std::to_string(__LINE__));
+    const std::source_location here = std::source_location::current();
+    Add_Msg_Time("Enter " + std::string(ErrMsg::Function_Name(here.function_name())) + "():#L" +
+                 std::to_string(here.line()));
     ErrMsg::Log_Err(200, "Enter", ErrMsg::Name_At::First);
     // The ball-bar window reads this window's capture: it goes first, even when the close
     // is refused below.
@@ -1091,8 +1094,10 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
         return true;
     } catch (const std::exception& e) {
         char buf[512];
+        const std::source_location here = std::source_location::current();
+        const std::string method(ErrMsg::Function_Name(here.function_name()));
         std::snprintf(buf, sizeof buf, "LogMsg: %s in [%s]::%s #Line%d", e.what(), "ScopeVel.cpp",
-                      "TScopeVel_F::Open_Scope_Tool_Form", __LINE__);
+                      method.c_str(), static_cast<int>(here.line()));
         MyShowMessage(buf, "");
     }
     return false;

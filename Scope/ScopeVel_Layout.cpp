@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <source_location>
 
 using namespace scopevel;
 
@@ -289,8 +290,10 @@ void TScopeVel_F::Adjust_UI_Layout_Contour_Mode()
         UI_Set_Compact_Layout(true);
     } catch (const std::exception& e) {
         char buf[512];
+        const std::source_location here = std::source_location::current();
+        const std::string method(ErrMsg::Function_Name(here.function_name()));
         std::snprintf(buf, sizeof buf, "LogMsg: %s in [%s]::%s #Line%d", e.what(), "ScopeVel_Layout.cpp",
-                      "TScopeVel_F::Adjust_UI_Layout_Contour_Mode", __LINE__);
+                      method.c_str(), static_cast<int>(here.line()));
         MyShowMessage(buf, "");
     }
 }

@@ -22,16 +22,19 @@
 #include <QLineEdit>
 
 #include <cstdio>
+#include <source_location>
 #include <thread>
 
 using namespace scopevel;
 
 namespace {
 
-std::string log_line(const char* method, int line)
+std::string log_line(const std::source_location& where = std::source_location::current())
 {
+    const std::string method(ErrMsg::Function_Name(where.function_name()));
     char buf[256];
-    std::snprintf(buf, sizeof buf, "LogMsg: %s in [%s]::%s #Line%d", "", "ScopeVel_LowRate.cpp", method, line);
+    std::snprintf(buf, sizeof buf, "LogMsg: %s in [%s]::%s #Line%d", "", "ScopeVel_LowRate.cpp", method.c_str(),
+                  static_cast<int>(where.line()));
     return buf;
 }
 
@@ -103,8 +106,7 @@ bool TScopeVel_F::Switch_To_Scope_Run_RS485_Low_SCP()
         Show_Plot();
         return true;
     } catch (const std::exception& e) {
-        MyShowMessage(std::string("Start the low-rate Scope failed!  \n\n") + e.what(),
-                      log_line("TScopeVel_F::Switch_To_Scope_Run_RS485_Low_SCP", __LINE__));
+        MyShowMessage(std::string("Start the low-rate Scope failed!  \n\n") + e.what(), log_line());
     }
     return false;
 }

@@ -52,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <source_location>
 
 using namespace scopevel;
 
@@ -361,8 +362,9 @@ void TScopeVel_F::UI_Form_View_LowRateScope()
 
 void TScopeVel_F::UI_Form_View_None_LowRateScope()
 {
-    Add_Msg_Time(std::string("Enter ") + "TScopeVel_F::UI_Form_View_None_LowRateScope" + "():#L" +
-                 std::to_string(__LINE__));
+    const std::source_location here = std::source_location::current();
+    Add_Msg_Time(std::string("Enter ") + std::string(ErrMsg::Function_Name(here.function_name())) + "():#L" +
+                 std::to_string(here.line()));
     ErrMsg::Log_Err(200, "Enter ", ErrMsg::Name_At::First);
     tsCH5_8->setVisible(true);
     PageControl2->setTabVisible(PageControl2->indexOf(tsCH5_8), true);

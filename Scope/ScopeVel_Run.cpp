@@ -35,15 +35,18 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <source_location>
 
 using namespace scopevel;
 
 namespace {
 
-std::string log_line(const char* file, const char* method, int line)
+std::string log_line(const char* file, const std::source_location& where = std::source_location::current())
 {
+    const std::string method(ErrMsg::Function_Name(where.function_name()));
     char buf[256];
-    std::snprintf(buf, sizeof buf, "LogMsg: %s in [%s]::%s #Line%d", "", file, method, line);
+    std::snprintf(buf, sizeof buf, "LogMsg: %s in [%s]::%s #Line%d", "", file, method.c_str(),
+                  static_cast<int>(where.line()));
     return buf;
 }
 std::string general(double v)
@@ -234,8 +237,7 @@ bool TScopeVel_F::Switch_To_Scope_Run()
         Show_Plot();
         return true;
     } catch (const std::exception& e) {
-        MyShowMessage("Run Scope faled!",
-                      std::string(e.what()) + "<br>" + log_line("ScopeVel_Run.cpp", "TScopeVel_F::Switch_To_Scope_Run", __LINE__));
+        MyShowMessage("Run Scope faled!", std::string(e.what()) + "<br>" + log_line("ScopeVel_Run.cpp"));
     }
     return false;
 }

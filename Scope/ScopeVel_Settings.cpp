@@ -29,6 +29,7 @@
 #include <QTabWidget>
 
 #include <iterator>
+#include <source_location>
 
 using namespace scopevel;
 
@@ -143,8 +144,10 @@ bool TScopeVel_F::UISettingToScpInf(int32_t forced_type)
         pScope_Worker->bShowInPCtime = ckbShowInPCtime->isChecked();
         return true;
     } catch (const std::exception& e) {
+        const std::source_location here = std::source_location::current();
         ErrMsg::Last_Msg_Text = std::string(e.what()) + "<br><br>:" + "LogMsg:  in [ScopeVel_Settings.cpp]::" +
-                                "TScopeVel_F::UISettingToScpInf #Line" + std::to_string(__LINE__);
+                                std::string(ErrMsg::Function_Name(here.function_name())) + " #Line" +
+                                std::to_string(here.line());
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <source_location>
 
 namespace {
 std::string map_upper(std::string s)
@@ -82,8 +83,10 @@ bool CSCP_ADDR_MAP::Cvt_Map_Addr_Hex_And_Name(const std::string& text, int32_t& 
         return true;
     } catch (const std::exception& e) {
         char line[512];
+        const std::source_location here = std::source_location::current();
+        const std::string method(ErrMsg::Function_Name(here.function_name()));
         std::snprintf(line, sizeof line, "LogErr: %s in [%s]::%s #Line%d", e.what(), "Scope_Addr_Map_Hash.cpp",
-                      "CSCP_ADDR_MAP::Cvt_Map_Addr_Hex_And_Name", __LINE__);
+                      method.c_str(), static_cast<int>(here.line()));
         ErrMsg::Log_Trace(line);
         Add_Msg_Time(line);
     }

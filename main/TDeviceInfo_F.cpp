@@ -42,6 +42,7 @@
 
 #include <array>
 #include <cstdio>
+#include <source_location>
 
 namespace {
 
@@ -319,9 +320,13 @@ void TDeviceInfo_F::FormActivate()
         Button5->setVisible(pDevice && pDevice->DevInf.Is_Kip_Family());
         Setup_NetSet_Grid();
     } catch (const std::exception& e) {
-        Add_Msg_Time(std::string(e.what()) + "TDeviceInfo_F::FormActivate" + "():#L" + std::to_string(__LINE__));
+        const std::source_location here = std::source_location::current();
+        Add_Msg_Time(std::string(e.what()) + std::string(ErrMsg::Function_Name(here.function_name())) + "():#L" +
+                     std::to_string(here.line()));
     } catch (...) {
-        Add_Msg_Time(std::string("UNKE") + "TDeviceInfo_F::FormActivate" + "():#L" + std::to_string(__LINE__));
+        const std::source_location here = std::source_location::current();
+        Add_Msg_Time(std::string("UNKE") + std::string(ErrMsg::Function_Name(here.function_name())) + "():#L" +
+                     std::to_string(here.line()));
     }
 }
 

@@ -49,6 +49,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <source_location>
 
 TParaM_Editor_F* TParaM_Editor_F::pActiveParaEditor = nullptr;
 
@@ -109,9 +110,7 @@ TParaM_Editor_F::TParaM_Editor_F(QWidget* owner, DEVICE_APP* device) : TForm_KVR
         const int err = errno;
         const std::string text = std::string("@4-1-0 \nParameter Form init fail!\nGetLastError()=") +
                                  std::to_string(err) + ":" + std::strerror(err);
-        ErrMsg::Last_Err_Text = (text);
-        ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second);
-        Add_Msg_Time(text + "TParaM_Editor_F::TParaM_Editor_F():#L" + std::to_string(__LINE__));
+        Report(text);
         MyShowMessage(text, "");
         (void)e;
     }
@@ -630,9 +629,7 @@ void TParaM_Editor_F::FormDestroy()
     } catch (const platform::app_error& e) {
         MyShowMessage(std::string("ParaList Form Close Error!") + e.what(), "");
     } catch (const std::exception&) {
-        ErrMsg::Last_Err_Text = ("UNKE");
-        ErrMsg::Log_Err(400, "UNKE", ErrMsg::Name_At::Second);
-        Add_Msg_Time("UNKETParaM_Editor_F::FormDestroy():#L" + std::to_string(__LINE__));
+        Report("UNKE");
     }
     pMsgTarget.reset();
     pParaThread.reset();
