@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <source_location>
 #include <stdexcept>
 #include <utility>
 
@@ -20,7 +21,11 @@ struct Step {
 
 std::string num(long v) { return std::to_string(v); }
 
-void log400(const std::string& where, const std::string& text) { ErrMsg::Log_Err(400, text, "", where, __LINE__); }
+void log400(const std::string& where, const std::string& text,
+            const std::source_location& at = std::source_location::current())
+{
+    ErrMsg::Log_Err(400, text, "", where, static_cast<int>(at.line()));
+}
 
 uint16_t be16(const uint8_t* p) { return uint16_t((unsigned(p[0]) << 8) | p[1]); }
 
@@ -42,26 +47,27 @@ struct Handler {
     bool unk_twice;          // "UNKE " logged before the numbered record
 };
 
-bool run_op(COMM_MBTCP& c, const Handler& h, const std::function<void()>& body)
+bool run_op(COMM_MBTCP& c, const Handler& h, const std::function<void()>& body,
+            const std::source_location& at = std::source_location::current())
 {
     try {
         body();
         return true;
     } catch (const Step& s) {
         c.nErr_COM = s.num;
-        log400(h.where, "MBTCP ERR#" + num(s.num));
+        log400(h.where, "MBTCP ERR#" + num(s.num), at);
         return false;
     } catch (const std::exception& e) {
         if (!h.msg_as_unknown) {
             if (h.msg_num) c.nErr_COM = h.msg_num;
-            log400(h.where, h.msg_prefix + e.what());
+            log400(h.where, h.msg_prefix + e.what(), at);
             return false;
         }
     } catch (...) {
     }
-    if (h.unk_twice) log400(h.where, "UNKE ");
+    if (h.unk_twice) log400(h.where, "UNKE ", at);
     if (h.unk_num) c.nErr_COM = h.unk_num;
-    log400(h.where, h.unk_text);
+    log400(h.where, h.unk_text, at);
     return false;
 }
 } // namespace

@@ -239,7 +239,8 @@ struct CTCP::Socket_Use {
 
 // The common end of a failed Send3/Recv3: the caught text, then a lost connection's
 // negative number or 0.
-int32_t CTCP::Failed(const char* method, const char* fatal, const std::string& text, int ws, bool unknown)
+int32_t CTCP::Failed(const char* method, const char* fatal, const std::string& text, int ws, bool unknown,
+                     const std::source_location& at)
 {
     const int32_t result = is_connection_loss(ws) ? -ws : 0;
     {
@@ -254,10 +255,12 @@ int32_t CTCP::Failed(const char* method, const char* fatal, const std::string& t
     {
         std::lock_guard lk(m_csFailLog);
         m_sLastFailure = std::string(method) + '\n' + (unknown ? "UNKEX" : text) + '\n' + std::to_string(result);
+        m_nLastFailureLine = static_cast<int>(at.line());
     }
-    if (unknown) ErrMsg::Log_Err(410, "UNKEX", "", method, __LINE__);
-    else ErrMsg::Log_Err(400, text, "", method, __LINE__);
-    if (result != 0) ErrMsg::Log_Err(404, std::string(fatal) + std::to_string(result), "", method, __LINE__);
+    const int line = static_cast<int>(at.line());
+    if (unknown) ErrMsg::Log_Err(410, "UNKEX", "", method, line);
+    else ErrMsg::Log_Err(400, text, "", method, line);
+    if (result != 0) ErrMsg::Log_Err(404, std::string(fatal) + std::to_string(result), "", method, line);
     return result;
 }
 
@@ -265,16 +268,18 @@ void CTCP::Flush_Repeats()
 {
     std::string last;
     int n = 0;
+    int line = 0;
     {
         std::lock_guard lk(m_csFailLog);
         n = m_nRepeats.exchange(0);
         last = m_sLastFailure;
+        line = m_nLastFailureLine;
         m_sLastFailure.clear();
     }
     if (n <= 0) return;
     const size_t a = last.find('\n'), b = last.rfind('\n');
     const std::string method = last.substr(0, a), text = last.substr(a + 1, b - a - 1);
-    ErrMsg::Log_Err(400, text + " (repeated " + std::to_string(n) + " more times)", "", method, __LINE__);
+    ErrMsg::Log_Err(400, text + " (repeated " + std::to_string(n) + " more times)", "", method, line);
 }
 
 int32_t CTCP::Send3(const uint8_t* data, int32_t count)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,12 @@ private:
     // A failure of Send3 or Recv3 is logged once however often it repeats: a repeat of the
     // last one (same call, same error) is counted, and the count is written with its text
     // when something else comes (a success, another failure, a close).
-    int32_t Failed(const char* method, const char* fatal, const std::string& text, int ws, bool unknown);
+    int32_t Failed(const char* method, const char* fatal, const std::string& text, int ws, bool unknown,
+                   const std::source_location& at = std::source_location::current());
     void Flush_Repeats();
     std::mutex m_csFailLog;
     std::string m_sLastFailure;       // under m_csFailLog
+    int m_nLastFailureLine = 0;       // the line of its call, under m_csFailLog
     std::atomic<int> m_nRepeats{0};   // repeats of it not written yet
 
     std::recursive_mutex m_csClose;

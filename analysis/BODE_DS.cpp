@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <source_location>
 #include <stdexcept>
 
 namespace {
@@ -32,9 +33,9 @@ void require_arrays(const BODE_DS& d)
     if (!d.Is_Data_Array_Ready() || !d.sys_frq || d.nSize <= 0) throw platform::app_error("No data array!");
 }
 
-void log_failure(const char* method, const std::exception* e)
+void log_failure(const std::exception* e, const std::source_location& at = std::source_location::current())
 {
-    ErrMsg::Log_Err(404, e ? e->what() : "UNKE", std::string("BODE_DS::") + method, "", __LINE__);
+    ErrMsg::Log_Err(404, e ? e->what() : "UNKE", ErrMsg::Name_At::First, at);
 }
 
 // Copies n points of a capture data set's curves, the way the line's copy and the band
@@ -87,9 +88,9 @@ bool BODE_DS::InitDataArray(int n, int written)
             *a = written > 0 ? Bode_For_Writing(size_t(n), size_t(std::min(written, n))) : Bode_Zeros(size_t(n));
         return true;
     } catch (const std::exception& e) {
-        log_failure("InitDataArray", &e);
+        log_failure(&e);
     } catch (...) {
-        log_failure("InitDataArray", nullptr);
+        log_failure(nullptr);
     }
     // No array is left that is shorter than nSize says.
     DeleteAllDataArray();
@@ -193,9 +194,9 @@ bool BODE_DS::Copy(const BODE_DS& src)
         bReady = true;
         return true;
     } catch (const std::exception& e) {
-        log_failure("Copy", &e);
+        log_failure(&e);
     } catch (...) {
-        log_failure("Copy", nullptr);
+        log_failure(nullptr);
     }
     return false;
 }
@@ -243,9 +244,9 @@ bool BODE_DS::Find_MaxMin()
         }
         return true;
     } catch (const std::exception& e) {
-        log_failure("Find_MaxMin", &e);
+        log_failure(&e);
     } catch (...) {
-        log_failure("Find_MaxMin", nullptr);
+        log_failure(nullptr);
     }
     return false;
 }
@@ -271,9 +272,9 @@ bool BODE_DS::DO_fft()
         return true;
     } catch (const std::exception& e) {
         errText = e.what();
-        log_failure("DO_fft", &e);
+        log_failure(&e);
     } catch (...) {
-        log_failure("DO_fft", nullptr);
+        log_failure(nullptr);
     }
     return false;
 }
@@ -287,9 +288,9 @@ bool BODE_DS::CalcFreq()
         return true;
     } catch (const std::exception& e) {
         errText = e.what();
-        log_failure("CalcFreq", &e);
+        log_failure(&e);
     } catch (...) {
-        log_failure("CalcFreq", nullptr);
+        log_failure(nullptr);
     }
     return false;
 }
@@ -308,9 +309,9 @@ bool BODE_DS::CalcMagPhs()
         return true;
     } catch (const std::exception& e) {
         errText = e.what();
-        log_failure("CalcMagPhs", &e);
+        log_failure(&e);
     } catch (...) {
-        log_failure("CalcMagPhs", nullptr);
+        log_failure(nullptr);
     }
     return false;
 }
@@ -329,9 +330,9 @@ bool BODE_DS::ModifyPhase(int from, int to)
         return true;
     } catch (const std::exception& e) {
         errText = e.what();
-        log_failure("ModifyPhase", &e);
+        log_failure(&e);
     } catch (...) {
-        log_failure("ModifyPhase", nullptr);
+        log_failure(nullptr);
     }
     return false;
 }
@@ -349,9 +350,9 @@ bool BODE_DS::Find_StartEnd()
         return true;
     } catch (const std::exception& e) {
         errText = e.what();
-        log_failure("Find_StartEnd", &e);
+        log_failure(&e);
     } catch (...) {
-        log_failure("Find_StartEnd", nullptr);
+        log_failure(nullptr);
     }
     return false;
 }
@@ -365,9 +366,9 @@ bool BODE_DS::Find_Resonance3()
         return true;
     } catch (const std::exception& e) {
         errText = e.what();
-        log_failure("Find_Resonance3", &e);
+        log_failure(&e);
     } catch (...) {
-        log_failure("Find_Resonance3", nullptr);
+        log_failure(nullptr);
     }
     return false;
 }

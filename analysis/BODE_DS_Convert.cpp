@@ -10,12 +10,14 @@
 #include "Scope/CSCP_CHITEM_II.h"
 
 #include <cstdio>
+#include <source_location>
 
 namespace {
 
-void trace(const std::string& method, const std::string& text)
+// A trace of the calling method, named as its class and the method, with the line of the call.
+void trace(const std::string& text, const std::source_location& at = std::source_location::current())
 {
-    ErrMsg::Log_Err(200, text, "BODE_DS", method, __LINE__);
+    ErrMsg::Log_Err(200, text, ErrMsg::Name_At::Split, at);
 }
 
 // A number as the run-time library's default floating-point text writes it.
@@ -79,19 +81,18 @@ bool BODE_DS::Get_ConvertUnit(double& dCoeff_X, double& dCoeff_Y)
         const std::string head = "BODE_DS::Get_ConvertUnit() PM00=" + std::to_string(nPM00);
         if (nPM00 == 2) {
             dCoeff_X = 3200.0;
-            trace("Get_ConvertUnit", head + ", H107=PM49=" + std::to_string(nPM49));
+            trace(head + ", H107=PM49=" + std::to_string(nPM49));
         } else if (nPM00 == 3) {
             dCoeff_X = 32.0;
-            trace("Get_ConvertUnit", head + ", H107=PM49=0x5C");
+            trace(head + ", H107=PM49=0x5C");
         } else {
             dCoeff_X = 32.0;
-            trace("Get_ConvertUnit", head + ", H107=PM33=" + std::to_string(nPM33));
+            trace(head + ", H107=PM33=" + std::to_string(nPM33));
         }
-        trace("Get_ConvertUnit", "BODE_DS::Get_ConvertUnit final H107=" + std::to_string(nH107));
+        trace("BODE_DS::Get_ConvertUnit final H107=" + std::to_string(nH107));
         dCoeff_Y = nH107 * 0.00007216875;
     }
-    trace("Get_ConvertUnit",
-          "BODE_DS::Get_ConvertUnit() result : dCoeff_X=" + num(dCoeff_X) + ", dCoeff_Y=" + num(dCoeff_Y));
+    trace("BODE_DS::Get_ConvertUnit() result : dCoeff_X=" + num(dCoeff_X) + ", dCoeff_Y=" + num(dCoeff_Y));
     return true;
 }
 
@@ -130,7 +131,7 @@ void BODE_DS::MergeData()
     if (high_start < 0) high_start = 0;
     const int low_first = first_at_100(lo);
     const int low_end = low_first < 0 ? 0 : low_first - 1;
-    trace("MergeData", "MergeData() High Start=" + std::to_string(high_start) + ", Low End=" + std::to_string(low_end));
+    trace("MergeData() High Start=" + std::to_string(high_start) + ", Low End=" + std::to_string(low_end));
     // Without a low point at 100 Hz LowEnd is 0: only the first low point joins.
     const int total = hi.nSize + low_end - high_start + 1;
     if (!operationData.CreateDataArray(total)) return;
@@ -179,14 +180,14 @@ bool BODE_DS::Check_Raw_Data()
             }
         }
     }
-    trace("Check_Raw_Data", "Check_Raw_Data() nOcurryCnt=" + std::to_string(occurs) + ", same_Count=" +
+    trace("Check_Raw_Data() nOcurryCnt=" + std::to_string(occurs) + ", same_Count=" +
                                 std::to_string(same_count) + ", nStartIndex=" + std::to_string(start_index));
     return same_count > 0 || occurs > 0;
 }
 
 void BODE_DS::DoSmoothMag(int level)
 {
-    trace("DoSmoothMag", "Enter BODE_DS::DoSmoothMag() rank=" + std::to_string(level));
+    trace("Enter BODE_DS::DoSmoothMag() rank=" + std::to_string(level));
     if (sys_mag_smooth) sys_mag_smooth = Renew_Data_Array(std::move(sys_mag_smooth));
     nNyquistIdx = 0;
     if (!sys_frq) return;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <source_location>
 #include <unistd.h>
 
 namespace Burn_Tools {
@@ -54,15 +55,16 @@ bool Start(const fs::path& program, const std::vector<std::string>& args, const 
     return false;
 }
 
-void Report(const char* method, const std::string& text)
+void Report(const char* method, const std::string& text, const std::source_location& at)
 {
-    ErrMsg::Log_Err(400, text, "", std::string("TMain_F::") + method, __LINE__);
+    ErrMsg::Log_Err(400, text, "", std::string("TMain_F::") + method, static_cast<int>(at.line()));
     MyShowMessage(kPrefix + text);
 }
 
 void Run_Drive_Tool(const char* method, const Device_List& devices, int caller,
                     const std::function<void()>& UpdateToolBarStatus, const std::string& key,
-                    const std::vector<std::string>& args)
+                    const std::vector<std::string>& args,
+                    const std::source_location& at = std::source_location::current())
 {
     try {
         // Every device goes off line, those already off line too: the tool is about to
@@ -72,24 +74,25 @@ void Run_Drive_Tool(const char* method, const Device_List& devices, int caller,
         if (UpdateToolBarStatus) UpdateToolBarStatus();
         Start(Tool_Program(key), args, {}, kPrefix);
     } catch (const std::exception& e) {
-        Report(method, e.what());
+        Report(method, e.what(), at);
     } catch (...) {
-        Report(method, "UNKE");
+        Report(method, "UNKE", at);
     }
 }
 
 // The guide for the language of the user interface: index 1 Traditional Chinese, 2
 // Simplified Chinese, any other the default.
-void Open_Guide(const char* method, const char* cht, const char* chs, const char* other)
+void Open_Guide(const char* method, const char* cht, const char* chs, const char* other,
+                const std::source_location& at = std::source_location::current())
 {
     try {
         const int lang = IniCfg::LangSW.load();
         const char* rel = lang == 1 ? cht : lang == 2 ? chs : other;
         platform::ui().open_help(platform::AppPaths::program_path(rel).string());
     } catch (const std::exception& e) {
-        Report(method, e.what());
+        Report(method, e.what(), at);
     } catch (...) {
-        Report(method, "UNKE");
+        Report(method, "UNKE", at);
     }
 }
 
@@ -129,9 +132,9 @@ void N17Click()
     try {
         Start(Tool_Program("KipBurn"), {}, {}, kPrefix);
     } catch (const std::exception& e) {
-        Report("N17Click", e.what());
+        Report("N17Click", e.what(), std::source_location::current());
     } catch (...) {
-        Report("N17Click", "UNKE");
+        Report("N17Click", "UNKE", std::source_location::current());
     }
 }
 

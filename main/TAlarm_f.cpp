@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <source_location>
 
 bool bAlarmFirstActivate = true;
 int nStatusMsgNo = 0;
@@ -73,8 +74,11 @@ QString msg(int id, const char* def) { return QString::fromStdString(IniCfg::Get
 int scaled(int width) { return int(width * Get_DPI_Scale() + 0.5); }
 
 // The logged record of an error a handler caught: its text, or "UNKE" for a thrown object
-// that is no exception.
-void log_400(const std::string& text, const char* where) { ErrMsg::Log_Err(400, text, "", where, __LINE__); }
+// that is no exception, with the handler's name and the line of the call.
+void log_400(const std::string& text, const std::source_location& at = std::source_location::current())
+{
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, at);
+}
 
 // The code of "0x" + the trimmed text; a text that is no hexadecimal number raises the
 // conversion error.
@@ -430,11 +434,11 @@ void TAlarm_f::btnRefreshAllAxisAlarmClick()
         Select_Axis_Row(nActiveRow);
     } catch (const std::exception& e) {
         bFillingList = false;
-        log_400(e.what(), "TAlarm_f::btnRefreshAllAxisAlarmClick");
+        log_400(e.what());
         MyShowMessage(e.what());
     } catch (...) {
         bFillingList = false;
-        log_400("UNKE", "TAlarm_f::btnRefreshAllAxisAlarmClick");
+        log_400("UNKE");
         MyShowMessage("UNKE");
     }
 }
@@ -472,7 +476,7 @@ void TAlarm_f::GetCurrentAlarm()
             throw platform::app_error(pDevice->Get_Last_Error());
         Show_Alarm_From_HTML(pActiveAlarm->nAlarmCode & 0xFFFF);
     } catch (const std::exception& e) {
-        log_400(e.what(), "TAlarm_f::GetCurrentAlarm");
+        log_400(e.what());
         Clear_Alarm_Info();
         MyShowMessage(e.what());
     }
@@ -529,7 +533,7 @@ void TAlarm_f::btAlarmResetClick()
             throw platform::app_error(msg(33, "Alarm reset failed!").toStdString() + "\n" + pDevice->Get_Last_Error());
         bbShowClick();
     } catch (const std::exception& e) {
-        log_400(e.what(), "TAlarm_f::btAlarmResetClick");
+        log_400(e.what());
         Clear_Alarm_Info();
         MyShowMessage(e.what());
     }
@@ -592,7 +596,7 @@ void TAlarm_f::GetHistoryAlarm()
             set_cell(sgALMhistory, 2, i + 1, QString::fromStdString(Alarm_Name(text)));
         }
     } catch (const std::exception& e) {
-        log_400(e.what(), "TAlarm_f::GetHistoryAlarm");
+        log_400(e.what());
         MyShowMessage(e.what());
     }
 }
@@ -610,7 +614,7 @@ void TAlarm_f::Edit1Change()
         sgAlarm->verticalHeader()->setDefaultSectionSize(20);
         Show_Alarm_From_HTML(hex_code(Edit1->text()));
     } catch (const std::exception& e) {
-        log_400(e.what(), "TAlarm_f::Edit1Change");
+        log_400(e.what());
     }
 }
 

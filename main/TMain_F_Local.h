@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <source_location>
 
 namespace tmain_local {
 inline Qt_UI_Service* ui_service()
@@ -28,15 +29,16 @@ inline bool on_line(DEVICE_APP* dev)
 }
 
 // A menu handler's errors: logged with code 400 and shown in a message box.
-template <class F> void guarded(QWidget* owner, const char* where, F f)
+template <class F> void guarded(QWidget* owner, const char* where, F f,
+                                const std::source_location& at = std::source_location::current())
 {
     try {
         f();
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), "", where, __LINE__);
+        ErrMsg::Log_Err(400, e.what(), "", where, static_cast<int>(at.line()));
         prompt().message_box(owner, QMessageBox::NoIcon, QString(), QString::fromStdString(e.what()), QMessageBox::Ok);
     } catch (...) {
-        ErrMsg::Log_Err(400, "UNKE", "", where, __LINE__);
+        ErrMsg::Log_Err(400, "UNKE", "", where, static_cast<int>(at.line()));
         prompt().message_box(owner, QMessageBox::NoIcon, QString(), QString::fromUtf8(where), QMessageBox::Ok);
     }
 }

@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,16 @@ namespace {
 using K = Device_Form_Kind;
 using Node_Click = MyTreeNode::Node_Click;
 
-void Log_Error(const std::string& text, const char* where) { ErrMsg::Log_Err(400, text, "", where, __LINE__); }
+void Log_Error(const std::string& text, const char* where, const std::source_location& at)
+{
+    ErrMsg::Log_Err(400, text, "", where, static_cast<int>(at.line()));
+}
+
+// An error of the calling method, named in the record with the line of the call.
+void Log_Error(const std::string& text, const std::source_location& at = std::source_location::current())
+{
+    ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second, at);
+}
 
 MyTreeNode* As_Node(QTreeWidgetItem* item)
 {
@@ -362,7 +372,7 @@ void TProjectTree_F::ReconstructTreeView()
         }
         IniCfg_Caption::LoadCaption(this, "ProjectTree_F");
     } catch (const std::exception& e) {
-        Log_Error(e.what(), "TProjectTree_F::ReconstructTreeView");
+        Log_Error(e.what());
         MyShowMessage("Project Tree construct error!!");
     }
 }
@@ -386,7 +396,7 @@ void TProjectTree_F::Add_Device_To_TreeView(DEVICE_APP* device)
         bAllowExpand = false;
         bAllowCollapse = false;
     } catch (...) {
-        Log_Error("UNKE", "TProjectTree_F::Add_Device_To_TreeView");
+        Log_Error("UNKE");
     }
 }
 
@@ -420,7 +430,7 @@ void TProjectTree_F::Add_Device_To_TreeView_By_SPEC(DEVICE_APP* device)
         }
         Refresh_Caption_Status(device);
     } catch (const platform::app_error& e) {
-        Log_Error(e.what(), "TProjectTree_F::Add_Device_To_TreeView_By_SPEC");
+        Log_Error(e.what());
     }
 }
 
@@ -474,7 +484,7 @@ void TProjectTree_F::projectTreeViewMouseDown(Qt::MouseButton button, const QPoi
             }
         }
     } catch (const std::exception& e) {
-        Log_Error(e.what(), "TProjectTree_F::projectTreeViewMouseDown");
+        Log_Error(e.what());
     }
 }
 
@@ -492,7 +502,7 @@ void TProjectTree_F::projectTreeViewChange(QTreeWidgetItem* node)
             if (click && dev) click(dev);
         }
     } catch (const std::exception& e) {
-        Log_Error(e.what(), "TProjectTree_F::projectTreeViewChange");
+        Log_Error(e.what());
     }
     treeChangeDone = true;
     if (Main_F) Main_F->Tree_Change_Done();
@@ -536,12 +546,13 @@ bool TProjectTree_F::Select_Device_Node(DEVICE_APP* device)
 
 // ---------------- the popup's commands ----------------
 namespace {
-template <class F> void Command(const char* where, F f)
+template <class F>
+void Command(const char* where, F f, const std::source_location& at = std::source_location::current())
 {
     try {
         f();
     } catch (const std::exception& e) {
-        Log_Error(e.what(), where);
+        Log_Error(e.what(), where, at);
         MyShowMessage(e.what());
     }
 }
@@ -628,10 +639,10 @@ void TProjectTree_F::muDeleteDeviceClick()
         }
         ReconstructTreeView();
     } catch (const std::exception& e) {
-        Log_Error(e.what(), "TProjectTree_F::muDeleteDeviceClick");
+        Log_Error(e.what());
         MyShowMessage(e.what());
     } catch (...) {
-        Log_Error("UNKE", "TProjectTree_F::muDeleteDeviceClick");
+        Log_Error("UNKE");
         MyShowMessage("TProjectTree_F::muDeleteDeviceClick() excepton!");
     }
 }

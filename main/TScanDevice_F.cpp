@@ -22,21 +22,24 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <source_location>
+
 TScanDevice_F* ScanDevice_F = nullptr;
 
 namespace {
 constexpr int kCols = 7;
 
 // A handler's errors: logged with code 400 and shown under an empty title.
-template <class F> void guarded(const char* where, F f)
+template <class F> void guarded(const char* where, F f,
+                                const std::source_location& at = std::source_location::current())
 {
     try {
         f();
     } catch (const std::exception& e) {
-        ErrMsg::Log_Err(400, e.what(), "", where, __LINE__);
+        ErrMsg::Log_Err(400, e.what(), "", where, static_cast<int>(at.line()));
         MyShowMessage(e.what(), "");
     } catch (...) {
-        ErrMsg::Log_Err(400, "UNKE", "", where, __LINE__);
+        ErrMsg::Log_Err(400, "UNKE", "", where, static_cast<int>(at.line()));
         MyShowMessage("UNKE", "");
     }
 }

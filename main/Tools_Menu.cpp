@@ -3,24 +3,26 @@
 #include "app/ErrMsg.h"
 
 #include <exception>
+#include <source_location>
 
 namespace Tools_Menu {
 namespace {
 
-void Report(const char* method, const std::string& text)
+void Report(const char* method, const std::string& text, const std::source_location& at)
 {
-    ErrMsg::Log_Err(400, text, "", std::string("TMain_F::") + method, __LINE__);
+    ErrMsg::Log_Err(400, text, "", std::string("TMain_F::") + method, static_cast<int>(at.line()));
     MyShowMessage(text);
 }
 
-void Open(const char* method, const Open_Program_Form& open, const char* kind)
+void Open(const char* method, const Open_Program_Form& open, const char* kind,
+          const std::source_location& at = std::source_location::current())
 {
     try {
         if (open) open(kind);
     } catch (const std::exception& e) {
-        Report(method, e.what());
+        Report(method, e.what(), at);
     } catch (...) {
-        Report(method, "UNKE");
+        Report(method, "UNKE", at);
     }
 }
 
@@ -36,9 +38,9 @@ void APPSettings1Click(const std::function<void()>& show_settings_modal)
     try {
         if (show_settings_modal) show_settings_modal();
     } catch (const std::exception& e) {
-        Report("APPSettings1Click", e.what());
+        Report("APPSettings1Click", e.what(), std::source_location::current());
     } catch (...) {
-        Report("APPSettings1Click", "UNKE");
+        Report("APPSettings1Click", "UNKE", std::source_location::current());
     }
 }
 
