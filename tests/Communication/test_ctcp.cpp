@@ -1,6 +1,7 @@
 // The Ethernet links' TCP client against real sockets on loopback.
 #include "Communication/CTCP.h"
 #include "tests/app/Log_Fixture.h"
+#include "tests/support/Free_Port.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -13,31 +14,9 @@
 
 namespace {
 
-// A listening socket on a free loopback port.
-struct Listener {
-    Listener()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Listener() { ::close(fd); }
-    int accept_one() { return ::accept(fd, nullptr, nullptr); }
-    int fd;
-    int port;
-};
+using Listener = testsupport::Loopback_Listener;
 
-int free_port()
-{
-    Listener l;
-    return l.port;   // closed again when l goes: nobody listens there
-}
+using testsupport::free_port;
 
 class CtcpTest : public Log_Fixture {
 protected:

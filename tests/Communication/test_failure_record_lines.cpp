@@ -3,6 +3,7 @@
 #include "Communication/COMM_MBTCP.h"
 #include "Communication/CTCP.h"
 #include "tests/app/Log_Fixture.h"
+#include "tests/support/Free_Port.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -41,30 +42,17 @@ int call_line(const std::string& file, const std::string& function, const std::s
 
 // A loopback listener whose first accepted connection is reset at once.
 struct Reset_Peer {
-    Reset_Peer()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Reset_Peer() { ::close(fd); }
     void reset_one()
     {
-        const int peer = ::accept(fd, nullptr, nullptr);
+        const int peer = listener.accept_one();
         linger lg{1, 0};
         ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
         ::close(peer);
         // The reset reaches the client's socket before it reads.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    int fd;
-    int port;
+    testsupport::Loopback_Listener listener;
+    const int port = listener.port;
 };
 
 // A reset connection read three times: the failure, then its two repeats written when
