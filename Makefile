@@ -95,10 +95,16 @@ gallery: deps configure
 versions: deps
 	@bash scripts/peer-versions.sh
 
-# Every benchmark program runs; the target fails when any of them reported an error.
+# Every benchmark program runs; the target fails when any of them reported an error, or
+# wrote its log or settings into the program's folder (a test program running meanwhile
+# would take that for its own write).
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@st=0; for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || { echo "== $$b FAILED"; st=1; }; done; exit $$st
+	@st=0; stamp=$$(mktemp); \
+	for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || { echo "== $$b FAILED"; st=1; }; \
+	  w=$$(find $(BUILD)/bin/APP.ini $(BUILD)/bin/Log -newer $$stamp 2>/dev/null); \
+	  if [ -n "$$w" ]; then echo "== $$b wrote into the program folder: $$w"; st=1; touch $$stamp; fi; \
+	done; rm -f $$stamp; exit $$st
 
 # The tests' sanitizer options; the corpora outlive the run, the seeds in fuzz/corpus/ are
 # only read.

@@ -9,6 +9,10 @@
 
 namespace vadoz_bench {
 
+// Points the user data and log folders into a temporary folder (bench_own_user_folder.cpp),
+// where the program's code is linked in; the libraries' own benchmarks write nothing there.
+void Take_Own_User_Folder() __attribute__((weak));
+
 // The display reporter the flags choose, noting every run that ended in an error.
 class Error_Noting_Reporter : public benchmark::BenchmarkReporter {
 public:
@@ -32,6 +36,7 @@ private:
 // error (the count is written to standard error).
 inline int Run_Checked()
 {
+    if (Take_Own_User_Folder) Take_Own_User_Folder();
     Error_Noting_Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
