@@ -5,6 +5,7 @@
 #include "GainTuning/Gain_Area_Rules.h"
 #include "GainTuning/TGainControl_F.h"
 #include "GainTuning/TGain_Mode_UI_F_Value_Label.h"
+#include "app/Drop_Down_Combo.h"
 #include "app/ErrMsg.h"
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
@@ -126,23 +127,6 @@ struct gw_Notch_Row {
 constexpr gw_Notch_Row gw_kNotchRows[] = {
     {"palNotch1", 23, 7, 24, 8},   {"palNotch2", 43, 12, 44, 13}, {"palNotch3", 45, 14, 46, 15},
     {"palNotch4", 98, 21, 99, 22}, {"palNotch5", 101, 23, 102, 24},
-};
-
-// A drop-down list that tells when its list opens and closes.
-class gw_Drop_Combo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown, onCloseUp;
-    void showPopup() override
-    {
-        if (onDropDown) onDropDown();
-        QComboBox::showPopup();
-    }
-    void hidePopup() override
-    {
-        QComboBox::hidePopup();
-        if (onCloseUp) onCloseUp();
-    }
 };
 
 template <class W>
@@ -283,9 +267,9 @@ void TGain_Mode_UI_F::Build_Form()
     off->addWidget(GridPanel1);
     auto* p247 = new QGridLayout;
     p247->addWidget(new QLabel("P2.047.X :", tabOff_Line), 0, 0);
-    auto* p247_list = gw_named(new gw_Drop_Combo(tabOff_Line), "TComboBox", "cbP247");
-    p247_list->onDropDown = [this] { cbP247DropDown(); };
-    p247_list->onCloseUp = [this] { cbP247CloseUp(); };
+    auto* p247_list = gw_named(new Drop_Down_Combo(tabOff_Line), "TComboBox", "cbP247");
+    p247_list->on_open = [this] { cbP247DropDown(); };
+    p247_list->on_close = [this] { cbP247CloseUp(); };
     cbP247 = p247_list;
     cbP247CloseUp();
     cbP247->addItems({"0: Disable Auto Resonance Suppression Mode",

@@ -10,6 +10,7 @@
 #include "Motion/Ecam.h"
 #include "Motion/Ecam_Ways_Local.h"
 
+#include "app/Drop_Down_Combo.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg_Caption.h"
 
@@ -39,20 +40,10 @@ namespace {
 constexpr int kP3W = 400, kP3H = 240;
 
 // A list that tells the window when it opens, closes and when the mouse enters it.
-class Hooked_List : public QComboBox {
+class Hooked_List : public Drop_Down_Combo {
 public:
-    using QComboBox::QComboBox;
-    std::function<void()> on_open, on_close, on_enter;
-    void showPopup() override
-    {
-        if (on_open) on_open();
-        QComboBox::showPopup();
-    }
-    void hidePopup() override
-    {
-        QComboBox::hidePopup();
-        if (on_close) on_close();
-    }
+    using Drop_Down_Combo::Drop_Down_Combo;
+    std::function<void()> on_enter;
 
 protected:
     void enterEvent(QEnterEvent* e) override

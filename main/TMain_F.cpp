@@ -7,6 +7,7 @@
 #include "app/App_Dialogs.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/Debug_Text.h"
+#include "app/Drop_Down_Combo.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -295,7 +296,18 @@ void TMain_F::Build_Layout()
     stSelected = new QLabel("The selected device : ", pal_Head);
     vcl::tag(stSelected, "TStaticText", "stSelected");
     stSelected->hide();
-    cbxDevList = new QComboBox(pal_Head);
+    auto* dev_list = new Drop_Down_Combo(pal_Head);
+    // Queued: a chosen entry is activated after the list closed, on the entries it was
+    // chosen from.
+    dev_list->on_close = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (bDevListRefillPending && !bDestroyed) Fill_Dev_List();
+            },
+            Qt::QueuedConnection);
+    };
+    cbxDevList = dev_list;
     vcl::tag(cbxDevList, "TComboBox", "cbxDevList");
     cbxDevList->setMinimumWidth(220);
     btnStatusBar = new QToolButton(pal_Head);

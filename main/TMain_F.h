@@ -322,6 +322,11 @@ private:
     QPointer<QMdiSubWindow> lastActiveFrame;
     bool bShowingToolForm = false;
     void Frame_Activated(QMdiSubWindow* sub);
+    // The device list, filled from the project. A refill while its list is open waits until
+    // the list has closed: entries cleared and laid again under the mouse would make the
+    // open list jump, or take a click meant for another entry.
+    void Fill_Dev_List();
+    bool bDevListRefillPending = false;
     int nPanelPrjWidth = 0;
     bool bSplitter1Shown = false;
     bool bPanelPrjVisible = false;

@@ -119,19 +119,28 @@ void TMain_F::SetImgOnOff(bool on)
     imgOnOff->setProperty("Picture", QFileInfo(file).fileName());
 }
 
+void TMain_F::Fill_Dev_List()
+{
+    bDevListRefillPending = false;
+    const QSignalBlocker quiet(cbxDevList);
+    cbxDevList->clear();
+    int selected = -1;
+    if (currentProject)
+        for (size_t i = 0; i < currentProject->DevVector.size(); ++i) {
+            Device* d = currentProject->DevVector[i];
+            cbxDevList->addItem(d ? QString::fromStdString(d->Get_Dev_Title_Text()) : QString());
+            if (d && d == selectedDevice) selected = int(i);
+        }
+    cbxDevList->setCurrentIndex(selected);
+}
+
 void TMain_F::UpdateToolBarStatus()
 {
     try {
-        const QSignalBlocker quiet(cbxDevList);
-        cbxDevList->clear();
-        int selected = -1;
-        if (currentProject)
-            for (size_t i = 0; i < currentProject->DevVector.size(); ++i) {
-                Device* d = currentProject->DevVector[i];
-                cbxDevList->addItem(d ? QString::fromStdString(d->Get_Dev_Title_Text()) : QString());
-                if (d && d == selectedDevice) selected = int(i);
-            }
-        cbxDevList->setCurrentIndex(selected);
+        if (cbxDevList->view()->isVisible())
+            bDevListRefillPending = true;
+        else
+            Fill_Dev_List();
         DEVICE_APP* dev = selectedDevice;
         if (dev) {
             toolBtnDevName->setText(QString::fromStdString(dev->Get_Dev_Name()));

@@ -679,6 +679,10 @@ TEST_F(MainFrameDevices, WithoutASelectedDeviceTheButtonsOpenNothingAndTheModeLi
 TEST_F(MainFrameDevices, TheDeviceListSelectsItsDeviceAndAStaleEntryChangesNothing)
 {
     TMain_F& w = *Main_F;
+    // The status scan's tick selects the device's tree node, which refreshes the tool bar
+    // and with it the list: an entry is stale only until then, and a loaded machine
+    // reaches the second choice after the first tick.
+    w.Timer_Status_Scan->Set_Enabled(false);
     add(7)->Set_Dev_No(1);
     Device* second = add(7);
     second->Set_Dev_No(2);   // two entries a person can tell apart
@@ -700,6 +704,38 @@ TEST_F(MainFrameDevices, TheDeviceListSelectsItsDeviceAndAStaleEntryChangesNothi
     }
     EXPECT_EQ(selectedDevice, second);
     currentProject->DevVector.push_back(second);
+}
+
+// The program refreshes its tool bar while a person has the device list open (a window
+// activated, a link dropped): the open list keeps the entries it shows and takes the click
+// on the one under the mouse; the refill comes once the list has closed.
+TEST_F(MainFrameDevices, ARefreshWhileTheDeviceListIsOpenWaitsUntilTheListCloses)
+{
+    TMain_F& w = *Main_F;
+    add(7)->Set_Dev_No(1);
+    Device* second = add(7);
+    second->Set_Dev_No(2);
+    w.UpdateToolBarStatus();
+    w.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return w.isVisible(); }));
+    const QString second_title = w.cbxDevList->itemText(1);
+    // The refresh comes as soon as the list shows: a third device joined the project.
+    int shown_after_refresh = -1;
+    QTimer refresh;
+    refresh.setInterval(5);
+    QObject::connect(&refresh, &QTimer::timeout, [&] {
+        if (!w.cbxDevList->view()->isVisible()) return;
+        refresh.stop();
+        add(7)->Set_Dev_No(3);
+        w.UpdateToolBarStatus();
+        shown_after_refresh = w.cbxDevList->view()->model()->rowCount();
+    });
+    refresh.start();
+    ASSERT_TRUE(as_user::choose(w.cbxDevList, second_title));
+    EXPECT_EQ(shown_after_refresh, 2);   // the open list did not change under the mouse
+    EXPECT_EQ(selectedDevice, second);
+    ASSERT_TRUE(as_user::wait_until([&] { return w.cbxDevList->count() == 3; }));
+    EXPECT_EQ(w.cbxDevList->currentText(), second_title);
 }
 
 TEST_F(MainFrameDevices, NewProjectStartsEmptyAndOffersTheAddDeviceDialog)
