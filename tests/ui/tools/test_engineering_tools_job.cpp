@@ -20,6 +20,7 @@
 #include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
+#include "app/Vcl_Timer.h"
 #include "main/TProjectTree_F.h"
 #include "param/FwTableManager.h"
 #include "param/TCoggingTable_F.h"
@@ -90,6 +91,9 @@ protected:
         ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
         ASSERT_TRUE(tree_steps::connect_first_device(Tree(), dev, true));
         ASSERT_NO_FATAL_FAILURE(Enable_The_Tools());
+        // The status scan reads the drive every second: the tests count the tools' own
+        // requests, which a loaded machine's slower test would find among the scan's.
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
     }
     void TearDown() override
     {
