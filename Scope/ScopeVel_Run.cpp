@@ -26,10 +26,12 @@
 #include "platform/Error.h"
 #include "tools/TMonThread.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -404,8 +406,18 @@ void TScopeVel_F::btnLTSCP_DIrClick()
 
 void TScopeVel_F::muMonitorSecClick(int32_t tag)
 {
-    if (Is_Scope_Running() || !pScope_Worker || tag == pScope_Worker->ScpSec) return;
-    if (!pScope_Worker->Setup_Sec_Factor(int16_t(tag))) return;
+    if (!pScope_Worker || tag == pScope_Worker->ScpSec) return;
+    // The clicked item ticked itself: a refused change ticks the screen time in force again,
+    // or none when that time has no item (a long-term capture's).
+    const auto keep = [this, tag] {
+        const QList<QAction*> items = popmuMonitorSec->actions();
+        const int in_force = pScope_Worker->ScpSec;
+        if (in_force >= 1 && in_force <= items.size())
+            items[in_force - 1]->setChecked(true);
+        else if (tag >= 1 && tag <= items.size())
+            items[tag - 1]->setChecked(false);
+    };
+    if (Is_Scope_Running() || !pScope_Worker->Setup_Sec_Factor(int16_t(tag))) return keep();
     if (cbShowGridLine->isChecked()) DrawBackGridLine();
     Graph_Scope.DrawMaxMinScale({0, 0});
     Graph_Scope.DrawTimeScale({0, 0});

@@ -199,7 +199,14 @@ protected:
         std::lock_guard lk(drive.lock());
         drive.model().set_param(1, group, index, v);
     }
-    std::string text(QLabel* l) { return l->text().toStdString(); }
+    // What a person reads on a label of the window, brought into view: a label hidden,
+    // covered or cut off fails the test.
+    std::string text(QLabel* l)
+    {
+        EXPECT_TRUE(as_user::scroll_into_view(l));
+        EXPECT_TRUE(as_user::can_use(l)) << "a person cannot read " << as_user::describe(l);
+        return l->text().toStdString();
+    }
     int32_t get(int group, int index)
     {
         std::lock_guard lk(drive.lock());

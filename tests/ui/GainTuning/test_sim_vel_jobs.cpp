@@ -15,6 +15,7 @@
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/TCurrentLoop_F.h"
+#include "param/TParaM_Form_F.h"
 #include "param/TParaM_Setting_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Profiles.h"
@@ -26,7 +27,9 @@
 #include "tools/TMon_Item_Frames.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -117,6 +120,24 @@ protected:
         });
     }
     QString Pane() const { return Main_F->meErrMsg->toPlainText(); }
+    // The window lays out what a click showed before a person's eye goes to it: the nested
+    // layouts' requests, each level's posted by the one inside it, all run.
+    static void Laid_Out()
+    {
+        for (int level = 0; level < 16; ++level) QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    // What a person reads in the gain window's "In Drive" column at a row: the value, or
+    // a failure when the row cannot be seen there.
+    static std::string Read_In_Drive(TGain_Mode_UI_F* w, int row)
+    {
+        QLabel* value = w->stGain[row];
+        if (!as_user::scroll_into_view(value)) return "(out of view)";
+        if (auto r = as_user::can_use(value); !r) {
+            ADD_FAILURE() << "the drive's value of row " << row << " cannot be read: " << r.message();
+            return "(hidden)";
+        }
+        return value->text().toStdString();
+    }
     void Set_Drive(int group, int index, int32_t v)
     {
         std::lock_guard lk(drive.lock());
@@ -145,11 +166,16 @@ protected:
     Device* dev = nullptr;
 };
 
-TEST_F(SimVelJobs, GainTuningOpensOnTheModelsParametersAndShowsTheDrivesGains)
+// The gain job as a person does it: the window opened from its tree node shows the drive's
+// gains in its "In Drive" column; Manual on the page shows the user area, Upload fills it
+// from the drive, a gain typed into its row is downloaded (the drive switched to manual on
+// the way), and the drive holds it and the window shows it in the drive's column.
+TEST_F(SimVelJobs, GainTuningDownloadsAGainTypedInTheGridAndShowsWhatTheDriveHolds)
 {
     Start(sim::profile_param_table(sim::Profile::Vel));
     Set_Drive(2, 0, 45);     // position loop gain
     Set_Drive(2, 4, 1234);   // speed loop gain
+    Set_Drive(2, 32, 1);     // the drive tunes in mode 1
     Set_Drive(2, 94, 7);     // the last of the block the window takes
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Read_Parameters());
@@ -158,11 +184,33 @@ TEST_F(SimVelJobs, GainTuningOpensOnTheModelsParametersAndShowsTheDrivesGains)
     TGain_Mode_UI_F* w = TGain_Mode_UI_F::Of_Device(dev);
     ASSERT_NE(w, nullptr) << Pane().toStdString();
     ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
-    EXPECT_TRUE(as_user::sees(w, "1234"));
-    EXPECT_TRUE(as_user::sees(w, "45"));
+    EXPECT_EQ(Read_In_Drive(w, 3), "1234");   // P2.004
+    EXPECT_EQ(Read_In_Drive(w, 1), "45");     // P2.000
     EXPECT_FALSE(Pane().contains("out of the group capacity"));
     // The window's monitor reads the drive while it is open.
     EXPECT_TRUE(as_user::wait_until([&] { return !drive.requests().empty(); }));
+
+    ASSERT_TRUE(as_user::scroll_into_view(w->pGainTunePage->radGrpP232GainMode->Item(0)));
+    ASSERT_TRUE(as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0)));   // Manual
+    Laid_Out();   // the user area it shows
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbUploadDriveArea));
+    ASSERT_TRUE(as_user::click(w->bbUploadDriveArea));
+    EXPECT_EQ(w->edGain[3]->text(), "1234");
+    ASSERT_TRUE(as_user::scroll_into_view(w->edGain[3]));
+    ASSERT_TRUE(as_user::type_into(w->edGain[3], "1500"));
+    prompts.expect_message(QMessageBox::Yes);   // "Download to Drive?"
+    prompts.expect_dialog("ParaM_Form_F", [](QDialog& d) {   // the drive goes to manual first
+        EXPECT_TRUE(as_user::click(static_cast<TParaM_Form_F&>(d).bbYes));
+    });
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbDownloadUserArea));
+    ASSERT_TRUE(as_user::click(w->bbDownloadUserArea));
+    EXPECT_TRUE(prompts.all_answered());
+    EXPECT_EQ(Drive(2, 32), 0);
+    EXPECT_EQ(Drive(2, 4), 1500);
+    EXPECT_EQ(Drive(2, 0), 45);   // the rows left alone keep the drive's values
+    // The download reads the drive area again: the typed gain shows as the drive's.
+    EXPECT_EQ(Read_In_Drive(w, 3), "1500");
+    EXPECT_TRUE(as_user::sees(w, "1500"));
 }
 
 struct Gain_Lack {

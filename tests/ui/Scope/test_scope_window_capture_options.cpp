@@ -145,8 +145,9 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtThe
     ASSERT_NO_FATAL_FAILURE(engineering_key());   // shows the "Long Buffer" sheet
     ASSERT_TRUE(ui_test::type_in_view(w->edScpQueFactor, "3"));
     ASSERT_TRUE(ui_test::click_in_view(w->Button4));
-    w->muMonitorSecClick(2);
+    ASSERT_TRUE(ui_test::click_menu_item_of(w->tbSecBuff, "40 sec"));
     EXPECT_EQ(sw->ScpSec, sec);
+    EXPECT_FALSE(w->popmuMonitorSec->actions()[1]->isChecked()) << "the menu ticks a screen time not in force";
     EXPECT_EQ(q->nSize, size);
     // The samples still arrive in the same queues.
     const int before = q->nCount.load();

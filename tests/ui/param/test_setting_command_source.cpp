@@ -143,8 +143,7 @@ TEST_F(CommandSourcePage, WriteAllWritesThePartsOfTheModeInOrderAndEachRowItsCon
 {
     TCommandSource_F* p = Open_In_Mode(10);   // speed and torque groups
     ASSERT_NE(p, nullptr);
-    p->findChild<QLineEdit*>("edP1_009")->setText("1500");
-    p->findChild<QLineEdit*>("edP1_012")->setText("-120");
+    ASSERT_TRUE(as_user::type_into(p->findChild<QLineEdit*>("edP1_009"), "1500"));
     auto* spd0 = p->findChild<QComboBox*>("cmbSPD0DI");
     auto* spd1 = p->findChild<QComboBox*>("cmbSPD1DI");
     ASSERT_EQ(spd0->count(), 14);   // "None" and DI1-DI13
@@ -153,6 +152,8 @@ TEST_F(CommandSourcePage, WriteAllWritesThePartsOfTheModeInOrderAndEachRowItsCon
     Choose(spd1, 5);
     click(p->findChild<QRadioButton*>("rbSpd1B"));
     EXPECT_TRUE(p->findChild<QGroupBox*>("gbxSpd1ab")->isVisible());
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1, p->tabTorque));
+    ASSERT_TRUE(as_user::type_into(p->findChild<QLineEdit*>("edP1_012"), "-120"));
     drive.clear_log();
     click(p->btnWriteAllItem);
 

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 using as_user::click;
 
@@ -213,6 +214,13 @@ TEST_F(UserValuePage, WithoutAnOldItemTheOldSideIsEmptyWithoutANewOneThePageRefu
 
 TEST_F(SettingDialogPages, ResistorPage)
 {
+    // The device describes P1.052 (by the user's own description): the page's caption.
+    testsupport::write_bytes(prog / "Language/UD_PARA_DESC.ini", "[UDD_DESC]\nP1.052=Brake resistance\n");
+    IniCfg::pAppIni->WriteBool("UDPD", "Enabled", true);
+    ASSERT_TRUE(IniCfg::Open_UD_Para_Desc());
+    struct Close_Descriptions {
+        ~Close_Descriptions() { IniCfg::Close_UD_Para_Desc(); }
+    } close_descriptions;
     Device dev;
     ST_PARA_CVT_OPT_II cvt;
     cvt.pDevice = &dev;
@@ -245,10 +253,14 @@ TEST_F(SettingDialogPages, ResistorPage)
     EXPECT_EQ(std::pair(r152, r153), std::pair(20, 80));
     // External: the edits empty; refusals keep the page open.
     struct Step {
-        const char *r, *w, *message;
+        const char *r, *w;
+        std::string message;
     };
+    // The minimum's refusal names the resistance by the caption the page shows beside it.
+    const std::string caption = dev.PARA_Get_Desc_Text(-100, 1, 52);
+    ASSERT_EQ(caption, "(UDPD) Brake resistance");
     const Step refused[] = {
-        {"10", "40", "P1-52 must be >= 30"},
+        {"10", "40", caption + " must be >= 30"},
         {"", "40", "Please input the right value!"},
         {"100", "4.5", "Please input the right value!"},
         {"800", "40", "Value Exceeds Max Limit !\n\nMax Value is 750"},
@@ -256,7 +268,7 @@ TEST_F(SettingDialogPages, ResistorPage)
     };
     EXPECT_EQ(open(115, &cvt,
                    [&](TParaM_Form_F& d) {
-                       d.lbP152->setText("P1-52");
+                       EXPECT_TRUE(as_user::sees(&d, QString::fromStdString(caption)));
                        ASSERT_TRUE(as_user::choose(d.cbxWatt_MinOhm, "1.0kW: [30] Ohm (minimal)"));
                        ASSERT_TRUE(as_user::click(d.rbtExternalResistor));
                        EXPECT_TRUE(d.edP152->text().isEmpty() && d.edP153->text().isEmpty());

@@ -28,7 +28,7 @@ protected:
         Settle();
         return p;
     }
-    void Show_Tab(TLimit_F* p, QWidget* tab) { p->PageControl1->setCurrentWidget(tab); }
+    void Show_Tab(TLimit_F* p, QWidget* tab) { ASSERT_TRUE(as_user::choose_tab(p->PageControl1, tab)); }
 };
 
 } // namespace
@@ -117,18 +117,27 @@ TEST_F(LimitPage, ShowsTheSwitchesAndMaximaAndOneRuleComposesP1_002)
 
 TEST_F(LimitPage, WriteAllChecksEveryEditFirstThenWritesInThePagesOrder)
 {
+    // The data set holds P1.012 out of its range (-300 ~ 300), as a drive can report it: a
+    // person cannot type such a value (the keys lock the buttons, leaving the edit takes
+    // the held value back), but the page shows it, and Write All checks it first.
+    Set(1, 12, 999);
     TLimit_F* p = Open_In_Mode(1);   // PR: software limits and the torque tab
     ASSERT_NE(p, nullptr);
-    p->findChild<QLineEdit*>("edP5_008")->setText("100000");
-    p->findChild<QLineEdit*>("edP1_012")->setText("999");   // out of range (-300 ~ 300)
+    ASSERT_TRUE(as_user::type_into(p->findChild<QLineEdit*>("edP5_008"), "100000"));
+    ASSERT_NO_FATAL_FAILURE(Show_Tab(p, p->tabTorqueLimit));
+    EXPECT_EQ(p->findChild<QLineEdit*>("edP1_012")->text(), "999");
     QString main, detail;
     prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-    click(p->btnWriteAllItem);
+    ASSERT_TRUE(as_user::click(p->btnWriteAllItem));
     EXPECT_EQ(main, "Failed to write!");
+    EXPECT_EQ(detail, "P1.012 : Out of range!");
     EXPECT_TRUE(Writes().empty());
 
-    p->findChild<QLineEdit*>("edP1_012")->setText("250");
-    click(p->btnWriteAllItem);
+    // Typed out of range, the value locks the page's buttons until the edit holds one in it.
+    ASSERT_TRUE(as_user::type_into(p->findChild<QLineEdit*>("edP1_012"), "-999"));
+    EXPECT_FALSE(as_user::can_use(p->btnWriteAllItem));
+    ASSERT_TRUE(as_user::type_into(p->findChild<QLineEdit*>("edP1_012"), "250"));
+    ASSERT_TRUE(as_user::click(p->btnWriteAllItem));
     EXPECT_EQ(Drive(5, 8), 100000);
     EXPECT_EQ(Drive(1, 12), 250);
     const auto w = Writes();

@@ -27,11 +27,8 @@ protected:
         Settle();
         return p;
     }
-    static void Type(QLineEdit* e, const QString& text)
-    {
-        e->setText(text);
-        QTest::keyRelease(e, Qt::Key_0);
-    }
+    // The person types the wanted pulses; the page recomputes at each key's release.
+    static void Type(QLineEdit* e, const QString& text) { ASSERT_TRUE(as_user::type_into(e, text)); }
 };
 
 } // namespace

@@ -652,8 +652,7 @@ TEST_F(MotorWizardLibrary, LinearSetupFromTheLibraryToTheFinishPage)
         EXPECT_EQ(w.lbBits->text(), "um/pulse");
         EXPECT_EQ(w.lbPM_004_Unit->text(), "0.001um/pulse");   // CN5
         EXPECT_EQ(w.edPM04_relatedValue->text(), "2.5");   // 2500 / 1000
-        w.edPM_004->clear();
-        w.edEncoderResolutionChange(w.edPM_004);
+        EXPECT_TRUE(as_user::type_into(w.edPM_004, ""));
         EXPECT_EQ(w.edPM04_relatedValue->text(), "---???");
         EXPECT_TRUE(rec.messages.empty());   // a pane line, no box
         EXPECT_TRUE(as_user::type_into(w.edPM_004, "5000"));
