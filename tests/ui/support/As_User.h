@@ -1315,6 +1315,26 @@ template <class F> void each_text(QWidget* w, F note)
     }
 }
 
+// The widget a person sees at a point of `parent` (in its coordinates): its topmost shown
+// child there, deepest first. A widget that lets the mouse through is seen only where it
+// fills its background (a hint label); a frame line or a picture of lines drawn over others
+// lets them show. `looked_at` and its parents are always seen.
+inline QWidget* seen_at(QWidget* parent, QPoint p, const QWidget* looked_at)
+{
+    const QObjectList& kids = parent->children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        auto* c = qobject_cast<QWidget*>(*it);
+        if (!c || c->isWindow() || c->isHidden()) continue;
+        const QPoint q = c->mapFromParent(p);
+        if (!c->rect().contains(q) || (!c->mask().isEmpty() && !c->mask().contains(q))) continue;
+        if (QWidget* deeper = seen_at(c, q, looked_at)) return deeper;
+        if (!c->testAttribute(Qt::WA_TransparentForMouseEvents) || c->autoFillBackground() || c == looked_at ||
+            c->isAncestorOf(looked_at))
+            return c;
+    }
+    return nullptr;
+}
+
 // Whether a person sees a box of a widget: at least half of the part of it that its parents
 // let show lies on the screen with no other widget or window in front of it (judged on a
 // grid of points over it). `cover` names what lies in front where it does not show.
@@ -1342,10 +1362,9 @@ inline Sight sight_of(QWidget* where, const QRect& area)
                 if (front) out.cover = front;
                 continue;
             }
-            // Another widget of the window in front (what the mouse would reach there); the
-            // widget itself, a part of it, or a parent where the widget lets the mouse through
-            // is no cover.
-            QWidget* hit = top->childAt(top->mapFromGlobal(global));
+            // Another widget of the window in front; the widget itself, a part of it, or a
+            // parent where the widget has a hole (a mask) is no cover.
+            QWidget* hit = seen_at(top, top->mapFromGlobal(global), where);
             if (hit && hit != where && !where->isAncestorOf(hit) && !hit->isAncestorOf(where)) {
                 out.cover = hit;
                 continue;
@@ -1375,11 +1394,12 @@ inline QStringList shown_texts(QWidget* window)
 
 // Passes when a visible widget of the window shows the text (as part of what it shows) where
 // a person sees it: not covered by another widget or window, not cut off; or when the shown
-// window's title holds it.
+// window's (or form's) title holds it.
 inline ::testing::AssertionResult sees(QWidget* window, const QString& text)
 {
     if (!window) return ::testing::AssertionFailure() << "no window to look at";
-    if (window->isWindow() && window->isVisible() && window->windowTitle().contains(text)) return ::testing::AssertionSuccess();
+    // The title shows on the window's frame, or where the window hosts a form (its tab).
+    if (window->isVisible() && window->windowTitle().contains(text)) return ::testing::AssertionSuccess();
     bool hidden = false;
     QWidget* cover = nullptr;
     bool found = false;

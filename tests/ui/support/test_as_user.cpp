@@ -4,6 +4,7 @@
 #include "tests/ui/support/As_User.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -330,6 +331,17 @@ TEST(AsUser, TextThatSomethingCoversIsNotSeen)
              cover->raise();
          },
          "covered by lblCover"},
+        {"a label under a hint that lets the mouse through",  "Gear note",
+         [](Bench& b, QLabel* note) {
+             auto* hint = new QLabel("hint", b.body);
+             hint->setObjectName("lblHint");
+             hint->setAutoFillBackground(true);
+             hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+             hint->setGeometry(note->geometry());
+             hint->show();
+             hint->raise();
+         },
+         "covered by lblHint"},
         {"a label under a dialog", "Gear note",
          [](Bench& b, QLabel* note) { dialog_over(b, QRect(note->mapToGlobal(QPoint(0, 0)), note->size())); },
          "covered by dlgDetails"},
@@ -352,6 +364,19 @@ TEST(AsUser, TextThatSomethingCoversIsNotSeen)
         EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(as_user::sees(&b.win, c.text)), c.says);
         EXPECT_TRUE(as_user::sees(&b.win, "Enable")) << "what lies beside the cover is seen";
     }
+    // A frame drawn round the text, letting the mouse through, hides nothing.
+    Bench b;
+    auto* note = new QLabel("Gear note", b.body);
+    b.body->layout()->addWidget(note);
+    auto* outline = new QFrame(b.body);
+    outline->setFrameShape(QFrame::Box);
+    outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    as_user::detail::settle();
+    outline->setGeometry(note->geometry().adjusted(-4, -4, 4, 4));
+    outline->show();
+    outline->raise();
+    as_user::detail::settle();
+    EXPECT_TRUE(as_user::sees(&b.win, "Gear note"));
 }
 
 TEST(AsUser, ChoosingWhatAListDoesNotOfferFailsNamingWhatItOffers)
