@@ -209,7 +209,8 @@ TEST_F(ToolsMenuJob, AGuideOpensInTheViewerAndOneNotInstalledIsSaidSoInTheHelpWi
     EXPECT_EQ(opened.size(), 1u);
     QWidget* help = Help_Service::Window();
     ASSERT_NE(help, nullptr);
-    ASSERT_TRUE(as_user::wait_until([&] { return help->isVisible(); }));
+    // The window comes up in front of the main window, as the window system makes it active.
+    ASSERT_TRUE(as_user::wait_until([&] { return help->isVisible() && QApplication::activeWindow() == help; }));
     EXPECT_TRUE(as_user::sees(help, "The document is not installed:"));
 }
 

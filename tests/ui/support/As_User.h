@@ -47,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <string>
@@ -78,6 +79,17 @@ inline QString plain(QString text)
     return text;
 }
 
+// Waits, bounded (about ten seconds), letting the event loop run, until the condition holds.
+template <class F> bool wait_until(F f, int ms = 10000)
+{
+    for (int waited = 0; waited < ms; waited += 5) {
+        if (f()) return true;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return f();
+}
+
 namespace detail {
 
 inline void settle(int rounds = 3)
@@ -96,15 +108,53 @@ inline QRect shown_part(const QWidget* w)
     return r;
 }
 
+// The window a tool window (a floating pane, Qt::Tool) belongs to; the window system keeps
+// it in front of that window.
+inline QWidget* tool_owner(const QWidget* tool)
+{
+    return tool->parentWidget() ? tool->parentWidget()->window() : nullptr;
+}
+
+// A shown tool window of `owner` (or of one of its tool windows) that lies at the point: the
+// active one when several do (the one a person works in is raised), else the last shown.
+inline QWidget* tool_window_at(const QWidget* owner, const QPoint& global)
+{
+    QWidget* found = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (t->windowType() != Qt::Tool || !t->isVisible() || !t->frameGeometry().contains(global)) continue;
+        bool owned = false;
+        for (const QWidget* o = tool_owner(t); o && !owned; o = o->windowType() == Qt::Tool ? tool_owner(o) : nullptr)
+            owned = o == owner;
+        if (!owned) continue;
+        if (t == QApplication::activeWindow()) return t;
+        found = t;
+    }
+    return found;
+}
+
 // The top-level window a person sees at a point of the screen: an open popup, then a modal
 // window, then the active window, then whichever window lies there (the window system
-// raises the window a person works in).
+// raises the window a person works in); in front of each of them its tool windows.
 inline QWidget* top_level_at(const QPoint& global)
 {
     for (QWidget* w : {QApplication::activePopupWidget(), QApplication::activeModalWidget(),
-                       QApplication::activeWindow()})
-        if (w && w->isVisible() && w->frameGeometry().contains(global)) return w;
-    return QApplication::topLevelAt(global);
+                       QApplication::activeWindow()}) {
+        if (!w || !w->isVisible()) continue;
+        if (QWidget* tool = tool_window_at(w, global)) return tool;
+        if (w->frameGeometry().contains(global)) return w;
+    }
+    QWidget* w = QApplication::topLevelAt(global);
+    if (QWidget* tool = w ? tool_window_at(w, global) : nullptr) return tool;
+    return w;
+}
+
+// The modal window that keeps a person from the window `top`, or none: a modal window
+// other than `top` and its own dialogs' owner (an open pop-up is the modal window's own).
+inline QWidget* modal_in_front_of(const QWidget* top)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == top || modal->isAncestorOf(top) || top == QApplication::activePopupWidget()) return nullptr;
+    return modal;
 }
 
 // Fails with the reason a person could not act on `w` at `local`, or succeeds.
@@ -126,8 +176,7 @@ inline ::testing::AssertionResult reachable(QWidget* w, QPoint local)
     // Cut off by a parent (a widget in front of it is found below).
     if (!shown_part(w).contains(w->mapTo(top, local)))
         return ::testing::AssertionFailure() << describe(w) << " is cut off at the point a person would click";
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top && !modal->isAncestorOf(top) &&
-                                                            top != QApplication::activePopupWidget())
+    if (QWidget* modal = modal_in_front_of(top))
         return ::testing::AssertionFailure() << describe(w) << " is behind the modal window '"
                                              << modal->windowTitle().toStdString() << "'";
     QWidget* seen_top = top_level_at(global);
@@ -498,7 +547,9 @@ inline bool tick(QGroupBox* box, bool on = true)
 }
 
 // Presses a key (with modifiers) where the window's keyboard focus is, as a keyboard does;
-// a shortcut of the window (Alt+R, a menu's key) is found through the shortcut map.
+// a shortcut of the window (Alt+R, a menu's key) is found through the shortcut map. An open
+// pop-up takes the key whatever window is named. Refused for a window behind a modal one: a
+// person can neither click into it nor reach it with the keyboard.
 inline bool press_key(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     if (!window) {
@@ -510,6 +561,12 @@ inline bool press_key(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt:
         ADD_FAILURE() << "the window " << describe(top) << " is not shown";
         return false;
     }
+    if (QWidget* modal = QApplication::activePopupWidget() ? nullptr : detail::modal_in_front_of(top)) {
+        ADD_FAILURE() << "cannot press a key in " << describe(top) << ": it is behind the modal window '"
+                      << modal->windowTitle().toStdString() << "'";
+        return false;
+    }
+    // A person clicks into the window first to give it the keyboard.
     detail::activate(top);
     QWidget* target = QApplication::activePopupWidget();
     if (!target) target = top->focusWidget();
@@ -575,15 +632,16 @@ inline bool type_into(QWidget* field, const QString& text)
         return f && (f == target || target->isAncestorOf(f) || f->focusProxy() == target || target->focusProxy() == f);
     };
     QWidget* focus = QApplication::focusWidget();
-    if (!in_field(focus)) {
-        // A click may not move the focus where the field takes it only by keyboard, and a
-        // window's late activation on the offscreen platform may have taken it elsewhere.
+    if (!in_field(focus) && in_field(target->window()->focusWidget())) {
+        // The click gave the field its window's focus, but the window's activation on the
+        // offscreen platform came late or went elsewhere: active again, the window hands the
+        // keyboard to the widget the click chose.
         detail::activate(target);
-        target->setFocus(Qt::MouseFocusReason);
         focus = QApplication::focusWidget();
     }
     if (!in_field(focus)) {
-        ADD_FAILURE() << describe(field) << " takes no keyboard focus (it is at " << describe(focus) << ")";
+        // A field that takes the focus only by Tab, or not at all, gets no keys from a click.
+        ADD_FAILURE() << describe(field) << " takes no keyboard focus from a click (it is at " << describe(focus) << ")";
         return false;
     }
     if (qobject_cast<QLineEdit*>(focus)) {
@@ -660,17 +718,28 @@ inline bool click_open_entry(QComboBox* c, const QModelIndex& idx, const QString
     // The popup ignores a release that comes within a double click's time of its opening
     // (so the opening click's own release does not choose); a person's next click comes later.
     QTest::qWait(QApplication::doubleClickInterval() + 20);
-    // A loaded machine may lay the fresh popup out only after a few more events: give the
-    // list the time a person's eye needs before judging the entry out of view.
+    // A person judges the entry once the list is up and laid out: its popup shown, the view
+    // sized (its resize and layout events delivered) and the entry placed. A loaded machine
+    // may deliver those only after a few more events.
+    QWidget* popup = view->window();
     QWidget* vp = view->viewport();
-    QRect r;
-    for (int waited = 0;; waited += 20) {
+    const auto laid_out = [&] {
+        if (!view->isVisible() || vp->rect().isEmpty() || popup->testAttribute(Qt::WA_PendingResizeEvent) ||
+            vp->testAttribute(Qt::WA_PendingResizeEvent))
+            return false;
         view->scrollTo(idx);
-        settle();
-        r = view->visualRect(idx);
-        if ((!r.isEmpty() && vp->rect().contains(r.center())) || waited >= 2000) break;
-        QTest::qWait(20);
+        return !view->visualRect(idx).isEmpty();
+    };
+    settle();
+    wait_until([&] { return !popup->isVisible() || laid_out(); }, 10000);
+    if (!popup->isVisible()) {
+        ADD_FAILURE() << "the list of " << describe(c) << " closed before its entry '" << text.toStdString()
+                      << "' could be clicked";
+        return false;
     }
+    view->scrollTo(idx);
+    settle();
+    const QRect r = view->visualRect(idx);
     if (r.isEmpty() || !vp->rect().contains(r.center())) {
         ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " cannot be brought into view";
         c->hidePopup();
@@ -1170,23 +1239,54 @@ inline bool shown_to_person(const QWidget* w)
     return w->isVisible() && !shown_part(w).isEmpty();
 }
 
-inline void texts_of(const QWidget* w, QStringList& out)
+// Where a label's text lies on it: the box its plain text takes, or its contents for rich
+// text.
+inline QRect label_text_rect(const QLabel* l)
 {
-    if (auto* l = qobject_cast<const QLabel*>(w)) out << l->text();
-    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) out << plain(b->text());
-    else if (auto* e = qobject_cast<const QLineEdit*>(w)) out << e->text();
-    else if (auto* c = qobject_cast<const QComboBox*>(w)) out << c->currentText();
-    else if (auto* sb = qobject_cast<const QAbstractSpinBox*>(w)) out << sb->text();
-    else if (auto* t = qobject_cast<const QTextEdit*>(w)) out << t->toPlainText();
-    else if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) out << p->toPlainText();
-    else if (auto* g = qobject_cast<const QGroupBox*>(w)) out << plain(g->title());
-    else if (auto* s = qobject_cast<const QStatusBar*>(w)) out << s->currentMessage();
-    if (auto* tb = qobject_cast<const QTabBar*>(w))
+    QRect cr = l->contentsRect();
+    const int m = l->margin();
+    cr.adjust(m, m, -m, -m);
+    const bool rich = l->textFormat() == Qt::RichText || l->textFormat() == Qt::MarkdownText ||
+                      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    if (rich) return cr;
+    const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0) | int(Qt::TextShowMnemonic);
+    return l->fontMetrics().boundingRect(cr, flags, l->text()).intersected(cr);
+}
+
+// Where a group box draws its title.
+inline QRect group_title_rect(QGroupBox* box)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(box);
+    opt.subControls = QStyle::SC_GroupBoxLabel | (box->isCheckable() ? QStyle::SC_GroupBoxCheckBox : QStyle::SC_None);
+    opt.text = box->title();
+    opt.textAlignment = box->alignment();
+    opt.lineWidth = 1;
+    opt.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    const QRect r = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+    return r.isEmpty() ? box->rect() : r;
+}
+
+// Each text a widget shows, with where: `note(text, widget that draws it, box in that
+// widget's coordinates)`.
+template <class F> void each_text(QWidget* w, F note)
+{
+    if (auto* l = qobject_cast<QLabel*>(w)) note(l->text(), w, label_text_rect(l));
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) note(plain(b->text()), w, w->rect());
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) note(e->text(), w, w->rect());
+    else if (auto* c = qobject_cast<QComboBox*>(w)) note(c->currentText(), w, w->rect());
+    else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w)) note(sb->text(), w, w->rect());
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) note(t->toPlainText(), t->viewport(), t->viewport()->rect());
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) note(p->toPlainText(), p->viewport(), p->viewport()->rect());
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) note(plain(g->title()), w, group_title_rect(g));
+    else if (auto* s = qobject_cast<QStatusBar*>(w)) note(s->currentMessage(), w, w->rect());
+    if (auto* tb = qobject_cast<QTabBar*>(w))
         for (int i = 0; i < tb->count(); ++i)
-            if (tb->isTabVisible(i)) out << plain(tb->tabText(i));
-    if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) {
+            if (tb->isTabVisible(i)) note(plain(tb->tabText(i)), w, tb->tabRect(i));
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
         // The entries in view: what the viewport shows.
-        const QRect vr = v->viewport()->rect();
+        QWidget* vp = v->viewport();
+        const QRect vr = vp->rect();
         QAbstractItemModel* m = v->model();
         std::vector<QModelIndex> todo{v->rootIndex()};
         int budget = 20000;
@@ -1196,54 +1296,141 @@ inline void texts_of(const QWidget* w, QStringList& out)
             for (int r = 0; r < m->rowCount(parent) && budget > 0; ++r)
                 for (int c = 0; c < m->columnCount(parent) && budget > 0; ++c, --budget) {
                     const QModelIndex i = m->index(r, c, parent);
-                    if (!vr.intersects(v->visualRect(i))) continue;
-                    out << i.data().toString();
+                    const QRect at = v->visualRect(i);
+                    if (!vr.intersects(at)) continue;
+                    note(i.data().toString(), vp, at & vr);
                     if (c == 0 && m->hasChildren(i)) todo.push_back(i);
                 }
         }
     }
-    if (auto* h = qobject_cast<const QHeaderView*>(w); h && h->model()) {
-        for (int s = 0; s < h->count(); ++s)
-            if (!h->isSectionHidden(s)) out << h->model()->headerData(s, h->orientation()).toString();
+    if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model()) {
+        QWidget* vp = h->viewport();
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s)) continue;
+            const int pos = h->sectionViewportPosition(s), size = h->sectionSize(s);
+            const QRect at = h->orientation() == Qt::Horizontal ? QRect(pos, 0, size, vp->height())
+                                                                : QRect(0, pos, vp->width(), size);
+            note(h->model()->headerData(s, h->orientation()).toString(), vp, at & vp->rect());
+        }
     }
+}
+
+// The widget a person sees at a point of `parent` (in its coordinates): its topmost shown
+// child there, deepest first. A widget that lets the mouse through is seen only where it
+// fills its background (a hint label); a frame line or a picture of lines drawn over others
+// lets them show. `looked_at` and its parents are always seen.
+inline QWidget* seen_at(QWidget* parent, QPoint p, const QWidget* looked_at)
+{
+    const QObjectList& kids = parent->children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        auto* c = qobject_cast<QWidget*>(*it);
+        if (!c || c->isWindow() || c->isHidden()) continue;
+        const QPoint q = c->mapFromParent(p);
+        if (!c->rect().contains(q) || (!c->mask().isEmpty() && !c->mask().contains(q))) continue;
+        if (QWidget* deeper = seen_at(c, q, looked_at)) return deeper;
+        if (!c->testAttribute(Qt::WA_TransparentForMouseEvents) || c->autoFillBackground() || c == looked_at ||
+            c->isAncestorOf(looked_at))
+            return c;
+    }
+    return nullptr;
+}
+
+// Whether a person sees a box of a widget: at least half of the part of it that its parents
+// let show lies on the screen with no other widget or window in front of it (judged on a
+// grid of points over it). `cover` names what lies in front where it does not show.
+struct Sight {
+    bool seen = false;
+    QWidget* cover = nullptr;
+};
+inline Sight sight_of(QWidget* where, const QRect& area)
+{
+    QWidget* top = where->window();
+    const QRect shown = shown_part(where).translated(-where->mapTo(top, QPoint(0, 0)));
+    const QRect r = area & shown;
+    if (r.isEmpty()) return {};
+    QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect();
+    const int nx = std::clamp(r.width() / 12, 1, 6), ny = std::clamp(r.height() / 12, 1, 3);
+    Sight out;
+    int open = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            const QPoint p(r.left() + (2 * i + 1) * r.width() / (2 * nx), r.top() + (2 * j + 1) * r.height() / (2 * ny));
+            const QPoint global = where->mapToGlobal(p);
+            if (!avail.contains(global)) continue;
+            if (QWidget* front = top_level_at(global); front != top) {
+                if (front) out.cover = front;
+                continue;
+            }
+            // Another widget of the window in front; the widget itself, a part of it, or a
+            // parent where the widget has a hole (a mask) is no cover.
+            QWidget* hit = seen_at(top, top->mapFromGlobal(global), where);
+            if (hit && hit != where && !where->isAncestorOf(hit) && !hit->isAncestorOf(where)) {
+                out.cover = hit;
+                continue;
+            }
+            ++open;
+        }
+    out.seen = 2 * open >= nx * ny;
+    return out;
 }
 
 } // namespace detail
 
-// What a window shows a person: the texts of its visible widgets (labels, buttons, fields,
-// group titles, tabs, the entries in view of lists and tables) and its title.
+// What a window's visible widgets show (labels, buttons, fields, group titles, tabs, the
+// entries in view of lists and tables) and its title, whether or not something lies in
+// front of them: a check of every text the window has on show.
 inline QStringList shown_texts(QWidget* window)
 {
     QStringList out;
     if (!window) return out;
     out << window->windowTitle();
-    if (detail::shown_to_person(window)) detail::texts_of(window, out);
+    const auto add = [&out](const QString& s, QWidget*, const QRect&) { out << s; };
+    if (detail::shown_to_person(window)) detail::each_text(window, add);
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (detail::shown_to_person(w)) detail::texts_of(w, out);
+        if (detail::shown_to_person(w)) detail::each_text(w, add);
     return out;
 }
 
-// Passes when a visible widget of the window shows the text (as part of what it shows).
+// Passes when a visible widget of the window shows the text (as part of what it shows) where
+// a person sees it: not covered by another widget or window, not cut off; or when the shown
+// window's (or form's) title holds it.
 inline ::testing::AssertionResult sees(QWidget* window, const QString& text)
 {
+    if (!window) return ::testing::AssertionFailure() << "no window to look at";
+    // The title shows on the window's frame, or where the window hosts a form (its tab).
+    if (window->isVisible() && window->windowTitle().contains(text)) return ::testing::AssertionSuccess();
+    bool hidden = false;
+    QWidget* cover = nullptr;
+    bool found = false;
+    const auto look = [&](QWidget* w) {
+        if (!detail::shown_to_person(w)) return;
+        detail::each_text(w, [&](const QString& s, QWidget* where, const QRect& area) {
+            if (found || !s.contains(text)) return;
+            const detail::Sight sight = detail::sight_of(where, area);
+            if (sight.seen) {
+                found = true;
+                return;
+            }
+            hidden = true;
+            if (sight.cover) cover = sight.cover;
+        });
+    };
+    look(window);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (found) break;
+        look(w);
+    }
+    if (found) return ::testing::AssertionSuccess();
+    if (hidden)
+        return ::testing::AssertionFailure() << describe(window) << " has '" << text.toStdString()
+                                             << "' on show, but a person cannot see it: "
+                                             << (cover ? "covered by " + describe(cover) : std::string("out of view"));
     const QStringList shown = shown_texts(window);
-    for (const QString& s : shown)
-        if (s.contains(text)) return ::testing::AssertionSuccess();
     std::string all;
     for (const QString& s : shown)
         if (!s.trimmed().isEmpty() && all.size() < 3000) all += " '" + s.left(80).toStdString() + "'";
     return ::testing::AssertionFailure() << describe(window) << " shows no '" << text.toStdString() << "'; it shows:" << all;
-}
-
-// Waits, bounded (about ten seconds), letting the event loop run, until the condition holds.
-template <class F> bool wait_until(F f, int ms = 10000)
-{
-    for (int waited = 0; waited < ms; waited += 5) {
-        if (f()) return true;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return f();
 }
 
 } // namespace as_user

@@ -4,6 +4,7 @@
 #include "tests/ui/support/As_User.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -220,15 +221,162 @@ TEST(AsUser, MovesAndDragsThePointerOnAWidget)
 TEST(AsUser, AWindowBehindAModalOneCannotBeUsed)
 {
     Bench b;
+    ASSERT_TRUE(as_user::type_into(b.edit, "1"));   // the window's keyboard focus is in the field
     QDialog dlg(&b.win);
     dlg.setWindowTitle("Question");
     dlg.setModal(true);
+    new QPushButton("No", &dlg);
     dlg.resize(200, 100);
     dlg.move(b.win.geometry().topLeft() + QPoint(400, 400));
     dlg.show();
     as_user::wait_until([&] { return QApplication::activeModalWidget() == &dlg; });
     EXPECT_NONFATAL_FAILURE(as_user::click(b.button), "behind the modal window 'Question'");
     EXPECT_EQ(b.runs, 0);
+    // Neither does the keyboard reach it: the key goes nowhere, the field keeps its text.
+    EXPECT_NONFATAL_FAILURE(as_user::press_key(&b.win, Qt::Key_5), "behind the modal window 'Question'");
+    EXPECT_NONFATAL_FAILURE(as_user::press_key(b.edit, Qt::Key_Backspace), "behind the modal window 'Question'");
+    EXPECT_EQ(b.edit->text(), "1");
+    EXPECT_EQ(QApplication::activeModalWidget(), &dlg) << "the refused key brought the window behind forward";
+    // The modal window itself takes keys.
+    EXPECT_TRUE(as_user::press_key(&dlg, Qt::Key_Escape));
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+// A field takes the keys typed into it only when the person's click gives it the keyboard
+// focus; one that takes the focus by Tab alone, or never, is refused and keeps its text.
+TEST(AsUser, TypingIntoAFieldThatAClickDoesNotFocusIsRefused)
+{
+    struct Case {
+        const char* what;
+        QWidget* (*field)(Bench&);
+        Qt::FocusPolicy policy;
+    };
+    const Case cases[] = {
+        {"a line without focus", [](Bench& b) -> QWidget* { return b.edit; }, Qt::NoFocus},
+        {"a line focused by Tab only", [](Bench& b) -> QWidget* { return b.edit; }, Qt::TabFocus},
+        {"a spin box without focus", [](Bench& b) -> QWidget* { return b.spin; }, Qt::NoFocus},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bench b;
+        QWidget* field = c.field(b);
+        field->setFocusPolicy(c.policy);
+        EXPECT_NONFATAL_FAILURE(as_user::type_into(field, "5"), "takes no keyboard focus");
+        EXPECT_EQ(b.edit->text(), "");
+        EXPECT_EQ(b.spin->value(), 0);
+        EXPECT_FALSE(field->hasFocus());
+    }
+}
+
+// A window's tool window (a floating pane) stays in front of it: what lies under it can be
+// neither clicked nor seen, while what lies beside it can.
+TEST(AsUser, AToolWindowOfTheActiveWindowCoversWhatLiesUnderIt)
+{
+    Bench b;
+    auto* tool = new QWidget(&b.win, Qt::Tool);
+    tool->setObjectName("toolPane");
+    tool->setWindowTitle("Pane");
+    auto* own = new QPushButton("Pane button", tool);
+    int own_clicks = 0;
+    QObject::connect(own, &QPushButton::clicked, [&] { ++own_clicks; });
+    tool->setGeometry(QRect(b.button->mapToGlobal(QPoint(-2, -2)), b.button->size() + QSize(4, 4)));
+    own->setGeometry(tool->rect());
+    tool->show();
+    ASSERT_TRUE(as_user::wait_until([&] { return tool->isVisible(); }));
+    // The person works in the main window again, beside the pane.
+    ASSERT_TRUE(as_user::click(b.check));
+    ASSERT_EQ(QApplication::activeWindow(), &b.win);
+    EXPECT_NONFATAL_FAILURE(as_user::click(b.button), "covered by the window toolPane");
+    EXPECT_FALSE(as_user::can_use(b.button));
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(as_user::sees(&b.win, "Run")), "covered by toolPane");
+    EXPECT_EQ(b.runs, 0);
+    EXPECT_TRUE(as_user::sees(&b.win, "Enable"));
+    EXPECT_TRUE(as_user::click(own));
+    EXPECT_EQ(own_clicks, 1);
+    // Moved off the button, the pane covers it no more.
+    tool->move(b.win.frameGeometry().topRight() + QPoint(20, 0));
+    as_user::detail::settle();
+    EXPECT_TRUE(as_user::click(b.button));
+    EXPECT_EQ(b.runs, 1);
+}
+
+// A dialog of the bench's window, shown and active over a part of the screen.
+void dialog_over(Bench& b, QRect global)
+{
+    auto* dlg = new QDialog(&b.win);
+    dlg->setObjectName("dlgDetails");
+    dlg->setGeometry(global.adjusted(-10, -10, 10, 10));
+    dlg->show();
+    as_user::wait_until([dlg] { return QApplication::activeWindow() == dlg; });
+}
+
+// A text counts as seen only where a person sees it: not under another widget of the window,
+// nor under another window.
+TEST(AsUser, TextThatSomethingCoversIsNotSeen)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        void (*cover)(Bench&, QLabel* note);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a label under a sibling", "Gear note",
+         [](Bench& b, QLabel* note) {
+             auto* cover = new QLabel("cover", b.body);
+             cover->setObjectName("lblCover");
+             cover->setAutoFillBackground(true);
+             cover->setGeometry(note->geometry());
+             cover->show();
+             cover->raise();
+         },
+         "covered by lblCover"},
+        {"a label under a hint that lets the mouse through",  "Gear note",
+         [](Bench& b, QLabel* note) {
+             auto* hint = new QLabel("hint", b.body);
+             hint->setObjectName("lblHint");
+             hint->setAutoFillBackground(true);
+             hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+             hint->setGeometry(note->geometry());
+             hint->show();
+             hint->raise();
+         },
+         "covered by lblHint"},
+        {"a label under a dialog", "Gear note",
+         [](Bench& b, QLabel* note) { dialog_over(b, QRect(note->mapToGlobal(QPoint(0, 0)), note->size())); },
+         "covered by dlgDetails"},
+        {"a list's entry under a dialog", "Item 0",
+         [](Bench& b, QLabel*) {
+             const QRect at = b.list->visualItemRect(b.list->item(0));
+             dialog_over(b, QRect(b.list->viewport()->mapToGlobal(at.topLeft()), at.size()));
+         },
+         "covered by dlgDetails"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bench b;
+        auto* note = new QLabel("Gear note", b.body);
+        b.body->layout()->addWidget(note);
+        as_user::detail::settle();
+        ASSERT_TRUE(as_user::sees(&b.win, c.text));
+        c.cover(b, note);
+        as_user::detail::settle();
+        EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(as_user::sees(&b.win, c.text)), c.says);
+        EXPECT_TRUE(as_user::sees(&b.win, "Enable")) << "what lies beside the cover is seen";
+    }
+    // A frame drawn round the text, letting the mouse through, hides nothing.
+    Bench b;
+    auto* note = new QLabel("Gear note", b.body);
+    b.body->layout()->addWidget(note);
+    auto* outline = new QFrame(b.body);
+    outline->setFrameShape(QFrame::Box);
+    outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    as_user::detail::settle();
+    outline->setGeometry(note->geometry().adjusted(-4, -4, 4, 4));
+    outline->show();
+    outline->raise();
+    as_user::detail::settle();
+    EXPECT_TRUE(as_user::sees(&b.win, "Gear note"));
 }
 
 TEST(AsUser, ChoosingWhatAListDoesNotOfferFailsNamingWhatItOffers)
