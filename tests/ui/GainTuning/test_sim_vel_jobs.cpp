@@ -120,12 +120,6 @@ protected:
         });
     }
     QString Pane() const { return Main_F->meErrMsg->toPlainText(); }
-    // The window lays out what a click showed before a person's eye goes to it: the nested
-    // layouts' requests, each level's posted by the one inside it, all run.
-    static void Laid_Out()
-    {
-        for (int level = 0; level < 16; ++level) QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
     // What a person reads in the gain window's "In Drive" column at a row: the value, or
     // a failure when the row cannot be seen there.
     static std::string Read_In_Drive(TGain_Mode_UI_F* w, int row)
@@ -192,7 +186,6 @@ TEST_F(SimVelJobs, GainTuningDownloadsAGainTypedInTheGridAndShowsWhatTheDriveHol
 
     ASSERT_TRUE(as_user::scroll_into_view(w->pGainTunePage->radGrpP232GainMode->Item(0)));
     ASSERT_TRUE(as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0)));   // Manual
-    Laid_Out();   // the user area it shows
     ASSERT_TRUE(as_user::scroll_into_view(w->bbUploadDriveArea));
     ASSERT_TRUE(as_user::click(w->bbUploadDriveArea));
     EXPECT_EQ(w->edGain[3]->text(), "1234");

@@ -97,6 +97,13 @@ inline void settle(int rounds = 3)
     for (int i = 0; i < rounds; ++i) QApplication::processEvents();
 }
 
+// The layouts that a change asked for, all run, before a person's eye goes to the window:
+// a nested layout's request is posted by the one inside it, level after level.
+inline void lay_out()
+{
+    for (int level = 0; level < 16; ++level) QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 // The part of a widget its parents let show, in its window's coordinates.
 inline QRect shown_part(const QWidget* w)
 {
@@ -274,6 +281,7 @@ inline bool scroll_into_view(QWidget* w, QPoint local = QPoint(-1, -1))
         ADD_FAILURE() << "no widget to scroll to";
         return false;
     }
+    detail::lay_out();   // a part a click just showed has its place only once laid out
     for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
         auto* area = qobject_cast<QAbstractScrollArea*>(p);
         if (!area || !area->viewport()->isAncestorOf(w)) continue;
@@ -1139,16 +1147,36 @@ inline bool context_menu(QWidget* w, QPoint local, const QString& item)
     return true;
 }
 
-// Walks a tree by its nodes' texts from a top-level node, opening each node on the way with
-// its arrow, and clicks the last: tree_node(tree, "[Device#01] ...", "Setting", "Gear Ratio").
-// A node matches by its whole text, or else by being the only node of its level that
-// contains the text (a device node's text carries its state).
-inline bool tree_node(QTreeWidget* tree, std::initializer_list<QString> path, bool double_click = false)
-{
-    if (!tree || path.size() == 0) {
-        ADD_FAILURE() << "no tree or no path";
-        return false;
+namespace detail {
+
+// Notes whether a tree's items were taken away while a person looked for a node: the
+// program rebuilds its project tree on a link's notice or at a connect's end, and the nodes
+// found before are gone (and their items freed).
+class Tree_Rebuild_Watch {
+public:
+    explicit Tree_Rebuild_Watch(QAbstractItemModel* m)
+        : removed_(QObject::connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, [this] { rebuilt = true; })),
+          reset_(QObject::connect(m, &QAbstractItemModel::modelAboutToBeReset, [this] { rebuilt = true; }))
+    {
     }
+    ~Tree_Rebuild_Watch()
+    {
+        QObject::disconnect(removed_);
+        QObject::disconnect(reset_);
+    }
+    Tree_Rebuild_Watch(const Tree_Rebuild_Watch&) = delete;
+    Tree_Rebuild_Watch& operator=(const Tree_Rebuild_Watch&) = delete;
+    bool rebuilt = false;
+
+private:
+    QMetaObject::Connection removed_, reset_;
+};
+
+enum class Walk { Done, Failed, Rebuilt };
+
+inline Walk walk_tree(QTreeWidget* tree, std::initializer_list<QString> path, bool double_click,
+                      const Tree_Rebuild_Watch& watch)
+{
     auto match = [](auto count, auto child, const QString& want) -> QTreeWidgetItem* {
         QTreeWidgetItem* found = nullptr;
         int partial = 0;
@@ -1175,16 +1203,17 @@ inline bool tree_node(QTreeWidget* tree, std::initializer_list<QString> path, bo
             for (int i = 0; i < n; ++i)
                 have += " '" + (node ? node->child(i) : tree->topLevelItem(i))->text(0).toStdString() + "'";
             ADD_FAILURE() << "the tree " << describe(tree) << " shows no node '" << it->toStdString() << "' here:" << have;
-            return false;
+            return Walk::Failed;
         }
         node = next;
         tree->scrollToItem(node);
-        detail::settle();
+        settle();
+        if (watch.rebuilt) return Walk::Rebuilt;
         const QRect r = tree->visualItemRect(node);
         QWidget* vp = tree->viewport();
         if (r.isEmpty() || !vp->rect().contains(r.center())) {
             ADD_FAILURE() << "the node '" << it->toStdString() << "' cannot be brought into view";
-            return false;
+            return Walk::Failed;
         }
         if (std::next(it) != path.end()) {
             if (node->isExpanded()) continue;
@@ -1193,38 +1222,64 @@ inline bool tree_node(QTreeWidget* tree, std::initializer_list<QString> path, bo
             if (arrow.x() < 0 || node->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicator ||
                 (node->childCount() == 0 && node->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)) {
                 ADD_FAILURE() << "the node '" << it->toStdString() << "' has nothing to open";
-                return false;
+                return Walk::Failed;
             }
-            if (auto res = detail::reachable(vp, arrow); !res) {
+            if (auto res = reachable(vp, arrow); !res) {
                 ADD_FAILURE() << "cannot open the node '" << it->toStdString() << "': " << res.message();
-                return false;
+                return Walk::Failed;
             }
-            detail::activate(vp);
+            activate(vp);
+            if (watch.rebuilt) return Walk::Rebuilt;
             QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, arrow);
-            detail::settle();
+            settle();
+            if (watch.rebuilt) return Walk::Rebuilt;
             if (!node->isExpanded()) {
                 ADD_FAILURE() << "clicking the arrow of '" << it->toStdString() << "' did not open it";
-                return false;
+                return Walk::Failed;
             }
             continue;
         }
         const QPoint p = r.intersected(vp->rect()).center();
-        if (auto res = detail::reachable(vp, p); !res) {
+        if (auto res = reachable(vp, p); !res) {
             ADD_FAILURE() << "cannot click the node '" << it->toStdString() << "': " << res.message();
-            return false;
+            return Walk::Failed;
         }
         if (node->isDisabled()) {
             ADD_FAILURE() << "the node '" << it->toStdString() << "' is disabled";
-            return false;
+            return Walk::Failed;
         }
-        detail::activate(vp);
+        activate(vp);
+        if (watch.rebuilt) return Walk::Rebuilt;
         if (double_click)
-            detail::double_click_at(vp, p);
+            double_click_at(vp, p);
         else
             QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, p);
-        detail::settle();
-        return true;
+        settle();
+        return Walk::Done;   // what the click does may rebuild the tree: that is its own
     }
+    return Walk::Failed;
+}
+
+} // namespace detail
+
+// Walks a tree by its nodes' texts from a top-level node, opening each node on the way with
+// its arrow, and clicks the last: tree_node(tree, "[Device#01] ...", "Setting", "Gear Ratio").
+// A node matches by its whole text, or else by being the only node of its level that
+// contains the text (a device node's text carries its state). When the program rebuilds
+// the tree on the way, the person sees it drawn anew and walks it again from the top.
+inline bool tree_node(QTreeWidget* tree, std::initializer_list<QString> path, bool double_click = false)
+{
+    if (!tree || path.size() == 0) {
+        ADD_FAILURE() << "no tree or no path";
+        return false;
+    }
+    for (int walks = 0; walks < 10; ++walks) {
+        detail::Tree_Rebuild_Watch watch(tree->model());
+        const detail::Walk w = detail::walk_tree(tree, path, double_click, watch);
+        if (w != detail::Walk::Rebuilt) return w == detail::Walk::Done;
+    }
+    ADD_FAILURE() << "the tree " << describe(tree) << " was rebuilt under every walk to '"
+                  << std::data(path)[path.size() - 1].toStdString() << "'";
     return false;
 }
 template <class... T> bool tree_node(QTreeWidget* tree, const QString& first, const T&... rest)

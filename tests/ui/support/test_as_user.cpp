@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest-spi.h>
@@ -92,6 +93,24 @@ TEST(AsUser, ActsThroughMouseAndKeyboardOnWhatIsShown)
     EXPECT_TRUE(as_user::sees(&b.win, "Gear Ratio"));
     EXPECT_TRUE(as_user::sees(&b.win, "CH3"));
     EXPECT_FALSE(as_user::sees(&b.win, "Item 3"));   // scrolled out of the list's view
+}
+
+// The program rebuilds its tree while the person walks it (the walk's first look lets the
+// rebuild in): the person finds the path again in the new tree and clicks its new node.
+TEST(AsUser, ATreeRebuiltDuringTheWalkIsWalkedAgain)
+{
+    Bench b;
+    QTreeWidgetItem* fresh = nullptr;
+    const auto rebuild = [&] {
+        b.tree->clear();   // the items found so far are freed
+        auto* dev = new QTreeWidgetItem(b.tree, QStringList{"[Device#01] Vel (offline)"});
+        auto* setting = new QTreeWidgetItem(dev, QStringList{"Setting"});
+        fresh = new QTreeWidgetItem(setting, QStringList{"Gear Ratio"});
+    };
+    QTimer::singleShot(0, b.tree, rebuild);
+    EXPECT_TRUE(as_user::tree_node(b.tree, "[Device#01]", "Setting", "Gear Ratio"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(b.tree->currentItem(), fresh);
 }
 
 // Counts the mouse moves a widget gets.
