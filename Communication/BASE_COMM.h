@@ -266,6 +266,11 @@ public:
     // bound channel queues, as Unbind_CH_Que does.
     void Set_Scope_Run(int value);
     int Is_Scope_Run() const { return nScopeRun.load(); }
+    // True for a link that drops the stream frames arriving while the flag is 0. A drive
+    // streams as soon as it takes the run command, often ahead of its answer, so on such
+    // a link the flag goes up before the command goes out, or a capture loses its first
+    // frames (all of them, when the answer is read late enough).
+    virtual bool Drops_Frames_While_Stopped() const { return false; }
 
     // Files n bytes (none for null) as the received wire frame, under RX_OG_Lock.
     void Set_RX_OG(const uint8_t* f, int n);

@@ -80,6 +80,8 @@ public:
         return which == Comm_Frame_Buf::RX_OG ? Comm_Frame_Layout::TCP_Stream : Comm_Frame_Layout::RTU;
     }
     virtual void Set_Cmd_Timeout(int read_ms, int write_ms);
+    // Decode_HLT drops stream frames while the scope flag is 0.
+    bool Drops_Frames_While_Stopped() const override { return true; }
 
     // ---- requests ----
     bool Read_Modbus() override;

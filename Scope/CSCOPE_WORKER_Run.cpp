@@ -70,6 +70,8 @@ std::string Text_Of(const char* format, int a, int b, int c, int d, int e)
 
 bool CSCOPE_WORKER::Set_Scope_Run(int32_t plot_width)
 {
+    BASE_COMM* armed = nullptr;   // the link taking stream frames before the run command went out
+    int was_running = 0;          // its flag before
     try {
         Set_Scp_File_Name("");
         asCaptionNote.clear();
@@ -97,6 +99,13 @@ bool CSCOPE_WORKER::Set_Scope_Run(int32_t plot_width)
         if (!pDecoder->resetScpDecoder(this)) Refuse(pDecoder->Get_Err_Msg());
         if (!Write_CH_Cmd()) Fail(ErrMsg::Last_Msg_Text.get_own());
         platform::sleep_ms(5);
+        // A link that drops frames until its flag is up takes them from before the run
+        // command on: the drive streams as soon as it takes the command.
+        if (link.Drops_Frames_While_Stopped()) {
+            was_running = link.Is_Scope_Run();
+            link.Set_Scope_Run(1);
+            armed = &link;
+        }
         if (!Write_ScpCmd(plot_width)) Fail(ErrMsg::Last_Msg_Text.get_own());
         link.Set_Scope_Run(1);
         dtPC_Start = platform::Now();
@@ -104,6 +113,8 @@ bool CSCOPE_WORKER::Set_Scope_Run(int32_t plot_width)
     } catch (const platform::app_error& e) {
         Log_Failure("Set_Scope_Run", e.what());
     }
+    // A refused run command leaves the link's flag as it found it.
+    if (armed) armed->Set_Scope_Run(was_running);
     return false;
 }
 

@@ -364,7 +364,15 @@ bool DEVICE_CMD::CMD_write_scope_run_cmd(int axis, int32_t cmd)
     try {
         ErrMsg::Log_Err(200, "Enter DEVICE_MODULE::CMD_write_scope_run_cmd() cmd=" + std::to_string(cmd),
                         ErrMsg::Name_At::Second);
-        if (!CMD_write_para(axis, 3, 8, cmd)) Raise("Write P3.008 failed!");
+        // A link that drops frames until its flag is up takes them from before the run
+        // command on: the drive streams as soon as it takes the command.
+        const bool arm_first = cmd != 0 && pCOMM && pCOMM->Drops_Frames_While_Stopped();
+        const int was_running = pCOMM ? pCOMM->Is_Scope_Run() : 0;
+        if (arm_first) pCOMM->Set_Scope_Run(1);
+        if (!CMD_write_para(axis, 3, 8, cmd)) {
+            if (arm_first) pCOMM->Set_Scope_Run(was_running);
+            Raise("Write P3.008 failed!");
+        }
         if (cmd != 0) {
             pCOMM->Set_Scope_Run(1);
             ErrMsg::Log_Err(200, "Set_Scope_Mode(SCOPE_MODE_RUN); in DEVICE_MODULE::CMD_write_scope_run_cmd()",

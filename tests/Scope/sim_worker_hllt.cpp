@@ -1,8 +1,8 @@
 // End to end: a streaming capture of a Kip drive over the TCP stream link, set up by the
 // capture controller from a channel configuration file and run as the scope window runs
-// it: the worker's decoder bound to the link, reset, 0xFFFF written to P3.008 of the
-// control module (station 200), the link's scope flag raised; the stop clears the flag
-// and writes 0. The drive reads the same configuration file, and every expected sample
+// it: the worker's decoder bound to the link, reset, the link's scope flag raised, 0xFFFF
+// written to P3.008 of the control module (station 200); the stop clears the flag and
+// writes 0. The drive reads the same configuration file, and every expected sample
 // comes from its sample function, never from the decoder.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
@@ -112,14 +112,16 @@ protected:
         link->Set_Scope_Decoder(w->pDecoder);
         ASSERT_TRUE(w->pDecoder->resetScpDecoder(w.get())) << w->pDecoder->Get_Err_Msg();
         log_from = drive.requests().size();
-        ASSERT_TRUE(dev.CMD_write_para(dev.Get_Para_Station_No(), 3, 8, 0xFFFF)) << dev.Get_Last_Error();
+        // The flag goes up before the run command, as the worker's run raises it: the link
+        // drops the frames that come while it is down, and the drive streams as soon as it
+        // takes the command.
         link->Set_Scope_Run(1);
+        ASSERT_TRUE(dev.CMD_write_para(dev.Get_Para_Station_No(), 3, 8, 0xFFFF)) << dev.Get_Last_Error();
         if (running) {
             ASSERT_NO_FATAL_FAILURE(running());
         }
         ASSERT_TRUE(scope.wait_made(kFrames));
-        // The frames that came before the flag was raised are dropped by the link; the
-        // first frame loaded tells how many. The rest reach the queues.
+        // Every frame reaches the queues, from the drive's first on.
         ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 1));
         first_frame = -1;
         for (int k = 0; k < kFrames && first_frame < 0; ++k) {
@@ -134,6 +136,7 @@ protected:
             if (all) first_frame = k;
         }
         ASSERT_GE(first_frame, 0) << "the first sample is none of the drive's frames";
+        ASSERT_EQ(first_frame, 0) << "the link dropped the drive's first frames";
         for (size_t c = 0; c < cfg.channels.size(); ++c)
             ASSERT_TRUE(wait_count(*w->Get_CH(int(c))->DataQue, expected_count(cfg, c))) << c;
         link->Set_Scope_Run(0);

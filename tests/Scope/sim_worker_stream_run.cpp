@@ -175,7 +175,7 @@ protected:
         return out;
     }
 
-    // The first frame in the queues: the frames before the link's flag are dropped.
+    // The drive's frame that begins the queues (-1: none of them).
     int first_frame() const
     {
         double v = 0.0;
@@ -239,9 +239,9 @@ TEST_F(Stream_Run, ExportedChannelsStreamFromRunToStop)
     EXPECT_EQ(w->dtPC_Start, at(9, 30, 0, 0));
     ASSERT_TRUE(scope.wait_made(kFrames));
     ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 1));
+    // The link takes frames from before the run command on: none of the drive's is lost.
     const int first = first_frame();
-    ASSERT_GE(first, 0);
-    ASSERT_LT(first, kLost);
+    ASSERT_EQ(first, 0);
     for (int c = 0; c < w->TotChNo; ++c) ASSERT_TRUE(wait_count(*w->Get_CH(c)->DataQue, expected(size_t(c), first, plan).size())) << c;
 
     ErrMsg::TT[2].store(12345, std::memory_order_relaxed);
@@ -456,6 +456,8 @@ TEST_F(Stream_Run, SettingsRunsStopsAndRefusedCutsWhileTheDriveStreams)
 
 namespace {
 
+constexpr int kVelFrames = 8;   // frames the Vel-EP drive makes in one run
+
 // A Vel-EP drive on the TCP stream link: its ordinary capture of type 503 becomes the
 // streaming type 533 and starts with the ordinary run command.
 class Vel_Ep_Run : public scope_test::Scope_Test {
@@ -482,12 +484,87 @@ protected:
     }
     void TearDown() override
     {
+        drive.set_before_answer({});
         scope.stop();
         w.reset();
         dev.FreeComm();
         drive.stop();
         Scope_Test::TearDown();
     }
+
+    // Eight 16-bit channels, each its own monitor, exported as type 533; the drive makes
+    // kVelFrames frames once it takes the run command.
+    void set_up_capture()
+    {
+        ASSERT_TRUE(w->Setup_default_with_Device(&dev)) << w->asLastErr;
+        ASSERT_TRUE(w->InitScp(dev.DevInf, 503, -1)) << w->asLastErr;
+        for (int i = 0; i < w->TotChNo; ++i) ASSERT_TRUE(w->Setup_CH_Setting(i, 0, 0, 0x11 + i, false, false));
+        dev.Get_Comm()->Set_Scope_Decoder(w->pDecoder);
+        ASSERT_TRUE(w->Convert_Setting_To_CSV()) << w->asLastErr;
+        ASSERT_EQ(w->ScpType, 533);
+        EXPECT_EQ(w->HLLT_Info.nRowsPerFrame, cfg.rows_per_frame());
+        EXPECT_EQ(w->HLLT_Info.nFrameDataSize, cfg.frame_data_size());
+        scope.vel_ep_codes = codes;
+        scope.limit = kVelFrames;
+        scope.period_us = 500;
+        scope.start();
+        ASSERT_TRUE(w->SetCH_DefStartEnd());
+    }
+
+    // The run command of type 533 (P3.008 = 4) as the drive takes it.
+    static bool is_run_command(const std::vector<uint8_t>& pdu)
+    {
+        return pdu.size() >= 11 && pdu[1] == 0x10 && (pdu[2] << 8 | pdu[3]) == 0x0310 && (pdu[7] << 8 | pdu[8]) == 4;
+    }
+
+    // Every frame the drive made, from its first on, in every channel's queue: capture
+    // channel k is stream column col[k], the drive carrying channels 1 and 2 (and 5 and 6)
+    // in each other's place.
+    void check_every_frame()
+    {
+        ASSERT_TRUE(scope.wait_made(kVelFrames));
+        std::vector<size_t> col(8);
+        for (size_t k = 0; k < col.size(); ++k) col[k] = k;
+        std::swap(col[1], col[2]);
+        std::swap(col[5], col[6]);
+        const int64_t n = int64_t(kVelFrames) * cfg.rows_per_frame();
+        for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(k);
+            const CQueue_Short& q = *w->Get_CH(k)->DataQue;
+            ASSERT_TRUE(wait_count(q, n)) << q.nCount.load() << " samples of " << n;
+            ASSERT_EQ(q.nCount.load(), n);
+            int wrong = 0;
+            for (int i = 0; i < q.nCount.load(); ++i) {
+                double v = 0.0;
+                uint8_t tag = 0;
+                q.Get_At(i, v, tag);
+                const double want = sim::scope_value(sim::DC_INT16, int(col[size_t(k)]), i);
+                if ((v != want || tag != 1) && wrong++ < 3) ADD_FAILURE() << "sample " << i << ": " << v << ", drive " << want;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+
+    // Starts the capture by `run` while the drive sends every frame of its run before it
+    // answers the run command; then the queues must hold them all.
+    void run_with_frames_ahead_of_answer(const std::function<bool()>& run)
+    {
+        ASSERT_NO_FATAL_FAILURE(set_up_capture());
+        std::atomic<bool> ahead{false};
+        drive.set_before_answer([&](const std::vector<uint8_t>& pdu) {
+            if (is_run_command(pdu)) ahead = scope.wait_made(kVelFrames);
+        });
+        const bool started = run();
+        drive.set_before_answer({});
+        ASSERT_TRUE(started) << w->asLastErr << " / " << dev.Get_Last_Error();
+        EXPECT_TRUE(ahead.load()) << "the drive's frames did not all go out ahead of the answer";
+        EXPECT_EQ(dev.Get_Comm()->Is_Scope_Run(), 1);
+        ASSERT_NO_FATAL_FAILURE(check_every_frame());
+        ASSERT_TRUE(w->Close_ScpCmd()) << w->asLastErr;
+    }
+
+    const std::vector<int> codes = std::vector<int>(8, sim::DC_INT16);
+    const sim::Hllt_Config cfg = sim::Hllt_Config::vel_ep(4, codes);
     sim::Sim_Commands cmds;
     sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLLT, 1};
     sim::Tcp_Scope scope{drive};
@@ -499,57 +576,52 @@ protected:
 
 TEST_F(Vel_Ep_Run, ContinuousCaptureStreamsAsType533)
 {
-    ASSERT_TRUE(w->Setup_default_with_Device(&dev)) << w->asLastErr;
-    ASSERT_TRUE(w->InitScp(dev.DevInf, 503, -1)) << w->asLastErr;
-    // Eight 16-bit channels, each its own monitor.
-    for (int i = 0; i < w->TotChNo; ++i) ASSERT_TRUE(w->Setup_CH_Setting(i, 0, 0, 0x11 + i, false, false));
-    dev.Get_Comm()->Set_Scope_Decoder(w->pDecoder);
-    ASSERT_TRUE(w->Convert_Setting_To_CSV()) << w->asLastErr;
-    ASSERT_EQ(w->ScpType, 533);
-    const std::vector<int> codes(8, sim::DC_INT16);
-    const sim::Hllt_Config cfg = sim::Hllt_Config::vel_ep(4, codes);
-    EXPECT_EQ(w->HLLT_Info.nRowsPerFrame, cfg.rows_per_frame());
-    EXPECT_EQ(w->HLLT_Info.nFrameDataSize, cfg.frame_data_size());
-    constexpr int kVelFrames = 8;
-    scope.vel_ep_codes = codes;
-    scope.limit = kVelFrames;
-    scope.period_us = 500;
-    scope.start();
-    ASSERT_TRUE(w->SetCH_DefStartEnd());
+    ASSERT_NO_FATAL_FAILURE(set_up_capture());
     ASSERT_TRUE(w->Set_Scope_Run(600)) << w->asLastErr;
-    ASSERT_TRUE(scope.wait_made(kVelFrames));
-    // Capture channel k is stream column col[k]: the drive carries channels 1 and 2 (and
-    // 5 and 6) in each other's place.
-    std::vector<size_t> col(8);
-    for (size_t k = 0; k < col.size(); ++k) col[k] = k;
-    std::swap(col[1], col[2]);
-    std::swap(col[5], col[6]);
-    const int rows = cfg.rows_per_frame();
-    ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 1));
-    int first = -1;
-    {
-        double v = 0.0;
-        uint8_t tag = 0;
-        w->Get_CH(0)->DataQue->Get_At(0, v, tag);
-        for (int k = 0; k < kVelFrames && first < 0; ++k)
-            if (v == sim::scope_value(sim::DC_INT16, 0, int64_t(k) * rows)) first = k;
-    }
-    ASSERT_GE(first, 0);
-    const int64_t n = int64_t(kVelFrames - first) * rows;
-    for (int k = 0; k < 8; ++k) {
-        SCOPED_TRACE(k);
-        const CQueue_Short& q = *w->Get_CH(k)->DataQue;
-        ASSERT_TRUE(wait_count(q, n));
-        ASSERT_EQ(q.nCount.load(), n);
-        int wrong = 0;
-        for (int i = 0; i < q.nCount.load(); ++i) {
-            double v = 0.0;
-            uint8_t tag = 0;
-            q.Get_At(i, v, tag);
-            const double want = sim::scope_value(sim::DC_INT16, int(col[size_t(k)]), int64_t(first) * rows + i);
-            if ((v != want || tag != 1) && wrong++ < 3) ADD_FAILURE() << "sample " << i << ": " << v << ", drive " << want;
-        }
-        EXPECT_EQ(wrong, 0);
-    }
+    EXPECT_EQ(dev.Get_Comm()->Is_Scope_Run(), 1);
+    ASSERT_NO_FATAL_FAILURE(check_every_frame());
     ASSERT_TRUE(w->Close_ScpCmd()) << w->asLastErr;
+}
+
+// The drive streams as soon as it takes the run command: here every frame of the run goes
+// out before the answer to that write does, and the queues still hold them all, whether
+// the capture's run gives the command or, as the analysis starts its capture, the device.
+TEST_F(Vel_Ep_Run, FramesStreamedAheadOfTheRunAnswerReachTheQueues)
+{
+    ASSERT_NO_FATAL_FAILURE(run_with_frames_ahead_of_answer([&] { return w->Set_Scope_Run(600); }));
+}
+
+TEST_F(Vel_Ep_Run, FramesStreamedAheadOfTheDeviceRunCommandsAnswerReachTheQueues)
+{
+    ASSERT_NO_FATAL_FAILURE(run_with_frames_ahead_of_answer([&] {
+        return w->Reset_Decoder() && w->pDecoder->resetScpDecoder(w.get()) && dev.CMD_write_scope_run_cmd(0, 4);
+    }));
+}
+
+// A run command the drive refuses leaves the link as it was: no capture running.
+TEST_F(Vel_Ep_Run, RefusedRunCommandLeavesTheLinkStopped)
+{
+    ASSERT_NO_FATAL_FAILURE(set_up_capture());
+    struct Case {
+        const char* name;
+        std::function<bool()> run;
+        const char* error;   // part of the device's error text
+    };
+    const Case cases[] = {
+        {"the capture's run", [&] { return w->Set_Scope_Run(600); }, "Para(3, 8)"},
+        {"the device's run command", [&] { return dev.CMD_write_scope_run_cmd(0, 4); }, "Write P3.008 failed!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Fault_Spec f;
+        f.kind = sim::Fault::Refuse_Write;
+        f.group = 3;
+        f.index = 8;
+        f.code = 3;
+        drive.inject(f);
+        EXPECT_FALSE(c.run());
+        EXPECT_NE(dev.Get_Last_Error().find(c.error), std::string::npos) << dev.Get_Last_Error();
+        EXPECT_EQ(dev.Get_Comm()->Is_Scope_Run(), 0);
+        EXPECT_EQ(scope.made(), 0);   // not applied: the stream never starts
+    }
 }
