@@ -8,6 +8,7 @@
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Chart_F.h"
+#include "app/Drop_Down_Combo.h"
 #include "app/God_Switches.h"
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "Motion/TPrMode_Page_Home_F.h"
@@ -169,23 +170,6 @@ QComboBox* pw_combo(QWidget* parent, const char* name, const QStringList& items 
     c->addItems(items);
     return c;
 }
-// A list that tells its window when it opens and closes (the monitor list widens
-// while open).
-class Popup_Combo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> opened, closed;
-    void showPopup() override
-    {
-        if (opened) opened();
-        QComboBox::showPopup();
-    }
-    void hidePopup() override
-    {
-        QComboBox::hidePopup();
-        if (closed) closed();
-    }
-};
 QLineEdit* pw_edit(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
@@ -518,10 +502,10 @@ QWidget* TPrMode_F::Build_Pr_Tab()
     src->addWidget(cbPR_IX_S);
     g->addWidget(palParSrc, 7, 0, 1, 3);
     {
-        auto* mon = new Popup_Combo(CatePal_Data);
+        auto* mon = new Drop_Down_Combo(CatePal_Data);
         vcl::tag(mon, "TComboBox", "cbSourceMon");
-        mon->opened = [this] { cbSourceMonDropDown(); };
-        mon->closed = [this] { cbSourceMonCloseUp(); };
+        mon->on_open = [this] { cbSourceMonDropDown(); };
+        mon->on_close = [this] { cbSourceMonCloseUp(); };
         cbSourceMon = mon;
     }
     cbSourceMon->setEditable(true);
