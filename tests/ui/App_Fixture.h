@@ -57,6 +57,9 @@ protected:
         // The tree's selection-change flag is the program's global: a test that clicked the
         // tree must not leave the next test's program thinking a change has just finished.
         treeChangeDone = false;
+        // So is the language the device nodes were last captioned in: the program starts
+        // with none, and its first refresh captions the new tree's nodes in the language.
+        nCaptionLangSW = -1;
         platform::set_ui(&ui);
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});
@@ -76,6 +79,7 @@ protected:
         platform::set_ui(nullptr);
         IniCfg::LangSW = 0;
         treeChangeDone = false;
+        nCaptionLangSW = -1;
     }
     // Runs before the program starts, with the shipped files in place.
     virtual void Prepare_Files() {}
