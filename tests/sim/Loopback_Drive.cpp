@@ -108,6 +108,13 @@ void Loopback_Drive::write_all(const uint8_t* p, size_t n)
     }
 }
 
+void Loopback_Drive::write_reply(const uint8_t* p, size_t n, const Sent_Reply& sent)
+{
+    std::lock_guard wl(write_m_);
+    write_all(p, n);
+    if (on_reply_) on_reply_(sent);
+}
+
 void Loopback_Drive::run()
 {
     while (running_) {

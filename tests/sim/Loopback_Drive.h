@@ -36,6 +36,14 @@ public:
     void clear_faults();
     // The next answers go out as these bytes exactly (no framing added), one per request.
     void script(const std::vector<uint8_t>& raw);
+    // Runs with the drive's writes held once a reply's last byte is on the connection:
+    // the link may have taken it from then on. Not for a request left unanswered, nor
+    // for a scripted answer.
+    void set_on_reply(std::function<void(const Sent_Reply&)> fn)
+    {
+        std::lock_guard wl(write_m_);
+        on_reply_ = std::move(fn);
+    }
     std::vector<Logged_Request> requests();
     // The request frames as received, header or check code included.
     std::vector<std::vector<uint8_t>> frames();
@@ -56,6 +64,8 @@ protected:
     // Serves one accepted connection until it closes or the drive stops.
     virtual void serve(int fd) = 0;
     void write_all(const uint8_t* p, size_t n);
+    // The last bytes of a reply: written, then told to the reply hook.
+    void write_reply(const uint8_t* p, size_t n, const Sent_Reply& sent);
 
     Drive_Model model_;
     std::mutex m_;
@@ -77,6 +87,7 @@ private:
     uint16_t port_ = 0;
     std::thread th_;
     std::recursive_mutex write_m_;   // recursive: with_writes_held, then the writes inside it
+    std::function<void(const Sent_Reply&)> on_reply_;   // under write_m_
 };
 
 } // namespace sim

@@ -650,7 +650,7 @@ void Sim_Drive::take(const std::vector<uint8_t>& pdu)
         ans = refused_write(pdu, code) ? model_.refuse(pdu, code) : model_.answer(pdu);
     }
     cv_.notify_all();
-    reply(std::move(ans), pdu[0]);
+    reply(std::move(ans), pdu);
     bool drop = false;
     {
         std::lock_guard lk(m_);
@@ -682,7 +682,7 @@ void Sim_Drive::drop_from_own_thread()
     master_ = slave_ = -1;
 }
 
-void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
+void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
 {
     const auto taken_only = [this] {
         std::lock_guard wl(write_m_);
@@ -700,13 +700,13 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
             if (--faults_.front().count <= 0) faults_.erase(faults_.begin());
         }
     }
-    (void)req_station;
     switch (f.kind) {
     case Fault::No_Answer: taken_only(); return;
     case Fault::Wrong_Station: pdu[0] = uint8_t(pdu[0] + 1); break;
     case Fault::Exception: pdu = Drive_Model::exception_for(pdu[0], pdu[1], f.code); break;
     default: break;
     }
+    const Sent_Reply sent{req, pdu, f.kind};
     std::vector<uint8_t> out;
     if (serving_ == Mode::ASCII) {
         uint8_t sum = 0;
@@ -756,12 +756,15 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
             write_all(out.data(), half);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
+        std::lock_guard wl(write_m_);
         write_all(out.data() + half, out.size() - half);
+        if (on_reply_) on_reply_(sent);
         return;
     }
     std::lock_guard wl(write_m_);
     taken_with_writes_held();
     write_all(out.data(), out.size());
+    if (on_reply_) on_reply_(sent);
 }
 
 int open_loopback_listener(uint16_t port, uint16_t& bound)

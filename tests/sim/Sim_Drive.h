@@ -43,6 +43,14 @@ enum class Fault {
     Refuse_Write,
 };
 
+// A reply as it went out: the request PDU it answers, the reply PDU after its fault's
+// change (station, function, data; no framing, no check code) and the fault it met.
+struct Sent_Reply {
+    std::vector<uint8_t> request;
+    std::vector<uint8_t> reply;
+    Fault fault = Fault::None;
+};
+
 struct Fault_Spec {
     Fault kind = Fault::None;
     int count = 1;       // how many answers it hits
@@ -210,6 +218,13 @@ public:
         std::lock_guard wl(write_m_);
         on_taken_ = std::move(fn);
     }
+    // Runs with the drive's writes held once a reply's last byte is in the link's port:
+    // the link may have taken it from then on. Not for a request left unanswered.
+    void set_on_reply(std::function<void(const Sent_Reply&)> fn)
+    {
+        std::lock_guard wl(write_m_);
+        on_reply_ = std::move(fn);
+    }
     std::vector<Logged_Request> requests();
     void clear_log();
     // Waits until at least n requests were taken (bounded); false on time-out.
@@ -275,7 +290,7 @@ private:
     void run();
     Mode serving_mode();
     void take(const std::vector<uint8_t>& pdu);
-    void reply(std::vector<uint8_t> pdu, uint8_t req_station);
+    void reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req);
     void write_all(const uint8_t* p, size_t n, const std::atomic<bool>* cancel = nullptr);
     bool cut_rtu(std::vector<uint8_t>& frame);
     bool cut_ascii(std::vector<uint8_t>& frame);
@@ -295,6 +310,7 @@ private:
     int64_t rx_ms_ = 0;          // when the last read came (drive thread)
     std::chrono::steady_clock::time_point started_{};
     std::function<void()> on_taken_;   // under write_m_
+    std::function<void(const Sent_Reply&)> on_reply_;   // under write_m_
     std::string path_;
     void drop_path();
     int master_ = -1;

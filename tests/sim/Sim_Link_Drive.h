@@ -6,6 +6,7 @@
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,11 @@ struct Link_Drive {
     // Faults hit the next answers in turn, in any framing.
     void inject(const Fault_Spec& f) { pty ? pty->inject(f) : mb ? mb->inject(f) : st->inject(f); }
     void clear_faults() { pty ? pty->clear_faults() : mb ? mb->clear_faults() : st->clear_faults(); }
+    // Told of every reply once it is all out, on the drive's thread with its writes held.
+    void set_on_reply(std::function<void(const Sent_Reply&)> fn)
+    {
+        pty ? pty->set_on_reply(std::move(fn)) : mb ? mb->set_on_reply(std::move(fn)) : st->set_on_reply(std::move(fn));
+    }
 
     std::unique_ptr<Sim_Mbtcp_Drive> mb;
     std::unique_ptr<Sim_Tcp_Drive> st;

@@ -141,12 +141,14 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
     }
     cv_.notify_all();
     std::vector<uint8_t> out;
+    Sent_Reply sent;
     if (scripted) {
         out = raw;
     } else {
         if (ans.empty() || f.kind == Fault::No_Answer) return;
         if (f.kind == Fault::Exception) ans = Drive_Model::exception_for(ans[0], ans[1], f.code);
         if (f.kind == Fault::Wrong_Station) ans[0] = uint8_t(ans[0] + 1);
+        sent = {pdu, ans, f.kind};
         if (framing == Mbtcp_Framing::MBAP) {
             out = mbap(uint16_t(frame[0] << 8 | frame[1]), uint16_t(frame[2] << 8 | frame[3]), ans);
         } else {
@@ -165,10 +167,10 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
         const size_t half = out.size() / 2;
         write_all(out.data(), half);
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
-        write_all(out.data() + half, out.size() - half);
-        return;
+        out.erase(out.begin(), out.begin() + long(half));
     }
-    write_all(out.data(), out.size());
+    if (scripted) write_all(out.data(), out.size());
+    else write_reply(out.data(), out.size(), sent);
 }
 
 } // namespace sim

@@ -188,6 +188,7 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     }
     if (f.kind == Fault::Exception) ans = Drive_Model::exception_for(ans[0], ans[1], f.code);
     if (f.kind == Fault::Wrong_Station) ans[0] = uint8_t(ans[0] + 1);
+    const Sent_Reply sent{pdu, ans, f.kind};
     uint16_t c = crc16(ans.data(), ans.size());
     if (f.kind == Fault::Bad_Check) c ^= 0x0101;
     ans.push_back(uint8_t(c));
@@ -201,9 +202,9 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
         const size_t half = out.size() / 2;
         write_all(out.data(), half);
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
-        write_all(out.data() + half, out.size() - half);
+        write_reply(out.data() + half, out.size() - half, sent);
     } else {
-        write_all(out.data(), out.size());
+        write_reply(out.data(), out.size(), sent);
     }
     if (drop) close_client();   // the serving loop sees the connection go and ends it
 }

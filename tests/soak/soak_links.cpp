@@ -7,8 +7,10 @@
 //   - a write reported done is on the drive (one reported failed may or may not be);
 //   - a failed read leaves its result as it was;
 //   - once the faults stop, the link answers cleanly again;
-//   - every exception reply that reaches its own exchange ends it as a failure, on every
-//     link type (a refusal is never tried away as a missing answer).
+//   - every exception reply of the drive ends its own exchange as a failure with its code,
+//     on every link type (a refusal is never tried away as a missing answer), unless the
+//     link had left that exchange when the reply went out, or a reply the link could take
+//     for that exchange's had gone out before it while the link asked for it.
 // Nothing is assumed of an exchange without a fault: under load it may come late too.
 // The exchanges chosen for a fault, the faults, parameters and values come from one seeded
 // generator (VADOZ_SOAK_SEED sets the seed; the seed used is printed). The link types run
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -108,7 +111,10 @@ struct Tally {
     int exchanges = 0, ok = 0, failed = 0;
     std::array<int, kKinds> injected{}, injected_failed{};
     int recovery_calls = 0;
-    int exceptions_after_late = 0;   // exception replies injected right behind a late answer
+    // The drive's exception replies: sent, ended their own exchange as a failure with
+    // their code, excused (of them: their exchange's call no longer ran, or a reply the
+    // link could take for its answer went out before them during it).
+    int exc_sent = 0, exc_reported = 0, exc_excused = 0, exc_after_call = 0, exc_behind_answer = 0;
     size_t requests = 0;   // the requests the drive took
     double seconds = 0;
     std::vector<std::string> problems;
@@ -123,7 +129,11 @@ struct Tally {
             injected_failed[k] += o.injected_failed[k];
         }
         recovery_calls += o.recovery_calls;
-        exceptions_after_late += o.exceptions_after_late;
+        exc_sent += o.exc_sent;
+        exc_reported += o.exc_reported;
+        exc_excused += o.exc_excused;
+        exc_after_call += o.exc_after_call;
+        exc_behind_answer += o.exc_behind_answer;
         requests += o.requests;
         seconds = std::max(seconds, o.seconds);
         problems.insert(problems.end(), o.problems.begin(), o.problems.end());
@@ -139,6 +149,48 @@ struct Exchange {
     int delay_ms = 0;
     std::array<int32_t, kMaxRun> values{};   // written, or read
 };
+
+// The request PDU an exchange sends (station, function, data), every try alike: one read
+// of two registers a parameter, or one write of them, low word first. The drive is a Vel
+// drive at station 1, axis 0.
+std::vector<uint8_t> request_pdu(const Exchange& e)
+{
+    const auto reg = uint16_t(e.group * 256 + 2 * e.index);
+    const auto regs = uint8_t(2 * e.count);
+    std::vector<uint8_t> q{1, 0, uint8_t(reg >> 8), uint8_t(reg), 0, regs};
+    if (e.op == Op::Read || e.op == Op::Read_Run) {
+        q[1] = 0x03;
+        return q;
+    }
+    q[1] = 0x10;
+    q.push_back(uint8_t(2 * regs));
+    for (int k = 0; k < e.count; ++k) {
+        const auto v = uint32_t(e.values[size_t(k)]);
+        for (const uint32_t w : {v & 0xFFFF, v >> 16}) {
+            q.push_back(uint8_t(w >> 8));
+            q.push_back(uint8_t(w));
+        }
+    }
+    return q;
+}
+
+// Whether a reply that went out whole would pass for the answer to request q: this
+// station, and the exception form of q's function, or q's function with the byte count
+// of a read of q's registers or the echo of a write of them.
+bool fits(const std::vector<uint8_t>& q, const std::vector<uint8_t>& r)
+{
+    if (r.size() < 3 || r[0] != q[0]) return false;
+    if (r[1] == uint8_t(q[1] | 0x80)) return r.size() == 3;
+    if (r[1] != q[1]) return false;
+    if (q[1] == 0x03) return r[2] == 2 * q[5] && r.size() == size_t(3 + r[2]);
+    return r.size() == 6 && std::equal(r.begin() + 2, r.end(), q.begin() + 2);
+}
+
+// A reply the link can take whole: its check codes hold and all of it went out.
+bool whole(sim::Fault f)
+{
+    return f != sim::Fault::Bad_Check && f != sim::Fault::Bad_Frame_Check && f != sim::Fault::Cut_Short;
+}
 
 std::string describe(const Exchange& e)
 {
@@ -159,6 +211,7 @@ public:
     }
     ~Link_Soak()
     {
+        if (drive_) drive_->set_on_reply({});
         dev_.FreeComm();   // nothing reads the drive's terminal or socket while it goes
         if (drive_) drive_->stop();
         if (c_.serial()) platform::unregister_port_path(port_);
@@ -171,6 +224,7 @@ public:
             for (int n = 0; n < exchanges_; ++n) soak_one(n);
             recover();
             t_.requests = drive_->requests().size();
+            tell_exception_replies();
         }
         t_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         return t_;
@@ -190,6 +244,7 @@ private:
             for (int g : kGroups)
                 for (int i = 0; i < kIndexes; ++i) drive_->model().set_param(1, g, i, value());
         }
+        drive_->set_on_reply([this](const sim::Sent_Reply& r) { replied(r); });
         if (!drive_->start()) {
             problem("the simulated drive did not start");
             return false;
@@ -255,6 +310,7 @@ private:
             ok = e.op == Op::Write ? dev_.CMD_write_para(0, e.group, e.index, e.values[0])
                                    : dev_.CMD_write_para_N(0, e.group, e.index, e.count, e.values.data());
         }
+        call_ended(ok);
         if (!ok && !read) return false;   // a failed write may or may not have reached the drive
         std::string wrong_read;   // told with the drive's last requests, once its lock is let go
         {
@@ -312,9 +368,108 @@ private:
         return s;
     }
 
+    // ---- the exception replies, by the exchange they belong to ----
+    // The drive tells each reply once it is all out (on its own thread); the soak knows
+    // the request every exchange sends and which exchange's call is running. The drive
+    // reads requests in the order the link sent them, and a request is sent during its
+    // exchange's call, so the reply's request belongs to an exchange from the last one
+    // a reply was matched to up to the one started last; the exchanges pick requests
+    // that differ from their recent predecessors', which makes that one exchange.
+
+    // The exchanges before it whose requests an exchange's request differs from.
+    static constexpr size_t kDistinct = 64;
+
+    bool recent_request(const std::vector<uint8_t>& q) const
+    {
+        for (size_t k = requests_.size() > kDistinct ? requests_.size() - kDistinct : 0; k < requests_.size(); ++k)
+            if (requests_[k] == q) return true;
+        return false;
+    }
+
+    void call_started(int n, std::vector<uint8_t> q)
+    {
+        std::lock_guard lk(acct_m_);
+        requests_.push_back(std::move(q));
+        outcome_.push_back(0);
+        call_end_.emplace_back();
+        asking_ = n;
+        answered_ = false;
+    }
+
+    // Right as the command layer returns, before the soak looks at the drive: a reply
+    // that goes out from here on meets no call of its exchange.
+    void call_ended(bool ok)
+    {
+        std::lock_guard lk(acct_m_);
+        if (asking_ < 0) return;   // a clean exchange of the recovery
+        outcome_[size_t(asking_)] = ok ? -1 : dev_.Get_MB_Funt_Err();
+        call_end_[size_t(asking_)] = std::chrono::steady_clock::now();
+        if (!ok) failure_text_[asking_] = dev_.Get_Last_Error();
+        asking_ = -1;
+    }
+
+    void replied(const sim::Sent_Reply& r)
+    {
+        std::lock_guard lk(acct_m_);
+        if (!accounting_) return;
+        int of = -1, matches = 0;
+        for (size_t k = matched_; k < requests_.size(); ++k)
+            if (requests_[k] == r.request) {
+                if (of < 0) of = int(k);
+                ++matches;
+            }
+        if (matches != 1) {
+            if (acct_problems_.size() < 10)
+                acct_problems_.push_back(std::string("the drive answered a request that ") +
+                                         (matches ? "several exchanges since the last one answered sent"
+                                                  : "no exchange since the last one answered sent"));
+            return;
+        }
+        matched_ = size_t(of);
+        if (r.fault == sim::Fault::Exception && r.reply.size() == 3)
+            exc_.push_back({of, r.reply[2], asking_ == of, answered_, std::chrono::steady_clock::now()});
+        if (asking_ >= 0 && whole(r.fault) && fits(requests_[size_t(asking_)], r.reply)) answered_ = true;
+    }
+
+    // Each exception reply ended its exchange as a failure with its code, or is excused:
+    // its exchange's call had ended (or not begun) when it went out, or a reply the link
+    // could take for that exchange's (an earlier try's answer, another exchange's late
+    // one of the same shape) had gone out during the call before it. A link that got
+    // nothing else must have taken it.
+    void tell_exception_replies()
+    {
+        std::lock_guard lk(acct_m_);
+        accounting_ = false;
+        for (const auto& p : acct_problems_) problem(p);
+        for (const Exc_Reply& x : exc_) {
+            ++t_.exc_sent;
+            const int got = outcome_[size_t(x.exchange)];
+            if (got == x.code) {
+                ++t_.exc_reported;
+            } else if (!x.while_asked || x.after_answer) {
+                ++t_.exc_excused;
+                ++(x.while_asked ? t_.exc_behind_answer : t_.exc_after_call);
+            } else {
+                std::string what = got < 0   ? "was reported done"
+                                   : got > 0 ? "failed with exception code " + std::to_string(got)
+                                             : "failed without an exception code";
+                if (got >= 0) what += ": " + failure_text_[x.exchange];
+                const auto ahead = call_end_[size_t(x.exchange)] - x.at;
+                what += " (the reply went out " +
+                        std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(ahead).count()) +
+                        " us before the call returned)";
+                problem("exchange " + std::to_string(x.exchange) + " (" + history_of_[size_t(x.exchange)] +
+                        "): the drive's exception reply with code " + std::to_string(x.code) +
+                        " to it went out while the link asked for it and before any other answer, and the exchange " +
+                        what);
+            }
+        }
+    }
+
     void soak_one(int n)
     {
         Exchange e = pick();
+        while (recent_request(request_pdu(e))) e = pick();
         // A late answer never follows right behind another. The drive takes the faults for
         // its answers in turn, so a second one would hold up the answers it still owes the
         // first request (to the tries behind the late one) by more than a try's time-out:
@@ -326,7 +481,6 @@ private:
         for (int k = 0; k < kKinds; ++k)
             if (c_.applies(kFaults[k].fault) && !(last_late_ && kFaults[k].fault == sim::Fault::Late_Answer))
                 kinds.push_back(k);
-        const bool after_late = last_late_;
         last_late_ = false;
         if (std::uniform_real_distribution<double>(0, 1)(rng_) < kFaultShare) {
             e.kind = kinds[std::uniform_int_distribution<size_t>(0, kinds.size() - 1)(rng_)];
@@ -337,14 +491,15 @@ private:
             if (f.kind == sim::Fault::Exception) f.code = uint8_t(std::uniform_int_distribution<int>(1, 4)(rng_));
             // The drive takes the faults for its answers in turn: an exception drawn while
             // the answers owed behind a late one may still be on their way can hit one of
-            // those, which nobody takes.
-            if (f.kind == sim::Fault::Exception && after_late) ++t_.exceptions_after_late;
+            // those, which nobody takes (the replies' accounting tells it).
             drive_->inject(f);
             ++t_.injected[size_t(e.kind)];
         }
         std::string before;
         for (const auto& h : history_) before += "; " + h;
-        const std::string where = "exchange " + std::to_string(n) + " (" + describe(e) + "; before it" + before + ")";
+        history_of_.push_back(describe(e) + "; before it" + before);
+        const std::string where = "exchange " + std::to_string(n) + " (" + history_of_.back() + ")";
+        call_started(n, request_pdu(e));
         const bool ok = exchange(e, where);
         ++t_.exchanges;
         ++(ok ? t_.ok : t_.failed);
@@ -359,6 +514,10 @@ private:
     {
         drive_->clear_faults();
         std::this_thread::sleep_for(std::chrono::milliseconds(4 * c_.try_ms + 200));
+        {
+            std::lock_guard lk(acct_m_);
+            accounting_ = false;   // the clean exchanges are not told apart by their requests
+        }
         constexpr int kRun = 50, kCalls = 5;
         for (int n = 0; n < kRun; ++n) {
             Exchange e = pick();
@@ -386,6 +545,26 @@ private:
     DEVICE_CMD dev_;
     Tally t_;
     std::deque<std::string> history_;   // the last exchanges, newest first
+    std::vector<std::string> history_of_;   // each exchange with the ones before it
+
+    struct Exc_Reply {
+        int exchange;
+        int code;
+        bool while_asked;    // it went out during its exchange's call
+        bool after_answer;   // a reply that fits the request had gone out during that call before it
+        std::chrono::steady_clock::time_point at;
+    };
+    std::mutex acct_m_;   // the rest, shared with the drive's thread
+    std::vector<std::vector<uint8_t>> requests_;   // each exchange's request
+    std::vector<int> outcome_;                      // each exchange's: -1 done, else MB_Funt_Err
+    std::map<int, std::string> failure_text_;       // each failed exchange's error
+    std::vector<std::chrono::steady_clock::time_point> call_end_;   // when each exchange's call returned
+    int asking_ = -1;          // the exchange whose call runs
+    bool answered_ = false;    // a reply that fits its request went out during that call
+    size_t matched_ = 0;       // the exchange the last reply belonged to
+    bool accounting_ = true;
+    std::vector<Exc_Reply> exc_;
+    std::vector<std::string> acct_problems_;
 };
 
 uint64_t soak_seed()
@@ -411,6 +590,13 @@ void print_table(const std::vector<Tally>& tallies, double total)
     std::printf("faults: injected/exchanges with one that reported failure; requests: taken by the drives; "
                 "recovery: calls for 50 clean exchanges a lane; total %.1f s\n",
                 total);
+    // The drive's exception replies, each counted once by the exchange whose request it
+    // answered: reported = injected - excused is what the soak checks.
+    for (size_t i = 0; i < tallies.size(); ++i)
+        std::printf("exception replies %-8s injected %4d, reported %4d, excused %3d (%d after their call, %d behind "
+                    "an answer)\n",
+                    kLinks[i].name, tallies[i].exc_sent, tallies[i].exc_reported, tallies[i].exc_excused,
+                    tallies[i].exc_after_call, tallies[i].exc_behind_answer);
     std::fflush(stdout);
 }
 
@@ -452,17 +638,12 @@ TEST(FaultSoak, ParameterExchangesOnEveryLinkStayRightUnderDriveFaultsAndRecover
         EXPECT_GT(t.ok, 0);
         // The faults reached the link: it tried again.
         EXPECT_GT(t.requests, size_t(t.exchanges + t.recovery_calls));
-        // The exception replies the drive sent ended their exchanges as failures: a refusal
-        // is never taken for a missing answer and tried away. One drawn while an earlier
-        // exchange's answers were still on their way (behind a late answer, or behind a
-        // try a busy machine let time out) can hit one of those instead, which nobody
-        // takes: nine in ten of the others must reach their own exchange.
-        const size_t exc = size_t(std::find_if(std::begin(kFaults), std::end(kFaults),
-                                               [](const Fault_Kind& k) { return k.fault == sim::Fault::Exception; }) -
-                                  std::begin(kFaults));
-        EXPECT_GT(t.injected[exc], 0);
-        EXPECT_GE(10 * t.injected_failed[exc], 9 * (t.injected[exc] - t.exceptions_after_late))
-            << "exception replies reported as failures (" << t.exceptions_after_late << " right behind a late answer)";
+        // Every exception reply of the drive ended its exchange as a failure with its code,
+        // but those that provably met no call of their exchange or came behind a reply the
+        // link could take for its answer: a refusal is never tried away as a missing answer.
+        EXPECT_GT(t.exc_sent - t.exc_excused, 0);
+        EXPECT_EQ(t.exc_reported, t.exc_sent - t.exc_excused)
+            << t.exc_sent << " exception replies, " << t.exc_excused << " excused";
     }
 }
 
