@@ -94,11 +94,11 @@ bool HWconfig_Worker::Has_HWC_File(int n) const
 
 void HWconfig_Worker::Debug_Print_HWC_Content(const std::string& title) const
 {
-    const char* name = "HWconfig_Worker::Debug_Print_HWC_Content";
-    ::ErrMsg::Log_Err(300, "======Hardware Configuraiton Modules ======  " + title, "", name, __LINE__);
-    ::ErrMsg::Log_Err(300, "Module Size=" + std::to_string(moduleList.size()), "", name, __LINE__);
+    using At = ::ErrMsg::Name_At;
+    ::ErrMsg::Log_Err(300, "======Hardware Configuraiton Modules ======  " + title, At::Second);
+    ::ErrMsg::Log_Err(300, "Module Size=" + std::to_string(moduleList.size()), At::Second);
     for (size_t i = 0; i < moduleList.size(); ++i)
         moduleList[i]->Get_Info_String("   MODULE[" + std::to_string(i) + "]:");
-    ::ErrMsg::Log_Err(300, "======HWC_File_Table Info ======", "", name, __LINE__);
-    ::ErrMsg::Log_Err(300, "HWC_File_Table Size=" + std::to_string(HWC_File_Table.size()), "", name, __LINE__);
+    ::ErrMsg::Log_Err(300, "======HWC_File_Table Info ======", At::Second);
+    ::ErrMsg::Log_Err(300, "HWC_File_Table Size=" + std::to_string(HWC_File_Table.size()), At::Second);
 }

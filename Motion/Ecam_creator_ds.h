@@ -7,6 +7,7 @@
 // infinite or undefined value) and reports a failure as false with the text in strErrMsg.
 #pragma once
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,9 @@ public:
     double Segment_Value(int32_t i, int32_t m, int32_t u) const;
 
 private:
-    bool Fail(const char* method, const std::string& text);
+    // The failure record names the line of the call.
+    bool Fail(const char* method, const std::string& text,
+              const std::source_location& where = std::source_location::current());
 };
 
 // ---- rotary cutter ----
@@ -157,7 +160,9 @@ private:
     void Master_Scaling(bool printer);
     // The step profile over N + 1 points, smoothed by the S-curve window.
     std::vector<double> Step_Profile(double base, double a) const;
-    bool Fail(const char* method, const std::string& text);
+    // The failure record names the line of the call.
+    bool Fail(const char* method, const std::string& text,
+              const std::source_location& where = std::source_location::current());
 };
 
 // ---- self-test reports ----

@@ -39,9 +39,9 @@ CCUBIC::CCUBIC()
     }
 }
 
-bool CCUBIC::Fail(const char* method, const std::string& text)
+bool CCUBIC::Fail(const char* method, const std::string& text, const std::source_location& where)
 {
-    ErrMsg::Log_Err(400, text, "CCUBIC", method, __LINE__);
+    ErrMsg::Log_Err(400, text, "CCUBIC", method, int(where.line()));
     strErrMsg = text;
     return false;
 }

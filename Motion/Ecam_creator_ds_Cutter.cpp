@@ -18,9 +18,9 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 } // namespace
 
-bool CCUTTER::Fail(const char* method, const std::string& text)
+bool CCUTTER::Fail(const char* method, const std::string& text, const std::source_location& where)
 {
-    ErrMsg::Log_Err(400, text, "CCUTTER", method, __LINE__);
+    ErrMsg::Log_Err(400, text, "CCUTTER", method, int(where.line()));
     strErrMsg = text;
     return false;
 }

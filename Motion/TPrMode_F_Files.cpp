@@ -34,6 +34,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <source_location>
 #include <string>
 
 namespace {
@@ -91,10 +92,12 @@ private:
     CParaM_Worker* own = nullptr;
 };
 
-void Log_Failure(const char* method, const std::string& text)
+// The record names the line of the call.
+void Log_Failure(const char* method, const std::string& text,
+                 const std::source_location& where = std::source_location::current())
 {
     ErrMsg::Last_Err_Text = text;
-    ErrMsg::Log_Err(400, text, "TPrMode_F", method, __LINE__);
+    ErrMsg::Log_Err(400, text, "TPrMode_F", method, int(where.line()));
 }
 
 } // namespace

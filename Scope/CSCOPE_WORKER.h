@@ -392,8 +392,10 @@ private:
     // --- CSCOPE_WORKER_VCH.cpp
 
     // --- CSCOPE_WORKER_HLT.cpp
-    // Logs the missing identity (code 700, message pane) and raises "Device is NULL!".
-    [[noreturn]] void Refuse_Missing_Identity(const char* op);
+    // Logs the missing identity (code 700, message pane, the line of the call) and raises
+    // "Device is NULL!".
+    [[noreturn]] void Refuse_Missing_Identity(const char* op,
+                                              const std::source_location& where = std::source_location::current());
     // Lets the decoder drop the channel queues before an import empties or replaces them.
     void Unbind_Queues_For_Import();
 

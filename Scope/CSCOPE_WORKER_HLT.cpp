@@ -276,10 +276,10 @@ bool CSCOPE_WORKER::Init_From_MyScopeConfig_T30(const DEV_INF* inf, const Scope_
         [this](const std::string& t) { Log_Failure(kOp, t); });
 }
 
-void CSCOPE_WORKER::Refuse_Missing_Identity(const char* op)
+void CSCOPE_WORKER::Refuse_Missing_Identity(const char* op, const std::source_location& where)
 {
     const std::string name = std::string("CSCOPE_WORKER::") + op;
-    ErrMsg::Log_Err(700, "DEV INF is null ", name, "", __LINE__);
+    ErrMsg::Log_Err(700, "DEV INF is null ", name, "", int(where.line()));
     Add_Msg_Time("DEV INF is null :" + name);
     throw platform::app_error("Device is NULL!");
 }

@@ -2,12 +2,15 @@
 // (CR LF), for diagnosing damaged files. The listing walks the file from its start on its
 // own handle and trusts nothing but the bytes: every count, length and skip is checked
 // against what the file still holds, and a skip that would go backwards or past the end
-// fails like a short read. Each line is flushed as it is written, so a listing that stops
-// keeps every line up to where the file broke.
+// fails like a short read. A listing that stops at a damaged place keeps every line up to
+// where the file broke; one that cannot be written whole leaves the file it would replace
+// as it was. The listing goes through a Whole_File: it replaces a listing the person may
+// still have open or have kept beside the capture.
 #include "Scope/CScope_File_FV2001.h"
 
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <array>
 #include <bit>
@@ -65,26 +68,23 @@ Text_Field read_text(Kvr_Stream& s, const std::string& len_text, const std::stri
 
 class Listing {
 public:
-    explicit Listing(std::FILE* f) : f_(f) {}
-    ~Listing()
-    {
-        if (f_) std::fclose(f_);
-    }
-    // One line with CR LF, written out at once; fail_text when it cannot be.
+    explicit Listing(platform::Whole_File& f) : f_(f) {}
+    // One line with CR LF; fail_text when it cannot be written. A failed write leaves the
+    // listing unfinished, so it is not kept.
     void line(const std::string& text, const std::string& fail_text)
     {
         const std::string l = text + "\r\n";
-        if (std::fwrite(l.data(), 1, l.size(), f_) != l.size() || std::fflush(f_) != 0) raise(fail_text);
+        if (!f_.Write(l.data(), l.size())) {
+            f_.Discard();
+            raise(fail_text);
+        }
     }
-    bool close()
-    {
-        const bool ok = std::fclose(f_) == 0;
-        f_ = nullptr;
-        return ok;
-    }
+    // Puts what was listed in place of the target; false when it could not be, or when a
+    // failed write already dropped it.
+    bool keep() { return f_.Fd() >= 0 && f_.Commit(); }
 
 private:
-    std::FILE* f_;
+    platform::Whole_File& f_;
 };
 
 constexpr const char* kBlank = "write blank line failed!";
@@ -235,11 +235,16 @@ bool CScope_File_FV2001::Convert_Scope_FV2001_To_Text(const std::string& scpName
     try {
         const std::unique_ptr<Kvr_File_Stream> in = Kvr_File_Stream::Open(scpName, "rb");
         if (!in) raise("Open SCP file Failed !");
-        std::FILE* f = std::fopen(listName.c_str(), "wb");
-        if (!f) raise("Open TXT file Failed !");
+        platform::Whole_File f(listName);
+        if (f.Create().empty()) raise("Open TXT file Failed !");
         Listing out(f);
-        list_file(*in, out);
-        if (!out.close()) raise("write blank line failed!");
+        try {
+            list_file(*in, out);
+        } catch (const std::exception&) {
+            out.keep();
+            throw;
+        }
+        if (!out.keep()) raise("write blank line failed!");
         return true;
     } catch (const std::exception& e) {
         Add_Msg_Time(e.what());

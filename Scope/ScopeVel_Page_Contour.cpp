@@ -312,7 +312,8 @@ void TScope_Page_Contour_F::btnSkipStep2Click()
         Require_Matched();
         if (TScopr_XY_Chart_Frame* f = pScope_Form ? pScope_Form->XY_Chart_Frame() : nullptr)
             f->Graph_XY().Draw_Contour_Marker(true);
-        if (!pContourWorker->Link_CH_Items()) fail_with(msg(142, "Skip trimming data unsuccessfully!"));
+        // A message of its own: message 142 is the files' load.
+        if (!pContourWorker->Link_CH_Items()) fail_with(msg(155, "Skip trimming data unsuccessfully!"));
         const CSCP_CHITEM_II* x = pContourWorker->XYChart1.pCH_X;
         const double end = x ? (contour_held(x) - 1) * x->dHZ_Tms : 0.0;
         if (!pContourWorker->Set_Draw_Range_by_ms(0, end)) fail_with("");
@@ -351,7 +352,7 @@ void TScope_Page_Contour_F::btDrawContourClick()
         if (Dlg_YesNo_Box("Trim Data?") == mr::Yes) {
             UI_Expand_Step(2);
         } else {
-            if (!pContourWorker->Link_CH_Items()) fail_with(msg(142, "Skip trimming data unsuccessfully!"));
+            if (!pContourWorker->Link_CH_Items()) fail_with(msg(155, "Skip trimming data unsuccessfully!"));
             Prepare_Step3();
         }
         Progress(-1);

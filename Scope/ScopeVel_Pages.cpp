@@ -263,7 +263,8 @@ bool TScope_Page_HLLT_F::UI_Show_Scope_CSV()
             fail_with(pDevice->Get_Last_Error());
         return true;
     } catch (const std::exception& e) {
-        MyShowMessage(msg(2, "Show Scope CSV failed!"), e.what());
+        // A message of its own: message 2 is the window's file load error.
+        MyShowMessage(msg(153, "Show Scope CSV failed!"), e.what());
     }
     return false;
 }

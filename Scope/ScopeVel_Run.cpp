@@ -180,8 +180,9 @@ bool TScopeVel_F::Run_Scope()
             PageControl2->setCurrentWidget(tbProper);
             fail_with(msg(66, "You must check the Low-Rate Scope to run Scope!"));
         }
+        // A message of its own: message 66 asks for the opposite, the box ticked.
         if (pPage_SP_Funt && pPage_SP_Funt->cbxLowScp->isChecked())
-            fail_with(msg(66, "You must uncheck the Low-Rate Scope to run Scope!"));
+            fail_with(msg(154, "You must uncheck the Low-Rate Scope to run Scope!"));
         // The path shows its own failure; the result tells the caller whether it ran.
         return Switch_To_Scope_Run();
     } catch (const std::exception& e) {
@@ -250,7 +251,7 @@ bool TScopeVel_F::Switch_To_Scope_Run_HLLT()
         if (Is_Scope_Running()) fail_with("Scope is running!");
         if (!Open_Scope_Tool_Form(5) || !pPage_HLLT) fail_with("The HLLT Scope page is not available!");
         // The drive streams what it was given: without its configuration there is no run.
-        if (!pPage_HLLT->UI_Show_Scope_CSV()) fail_with(msg(2, "Show Scope CSV failed!"));
+        if (!pPage_HLLT->UI_Show_Scope_CSV()) fail_with(msg(153, "Show Scope CSV failed!"));
         std::vector<double> saved_max, saved_min;
         for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
             const CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);

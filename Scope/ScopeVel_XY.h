@@ -115,7 +115,8 @@ protected:
 private:
     void Build_Form();
     void Show_Images();
-    bool Fail(const char* op, const std::exception& e);
+    // The failure record names the line of the call.
+    bool Fail(const char* op, const std::exception& e, const std::source_location& where = std::source_location::current());
 
     DEVICE_APP* pDevice = nullptr;
     IScope_UI_Form_Class* pOwner = nullptr;

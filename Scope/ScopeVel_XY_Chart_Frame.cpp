@@ -199,10 +199,10 @@ void TScopr_XY_Chart_Frame::Show_Images()
     if (paALL3->isVisible()) imgALL3->setPixmap(QPixmap::fromImage(canvas_ball_->Image()));
 }
 
-bool TScopr_XY_Chart_Frame::Fail(const char* op, const std::exception& e)
+bool TScopr_XY_Chart_Frame::Fail(const char* op, const std::exception& e, const std::source_location& where)
 {
     const std::string name = std::string("TScopr_XY_Chart_Frame::") + op;
-    ErrMsg::Log_Err(400, e.what(), name, "", __LINE__);
+    ErrMsg::Log_Err(400, e.what(), name, "", int(where.line()));
     ErrMsg::Last_Msg_Text = e.what();
     return false;
 }

@@ -2,11 +2,14 @@
 // channel records as key and value lines, read strictly in the order the writer writes
 // them (the section table is listed, not followed). Text fields and the section table are
 // read at whatever length the file gives them. The first read, skip or write that fails
-// ends the listing; the lines written so far stay, so the listing shows where a damaged
-// file breaks.
+// ends the listing. A damaged file's listing keeps the lines written so far, so it shows
+// where the file breaks; a listing that cannot be written whole leaves the file it would
+// replace as it was. The listing is written through a Whole_File: it replaces a listing
+// the person may still have open or have kept beside the capture.
 #include "Scope/Scope_File_FV1.h"
 
 #include "app/ErrMsg.h"
+#include "platform/WholeFile.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -18,11 +21,13 @@ namespace {
 
 struct Dump_Failure {
     std::string text;
+    // A failed write leaves nothing worth keeping; a failed read keeps the lines so far.
+    bool in_writing = false;
 };
 
 class Dump {
 public:
-    Dump(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
+    Dump(std::FILE* in, platform::Whole_File& out) : in_(in), out_(out) {}
 
     // Reads exactly n bytes; a short read fails with `text`.
     std::string bytes(size_t n, const char* text)
@@ -68,12 +73,12 @@ public:
     void line(const std::string& s, const char* text)
     {
         const std::string l = s + "\r\n";
-        if (std::fwrite(l.data(), 1, l.size(), out_) != l.size()) throw Dump_Failure{text};
+        if (!out_.Write(l.data(), l.size())) throw Dump_Failure{text, true};
     }
 
 private:
     std::FILE* in_;
-    std::FILE* out_;
+    platform::Whole_File& out_;
 };
 
 std::string num(int32_t v) { return std::to_string(v); }
@@ -95,8 +100,8 @@ bool Scope_File_FV1::Convert_Scope_FV1002_To_Text(const std::string& scpName, co
         Add_Msg_Time(strLastErr);
         return false;
     }
-    std::FILE* out = std::fopen(listName.c_str(), "wb");
-    if (!out) {
+    platform::Whole_File out(listName);
+    if (out.Create().empty()) {
         std::fclose(in);
         strLastErr = "Open TXT file Failed !";
         Add_Msg_Time(strLastErr);
@@ -220,14 +225,14 @@ bool Scope_File_FV1::Convert_Scope_FV1002_To_Text(const std::string& scpName, co
         const int32_t size15 = d.i32("SEC152 2!");
         d.skip(10, "Skip SEC1 reserved blank error !");
         d.line("SID=" + num(sid15) + ", SSIZE=" + num(size15), kSec2Head3);
-        if (std::fflush(out) != 0) throw Dump_Failure{kSec2Head3};
     } catch (const Dump_Failure& f) {
         strLastErr = f.text;
         Add_Msg_Time(f.text);
         ok = false;
+        if (f.in_writing) out.Discard();
     }
     std::fclose(in);
-    if (std::fclose(out) != 0 && ok) {
+    if (out.Fd() >= 0 && !out.Commit() && ok) {
         strLastErr = "SEC2 Header : Write Failed at 3!";
         Add_Msg_Time(strLastErr);
         ok = false;

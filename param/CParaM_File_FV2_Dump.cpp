@@ -1,8 +1,12 @@
 // The diagnostic text dump of a version-2 parameter file: the file code block, the section
-// table and the head of every section in stored order, one CR LF line each.
+// table and the head of every section in stored order, one CR LF line each. A dump to a
+// file replaces the file whole: a damaged parameter file's dump keeps the lines up to the
+// break, and a dump that cannot be written (or a parameter file that cannot be opened)
+// leaves an earlier dump as it was.
 #include "param/CParaM_File_FV2.h"
 
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <memory>
 
@@ -22,13 +26,19 @@ void line(Kvr_Stream& out, const std::string& text, const std::string& failure)
 
 bool CParaM_File_FV2::Dump_Par_As_Text(const std::string& txt_name, const std::string& par_name)
 {
-    std::unique_ptr<Kvr_File_Stream> out = Kvr_File_Stream::Open(txt_name, "wb");
+    platform::Whole_File whole(txt_name);
+    std::unique_ptr<Kvr_File_Stream> out;
+    if (!whole.Create().empty()) out = Kvr_File_Stream::Open(whole.Temp_Path(), "wb");
     if (!out) return Fail("Open TXT file Failed !");
     if (!Open_File(par_name, "rb")) {
         out->Close();
         return Fail("Open Parameter File Failed !");
     }
-    return Dump_Par_Open(*out);
+    const bool ok = Dump_Par_Open(*out);
+    // A failed write or close leaves an unfinished dump, which is not kept.
+    if (out->System_Error() != 0) return false;
+    if (!whole.Commit() && ok) return Fail("Write SEC0 F2!");
+    return ok;
 }
 
 bool CParaM_File_FV2::Dump_Par_Memory_As_Text(std::string par_bytes, std::string& text)

@@ -2,6 +2,10 @@
 // the helper that writes the record: read from the source file beside the record.
 #include "Communication/COMM_MBTCP.h"
 #include "Communication/CTCP.h"
+#include "HWconfig/HWconfig_Worker.h"
+#include "Motion/ECAM_DS.h"
+#include "Motion/Ecam_creator_ds.h"
+#include "Scope/CSCOPE_WORKER.h"
 #include "tests/app/Log_Fixture.h"
 #include "tests/support/Free_Port.h"
 
@@ -80,6 +84,37 @@ void Open_Mbtcp_Without_A_Server()
     EXPECT_FALSE(link.InitCom_TCP("127.0.0.1", port));
 }
 
+// A rotary cutter's table asked for a speed change past its range.
+void Cutter_Table_Out_Of_Range()
+{
+    CSLAVEINF slave;
+    CCUTTER c;
+    c.pSlaveInf = &slave;
+    c.dDR1 = 1000;
+    c.nKnife = 1;
+    c.nGA = c.nGB = 1;
+    c.dPUU = 100000;
+    c.dENDpls = 10000;
+    c.dDR2 = 500;
+    c.dBigL = 1000;
+    c.dVcp = 50;
+    EXPECT_FALSE(c.CalcuateCutterTable_I(true));
+}
+
+// A cubic curve's point removed past its last point.
+void Cubic_Delete_Past_The_End()
+{
+    CCUBIC c;
+    EXPECT_FALSE(c.Delete(c.nTotN + 3));
+}
+
+// A streaming capture's configuration taken without the drive's identity.
+void Hllt_Config_Without_Identity(bool t30)
+{
+    CSCOPE_WORKER w;
+    EXPECT_FALSE(t30 ? w.Init_From_MyScopeConfig_T30(nullptr, nullptr) : w.Init_From_MyScopeConfig_V2(nullptr, nullptr));
+}
+
 class FailureRecordLines : public Log_Fixture {};
 
 TEST_F(FailureRecordLines, ARecordNamesTheLineOfTheFailingCall)
@@ -105,6 +140,29 @@ TEST_F(FailureRecordLines, ARecordNamesTheLineOfTheFailingCall)
         {"a Modbus TCP open without a server", Open_Mbtcp_Without_A_Server,
          R"(\(400\): int TCP socket failed! ::COMM_MBTCP::InitCom_TCP in #L(\d+))", "Communication/COMM_MBTCP.cpp",
          "bool COMM_MBTCP::InitCom_TCP(", "log400(where, e.what());"},
+        {"a cutter table's refusal", Cutter_Table_Out_Of_Range,
+         R"(\(400\): V is out of range! \(-20%~20%\) CCUTTER::CalcuateCutterTable_I in #L(\d+))",
+         "Motion/Ecam_creator_ds_Cutter.cpp", "bool CCUTTER::CalcuateCutterTable_I(",
+         "return Fail(\"CalcuateCutterTable_I\", e.what());"},
+        {"a cubic curve's refused removal", Cubic_Delete_Past_The_End,
+         R"(\(400\): The cubic point index is out of range! CCUBIC::Delete in #L(\d+))",
+         "Motion/Ecam_creator_ds_Cubic.cpp", "bool CCUBIC::Delete(", "return Fail(\"Delete\", e.what());"},
+        {"a streaming configuration without the identity", [] { Hllt_Config_Without_Identity(false); },
+         R"(\(700\): DEV INF is null  CSCOPE_WORKER::Init_From_MyScopeConfig_V2:: in #L(\d+))",
+         "Scope/CSCOPE_WORKER_HLT.cpp", "bool CSCOPE_WORKER::Init_From_MyScopeConfig_V2(",
+         "Refuse_Missing_Identity(kOp);"},
+        {"the same of the T30 configuration", [] { Hllt_Config_Without_Identity(true); },
+         R"(\(700\): DEV INF is null  CSCOPE_WORKER::Init_From_MyScopeConfig_T30:: in #L(\d+))",
+         "Scope/CSCOPE_WORKER_HLT.cpp", "bool CSCOPE_WORKER::Init_From_MyScopeConfig_T30(",
+         "Refuse_Missing_Identity(kOp);"},
+        {"the hardware listing's head", [] { HWconfig_Worker().Debug_Print_HWC_Content("t"); },
+         R"(\(300\): ======Hardware Configuraiton Modules ======  t ::HWconfig_Worker::Debug_Print_HWC_Content in #L(\d+))",
+         "HWconfig/HWconfig_Worker_Query.cpp", "void HWconfig_Worker::Debug_Print_HWC_Content(",
+         "Hardware Configuraiton Modules"},
+        {"the hardware listing's end", [] { HWconfig_Worker().Debug_Print_HWC_Content("t"); },
+         R"(\(300\): HWC_File_Table Size=0 ::HWconfig_Worker::Debug_Print_HWC_Content in #L(\d+))",
+         "HWconfig/HWconfig_Worker_Query.cpp", "void HWconfig_Worker::Debug_Print_HWC_Content(",
+         "\"HWC_File_Table Size=\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

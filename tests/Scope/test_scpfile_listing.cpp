@@ -3,10 +3,12 @@
 #include "Scope/CScope_File_FV2001.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/Scope/scpfile_2001_builder.h"
+#include "tests/support/File_Size_Limit.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -171,11 +173,46 @@ TEST_F(Scp_Listing, DamagedFilesAndFailedWritesStopWithTheirText)
     EXPECT_TRUE(ends_with(last_pane(), "Open SCP file Failed !"));
     EXPECT_FALSE(f.Convert_Scope_FV2001_To_Text(scp.string(), (dir.path() / "no" / "x.txt").string()));
     EXPECT_TRUE(ends_with(last_pane(), "Open TXT file Failed !"));
-    if (std::FILE* full = std::fopen("/dev/full", "wb")) {
-        std::fclose(full);
-        EXPECT_FALSE(f.Convert_Scope_FV2001_To_Text(scp.string(), "/dev/full"));
-        EXPECT_TRUE(ends_with(last_pane(), "SEC Header : Write Failed at 1!")) << last_pane();
+    // A listing goes only to a regular file.
+    EXPECT_FALSE(f.Convert_Scope_FV2001_To_Text(scp.string(), "/dev/full"));
+    EXPECT_TRUE(ends_with(last_pane(), "Open TXT file Failed !")) << last_pane();
+}
+
+// A listing replaces the one beside the capture only when it is written whole: one that
+// fails part-way (a full disk) leaves the earlier listing as it was and nothing beside it.
+TEST_F(Scp_Listing, AListingThatCannotBeWrittenWholeLeavesTheEarlierOneAsItWas)
+{
+    const auto scp = dir.path() / "a.scp";
+    const auto txt = dir.path() / "a.scp-fmt.txt";
+    testsupport::write_bytes(scp, small_file().bytes());
+    const std::string earlier = "an earlier listing\r\n";
+    struct Case {
+        rlim_t limit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "SEC Header : Write Failed at 1!"},
+        {300, "Write Failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        testsupport::write_bytes(txt, earlier);
+        CScope_File_FV2001 f;
+        bool ok = true;
+        {
+            const testsupport::File_Size_Limit full(c.limit);
+            ok = f.Convert_Scope_FV2001_To_Text(scp.string(), txt.string());
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_NE(last_pane().find(c.text), std::string::npos) << last_pane();
+        EXPECT_EQ(testsupport::read_bytes(txt), earlier);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, 2u) << "a temporary file was left beside the listing";
     }
+    bool ok = false;
+    EXPECT_NE(list(small_file().bytes(), ok), earlier);
+    EXPECT_TRUE(ok);
 }
 
 } // namespace

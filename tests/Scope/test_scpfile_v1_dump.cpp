@@ -4,10 +4,12 @@
 #include "Scope/Scope_File_FV1.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/Scope/scpfile_v1_rig.h"
+#include "tests/support/File_Size_Limit.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -138,6 +140,42 @@ TEST_F(Scp_V1_Dump, FilesThatCannotBeOpenedAreReported)
     write_bytes(dir / "a.scp", scope_file("", "a"));
     EXPECT_FALSE(f.Convert_Scope_FV1002_To_Text((dir / "a.scp").string(), (dir / "no" / "x.txt").string()));
     EXPECT_EQ(f.strLastErr, "Open TXT file Failed !");
+}
+
+// A listing replaces the one beside the capture only when it is written whole: one that
+// fails part-way (a full disk) leaves the earlier listing as it was and nothing beside it.
+TEST_F(Scp_V1_Dump, AListingThatCannotBeWrittenWholeLeavesTheEarlierOneAsItWas)
+{
+    write_bytes(dir / "a.scp", scope_file("", "a"));
+    const auto txt = dir / "a.scp-fmt.txt";
+    const std::string earlier = "an earlier listing\r\n";
+    struct Case {
+        rlim_t limit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "SEC Header : Write Failed at 1!"},
+        {100, "SEC Header : Write Failed at 2!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        write_bytes(txt, earlier);
+        Scope_File_FV1 f;
+        bool ok = true;
+        {
+            const testsupport::File_Size_Limit full(c.limit);
+            ok = f.Convert_Scope_FV1002_To_Text((dir / "a.scp").string(), txt.string());
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(f.strLastErr, c.text);
+        EXPECT_EQ(read_bytes(txt), earlier);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, 2u) << "a temporary file was left beside the listing";
+    }
+    Scope_File_FV1 f;
+    EXPECT_TRUE(f.Convert_Scope_FV1002_To_Text((dir / "a.scp").string(), txt.string()));
+    EXPECT_EQ(read_bytes(txt), listing("", "a"));
 }
 
 } // namespace

@@ -557,35 +557,78 @@ std::vector<size_t> calls_of(const std::string& text, const std::string& name)
     return out;
 }
 
+// The section a read names: a literal, or a constant of the file that holds the read
+// ("S = \"...\"", "S[] = \"...\"", "S{\"...\"}"), a QString constant taken as text with
+// ".toStdString()" as well; "" when it is neither.
+std::string section_of(const std::string& text, std::string arg)
+{
+    std::string lit;
+    if (literal(arg, lit)) return lit;
+    const std::string as_text = ".toStdString()";
+    if (arg.size() > as_text.size() && arg.compare(arg.size() - as_text.size(), as_text.size(), as_text) == 0)
+        arg.resize(arg.size() - as_text.size());
+    for (const char* form : {" = \"", "[] = \"", "{\""}) {
+        const size_t p = text.find(arg + form);
+        if (p == std::string::npos || (p > 0 && identifier_char(text[p - 1]))) continue;
+        const size_t q = text.find('"', p + arg.size()) + 1;
+        const size_t e = text.find('"', q);
+        if (e != std::string::npos) return text.substr(q, e - q);
+    }
+    return {};
+}
+
+// The project files a source includes ("#include \"a/b.h\"", from the source root or
+// beside the file), those they include in turn, and so on.
+std::set<std::string> included_by(const std::string& rel, const std::map<std::string, std::string>& texts)
+{
+    std::set<std::string> seen;
+    std::vector<std::string> todo{rel};
+    while (!todo.empty()) {
+        const std::string cur = todo.back();
+        todo.pop_back();
+        const auto it = texts.find(cur);
+        if (it == texts.end()) continue;
+        const std::string& text = it->second;
+        const std::string folder = fs::path(cur).parent_path().generic_string();
+        for (size_t p = text.find("#include \""); p != std::string::npos; p = text.find("#include \"", p + 1)) {
+            const size_t q = p + 10;
+            const size_t e = text.find('"', q);
+            if (e == std::string::npos) break;
+            const std::string name = text.substr(q, e - q);
+            for (const std::string& c : {name, folder.empty() ? name : folder + "/" + name}) {
+                const std::string n = fs::path(c).lexically_normal().generic_string();
+                if (texts.count(n) && seen.insert(n).second) todo.push_back(n);
+            }
+        }
+    }
+    seen.erase(rel);
+    return seen;
+}
+
 // Reads with a literal English default through one lookup of the language tables: the
 // lookup itself, IniCfg::<reader>(section, key, "text"), the section a literal or a
-// constant of the same file, and the files' one-line wrappers over it
-// (msg(n, "text") over Get_Msg(kSection, n, def)). `key_of` turns the key argument into
-// the entry's key, or "" when the read is not one to check.
+// constant of the same file, and the one-line wrappers over it (msg(n, "text") over
+// Get_Msg(kSection, n, def)). A wrapper counts in the file that defines it and in every
+// file that includes that file, as the compiler sees it. `key_of` turns the key argument
+// into the entry's key, or "" when the read is not one to check.
 template <class Key_Of>
 std::vector<Default_Use> defaults_of(const std::vector<std::string>& readers, Key_Of key_of)
 {
+    std::map<std::string, std::string> texts;
+    for (const fs::path& rel : product_sources()) texts[rel.generic_string()] = read_text(kShippedSrc / rel);
+
     std::vector<Default_Use> out;
-    for (const fs::path& rel : product_sources()) {
-        const std::string text = read_text(kShippedSrc / rel);
-        const auto section_of = [&](const std::string& arg) -> std::string {
-            std::string lit;
-            if (literal(arg, lit)) return lit;
-            for (const char* form : {" = \"", "[] = \"", "{\""}) {
-                const size_t p = text.find(arg + form);
-                if (p == std::string::npos || (p > 0 && identifier_char(text[p - 1]))) continue;
-                const size_t q = text.find('"', p + arg.size()) + 1;
-                const size_t e = text.find('"', q);
-                if (e != std::string::npos) return text.substr(q, e - q);
-            }
-            return {};
-        };
-        const auto add = [&](const std::string& sec_arg, const std::string& key_arg, const std::string& def_arg) {
-            std::string def, key = key_of(key_arg);
-            const std::string sec = section_of(sec_arg);
-            if (sec.empty() || key.empty() || !literal(def_arg, def) || has_cjk(def) || has_cjk_escape(def)) return;
-            out.push_back({rel.generic_string(), sec, key, def});
-        };
+    const auto add = [&](const std::string& rel, const std::string& sec, const std::string& key_arg,
+                         const std::string& def_arg) {
+        std::string def;
+        const std::string key = key_of(key_arg);
+        if (sec.empty() || key.empty() || !literal(def_arg, def) || has_cjk(def) || has_cjk_escape(def)) return;
+        out.push_back({rel, sec, key, def});
+    };
+
+    // The direct reads, and each file's wrappers: name and section.
+    std::map<std::string, std::set<std::pair<std::string, std::string>>> wrappers_of;
+    for (const auto& [rel, text] : texts) {
         for (const std::string& reader : readers) {
             if (text.find(reader + "(") == std::string::npos) continue;
             for (size_t open : calls_of(text, reader)) {
@@ -593,7 +636,7 @@ std::vector<Default_Use> defaults_of(const std::vector<std::string>& readers, Ke
                 if (args.size() != 3) continue;
                 std::string key_text;
                 if (literal(args[2], key_text)) {
-                    add(args[0], args[1], args[2]);
+                    add(rel, section_of(text, args[0]), args[1], args[2]);
                     continue;
                 }
                 // A wrapper: "T name(int n, const char* def) { return IniCfg::reader(S, n, def); }".
@@ -609,12 +652,22 @@ std::vector<Default_Use> defaults_of(const std::vector<std::string>& readers, Ke
                 while (name_start > 0 && identifier_char(head[name_start - 1])) --name_start;
                 const std::string name = head.substr(name_start, name_end - name_start);
                 if (name.empty() || name == reader) continue;
-                for (size_t w : calls_of(text, name)) {
-                    const auto wargs = call_args(text, w);
-                    if (wargs.size() == 2) add(args[0], wargs[0], wargs[1]);
-                }
+                wrappers_of[rel].insert({name, section_of(text, args[0])});
             }
         }
+    }
+
+    // The wrappers' calls in the files that see them: their own and those that include them.
+    for (const auto& [rel, text] : texts) {
+        std::set<std::pair<std::string, std::string>> seen;
+        if (const auto own = wrappers_of.find(rel); own != wrappers_of.end()) seen = own->second;
+        for (const std::string& header : included_by(rel, texts))
+            if (const auto w = wrappers_of.find(header); w != wrappers_of.end()) seen.insert(w->second.begin(), w->second.end());
+        for (const auto& [name, sec] : seen)
+            for (size_t w : calls_of(text, name)) {
+                const auto wargs = call_args(text, w);
+                if (wargs.size() == 2) add(rel, sec, wargs[0], wargs[1]);
+            }
     }
     return out;
 }
@@ -641,8 +694,6 @@ std::vector<Default_Use> caption_defaults()
 
 // Reads whose own default differs on purpose from the message the number names.
 const std::set<std::tuple<std::string, std::string, std::string>> kOwnDefaults = {
-    // The contour page's configuration load names its own step; the message is the load error.
-    {"ScopeVel_F", "2.0", "Show Scope CSV failed!"},
     // The motor wizard's write report; the message is the editor's short "OK!".
     {"ParaList_F", "28.0", "Write Parameters to Device OK !"},
     // Short button and title texts where the caption file holds the longer node or

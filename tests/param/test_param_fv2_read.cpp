@@ -5,6 +5,7 @@
 #include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Worker.h"
 #include "param_test_util.h"
+#include "tests/support/File_Size_Limit.h"
 #include "tests/support/Recording_Ui.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -948,6 +950,60 @@ TEST_F(FV2Read, DumpOfAFullSave)
     ASSERT_TRUE(d2.Dump_Par_As_Text(par + ".parse.txt", par)) << d2.strLastErr;
     std::ifstream in(par + ".parse.txt", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
+// A dump to a file replaces an earlier dump only when it is written whole: a parameter file
+// that cannot be opened, or a write that fails part-way (a full disk), leaves the earlier
+// dump as it was and nothing beside it; a damaged file's dump keeps the lines up to the break.
+TEST_F(FV2Read, ADumpReplacesAnEarlierOneOnlyWhole)
+{
+    Unit a;
+    const Bytes f = file_2002({a}, {{17, body_17({})}, {1007, body_1007(u"", {})}, {1018, body_1018({})}});
+    const auto dir = param_test::temp_root() / "dump_whole";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto par = (dir / "a.par").string();
+    const auto cut_par = (dir / "cut.par").string();
+    const auto txt = (dir / "a.txt").string();
+    std::ofstream(par, std::ios::binary) << f;
+    std::ofstream(cut_par, std::ios::binary) << cut(f, 300);
+    const std::string earlier = "an earlier dump\r\n";
+    auto read = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        const char* what;
+        std::string par;
+        rlim_t limit;  // 0: none
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no parameter file", (dir / "missing.par").string(), 0, "Open Parameter File Failed !"},
+        {"a full disk", par, 40, "Write SEC0 F2!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(txt, std::ios::binary) << earlier;
+        CParaM_File_FV2 d;
+        bool ok = true;
+        if (c.limit) {
+            const testsupport::File_Size_Limit full(c.limit);
+            ok = d.Dump_Par_As_Text(txt, c.par);
+        } else {
+            ok = d.Dump_Par_As_Text(txt, c.par);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(d.strLastErr.rfind(c.text, 0), 0u) << d.strLastErr;
+        EXPECT_EQ(read(txt), earlier);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+        EXPECT_EQ(files, 3u) << "a temporary file was left beside the dump";
+    }
+    CParaM_File_FV2 d;
+    EXPECT_FALSE(d.Dump_Par_As_Text(txt, cut_par));
+    EXPECT_EQ(read(txt).rfind("[MainHead]\r\nFileCode=26416\r\n", 0), 0u) << read(txt);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(FV2Read, DumpRefusesSizesThatWouldLoopOrRunPastTheEnd)

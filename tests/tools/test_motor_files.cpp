@@ -284,6 +284,30 @@ TEST_F(Pmc, EntriesInAnyOrderAndTheFirstOfARepeatedName)
     EXPECT_EQ(pmc_file.Get_Set(2).nH1_020, -20);
 }
 
+// A load that succeeds leaves no refusal behind: the error text read after it is empty,
+// whether the load was of a file or of bytes.
+TEST_F(Pmc, ALoadThatSucceedsClearsTheEarlierRefusal)
+{
+    const std::string good = pmc("FileCode=\"0x6E30\" FileVer=\"3\"", "PM_SIZE=\"1\"", kDrive + "<H3_000>1</H3_000>");
+    write_file(path("good.pmc"), good);
+    struct Case {
+        const char* what;
+        bool (*load)(MotorProfile_PMC&, const std::string& file, const std::string& bytes);
+    };
+    const Case cases[] = {
+        {"a file", [](MotorProfile_PMC& p, const std::string& file, const std::string&) { return p.Load_From_PMC_File(file); }},
+        {"bytes", [](MotorProfile_PMC& p, const std::string&, const std::string& bytes) { return p.Load_From_PMC_Text(bytes); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(pmc_file.Load_From_PMC_File(path("none.pmc")));
+        ASSERT_EQ(pmc_file.Get_Last_Error(), "The file is not existed!");
+        ASSERT_TRUE(c.load(pmc_file, path("good.pmc"), good));
+        EXPECT_TRUE(pmc_file.Is_Target_Ready());
+        EXPECT_EQ(pmc_file.Get_Last_Error(), "");
+    }
+}
+
 TEST_F(Pmc, SizesAndIgnoredExtras)
 {
     const std::string root = "FileCode=\"0x6E30\" FileVer=\"3\"";

@@ -192,6 +192,8 @@ bool MotorProfile_PMC::Load_From_PMC_Text(const std::string& bytes)
 {
     try {
         Parse_PMC_Text(bytes);
+        // A refusal read back after this load would be an earlier one's.
+        ErrMsg::Last_Err_Text.clear();
         return true;
     } catch (const std::exception& e) {
         Set2.bReady = false;
@@ -248,6 +250,7 @@ bool MotorProfile_PMC::Load_From_PMC_File(const std::string& path)
         ss << in.rdbuf();
         if (!in.good() && !in.eof()) raise("The file is not existed!");
         Parse_PMC_Text(ss.str());
+        ErrMsg::Last_Err_Text.clear();
         return true;
     } catch (const std::exception& e) {
         Set2.bReady = false;

@@ -25,6 +25,7 @@
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/Test_Folders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,6 +260,36 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
     Save_As(w, dir.path() / "no_such_folder" / "x.par");
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Failed to save as the file!"});
     EXPECT_TRUE(pane_has("Failed to save as the file!"));
+}
+
+// A file that cannot be opened is refused in words, and its failure record names the line
+// of the call that recorded it, not a line inside the recording helper.
+TEST_F(PrEditorFiles, AFailedOpenIsRecordedAtTheLineOfItsCall)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    const fs::path none = dir.path() / "none.par";
+    testsupport::Log_Capture log;
+    rec.messages.clear();
+    {
+        Scripted_Prompt p;
+        p.expect_open_file(QString::fromStdString(none.string()));
+        press(w->tbOpen);
+    }
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back(), "Open file failed!");
+    // The line of the record's call in the source.
+    std::istringstream src(Read_Bytes(fs::path(VADOZ_SOURCE_DIR) / "Motion/TPrMode_F_Files.cpp"));
+    int n = 0, want = 0;
+    bool inside = false;
+    for (std::string l; std::getline(src, l) && !want;) {
+        ++n;
+        if (!inside) inside = l.find("bool TPrMode_F::OpenPrModeFile(") != std::string::npos;
+        else if (l.find("Log_Failure(\"OpenPrModeFile\", e.what());") != std::string::npos) want = n;
+    }
+    ASSERT_GT(want, 0);
+    EXPECT_EQ(log.entries_starting({"(400): Open file failed! TPrMode_F::OpenPrModeFile in #L"}),
+              std::vector<std::string>{"(400): Open file failed! TPrMode_F::OpenPrModeFile in #L" + std::to_string(want)});
 }
 
 TEST_F(PrEditorFiles, OpeningAFileShowsItsTablesInEveryChoiceListAndKeepsThePathsChoices)

@@ -411,10 +411,9 @@ TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     EXPECT_TRUE(scope_writes().empty());
     ASSERT_FALSE(ui.messages.empty());
-    // Both low-rate refusals are message 66, which the shipped language file words for the
-    // other one: the program's words are the file's.
-    EXPECT_NE(ui.messages.back().find(IniCfg::Get_Msg("ScopeVel_F", 66, "You must uncheck the Low-Rate Scope to run Scope!")),
-              std::string::npos)
+    // The refusal asks for the box unticked, in the shipped words as well (the other
+    // low-rate refusal asks for it ticked).
+    EXPECT_NE(ui.messages.back().find("You must uncheck the Low-Rate Scope to run Scope!"), std::string::npos)
         << ui.messages.back();
     w->SP_Funt_Page()->cbxLowScp->setChecked(false);   // ticked from code above, cleared the same way
 

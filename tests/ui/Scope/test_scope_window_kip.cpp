@@ -120,9 +120,9 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
         ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         ASSERT_GE(ui.messages.size(), 2u);
-        // The page's refusal is message 2, which the shipped language file words for a
-        // file's load: the program's words are the file's.
-        EXPECT_EQ(ui.messages[ui.messages.size() - 2], IniCfg::Get_Msg("ScopeVel_F", 2, "Show Scope CSV failed!"));
+        // The page's refusal names the configuration, not a file's load (the window's
+        // message 2), in the shipped words as well.
+        EXPECT_EQ(ui.messages[ui.messages.size() - 2], "Show Scope CSV failed!");
         EXPECT_EQ(ui.messages.back().rfind("Start Scope failed! :", 0), 0u) << ui.messages.back();
         EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
         EXPECT_FALSE(fs::exists(root.path() / "MyScopeConfig.csv"));
