@@ -121,8 +121,11 @@ protected:
             ASSERT_NO_FATAL_FAILURE(running());
         }
         ASSERT_TRUE(scope.wait_made(kFrames));
-        // Every frame reaches the queues, from the drive's first on.
-        ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 1));
+        // Every frame reaches the queues, from the drive's first on. The decoder loads a
+        // frame one channel after another, and the search reads every channel's first
+        // sample: it waits until each channel holds one.
+        for (size_t c = 0; c < cfg.channels.size(); ++c)
+            if (cfg.values_per_row(c) > 0) ASSERT_TRUE(wait_count(*w->Get_CH(int(c))->DataQue, 1)) << c;
         first_frame = -1;
         for (int k = 0; k < kFrames && first_frame < 0; ++k) {
             bool all = true;
