@@ -129,9 +129,12 @@ TEST(QueueReaders, AnIndexReadWhileSamplesAreAppendedGivesThatSampleInBothQueues
     std::thread rx([&] {
         int k = 0;
         for (int batch = 0; k < kSamples; ++batch) {
-            // The reader keeps up: it reads at least once between two batches.
+            // The reader keeps up: it reads at least once between two batches. Waiting on
+            // the count (not yielding in a loop) lets a loaded machine wake this thread as
+            // soon as the read is done; a yield gave each batch a whole time slice of
+            // whatever else ran on the core, minutes for the run.
             const int seen = reads.load();
-            while (reads.load() == seen) std::this_thread::yield();
+            reads.wait(seen);
             const int n = std::min(batch % 4 == 0 ? 1 : batch % 7 + 2, kSamples - k);
             for (CQueue_Short* q : {&qx, &qy}) {
                 const double sign = q == &qx ? 1.0 : -1.0;
@@ -162,6 +165,7 @@ TEST(QueueReaders, AnIndexReadWhileSamplesAreAppendedGivesThatSampleInBothQueues
             }
         }
         reads.fetch_add(1);
+        reads.notify_one();
     }
     rx.join();
     EXPECT_EQ(wrong, 0) << "first at index " << first_wrong << ": (" << wrong_x << ", " << wrong_y << ")";
