@@ -504,12 +504,13 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
     case COMM_SCOPE_ERROR:
         Set_State_Color(RED);
         stState->setText(QString("Err:%1").arg(value));
-        StatusPanel[1]->setText(status_line("Error Type:" + std::to_string(value) + "=>" + ErrMsg::Last_Msg_Text.get_own()));
+        // The link's thread stored the reason before it posted the error: the shared text.
+        StatusPanel[1]->setText(status_line("Error Type:" + std::to_string(value) + "=>" + ErrMsg::Last_Msg_Text.get()));
         return;
     case COMM_SCOPE_REOPEN:
         Park_Low_Scope_Poller();
         Link()->Set_Scope_Run(0);
-        MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
+        MyShowMessage(ErrMsg::Last_Msg_Text.get(), "");
         Link()->ReOpen();
         return;
     default: Set_State_Color(LIME); break;

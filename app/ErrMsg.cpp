@@ -23,6 +23,61 @@ namespace fs = std::filesystem;
 
 Guarded_Text ErrMsg::Last_Msg_Text;
 Guarded_Text ErrMsg::Last_Err_Text;
+
+namespace {
+
+// The calling thread's stores are numbered; an operation begins at a number, and the
+// thread's own copy of a text counts for it only when stored after that number.
+struct Own_Copy {
+    std::string text;
+    uint64_t stored = 0;
+};
+
+struct Thread_Texts {
+    uint64_t serial = 0;   // the last number given on this thread
+    uint64_t begun = 0;    // where the outermost current operation began; 0: none
+    // The thread's copies, by text (the shared texts are program-wide objects).
+    std::map<const Guarded_Text*, Own_Copy> copies;
+};
+
+Thread_Texts& thread_texts()
+{
+    thread_local Thread_Texts t;
+    return t;
+}
+
+} // namespace
+
+// A nested operation is part of the one around it: a modal box that a failing handler
+// opens shows that handler's failure, and its own events run nested in the handler's.
+Guarded_Text::Operation::Operation() : outermost_(thread_texts().begun == 0)
+{
+    Thread_Texts& t = thread_texts();
+    if (outermost_) t.begun = ++t.serial;
+}
+
+Guarded_Text::Operation::~Operation()
+{
+    if (outermost_) thread_texts().begun = 0;
+}
+
+Guarded_Text& Guarded_Text::operator=(const std::string& s)
+{
+    Thread_Texts& t = thread_texts();
+    t.copies[this] = Own_Copy{s, ++t.serial};
+    std::lock_guard lk(m_);
+    s_ = s;
+    return *this;
+}
+
+std::string Guarded_Text::get_own() const
+{
+    const Thread_Texts& t = thread_texts();
+    const auto it = t.copies.find(this);
+    if (it == t.copies.end() || it->second.stored <= t.begun) return {};
+    return it->second.text;
+}
+
 std::atomic<uint32_t> ErrMsg::TT[100] = {};
 
 namespace {

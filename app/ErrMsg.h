@@ -20,46 +20,46 @@
 #include <string_view>
 
 // A text shared by threads: assignment copies in, conversion copies out, under a lock.
-// Each assignment is also kept as the assigning thread's own copy: an operation that reads
-// back the failure it has just stored (get_own) gets its own text, even when another
-// thread stored a different one in between; a thread that never stored one reads the
-// shared text.
+// Each assignment is also kept as the assigning thread's own copy, so that an operation
+// reads back the failure it has just stored (get_own) even when another thread stored a
+// different one in between. A failure's reason is the failing operation's own or none:
+// get_own never gives another thread's text, and inside an Operation only a text the
+// thread stored since that operation began, so an earlier operation's text left standing
+// is not taken for the reason of a failure that stored none. Empty means no reason given.
 class Guarded_Text {
 public:
+    // One operation of the calling thread, from construction to destruction. One begun
+    // inside another is part of it: the outer one's start holds, and what either stores
+    // is the outer one's.
+    class Operation {
+    public:
+        Operation();
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        bool outermost_;
+    };
+
     // Meant for texts that live as long as the threads that use them (the program-wide
     // ones): the threads' copies are kept by address and outlive the text.
     Guarded_Text() = default;
     Guarded_Text(const Guarded_Text&) = delete;
     Guarded_Text& operator=(const Guarded_Text&) = delete;
-    Guarded_Text& operator=(const std::string& s)
-    {
-        own()[this] = s;
-        std::lock_guard lk(m_);
-        s_ = s;
-        return *this;
-    }
+    Guarded_Text& operator=(const std::string& s);
     operator std::string() const { return get(); }
     std::string get() const
     {
         std::lock_guard lk(m_);
         return s_;
     }
-    std::string get_own() const
-    {
-        const auto& mine = own();
-        if (auto it = mine.find(this); it != mine.end()) return it->second;
-        return get();
-    }
+    // The calling thread's own text of the current operation; empty when it stored none.
+    std::string get_own() const;
     void clear() { *this = std::string(); }
     bool empty() const { return get().empty(); }
 
 private:
-    // The calling thread's copies, by text (the shared texts are program-wide objects).
-    static std::map<const Guarded_Text*, std::string>& own()
-    {
-        thread_local std::map<const Guarded_Text*, std::string> copies;
-        return copies;
-    }
     mutable std::mutex m_;
     std::string s_;
 };

@@ -245,8 +245,8 @@ public:
     bool PARA_Get_Value_Field(int axis, int group, int index, int32_t bit_s, int32_t bit_e, uint32_t& value, bool& modified);
     bool PARA_Get_Value_Field_By_BitMask(int axis, int group, int index, int32_t mask, int32_t& value, bool& modified);
     // The number as given against the item's limits (an unsigned 32-bit parameter's values
-    // above 2^31 included). True for a missing parameter: the later write is the step that
-    // reports it.
+    // above 2^31 included) and the width it keeps (CParaM_Item::Get_Width_Range). True for
+    // a missing parameter: the later write is the step that reports it.
     bool PARA_Check_Value_In_Range_Sync_DS(int axis, int group, int index, int64_t value);
     bool PARA_Set_Value_As_Def_Sync_DS(int axis, int group, int index, bool modified);
     bool PARA_Is_Modify_Sync_DS(int axis, int group, int index);
@@ -389,7 +389,8 @@ public:
     // (on-line, servo off for no-fly items, PM or hidden groups opened, which stay open).
     // A number beyond the minimum or maximum is refused before anything is stored, with
     // or without write_to_drive: false, the range text as the last error and in the
-    // message pane. The warning-only parameters store (and write) it, with the range
+    // message pane. So is one the item's width cannot hold, also on a warning-only
+    // parameter, with the width's range (CParaM_Item::Width_Refusal). The warning-only parameters store (and write) it, with the range
     // text in the pane. Modified option: 1 modified, 2 not, 3 when the value changes,
     // else modified.
     bool PARA_Set_Value_By_Text(int axis, int group, int index, const std::string& text, bool write_to_drive,

@@ -27,18 +27,6 @@ bool truncated_raw(long double number, int64_t& raw)
     return true;
 }
 
-// The whole numbers an item keeps as they are: a 16-bit item of the compact records and
-// of format 2 keeps only its low 16 bits (sign- or zero-extended), so a larger value would
-// reach the drive whole while the set kept a different number. Format 3 and 32-bit items
-// keep the register's 32 bits, which truncated_raw already bounds.
-bool narrow_limits(const CParaM_Item& item, int64_t& lo, int64_t& hi)
-{
-    if (item.nConfigVer != 1 && (item.nConfigVer != 2 || item.Is_32Bit())) return false;
-    lo = item.Is_Unsigned() ? 0 : -32768;
-    hi = item.Is_Unsigned() ? 65535 : 32767;
-    return true;
-}
-
 std::string fmt_key(const char* f, int a, int b)
 {
     char t[48];
@@ -93,6 +81,8 @@ bool DEVICE_MODULE::PARA_Check_Value_In_Range_Sync_DS(int axis, int group, int i
 {
     try {
         CParaM_Item* item = Find_Item(axis, group, index);
+        // Whatever the limits allow, a number the item's width cannot hold is out of range.
+        if (int64_t lo = 0, hi = 0; item->Get_Width_Range(lo, hi) && (value < lo || value > hi)) return false;
         if (value < item->Get_Min()) return false;
         return value <= item->Get_Max();
     } catch (const platform::app_error& e) {
@@ -162,10 +152,7 @@ bool DEVICE_MODULE::PARA_Set_Values(int axis, int group, int index, int count, c
             if (!truncated_raw(number, raw)) Raise(name + " is out of range!");
             // Whatever its recorded limits allow, a value the item's width cannot hold is
             // refused before anything is written.
-            if (int64_t lo = 0, hi = 0; narrow_limits(*item, lo, hi)) {
-                if (raw > hi) Raise(name + " is > max value!");
-                if (raw < lo) Raise(name + " is < min value!");
-            }
+            if (const std::string refusal = item->Width_Refusal(raw, name); !refusal.empty()) Raise(refusal);
             // The limits compare with the number itself; the register takes its low 32 bits.
             if (flags & ACTF_CHECK_RANGE) {
                 if (raw > item->Get_Max()) Raise(name + " is > max value!");

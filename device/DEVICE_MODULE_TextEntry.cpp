@@ -6,7 +6,9 @@
 // is cut to the 32 bits a drive register holds, and a number too large for those 32 bits
 // is refused instead of reaching the drive as its low bits. A number beyond the
 // parameter's limits is refused before it is stored, with or without the drive write;
-// only the parameters whose limits merely warn take it (and write it).
+// only the parameters whose limits merely warn take it (and write it). A number the
+// item's width cannot hold is refused with the limits, whatever they say, also where
+// they only warn.
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Str_Utils.h"
@@ -179,6 +181,12 @@ void DEVICE_MODULE::Limit_Texts(const CParaM_Item& item, int group, int index, i
         else
             range += msg + "<br>";
     };
+    // The item's width bounds every parameter, also one whose limits only warn: a number
+    // it cannot hold would reach the drive whole while the data set kept its low bits.
+    if (const std::string refusal = item.Width_Refusal(value, Get_Para_Name_Text(group, index)); !refusal.empty()) {
+        range = refusal;
+        return;
+    }
     if (item.Get_Min() > value) limit_message(16, "Min Value is ", item.Get_Min_Text());
     if (value > item.Get_Max()) limit_message(17, "Max Value is ", item.Get_Max_Text());
 }

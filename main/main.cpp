@@ -1,4 +1,5 @@
 // The program's entry point.
+#include "app/Operation_Application.h"
 #include "app/Qt_UI_Service.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "main/App_Start.h"
@@ -8,7 +9,7 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    Operation_Application app(argc, argv);
     QApplication::setApplicationName("Vadoz_Soft");
     Qt_UI_Service ui;
     platform::set_ui(&ui);

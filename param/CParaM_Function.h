@@ -61,7 +61,7 @@ public:
     // A pending header goes in first (after an empty line); then the text at the position
     // (negative or at or beyond the end: appended).
     bool Add_Failed_Item(const std::string& text, int32_t position = -1);
-    // The calling thread's last failure text (the shared text when it has set none).
+    // The calling thread's last failure text (empty when it has set none).
     std::string Get_Last_Error() const;
 
     // ---- reading from the drive ---------------------------------------------------------

@@ -211,6 +211,23 @@ bool CParaM_Item::Is_Unsigned() const { return unsigned_of(nConfigVer, sConfig);
 
 bool CParaM_Item::Is_32Bit() const { return is_32bit_of(nConfigVer, sConfig); }
 
+bool CParaM_Item::Get_Width_Range(int64_t& lo, int64_t& hi) const
+{
+    if (nConfigVer != 1 && (nConfigVer != 2 || Is_32Bit())) return false;
+    lo = Is_Unsigned() ? 0 : -32768;
+    hi = Is_Unsigned() ? 65535 : 32767;
+    return true;
+}
+
+std::string CParaM_Item::Width_Refusal(int64_t number, const std::string& subject) const
+{
+    int64_t lo = 0, hi = 0;
+    if (!Get_Width_Range(lo, hi) || (number >= lo && number <= hi)) return {};
+    return subject + (number > hi ? " is > max value!" : " is < min value!") + " A 16-bit " +
+           (Is_Unsigned() ? "unsigned" : "signed") + " parameter holds " + std::to_string(lo) + " ~ " +
+           std::to_string(hi) + ".";
+}
+
 int32_t CParaM_Item::Get_Decimal_Places() const
 {
     const uint16_t aw1 = Get_Attr_Word();

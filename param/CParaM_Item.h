@@ -131,6 +131,17 @@ public:
     std::string Get_Radix_Text() const { return Is_Hex_Display() ? "HEX" : "DEC"; }
     std::string Get_Sign_Text() const { return Is_Unsigned() ? "Unsigned" : "Signed"; }
 
+    // ---- the numbers the item's width holds ----
+    // A compact record's item and a 16-bit item of format 2 keep only the low 16 bits of a
+    // value (sign- or zero-extended), so a larger number would reach the drive whole while
+    // the item kept another: lo .. hi is the 16-bit range and the result true. Format 3
+    // keeps all 32 bits whatever its width bit, as a 32-bit item does: false.
+    bool Get_Width_Range(int64_t& lo, int64_t& hi) const;
+    // Empty when the item keeps the number as it is; otherwise the refusal of it, `subject`
+    // followed by " is > max value!" or " is < min value!" and the width's range, the one
+    // text of every path that takes a typed number.
+    std::string Width_Refusal(int64_t number, const std::string& subject) const;
+
     bool bModified = false;
     int64_t ValueRaw = 0;
     int32_t gid = 0;

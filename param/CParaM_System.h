@@ -65,7 +65,7 @@ public:
     // The one message of a device whose model has no configuration in the database.
     static std::string Missing_Default_Config_Text(const std::string& model, const std::string& database);
 
-    // The calling thread's last failure text (the shared text when it has set none).
+    // The calling thread's last failure text (empty when it has set none).
     std::string Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get_own(); }
     // The editor's caption refresh, redraw and on-line notice; nothing without an editor.
     bool Refresh_Para_Form_Caption();

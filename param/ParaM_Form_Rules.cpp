@@ -2,6 +2,7 @@
 
 #include "app/IniCfg.h"
 #include "app/Str_Utils.h"
+#include "param/CParaM_Item.h"
 #include "param/IPARA_ITEM.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -69,7 +70,7 @@ std::string Range_Refusal(const IPARA_ITEM& item, int64_t value)
     return {};
 }
 
-bool Cvt_User_Value(const IPARA_ITEM& item, const std::string& text, int64_t& value, std::string& refusal)
+bool Cvt_User_Value(const CParaM_Item& item, const std::string& text, int64_t& value, std::string& refusal)
 {
     try {
         int64_t v = 0;
@@ -91,7 +92,8 @@ bool Cvt_User_Value(const IPARA_ITEM& item, const std::string& text, int64_t& va
             if (std::fabs(real - whole) <= 1e-9L * std::max(1.0L, std::fabs(real))) real = whole;
             v = int64_t(real);
         }
-        refusal = Range_Refusal(item, v);
+        refusal = item.Width_Refusal(v, item.Get_Name_Text(true, 3));
+        if (refusal.empty()) refusal = Range_Refusal(item, v);
         if (!refusal.empty()) return false;
         value = v;
         return true;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class CParaM_Item;
 class IPARA_ITEM;
 
 namespace para_form {
@@ -45,8 +46,9 @@ std::string Range_Refusal(const IPARA_ITEM& item, int64_t value);
 // integer as an unsigned 32-bit number, a display without decimal places as a signed
 // 32-bit one, d decimal places a real number times 10^d truncated toward zero. A value
 // outside the item's range, a text that is no number, and a real product that is not
-// finite or beyond 64 bits are refused: false with the refusal's text.
-bool Cvt_User_Value(const IPARA_ITEM& item, const std::string& text, int64_t& value, std::string& refusal);
+// finite or beyond 64 bits are refused: false with the refusal's text. So is a number the
+// item's width cannot hold (CParaM_Item::Width_Refusal), whatever its range.
+bool Cvt_User_Value(const CParaM_Item& item, const std::string& text, int64_t& value, std::string& refusal);
 
 // ---- the regenerative resistor page ----
 

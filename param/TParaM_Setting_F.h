@@ -101,7 +101,7 @@ public:
     // the settings file; false without one or when the write fails.
     bool Save_Load_Option();
     void Get_Load_Option(bool& auto_reload, bool& ask_every_time) const;
-    // The calling thread's last-error text (the shared one when it has set none).
+    // The calling thread's last-error text (empty when it has set none).
     std::string Get_Last_Error() const;
 
     // ---- the list builders and helpers ----

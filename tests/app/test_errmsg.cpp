@@ -429,7 +429,7 @@ TEST_F(ErrMsgTest, OtherThreadsLogWhileTheOpenFailedBoxWaitsForTheUser)
 }
 
 // Two threads that store their failures into the shared text at once each read their
-// own back; a thread that stored none reads the shared text.
+// own back; a thread that stored none reads no reason, never another thread's.
 TEST(GuardedText, EachThreadReadsBackItsOwnTextWhileTheSharedOneMoves)
 {
     static Guarded_Text text;   // as long-lived as the program-wide texts
@@ -454,9 +454,69 @@ TEST(GuardedText, EachThreadReadsBackItsOwnTextWhileTheSharedOneMoves)
     EXPECT_EQ(a_own, "A failed");
     EXPECT_EQ(b_own, "B failed");
     EXPECT_EQ(text.get(), "B failed");
-    std::string other;
+    std::string other = "unread";
     std::thread([&] { other = text.get_own(); }).join();
-    EXPECT_EQ(other, "B failed");
+    EXPECT_EQ(other, "");
+}
+
+// Inside an operation a thread reads back only what it stored since the operation began:
+// a text of an earlier operation left standing is no reason for a failure that stored
+// none. An operation begun inside another is part of it (a modal box opened by a failing
+// handler shows that handler's failure). Another thread's operation, storing in between,
+// changes neither.
+TEST(GuardedText, AFailureReadsOnlyTheTextOfItsOwnOperation)
+{
+    static Guarded_Text text;
+    text = "earlier failure";
+    {
+        Guarded_Text::Operation op;
+        EXPECT_EQ(text.get_own(), "");   // failed, storing nothing
+        EXPECT_EQ(text.get(), "earlier failure");
+        text = "this failure";
+        EXPECT_EQ(text.get_own(), "this failure");
+    }
+    EXPECT_EQ(text.get_own(), "this failure");   // outside any operation: the last stored
+
+    {
+        Guarded_Text::Operation handler;
+        EXPECT_EQ(text.get_own(), "");
+        text = "handler failure";
+        {
+            Guarded_Text::Operation box;
+            EXPECT_EQ(text.get_own(), "handler failure");
+            text = "box failure";
+        }
+        EXPECT_EQ(text.get_own(), "box failure");
+    }
+    {
+        Guarded_Text::Operation next_handler;
+        Guarded_Text::Operation box;
+        EXPECT_EQ(text.get_own(), "");
+    }
+
+    // A second thread: its earlier operation's text stands, its next operation fails
+    // without a text while this thread stores one; each reads its own or none.
+    std::promise<void> b_began, a_stored;
+    std::shared_future<void> b_ready = b_began.get_future().share(), a_ready = a_stored.get_future().share();
+    std::string b_own = "unread", b_then = "unread";
+    std::thread b([&] {
+        text = "B's earlier failure";
+        Guarded_Text::Operation op;
+        b_began.set_value();
+        a_ready.wait();   // the other thread has stored its failure since
+        b_own = text.get_own();
+        text = "B failed";
+        b_then = text.get_own();
+    });
+    b_ready.wait();
+    Guarded_Text::Operation a_op;
+    text = "A failed";
+    a_stored.set_value();
+    b.join();
+    EXPECT_EQ(b_own, "");
+    EXPECT_EQ(b_then, "B failed");
+    EXPECT_EQ(text.get_own(), "A failed");
+    EXPECT_EQ(text.get(), "B failed");
 }
 
 // The class and method of a function's name as either compiler writes it (GCC, then clang

@@ -237,17 +237,19 @@ TEST_F(ParaValues, SetValuesRefusesWhatTheItemsWidthCannotHold)
         double number;
         uint8_t flags;
         bool ok;
-        const char* failure;
+        std::string failure;
     };
+    const std::string s16 = " A 16-bit signed parameter holds -32768 ~ 32767.";
+    const std::string u16 = " A 16-bit unsigned parameter holds 0 ~ 65535.";
     const Case cases[] = {
-        {0, 70000, direct | M::ACTF_CHECK_RANGE, false, " is > max value!"},
-        {0, 70000, direct, false, " is > max value!"},
-        {0, -40000, direct, false, " is < min value!"},
+        {0, 70000, direct | M::ACTF_CHECK_RANGE, false, " is > max value!" + s16},
+        {0, 70000, direct, false, " is > max value!" + s16},
+        {0, -40000, direct, false, " is < min value!" + s16},
         {0, 32767, direct, true, ""},
         {0, -32768, direct, true, ""},
         {1, 65535, direct, true, ""},
-        {1, 65536, direct, false, " is > max value!"},
-        {1, -1, direct, false, " is < min value!"},
+        {1, 65536, direct, false, " is > max value!" + u16},
+        {1, -1, direct, false, " is < min value!" + u16},
         {2, 70000, direct | M::ACTF_CHECK_RANGE, true, ""},
         {2, -99997, direct | M::ACTF_CHECK_RANGE, true, ""},
     };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -312,6 +314,104 @@ TEST_F(TextEntry, CheckTakesWhatTheEntryTakesAndStoresNothing)
     }
     DS_Device bare;
     EXPECT_FALSE(bare.PARA_Check_Value_By_Text(0, 1, 20, "1"));
+}
+
+// A format-2 item of 16 bits, and a compact record's item, keep only the low 16 bits of a
+// value: a number their width cannot hold is refused by the entry, its check and the range
+// check of the pages that convert the text themselves, whatever the recorded limits
+// allow, with the width's range; also where the limits only warn. A 32-bit item and a
+// format-3 item (all 32 bits kept whatever its width bit) take it.
+TEST_F(TextEntry, EveryEntryRefusesWhatTheItemsWidthCannotHold)
+{
+    struct Record {
+        int format;
+        uint16_t aw1, aw2;
+        int64_t max, min;
+    };
+    // Format 2: AW1 bit 13 32 bits, bit 7 unsigned, bit 14 hexadecimal (and unsigned).
+    // Format 1: AW1 bit 1 clear unsigned, bit 5 clear read-only, bit 4 clear not while the
+    // servo is on; AW2 bit 13 clear hexadecimal.
+    constexpr Record F2_S16{2, 0x0000, 0, 100000, -100000};
+    constexpr Record F2_U16{2, 0x0080, 0, 65535, 0};
+    constexpr Record F2_U16_HEX{2, 0x4000, 0, 65535, 0};
+    constexpr Record F2_S32{2, 0x2000, 0, 100000, -100000};
+    constexpr Record F2_U32_HEX{2, 0x6000, 0, 4294967295LL, 0};
+    constexpr Record F1_S16_HEX{1, 0x0032, 0x0000, 32767, -32768};
+    constexpr Record F3_S16{3, 0x0000, 0, 100000, -100000};
+    constexpr Record F3_S16_HEX{3, 0x0080, 0, 100000, -100000};
+    const std::string s16 = " A 16-bit signed parameter holds -32768 ~ 32767.";
+    const std::string u16 = " A 16-bit unsigned parameter holds 0 ~ 65535.";
+    struct Case {
+        Record record;
+        const char* text;
+        std::optional<int64_t> stored;   // none: refused with `refusal` after the name
+        std::string refusal;
+        int index = 20;   // P1.0xx; the limits of P1.009 only warn
+    };
+    const Case cases[] = {
+        {F2_S16, "70000", {}, " is > max value!" + s16},
+        {F2_S16, "-40000", {}, " is < min value!" + s16},
+        {F2_S16, "32767", 32767, ""},
+        {F2_S16, "-32768", -32768, ""},
+        {F2_U16, "65536", {}, " is > max value!" + u16},
+        {F2_U16, "-1", {}, " is < min value!" + u16},
+        {F2_U16, "65535", 65535, ""},
+        {F2_U16_HEX, "0x10000", {}, " is > max value!" + u16},
+        {F2_U16_HEX, "0xFFFF", 65535, ""},
+        {F2_S32, "70000", 70000, ""},
+        {F2_S32, "-70000", -70000, ""},
+        {F2_U32_HEX, "0x10000", 65536, ""},
+        {F1_S16_HEX, "0x10000", {}, " is > max value!" + s16},
+        {F1_S16_HEX, "0xFFFF", -1, ""},
+        {F3_S16, "70000", 70000, ""},
+        {F3_S16_HEX, "0x10000", 65536, ""},
+        {F2_S16, "70000", {}, " is > max value!" + s16, 9},
+        {F2_S16, "-32768", -32768, "", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.record.format << " aw1 " << c.record.aw1 << " P1."
+                                        << c.index << ": " << c.text);
+        CParaM_Item* it = item(1, c.index);
+        it->nConfigVer = c.record.format;
+        std::fill(std::begin(it->sConfig), std::end(it->sConfig), uint16_t(0));
+        it->sConfig[c.record.format == 1 ? 3 : 6] = c.record.aw1;
+        it->sConfig[c.record.format == 1 ? 4 : 7] = c.record.aw2;
+        ASSERT_TRUE(it->Update_Cofig(c.record.max, c.record.min, 0));
+        ASSERT_EQ(it->Get_Max(), c.record.max);
+        ASSERT_EQ(it->Get_Min(), c.record.min);
+        it->Set_Value(7);
+        it->Set_Modified(false);
+        dev.link->model.set_param(1, 1, c.index, 0);
+        dev.link->reqs.clear();
+        {
+            std::lock_guard lk(ui.m);
+            ui.pane.clear();
+        }
+        const std::string name = dev.Get_Para_Name_Text(1, c.index);
+
+        // The pages that convert the text themselves and then ask the range check.
+        int64_t value = 0;
+        ASSERT_TRUE(dev.PARA_FMT_CVT_Text_To_Value(0, 1, c.index, value, c.text)) << dev.Get_Last_Error();
+        EXPECT_EQ(dev.PARA_Check_Value_In_Range_Sync_DS(0, 1, c.index, value), c.stored.has_value());
+
+        EXPECT_EQ(dev.PARA_Check_Value_By_Text(0, 1, c.index, c.text), c.stored.has_value()) << dev.Get_Last_Error();
+        if (!c.stored) EXPECT_EQ(dev.Get_Last_Error(), name + c.refusal);
+
+        EXPECT_EQ(dev.PARA_Set_Value_By_Text(0, 1, c.index, c.text, true, 1), c.stored.has_value())
+            << dev.Get_Last_Error();
+        if (c.stored) {
+            EXPECT_EQ(it->Get_Value(), *c.stored);
+            EXPECT_EQ(drive(1, c.index), int32_t(uint32_t(uint64_t(*c.stored))));
+        } else {
+            EXPECT_EQ(dev.Get_Last_Error(), name + c.refusal);
+            ASSERT_EQ(ui.pane_lines().size(), 1u);
+            EXPECT_NE(ui.pane_lines()[0].find(name + c.refusal), std::string::npos) << ui.pane_lines()[0];
+            EXPECT_EQ(it->Get_Value(), 7);
+            EXPECT_FALSE(it->Is_Modified());
+            EXPECT_TRUE(dev.link->of_kind('W').empty());
+            EXPECT_EQ(drive(1, c.index), 0);
+        }
+    }
 }
 
 TEST_F(TextEntry, ModifiedOptionAndStoringWithoutTheDrive)

@@ -132,6 +132,47 @@ TEST(ParaFormRules, UserValueByDisplayAndRange)
     }
 }
 
+// A converted parameter of format 2 with 16 bits keeps only their worth: a typed number
+// beyond them is refused with the width's range whatever the recorded range allows; a
+// 32-bit item, and a format-3 item of 16 bits (it keeps all 32), take it.
+TEST(ParaFormRules, UserValueBeyondTheItemsWidthIsRefused)
+{
+    constexpr uint16_t F2_W32 = 0x2000, F2_UNSIGNED = 0x0080, F2_HEX = 0x4000;
+    const std::string s16 = " A 16-bit signed parameter holds -32768 ~ 32767.";
+    const std::string u16 = " A 16-bit unsigned parameter holds 0 ~ 65535.";
+    struct Case {
+        int format;
+        uint16_t aw1;
+        int64_t max, min;
+        const char* text;
+        std::optional<int64_t> value;   // nullopt: refused with `refusal` after the name
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {2, 0, 100000, -100000, "70000", std::nullopt, " is > max value!" + s16},
+        {2, 0, 100000, -100000, "-40000", std::nullopt, " is < min value!" + s16},
+        {2, 0, 100000, -100000, "-32768", -32768, ""},
+        {2, F2_UNSIGNED, 65535, 0, "65536", std::nullopt, " is > max value!" + u16},
+        {2, F2_HEX, 65535, 0, "0x10000", std::nullopt, " is > max value!" + u16},
+        {2, F2_HEX, 65535, 0, "0xFFFF", 65535, ""},
+        {2, F2_W32, 100000, -100000, "70000", 70000, ""},
+        {3, 0, 100000, -100000, "70000", 70000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " aw1 " << c.aw1 << ": " << c.text);
+        CParaM_Item it;
+        const param_test::Record r = param_test::record23(uint32_t(c.max), uint32_t(c.min), 0, c.aw1);
+        ASSERT_TRUE(it.Set_Config(1, 52, c.format, r.data()));
+        ASSERT_EQ(it.Get_Max(), c.max);
+        ASSERT_EQ(it.Get_Min(), c.min);
+        int64_t v = -999;
+        std::string refusal;
+        EXPECT_EQ(Cvt_User_Value(it, c.text, v, refusal), c.value.has_value()) << refusal;
+        EXPECT_EQ(v, c.value.value_or(-999));
+        EXPECT_EQ(refusal, c.value ? "" : "P1.052" + c.refusal);
+    }
+}
+
 TEST(ParaFormRules, ResistorCheck)
 {
     const CParaM_Item p152 = item(750, 10, W32), p153 = item(3000, 0, W32);

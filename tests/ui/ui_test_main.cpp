@@ -3,6 +3,7 @@
 // that a test did not script fails it instead of waiting for a user.
 // (Like every test program, they must leave the program folder in the build untouched.)
 #include "app/God_Switches.h"
+#include "app/Operation_Application.h"
 #include "app/USB_Driver.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
                                              ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}");
         ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     }
-    QApplication app(argc, argv);
+    // The program's own application: its events are the failure texts' operations.
+    Operation_Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new Developer_Switches_Off);
     testsupport::Scripted_Prompt strict;

@@ -336,15 +336,20 @@ protected:
         u->nStationID = 0;
         u->Setup_Group_Size(6, 0);
         for (int g = 0; g < 6; ++g) u->Setup_Group_Capacity(g, 100);
-        uint16_t words[16] = {};
+        // Format 2 with the drive's widths: AW1 bit 13 marks 32 bits, bit 7 unsigned.
+        constexpr uint16_t W32 = 0x2000, U16 = 0x0080;
         struct Range {
             int g, i;
             int64_t max, min;
-        } ranges[] = {{1, 44, 536870911, 1}, {1, 45, 2147483647, 1}, {5, 85, 720, 0}, {5, 86, 100000, -100000},
-                      {5, 87, 65535, 0},     {5, 90, 100, 0},        {5, 91, 9, 0}};
+            uint16_t aw1;
+        } ranges[] = {{1, 44, 536870911, 1, W32}, {1, 45, 2147483647, 1, W32}, {5, 85, 720, 0, 0},
+                      {5, 86, 100000, -100000, W32}, {5, 87, 65535, 0, U16},   {5, 90, 100, 0, 0},
+                      {5, 91, 9, 0, 0}};
         for (const Range& r : ranges) {
             CParaM_Item* it = u->Get_Para_By_GPID(r.g, r.i);
             ASSERT_NE(it, nullptr);
+            uint16_t words[16] = {};
+            words[6] = r.aw1;
             it->Set_Config(r.g, r.i, 2, words);
             it->Update_Cofig(r.max, r.min, r.min);
         }

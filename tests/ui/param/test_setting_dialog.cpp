@@ -447,6 +447,9 @@ TEST_F(SettingDialog, WriteOptionOffersTheHiddenChoicesOnlyWhenAllowed)
 
 TEST_F(SettingDialog, MessagePageShowsTheLastErrorAndItsDetail)
 {
+    // The page shows the failure of the operation that opens it, as in the program a
+    // window's handler (one event, one operation) that stored it.
+    Guarded_Text::Operation opener;
     ErrMsg::Last_Msg_Text = std::string("the read failed");
     ErrMsg::Last_Err_Text = std::string("timeout at station 3");
     open(100, [&](TParaM_Form_F& d) {
