@@ -842,7 +842,6 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " " << ui.details.front();
     EXPECT_EQ(b->BallBar_Set1.nPoints, 201);
     EXPECT_EQ(b->Button2->text(), "on line draw");
-    const QImage evaluated = b->Plot_Image();
 
     // Every data notice from now on is one on-line step of the window.
     const int64_t count0 = CBallBar_Plot::nOnlineDrawCount;
@@ -865,8 +864,13 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     EXPECT_NEAR(s.dR2MaxRDiff, 40, 1.5);
     EXPECT_NEAR(s.dR2MinRDiff, -40, 1.5);
     EXPECT_GT(pixels_of(b->Plot_Image(), kLine1), 100);
-    // The live curve is two pixels wide, as the finished one.
-    EXPECT_GT(wide_spots(b->Plot_Image(), kLine1) - wide_spots(evaluated, kLine1), 200);
+    // The live curve is two pixels wide, as the finished one. Its two turns cover the whole
+    // circle, where the finished curve covers half a turn: two pixels wide, the picture holds
+    // about 740 blocks of 2 x 2 of the line's colour; one pixel wide, about the finished
+    // half's 340. The picture taken as the finished one is no measure: on a loaded machine
+    // the data notices handled among the evaluation click's own events have drawn on line
+    // into it already.
+    EXPECT_GT(wide_spots(b->Plot_Image(), kLine1), 550);
     // The newest batch ends in a green arrowhead, drawn over the picture only: without the
     // record the saved picture comes back without it.
     {
