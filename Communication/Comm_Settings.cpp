@@ -205,10 +205,14 @@ bool Comm_Settings::Is_Eeprom_Code(uint32_t v)
 
 void Comm_Settings::Load_Port_Map()
 {
-    if (!IniCfg::pAppIni) return;
-    // A port entered into APP.ini while the program runs is listed by the next search.
-    IniCfg::pAppIni->Reload_Merged();
-    for (const auto& [key, path] : IniCfg::pAppIni->ReadSectionValues("PortMap")) {
+    // A port entered into APP.ini while the program runs is listed by the next search. The
+    // file is read into a copy of this call's own: a link's thread searches the ports too,
+    // while the window thread may load the settings anew (a new main window, a language
+    // switch) and free the shared object under it.
+    const std::filesystem::path at = IniCfg::App_Ini_Path();
+    if (at.empty()) return;
+    const platform::IniFile file(at);
+    for (const auto& [key, path] : file.ReadSectionValues("PortMap")) {
         int n = 0;
         if (platform::parse_int_text(key, n) && n > 0 && !path.empty()) platform::register_port_path(n, path);
     }

@@ -170,6 +170,12 @@ int IniCfg::Get_LangSW()
     return pAppIni->ReadInteger("Global", "LangSW", 0);
 }
 
+std::filesystem::path IniCfg::App_Ini_Path()
+{
+    std::lock_guard lk(g_tables_m);
+    return pAppIni ? pAppIni->path() : std::filesystem::path();
+}
+
 void IniCfg::Set_LangSW(int index)
 {
     std::lock_guard lk(g_tables_m);

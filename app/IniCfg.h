@@ -34,6 +34,10 @@ public:
     static void Free_INI_File();
     static void Load_Language();
     static int Get_LangSW();
+    // The settings file's path, read under the tables' lock: a thread other than the
+    // window's reads the file through its own copy (the tables may be loaded anew
+    // meanwhile). Empty while no settings are loaded.
+    static std::filesystem::path App_Ini_Path();
     static void Set_LangSW(int index);
     static bool Open_UD_Para_Desc();
     static bool Close_UD_Para_Desc();

@@ -8,10 +8,13 @@
 #include "platform/SerialPort.h"
 #include "platform/IniFile.h"
 #include "app/IniCfg.h"
+#include "platform/AppPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -275,4 +278,35 @@ TEST(Comm_Ports, APortEnteredIntoTheSettingsMeanwhileIsRegistered)
     platform::unregister_port_path(941);
     EXPECT_NE(std::find(ports.begin(), ports.end(), std::pair<int, std::string>{941, "/dev/pts/941"}), ports.end());
     EXPECT_EQ(ini.ReadString("Global", "LangSW", ""), "1");
+}
+
+// A link's thread searches the ports while the window thread loads the settings anew (a new
+// main window, a language switch), which frees the shared settings object: the search reads
+// the file through a copy of its own and still registers the file's ports.
+TEST(Comm_Ports, APortSearchOnAnotherThreadMeetsTheSettingsLoadedAnew)
+{
+    testsupport::Temp_Dir dir;
+    testsupport::write_bytes(dir / "APP.ini", "[Global]\nLangSW=0\n[PortMap]\n942=/dev/pts/942\n");
+    platform::AppPaths::set_user_dir(dir.path());
+    platform::IniFile* const old = IniCfg::pAppIni;
+    IniCfg::pAppIni = nullptr;   // kept: the tables loaded here are freed at the end
+    ASSERT_TRUE(IniCfg::Init_INI_File());
+    std::atomic<bool> done{false};
+    std::thread search([&] {
+        for (int i = 0; i < 100; ++i) Comm_Settings::Load_Port_Map();
+        done = true;
+    });
+    int loads = 0;
+    while (!done.load()) {
+        IniCfg::Init_INI_File();
+        ++loads;
+    }
+    search.join();
+    IniCfg::Free_INI_File();
+    IniCfg::pAppIni = old;
+    platform::AppPaths::set_user_dir({});
+    const auto ports = platform::registered_port_paths();
+    platform::unregister_port_path(942);
+    EXPECT_GT(loads, 0);
+    EXPECT_NE(std::find(ports.begin(), ports.end(), std::pair<int, std::string>{942, "/dev/pts/942"}), ports.end());
 }
