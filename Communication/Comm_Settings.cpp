@@ -212,7 +212,11 @@ void Comm_Settings::Load_Port_Map()
     const std::filesystem::path at = IniCfg::App_Ini_Path();
     if (at.empty()) return;
     const platform::IniFile file(at);
-    for (const auto& [key, path] : file.ReadSectionValues("PortMap")) {
+    // The ports the program holds (its own entries not yet written too), then the file's.
+    auto entries = IniCfg::App_Ini_Section_Values("PortMap");
+    const auto in_file = file.ReadSectionValues("PortMap");
+    entries.insert(entries.end(), in_file.begin(), in_file.end());
+    for (const auto& [key, path] : entries) {
         int n = 0;
         if (platform::parse_int_text(key, n) && n > 0 && !path.empty()) platform::register_port_path(n, path);
     }

@@ -176,6 +176,13 @@ std::filesystem::path IniCfg::App_Ini_Path()
     return pAppIni ? pAppIni->path() : std::filesystem::path();
 }
 
+std::vector<std::pair<std::string, std::string>> IniCfg::App_Ini_Section_Values(const std::string& section)
+{
+    std::lock_guard lk(g_tables_m);
+    if (!pAppIni) return {};
+    return pAppIni->ReadSectionValues(section);
+}
+
 void IniCfg::Set_LangSW(int index)
 {
     std::lock_guard lk(g_tables_m);

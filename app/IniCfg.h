@@ -8,6 +8,8 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 class IniCfg {
 public:
@@ -38,6 +40,9 @@ public:
     // window's reads the file through its own copy (the tables may be loaded anew
     // meanwhile). Empty while no settings are loaded.
     static std::filesystem::path App_Ini_Path();
+    // A section's values as the program holds them (its own writes not yet in the file
+    // too), read under the same lock.
+    static std::vector<std::pair<std::string, std::string>> App_Ini_Section_Values(const std::string& section);
     static void Set_LangSW(int index);
     static bool Open_UD_Para_Desc();
     static bool Close_UD_Para_Desc();
