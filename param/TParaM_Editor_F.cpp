@@ -599,9 +599,10 @@ void TParaM_Editor_F::Update_Language(int force)
 
 bool TParaM_Editor_F::FreeResource()
 {
+    const bool busy = bUI_Busy;
     bUI_Busy = true;
     const bool ok = UI_Free_All_ParaGrid();
-    bUI_Busy = false;
+    bUI_Busy = busy;
     return ok;
 }
 
@@ -653,6 +654,11 @@ bool TParaM_Editor_F::Thrd_Resume(int32_t action)
 {
     if (!pParaThread) {
         ErrMsg::Last_Err_Text = ("The parameter thread is not ready!");
+        return false;
+    }
+    if (nStuckSerial) {
+        // The action before it still holds the set: a next one would only queue behind it.
+        ErrMsg::Last_Err_Text = (CParaM_DS_Guard::Busy_Text);
         return false;
     }
     pParaThread->hNotifyWnd = Handle();

@@ -29,6 +29,7 @@
 #include <QPointer>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <source_location>
@@ -85,6 +86,8 @@ public:
 
     // ---- thread action results ----
     void MsgHdlr_ParaRead(const platform::Message& m);
+    // How long the result handler waits for its action to let the set go (tests shorten it).
+    std::chrono::milliseconds nActionEndWait = std::chrono::seconds(30);
 
     // ---- compare ----
     void tbCmpaParaClick();
@@ -358,10 +361,22 @@ public:
     CPARA_CMP_SET CmpSet;
     ST_PARA_CVT_OPT CvtOpt;
     bool bUI_Busy = false;
-    // The device asked for a redraw while an action ran: done once its result is handled.
+    // The device asked for a redraw while an action ran: done once its result is handled,
+    // or once a stuck action has let the set go.
     bool bShowAfterAction = false;
 
 private:
+    // An action whose result came but which did not let the set go within the wait: the
+    // editor stays busy, its tool bar off and further actions refused, until the thread's
+    // end message of that action (End_Stuck_Action).
+    void Hold_Stuck_Action(int32_t action, uint64_t serial);
+    void End_Stuck_Action();
+    // A command that ends without an action: the editor is no longer busy, unless a stuck
+    // action still holds the set.
+    void Busy_Ends() { bUI_Busy = nStuckSerial != 0; }
+    int32_t nStuckAction = 0;
+    uint64_t nStuckSerial = 0;   // 0: no action is stuck
+
     void Build_Layout();
     void Bind_Events();
     QToolButton* Tool_Button(const char* name, int image, const QString& hint);

@@ -52,7 +52,7 @@ void TParaM_Editor_F::tbGenManualBkFClick()
         if (!Thrd_Resume(CParaM_Thread::ACT_MANUAL_BK_FILE)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
         UI_Show_Busy_Window(true, tbGenManualBkF->toolTip().toStdString());
     } catch (const std::exception& e) {
-        bUI_Busy = false;
+        Busy_Ends();
         UI_Show_Busy_Window(false, "");
         Report(e.what());
         Dlg_Msg_Detail_Info("Generate the manual backup para file failed!", e.what());

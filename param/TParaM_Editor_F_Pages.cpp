@@ -67,6 +67,8 @@ ST_GROUP_UI* TParaM_Editor_F::Get_Page_Group_ST_By_GID(int32_t gid)
 bool TParaM_Editor_F::UI_Free_All_ParaGrid()
 {
     pActiveMUnit = nullptr;
+    // Busy while the frames go; afterwards as busy as before (an action may be running).
+    const bool busy = bUI_Busy;
     bUI_Busy = true;
     try {
         // Each entry leaves the list as it is freed: a walk cut short by a failure never
@@ -80,10 +82,10 @@ bool TParaM_Editor_F::UI_Free_All_ParaGrid()
         }
     } catch (const std::exception& e) {
         Report(e.what());
-        bUI_Busy = false;
+        bUI_Busy = busy;
         return false;
     }
-    bUI_Busy = false;
+    bUI_Busy = busy;
     return true;
 }
 

@@ -51,7 +51,7 @@ void TParaM_Editor_F::Do_Read_Whole_Para()
         if (!Thrd_Resume(CParaM_Thread::ACT_READ_WHOLE)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
         UI_Show_Busy_Window(true, tbReadPara->toolTip().toStdString());
     } catch (const std::exception& e) {
-        bUI_Busy = false;
+        Busy_Ends();
         UI_Show_Busy_Window(false, "");
         UI_Update_Para_OP_Status();
         Report(e.what());
@@ -126,7 +126,7 @@ void TParaM_Editor_F::tbWriteParaClick()
         UI_Show_Busy_Window(true, tbWritePara->toolTip().toStdString());
     } catch (const std::exception& e) {
         UI_Show_Busy_Window(false, "");
-        bUI_Busy = false;
+        Busy_Ends();
         Report(e.what());
         MyShowMessage(e.what(), "");
     }

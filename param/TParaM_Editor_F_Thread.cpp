@@ -59,6 +59,15 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
         if (MSG_F) MSG_F->Set_Progress(int(m.lparam));
         return;
     }
+    if (kind == PARA_MSG_ACTION) {
+        // The thread's end of an action: the one that outlasted its result's wait has let
+        // the set go now.
+        CParaM_Thread::Action_Outputs stuck;
+        stuck.serial = nStuckSerial;
+        if (nStuckSerial && pParaThread && pParaThread->Wait_Action_Ended(stuck, std::chrono::milliseconds(0)))
+            End_Stuck_Action();
+        return;
+    }
     if (kind != PARA_MSG_SUCCESS && kind != PARA_MSG_FAILURE) return;
     const int32_t action = int32_t(m.lparam);
 
@@ -67,18 +76,19 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
     bool ended = true;
     if (pParaThread && pParaThread->Take_Outputs(out)) {
         // Moments after the result: a long wait means the thread is stuck.
-        ended = pParaThread->Wait_Action_Ended(out, std::chrono::seconds(30));
+        ended = pParaThread->Wait_Action_Ended(out, nActionEndWait);
     }
     UI_Show_Busy_Window(false, "");
-    bUI_Busy = false;
     if (!ended) {
-        // The action still holds the set: it is neither read nor changed here, and the
-        // redraw waits for a later showing.
-        bShowAfterAction = false;
+        // The action still holds the set: it is neither read nor changed here. The editor
+        // stays busy until the thread ends that action; a redraw asked for meanwhile is
+        // done then. Held before the box, whose loop may handle that end already.
+        Hold_Stuck_Action(action, out.serial);
         Report(kActionStuckText);
         MyShowMessage(kActionStuckText, "");
         return;
     }
+    bUI_Busy = false;
     bool shown = false;   // the pages were drawn again from the set
     try {
         if (kind == PARA_MSG_SUCCESS) {
@@ -188,6 +198,31 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
     }
     bUI_Busy = false;
     if (bShowAfterAction) {
+        bShowAfterAction = false;
+        UI_Show_ParaM_Worker();
+    }
+}
+
+void TParaM_Editor_F::Hold_Stuck_Action(int32_t action, uint64_t serial)
+{
+    bUI_Busy = true;
+    nStuckAction = action;
+    nStuckSerial = serial;
+    ToolBarPara->setEnabled(false);
+}
+
+void TParaM_Editor_F::End_Stuck_Action()
+{
+    const int32_t action = nStuckAction;
+    nStuckSerial = 0;
+    nStuckAction = 0;
+    bUI_Busy = false;
+    ToolBarPara->setEnabled(true);
+    // The action may have emptied or rebuilt the set under the pages.
+    if (Rebuilds_Set(action)) {
+        bShowAfterAction = false;
+        Show_Rebuilt_Set();
+    } else if (bShowAfterAction) {
         bShowAfterAction = false;
         UI_Show_ParaM_Worker();
     }

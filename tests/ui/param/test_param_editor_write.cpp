@@ -590,3 +590,62 @@ TEST_F(EditorWrite, AReadAllTheDriveStopsAnsweringSaysSoFirstInTheBoxsDetail)
     EXPECT_FALSE(detail.contains("Reading failed! :Reading failed!")) << detail.toStdString();
     EXPECT_TRUE(detail.contains("CERR#")) << detail.toStdString();
 }
+
+// A write whose action still holds the set when the result handler's wait for it runs out
+// (it goes on after its result and changes the set): the editor says so and stays busy,
+// its tool bar out of the user's reach, and a redraw the device asks for meanwhile waits.
+// Once the action has ended the tool bar is back and the redraw shows the set as the
+// action left it.
+TEST_F(EditorWrite, AnActionThatOutlastsTheWaitKeepsTheEditorBusyUntilItEndsAndThenRedraws)
+{
+    Edit(1, 20, 4242);
+    auto cell = [this] { return Frame(1)->strgPara->Cells(Frame(1)->nColValue, 31).toStdString(); };   // P1.030
+    const std::string before = cell();
+    ASSERT_NE(before, "4343");
+    e->nActionEndWait = std::chrono::milliseconds(0);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool let_go = false;
+    auto Let_Go = [&] {
+        if (!let_go) release.set_value();
+        let_go = true;
+    };
+    // However the test ends, the action ends with it.
+    std::shared_ptr<void> at_end(nullptr, [&](void*) { Let_Go(); });
+    e->pParaThread->After_Result_Test_Hook = [this, released](int32_t) {
+        released.wait();
+        Item(1, 30)->Set_Value(4343);
+    };
+    {
+        testsupport::Scripted_Prompt p;
+        Answer_Write_Page(p, 0);
+        Wait_For_Result(p, nullptr);
+        EXPECT_TRUE(as_user::click(e->tbWritePara));
+    }
+    EXPECT_EQ(rec.messages, std::vector<std::string>{
+                                "The parameter action did not end in time: the parameters are left as they are. "
+                                "Please try again."});
+    EXPECT_EQ(Drive_Value(1, 20), 4242);
+    for (QWidget* b : {static_cast<QWidget*>(e->tbReadPara), static_cast<QWidget*>(e->tbWritePara),
+                       static_cast<QWidget*>(e->tbOpen), static_cast<QWidget*>(e->tbConfig)})
+        EXPECT_FALSE(as_user::can_use(b)) << b->objectName().toStdString() << " while the action holds the set";
+    // The device asks its editor to show the set again (as the PR editor does after its
+    // read): not while the action holds it.
+    dev->Refresh_Para_System();
+    QApplication::processEvents();
+    EXPECT_EQ(cell(), before);
+    for (QWidget* b : {static_cast<QWidget*>(e->tbReadPara), static_cast<QWidget*>(e->tbWritePara)})
+        EXPECT_FALSE(as_user::can_use(b)) << b->objectName().toStdString() << " after the redraw was asked";
+
+    Let_Go();
+    EXPECT_TRUE(as_user::wait_until([&] { return bool(as_user::can_use(e->tbReadPara)); }, 60000))
+        << "the tool bar is back once the action has ended";
+    for (QWidget* b : {static_cast<QWidget*>(e->tbWritePara), static_cast<QWidget*>(e->tbOpen),
+                       static_cast<QWidget*>(e->tbConfig)})
+        EXPECT_TRUE(as_user::can_use(b)) << b->objectName().toStdString();
+    EXPECT_EQ(cell(), "4343") << "the redraw asked for meanwhile was done";
+    e->pParaThread->After_Result_Test_Hook = nullptr;
+    e->nActionEndWait = std::chrono::seconds(30);
+    rec.messages.clear();
+    Use_The_Window_Again();
+}
