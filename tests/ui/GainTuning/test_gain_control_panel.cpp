@@ -960,6 +960,48 @@ TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAnd
     });
 }
 
+// A leave the drive refuses again at the second Exit is told again, and the wizard and its
+// panel stay open: the drive is still in the tuning mode. The Exit after the drive takes
+// the leave closes both and puts every register back.
+TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedTwiceSaysSoAgainAndStaysOpen)
+{
+    open_wizard([&] {
+        {
+            Scripted_Prompt script;   // the safety notice
+            Expect_Notice(script);
+            as_user::click(wiz->bbSelfServo);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, 1);
+        ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
+        drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});   // the leave cannot put P1.001 back
+        for (int exit = 1; exit <= 2; ++exit) {
+            SCOPED_TRACE(exit);
+            QString main, detail;
+            {
+                Scripted_Prompt script;
+                script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+                as_user::click(wiz->btnExit);
+            }
+            EXPECT_EQ(main, "Fail to recover the original mode and parameters!");
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(wiz.isNull()) << "the panel refused: the wizard stays";
+            EXPECT_TRUE(wiz->isVisible());
+            TGainControl_F* panel = TGainControl_F::Of_Device(&dev);
+            ASSERT_NE(panel, nullptr) << "the panel stays";
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
+            EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainControl));
+        }
+        drive.clear_faults();
+        as_user::click(wiz->btnExit);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(wiz.isNull());
+        EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+        EXPECT_EQ(snapshot(), fixture_params);
+        EXPECT_EQ(motion().mode, 0x0102);
+    });
+}
+
 TEST_F(GainControlPanel, AKipDriveWithoutDriveModulesOpensNoPanel)
 {
     dev.DevInf.nDev1 = 18;   // a multi-axis drive with hardware configuration

@@ -169,6 +169,7 @@ protected:
     sim::Sim_Drive drive{sim::Mode::RTU, kStation};
     Device* dev = nullptr;
     std::unique_ptr<CParaM_Worker> ds;
+    std::unique_ptr<CParaM_Worker> other_ds;   // a set the device takes in a test (outlives the holder)
     std::unique_ptr<Set_Holder> holder;
 };
 
@@ -747,4 +748,32 @@ TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGr
     EXPECT_FALSE(Touched(1, 22, true));
     EXPECT_EQ(Drive(1, 22), 0);
     EXPECT_EQ(Item(1, 22)->Get_Value_Int(), 13);   // stored at its key release, never written
+}
+
+// While a failure box shows, the device may take another data set (its parameter editor
+// opened, whose read-all holds the editor's set, now the device's): the rest of the group
+// box is refused on that set's action, not written past it on the guard of the set it had.
+TEST_F(ParaWizardVel, ADeviceThatTakesAnotherSetWhileAFailureBoxShowsStopsTheRestOnThatSet)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
+    ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
+    ASSERT_TRUE(Type(p->edP1_021, "12"));
+    ASSERT_TRUE(Type(p->edP1_022, "13"));
+    other_ds = Make_Data_Set({0});
+    {
+        Scripted_Prompt prompt;
+        prompt.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+            dev->Set_ParaM_Worker(other_ds.get());
+            holder = std::make_unique<Set_Holder>(*other_ds);
+            EXPECT_TRUE(as_user::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK));
+        });
+        EXPECT_TRUE(as_user::click(p->btnWriteSelectedItem));
+    }
+    EXPECT_EQ(Last_Message(), TPara_Wizard_Base_F::Data_Set_Busy_Text());
+    EXPECT_FALSE(Touched(1, 22, true));
+    EXPECT_EQ(Drive(1, 22), 0);
+    holder.reset();
+    dev->Set_ParaM_Worker(ds.get());
 }

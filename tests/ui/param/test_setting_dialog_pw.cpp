@@ -8,6 +8,7 @@
 #include "Communication/BASE_COMM.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/Device.h"
+#include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "param/TParaM_Form_F.h"
@@ -16,6 +17,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Set_Holder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -57,6 +59,34 @@ public:
 
 private:
     Modal_Prompt& inner_;
+    Modal_Prompt* prev_ = nullptr;
+};
+
+// A modal seam that answers every message box with Yes, after `meanwhile` has run: what
+// happens while the box's own loop runs (an action of a worker thread taking the set).
+class Yes_After : public Modal_Prompt {
+public:
+    Yes_After(Modal_Prompt& inner, std::function<void()> meanwhile) : inner_(inner), meanwhile_(std::move(meanwhile))
+    {
+        prev_ = set_prompt(this);
+    }
+    ~Yes_After() override { set_prompt(prev_); }
+    int exec_dialog(QDialog& d) override { return inner_.exec_dialog(d); }
+    QMessageBox::StandardButton message_box(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+                                            QMessageBox::StandardButtons) override
+    {
+        boxes.push_back(text.toStdString());
+        if (meanwhile_) meanwhile_();
+        return QMessageBox::Yes;
+    }
+    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString existing_directory(QWidget*, const QString&, const QString&) override { return {}; }
+    std::vector<std::string> boxes;
+
+private:
+    Modal_Prompt& inner_;
+    std::function<void()> meanwhile_;
     Modal_Prompt* prev_ = nullptr;
 };
 
@@ -353,6 +383,51 @@ TEST_F(PasswordPage, ResetNeedsAnExplicitYesAndAUnit)
     }
     EXPECT_EQ(tens(), 1);
     EXPECT_EQ(rec.messages, std::vector<std::string>{"No parameter unit to reset!"});
+}
+
+// The reset's question runs a loop of its own, in which the worker thread's read-all may
+// take the data set and replace its unit: a Yes given then is refused with the busy text
+// and writes nothing. Once the read is over, the reset goes to the unit the read left.
+TEST_F(PasswordPage, AResetAnsweredWhileAnActionHoldsTheSetIsRefusedAndWritesNothing)
+{
+    connect_drive();
+    auto tens = [&] {
+        const auto w = cmd_writes();
+        return std::count(w.begin(), w.end(), 10);
+    };
+    std::unique_ptr<testsupport::Set_Holder> read_all;
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+            Yes_After yes(script, [&] {
+                read_all = std::make_unique<testsupport::Set_Holder>(*ds);
+                // The read replaces the unit the dialog was opened on.
+                delete ds->ModuleList.front();
+                auto* u = new CParaM_MUnit(ds.get());
+                u->nLayoutID = 4;
+                ds->ModuleList.front() = u;
+            });
+            click(static_cast<TParaM_Form_F&>(d).bbReset);
+            EXPECT_EQ(yes.boxes.size(), 1u);
+            click(static_cast<TParaM_Form_F&>(d).bbExit);
+        });
+        ParaM_Form_F->OpenParaDlg(110, &opt);
+    }
+    EXPECT_EQ(tens(), 0);
+    EXPECT_EQ(rec.messages, std::vector<std::string>{CParaM_DS_Guard::Busy_Text});
+    read_all.reset();
+    rec.messages.clear();
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+            Yes_After yes(script, {});
+            click(static_cast<TParaM_Form_F&>(d).bbReset);
+            click(static_cast<TParaM_Form_F&>(d).bbExit);
+        });
+        ParaM_Form_F->OpenParaDlg(110, &opt);
+    }
+    EXPECT_EQ(tens(), 1);
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"When the parameter reset is complete, please re-power on the Servo!"});
 }
 
 // The version-change page shares the page's drive: on line it offers both targets and
