@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +52,18 @@ bool wait_count(const CQueue_Short& q, int64_t n)
 class Set_Wall_Clock : public platform::Clock {
 public:
     explicit Set_Wall_Clock(platform::Clock& real) : real_(real) {}
-    uint32_t tick_count() override { return real_.tick_count(); }
+    uint32_t tick_count() override
+    {
+        // A clock that fails once, on the test's thread, while the link stamps replies:
+        // the request under way raises where it first reads the time.
+        if (BASE_COMM* l = fail_while_stamping.load(); l && std::this_thread::get_id() == failing_thread &&
+                                                        l->bEnableDebugPrint.load()) {
+            fail_while_stamping = nullptr;
+            failed = true;
+            throw std::runtime_error("The clock failed!");
+        }
+        return real_.tick_count();
+    }
     void sleep_ms(uint32_t ms) override { real_.sleep_ms(ms); }
     double wall_now() override { return wall.load(); }
     bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
@@ -60,6 +72,9 @@ public:
         return real_.wait_until_done(cv, lk, ms, done);
     }
     std::atomic<double> wall{0.0};
+    std::atomic<BASE_COMM*> fail_while_stamping{nullptr};
+    std::thread::id failing_thread;   // set before fail_while_stamping
+    std::atomic<bool> failed{false};
 
 private:
     platform::Clock& real_;
@@ -338,6 +353,26 @@ TEST_F(Stream_Run, RefusedStopStillClearsTheFlagAndNamesTheStation)
     EXPECT_EQ(std::to_string(w->dtPC_TimeBase), tb_before);   // no time base after a failed stop
     EXPECT_EQ(drive_p3_008() & 0xFFFF, 0xFFFF);                // the drive streams on
     // A stop that goes through ends it.
+    ASSERT_TRUE(w->Stop_Scope_HLLT()) << w->asLastErr;
+    EXPECT_EQ(drive_p3_008(), 0);
+}
+
+// A stop whose write raises instead of failing (here the clock the request reads as it
+// begins) still ends the reply stamping and says why; the next stop goes through.
+TEST_F(Stream_Run, AStopWhoseWriteRaisesStillEndsTheStamping)
+{
+    ASSERT_NO_FATAL_FAILURE(export_channels());
+    start_stream({}, -1);
+    ASSERT_NO_FATAL_FAILURE(hand_over_decoder());
+    ASSERT_TRUE(w->Run_Scope_HLLT()) << w->asLastErr;
+    ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 1));
+    clock->failing_thread = std::this_thread::get_id();
+    clock->fail_while_stamping = dev.Get_Comm();
+    EXPECT_FALSE(w->Stop_Scope_HLLT());
+    ASSERT_TRUE(clock->failed.load()) << "the write did not raise while stamping";
+    EXPECT_FALSE(dev.Get_Comm()->bEnableDebugPrint.load());
+    EXPECT_NE(w->asLastErr.find("The clock failed!"), std::string::npos) << w->asLastErr;
+    EXPECT_EQ(dev.Get_Comm()->Is_Scope_Run(), 0);
     ASSERT_TRUE(w->Stop_Scope_HLLT()) << w->asLastErr;
     EXPECT_EQ(drive_p3_008(), 0);
 }
