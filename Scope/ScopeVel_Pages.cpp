@@ -282,6 +282,9 @@ bool TScope_Page_HLLT_F::btnStopHLLTScpClick()
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(404, std::string("TScopeVel_F::Button7Click() err:") + e.what(), ErrMsg::Name_At::First);
+        // A stop the drive did not take has still let the link's recording go: a Run
+        // button left at "Stop" would start a capture on its next click.
+        if (pScope_Form) pScope_Form->Set_Run_Caption(pScope_Form->Is_Scope_Running());
         MyShowMessage(e.what(), "");
     }
     return false;

@@ -307,6 +307,63 @@ std::vector<std::pair<int, uint32_t>> hllt_run_writes(sim::Sim_Tcp_Drive& drive,
     return writes;
 }
 
+// The drive stops answering while it streams, its connection kept open: the stop a person
+// asks for, from the Run button or from the HLLT page's own button, fails naming the
+// station, with the link's reason in words ahead of the frame it sent, and the window
+// shows the capture stopped, since the link records no longer (a Run caption left at
+// "Stop" would start a capture on the next click instead of stopping one).
+TEST_F(ScopeWindowKip, AStopTheDriveDoesNotAnswerSaysSoInWordsAndShowsTheCaptureStopped)
+{
+    testsupport::Temp_Dir root;
+    testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "anonymous"});
+    ASSERT_TRUE(server.started());
+    app_ini.WriteInteger("Drive_FTP", "Port", server.port());
+    app_ini.WriteString("Drive_FTP", "User", "anonymous");
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
+    struct Case {
+        const char* name;
+        bool page_button;
+    };
+    for (const Case c : {Case{"the Run button", false}, Case{"the HLLT page's stop button", true}}) {
+        SCOPED_TRACE(c.name);
+        drive.clear_faults();
+        sim::Tcp_Scope stream{drive};
+        stream.kip_config_file = (root.path() / "MyScopeConfig.csv").string();
+        stream.period_us = 500;
+        stream.start();
+        ui.messages.clear();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
+        ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+        ASSERT_EQ(w->bbRun->text().toStdString(), "Stop");
+        const CQueue_Short& q = *w->Get_Scope_Worker()->Get_CH(0)->DataQue;
+        ASSERT_TRUE(as_user::wait_until([&] { return q.nCount.load() > 0; }));
+
+        // Silent from here on: no frame and no answer, the connection kept open.
+        stream.stop();
+        sim::Fault_Spec silent;
+        silent.kind = sim::Fault::No_Answer;
+        silent.count = 1000;
+        drive.inject(silent);
+        TScope_Page_HLLT_F* page = c.page_button ? hllt_open_page(w) : nullptr;
+        if (c.page_button) ASSERT_NE(page, nullptr);
+        const size_t seen = drive.requests().size();
+        ASSERT_TRUE(ui_test::click_in_view(c.page_button ? static_cast<QWidget*>(page->btnStopHLLTScp) : w->bbRun));
+
+        const auto writes = hllt_run_writes(drive, seen);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.front(), (std::pair<int, uint32_t>{200, 0u}));
+        const std::string why = dev.Get_Last_Error();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], "Stop_Scope_HLLT() failed! :Write P3.008 cmd failed! :" + why + ", nAxis=200");
+        const size_t words = why.find("The drive did not answer.");
+        EXPECT_NE(words, std::string::npos) << why;
+        EXPECT_LT(words, why.find("OG_TX=")) << why;
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+        EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
+    }
+}
+
 // The page's own run: the memo's lines are saved to the file of Edit4 and that file lands
 // byte for byte as "MyScopeConfig.csv" in the FTP server's root; the drive streams that
 // configuration into the queues; a second run while streaming is refused; the page's stop
