@@ -2,9 +2,10 @@
 // capture controller itself: the channels chosen as the channel frames choose them,
 // exported as configuration rows (which the simulated drive reads from the saved file with
 // its own reader), the worker's decoder handed to the link, Run_Scope_HLLT, a stream with
-// a lost frame, Stop_Scope_HLLT. Then the refusals of the drive and of the worker, the gap
-// filling settings, and the threads: settings changed, runs and stops cycled, the stop's
-// tick stamp read, and the cuts and the copy refused, all while the drive streams.
+// a lost frame, Stop_Scope_HLLT. Then the refusals of the drive and of the worker, a stop
+// the silent drive never answers, the gap filling settings, and the threads: settings
+// changed, runs and stops cycled, the stop's tick stamp read, and the cuts and the copy
+// refused, all while the drive streams.
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "app/ErrMsg.h"
@@ -334,27 +335,66 @@ TEST_F(Stream_Run, RefusedStartDuringARecordedStreamKeepsItRecording)
     EXPECT_EQ(dev.Get_Comm()->Is_Scope_Run(), 0);
 }
 
-TEST_F(Stream_Run, RefusedStopStillClearsTheFlagAndNamesTheStation)
+// A stop the drive refuses, and one it never answers (it has fallen silent: no frame, no
+// answer, the connection kept open): either fails naming the station, with the link's
+// reason in words ahead of the frame it sent, and leaves the link's flag clear, the stamp
+// off and no time base; a stop that goes through afterwards ends the stream.
+TEST_F(Stream_Run, AStopTheDriveRefusesOrNeverAnswersClearsTheFlagAndNamesTheStation)
 {
     ASSERT_NO_FATAL_FAILURE(export_channels());
-    start_stream({}, -1);
-    ASSERT_NO_FATAL_FAILURE(hand_over_decoder());
-    ASSERT_TRUE(w->Run_Scope_HLLT()) << w->asLastErr;
-    ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 1));
-    refuse_p3_008();
-    clock->wall = at(10, 0, 0, 0);
-    w->dtPC_End = 0.0;
-    const std::string tb_before = std::to_string(w->dtPC_TimeBase);
-    ASSERT_FALSE(w->Stop_Scope_HLLT());
-    EXPECT_EQ(dev.Get_Comm()->Is_Scope_Run(), 0);
-    EXPECT_FALSE(dev.Get_Comm()->bEnableDebugPrint.load());
-    EXPECT_EQ(w->dtPC_End, at(10, 0, 0, 0));
-    EXPECT_EQ(w->asLastErr, "Write P3.008 cmd failed! :" + dev.Get_Last_Error() + ", nAxis=200");
-    EXPECT_EQ(std::to_string(w->dtPC_TimeBase), tb_before);   // no time base after a failed stop
-    EXPECT_EQ(drive_p3_008() & 0xFFFF, 0xFFFF);                // the drive streams on
-    // A stop that goes through ends it.
-    ASSERT_TRUE(w->Stop_Scope_HLLT()) << w->asLastErr;
-    EXPECT_EQ(drive_p3_008(), 0);
+    struct Case {
+        const char* name;
+        bool silent;
+        const char* words;   // what the device's error text says of the drive
+    };
+    const Case cases[] = {
+        {"refused", false, "The drive refused the request."},
+        {"no answer", true, "The drive did not answer."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.clear_faults();
+        start_stream({}, -1);
+        ASSERT_NO_FATAL_FAILURE(hand_over_decoder());
+        ASSERT_TRUE(w->Run_Scope_HLLT()) << w->asLastErr;
+        ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 1));
+        if (c.silent) {
+            scope.stop();
+            sim::Fault_Spec none;
+            none.kind = sim::Fault::No_Answer;
+            none.count = 1000;
+            drive.inject(none);
+        } else {
+            refuse_p3_008();
+        }
+        clock->wall = at(10, 0, 0, 0);
+        w->dtPC_End = 0.0;
+        const std::string tb_before = std::to_string(w->dtPC_TimeBase);
+        const size_t from = drive.requests().size();
+        testsupport::Log_Capture log;
+        ASSERT_FALSE(w->Stop_Scope_HLLT());
+        EXPECT_EQ(dev.Get_Comm()->Is_Scope_Run(), 0);
+        EXPECT_FALSE(dev.Get_Comm()->bEnableDebugPrint.load());
+        EXPECT_EQ(w->dtPC_End, at(10, 0, 0, 0));
+        const std::string why = dev.Get_Last_Error();
+        EXPECT_EQ(w->asLastErr, "Write P3.008 cmd failed! :" + why + ", nAxis=200");
+        const size_t words = why.find(c.words);
+        EXPECT_NE(words, std::string::npos) << why;
+        EXPECT_LT(words, why.find("OG_TX=")) << why;
+        EXPECT_EQ(std::to_string(w->dtPC_TimeBase), tb_before);   // no time base after a failed stop
+        const auto sent = writes(from);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), (std::pair<int, uint32_t>{200, 0u}));
+        bool recorded = false;
+        for (const auto& e : log.entries())
+            if (e.rfind("DEGA1 failed:", 0) == 0) recorded = true;
+        EXPECT_TRUE(recorded);
+        if (!c.silent) EXPECT_EQ(drive_p3_008() & 0xFFFF, 0xFFFF);   // the drive streams on
+        // A stop that goes through ends it.
+        drive.clear_faults();
+        ASSERT_TRUE(w->Stop_Scope_HLLT()) << w->asLastErr;
+        EXPECT_EQ(drive_p3_008(), 0);
+    }
 }
 
 // A stop whose write raises instead of failing (here the clock the request reads as it
