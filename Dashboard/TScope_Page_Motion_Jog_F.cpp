@@ -211,11 +211,13 @@ bool TScope_Page_Motion_Jog_F::edJogSpdExit()
 
 void TScope_Page_Motion_Jog_F::ckJogINVClick() { JogDS.bJogINV = ckJogINV->isChecked(); }
 
-void TScope_Page_Motion_Jog_F::Start_Keep_Alive()
+bool TScope_Page_Motion_Jog_F::Start_Keep_Alive()
 {
-    pDevice->Stamp_Clear_Timeout_Heartbeat();
-    pDevice->Run_Clear_Timeout_Thread_Heartbeat(Handle());
+    // Without the keep-alive nothing would keep the drive fed while the button is held:
+    // the drive's time-out would stop the motor at random, so the jog does not start.
+    if (!JogDS.Claim_Keep_Alive(Handle())) return false;
     heartbeatTimer->start();
+    return true;
 }
 
 void TScope_Page_Motion_Jog_F::Pause_Keep_Alive()
@@ -226,7 +228,7 @@ void TScope_Page_Motion_Jog_F::Pause_Keep_Alive()
 
 bool TScope_Page_Motion_Jog_F::Enter_Jog_Mode()
 {
-    Start_Keep_Alive();
+    if (!Start_Keep_Alive()) return false;   // the reason is in the last-error text
     JogDS.nTMO_Fail_Count = 0;
     if (!JogDS.TMO_Read_Backup_Paras() || !JogDS.TMO_Write_Enable_Paras()) {
         ErrMsg::Last_Msg_Text = JogDS.Get_Err_Text();

@@ -54,7 +54,8 @@ public:
     bool Enter_Jog_Mode();
     bool Leave_Jog_Mode();
     bool Stop_Jog_Watch();
-    void Start_Keep_Alive();
+    // Claims the device's keep-alive with the heartbeat; false when it has ended.
+    bool Start_Keep_Alive();
     void Pause_Keep_Alive();
 
     bool Is_Jogging() const { return bJogHeld; }

@@ -49,6 +49,20 @@ void C_JOG_FUNCT_DS::Write(int axis, int group, int index, int32_t value) const
     if (!d.CMD_write_para(axis, group, index, value)) throw platform::app_error(d.Get_Last_Error());
 }
 
+bool C_JOG_FUNCT_DS::Claim_Keep_Alive(platform::MsgHandle wnd)
+{
+    try {
+        Device& d = Dev();
+        d.Stamp_Clear_Timeout_Heartbeat();
+        if (!d.Run_Clear_Timeout_Thread_Heartbeat(wnd))
+            throw platform::app_error("The device's keep-alive has ended: JOG is not started!");
+        return true;
+    } catch (const platform::app_error& e) {
+        Fail(e.what());
+        return false;
+    }
+}
+
 bool C_JOG_FUNCT_DS::Check_Is_Servo_On(bool& servo_on)
 {
     try {

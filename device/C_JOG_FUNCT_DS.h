@@ -6,11 +6,17 @@
 // object jogs the axes the user selected in bAxis_Sel at once; on every other drive it
 // jogs the axis nAXID.
 //
+// A jog runs only while the window that holds it keeps the device's keep-alive with its
+// heartbeat (Claim_Keep_Alive), so that a stopped user interface lets the drive's own
+// time-out stop the motor.
+//
 // Every drive access goes through the device's command layer. An operation that fails
 // logs the failure (code 400, with its own name), leaves its message in the program's
 // shared last-error text (read it with Get_Err_Text right after the call) and returns
 // false. The object is used on the user-interface thread only.
 #pragma once
+#include "platform/MessageTarget.h"
+
 #include <cstdint>
 #include <source_location>
 #include <string>
@@ -41,6 +47,11 @@ public:
     void Set_Device(Device* device) { pDevice = device; }
     void Set_AXID(int32_t axis) { nAXID = axis; }
 
+    // Claims the device's keep-alive for the jogging window wnd, with the heartbeat the
+    // window stamps while its jog button is held (stamped here first). False when the
+    // keep-alive has ended (the device is going): no jog may start then, and nothing is
+    // sent to the drive.
+    bool Claim_Keep_Alive(platform::MsgHandle wnd);
     bool Check_Is_Servo_On(bool& servo_on);
     // direction 1: the positive jog button; any other value: the negative one.
     bool Jog_Write_Cmd_Start(int32_t direction, bool reverse, int32_t speed);

@@ -141,11 +141,7 @@ bool TDIO_F::Jog_Enter_Mode()
     // The keep-alive reads only while this window stamps it, so the drive's own
     // time-out stops the motor when the user interface stops, also when another window
     // keeps it running without a heartbeat. Without a keep-alive there is no jog.
-    pDev->Stamp_Clear_Timeout_Heartbeat();
-    if (!pDev->Run_Clear_Timeout_Thread_Heartbeat(Handle())) {
-        ErrMsg::Last_Msg_Text = "The device's keep-alive has ended: JOG is not started!";
-        return false;
-    }
+    if (!JogDS.Claim_Keep_Alive(Handle())) return false;
     heartbeatTimer->start();
     JogDS.nTMO_Fail_Count = 0;
     if (!JogDS.TMO_Read_Backup_Paras() || !JogDS.TMO_Write_Enable_Paras()) {

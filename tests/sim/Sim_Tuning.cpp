@@ -45,19 +45,25 @@ void Sim_Tuning::advance(Drive_Model& m, uint8_t st)
     if (next) next->station_monitor[st][kProgressItem] = r.progress;
 }
 
-void Sim_Tuning::move(Drive_Model& m, uint8_t st)
+void Sim_Tuning::watch_keepalive(Drive_Model& m, uint8_t st)
 {
     Motion& mo = motions[st];
-    const uint32_t now = platform::tick_count();
     const bool moving = mo.jog_dir != 0 || mo.running;
     const int32_t tmo = m.param(st, 3, 4);
     if (moving && mo.heard && m.param(st, 3, 3) == 1 && tmo > 0 &&
-        now - mo.last_request > uint32_t(tmo) * keepalive_unit_ms) {
+        platform::tick_count() - mo.last_request > uint32_t(tmo) * keepalive_unit_ms) {
         mo.jog_dir = 0;
         mo.running = false;
         ++mo.keepalive_stops;
         m.set_param(st, 0, 1, kKeepAliveAlarm);
     }
+}
+
+void Sim_Tuning::move(Drive_Model& m, uint8_t st)
+{
+    watch_keepalive(m, st);
+    Motion& mo = motions[st];
+    const uint32_t now = platform::tick_count();
     if (mo.jog_dir != 0) mo.pos += int64_t(mo.jog_dir) * mo.jog_speed * int64_t(now - mo.last_update);
     if (mo.running) {
         const uint32_t leg = pass_ms + uint32_t(std::max(mo.dwell, 0));

@@ -94,6 +94,11 @@ public:
 
     bool answer(Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) override;
 
+    // The drive's communication time-out runs on its own clock, also while no request
+    // comes: a test that waits for the stop on a link gone quiet lets the drive look at
+    // the clock now (under the drive's lock). Counts as no request.
+    void watch_keepalive(Drive_Model& m, uint8_t st);
+
 private:
     void advance(Drive_Model& m, uint8_t st);
     void on_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v);

@@ -718,6 +718,33 @@ TEST_F(Dashboard, ARefusedPressStepHandsTheJogToTheStopRetryWhichRestoresTheDriv
     }
 }
 
+// A keep-alive that has ended (as the device's own stop of its threads ends it) can no
+// longer be claimed: without it nothing would keep the drive fed while the button is held,
+// so the press is refused in words, as the digital I/O window refuses it, before anything
+// reaches the drive.
+TEST_F(Dashboard, APressWhoseKeepAliveCannotBeClaimedIsRefusedBeforeAnythingReachesTheDrive)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    TScope_Page_Motion_Jog_F* j = open_jog();
+    ASSERT_NE(j, nullptr);
+    TClearTimeoutThread& k = *dev.Get_Clear_Timeout_Thread();
+    k.Set_State(2);
+    k.join();
+    jog_writes();
+    drive.clear_log();
+    ui.messages.clear();
+    ASSERT_TRUE(as_user::press(j->bbJogP));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.back(), "The device's keep-alive has ended: JOG is not started!");
+    EXPECT_TRUE(jog_writes().empty()) << "the drive was armed or told to jog";
+    for (const auto& r : drive.requests()) ADD_FAILURE() << "a request reached the drive: function " << int(r.function);
+    EXPECT_FALSE(j->heartbeatTimer->isActive());
+    EXPECT_FALSE(j->jogTimeoutTimer->Enabled());
+    ASSERT_TRUE(as_user::release(j->bbJogP));
+    EXPECT_EQ(param(4, 5), 0);
+}
+
 TEST_F(Dashboard, TheWatchdogHandsOverOnTheTimeOutAlarmOrASecondFailedReadAndTheStopWaitsForTheLink)
 {
     Attach(sim::Profile::Vel);

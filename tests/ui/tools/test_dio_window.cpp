@@ -464,6 +464,32 @@ TEST_F(DioWindow, JogWithTheServoOffAndALostLinkEndInTheCorrectiveStop)
     }
 }
 
+// A keep-alive that has ended (as the device's own stop of its threads ends it) can no
+// longer be claimed: the press is refused in words before anything reaches the drive.
+TEST_F(DioWindow, APressWhoseKeepAliveCannotBeClaimedIsRefusedBeforeAnythingReachesTheDrive)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    TClearTimeoutThread& k = *dev.Get_Clear_Timeout_Thread();
+    k.Set_State(2);
+    k.join();
+    {
+        std::lock_guard lk(drive.lock());
+        jog.writes.clear();
+    }
+    drive.clear_log();
+    rec.messages.clear();
+    ASSERT_TRUE(as_user::press(w->bbJogP));
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_NE(rec.messages.back().find("The device's keep-alive has ended: JOG is not started!"), std::string::npos)
+        << rec.messages.back();
+    EXPECT_FALSE(w->Is_Jogging());
+    EXPECT_FALSE(w->heartbeatTimer->isActive());
+    EXPECT_FALSE(w->jogTimeoutTimer->isActive());
+    for (const auto& r : drive.requests()) ADD_FAILURE() << "a request reached the drive: function " << int(r.function);
+    ASSERT_TRUE(as_user::release(w->bbJogP));
+}
+
 TEST_F(DioWindow, VezServoOnGoesToTheTickedAxesAndNamesTheOneThatFailed)
 {
     Attach(sim::Profile::Vez);
