@@ -40,6 +40,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -187,6 +188,7 @@ protected:
 struct Opening_Order {
     const char* name;
     bool dio_first;
+    friend void PrintTo(const Opening_Order& o, std::ostream* os) { *os << o.name; }
 };
 
 class DioJogBesideTheGainWindow : public DioJogKeepAlive, public ::testing::WithParamInterface<Opening_Order> {};
