@@ -392,6 +392,8 @@ void CHCTL_COMM::Com_Thread_Start()
     ErrMsg::Log_Trace("MMCOM HCTL thread loop start!  ComInf.nPort=" + num(ComInf.nPort));
 
     for (;;) {
+        // One operation per pass of the loop: a failure reads only what this pass stored.
+        Guarded_Text::Operation operation;
         const int cmd = nThreadCmd;
         if (cmd != COM_TH_CMD_START) {
             ErrMsg::Log_Trace("(244) HCTL THRD loop got nThreadCmd=" + num(cmd));

@@ -315,6 +315,8 @@ void CHCT_COMM::Com_Thread_Start()
     hand_cv_.notify_all();
 
     for (;;) {
+        // One operation per pass of the loop: a failure reads only what this pass stored.
+        Guarded_Text::Operation operation;
         const int cmd = nThreadCmd;
         if (cmd != COM_TH_CMD_START) {
             ErrMsg::Log_Trace("(244) HCTL THRD loop got nThreadCmd=" + std::to_string(cmd));

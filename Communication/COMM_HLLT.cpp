@@ -194,6 +194,8 @@ void COMM_HLLT::Com_Thread_Start()
         hand_cv_.notify_all();
         ErrMsg::Log_Trace("MMCOM HLLT thread loop start! ");
         for (;;) {
+            // One operation per pass of the loop: a failure reads only what this pass stored.
+            Guarded_Text::Operation operation;
             const int cmd = nThreadCmd;
             if (cmd != COM_TH_CMD_START) {
                 ErrMsg::Log_Trace("(244) HLLT THRD loop got nThreadCmd=" + num(cmd));

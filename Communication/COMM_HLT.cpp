@@ -28,6 +28,8 @@ void COMM_HLT::Com_Thread_Start()
     }
     hand_cv_.notify_all();
     while (nThreadCmd == COM_TH_CMD_START) {
+        // One operation per pass of the loop: a failure reads only what this pass stored.
+        Guarded_Text::Operation operation;
         const uint32_t now = platform::tick_count();
         if (nScopeRun == 1 && now - last_packet > 3000) {
             last_packet = now;

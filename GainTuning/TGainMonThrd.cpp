@@ -145,6 +145,9 @@ void TGainMonThrd::execute()
 
 void TGainMonThrd::ReadData()
 {
+    // One operation per cycle: a read that fails without a reason of its own reports none,
+    // not an earlier cycle's.
+    Guarded_Text::Operation operation;
     auto running = [this] { return nState.load(kRelaxed) == kRun; };
     try {
         if (C_GAINJOG* jog = pGainJog.load(); jog && running()) {

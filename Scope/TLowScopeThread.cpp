@@ -131,6 +131,9 @@ void TLowScopeThread::execute()
     for (;;) {
         const int32_t s = nState;
         if (s == Run && ScpInf) {
+            // One operation per poll: a read that fails without a reason of its own reports
+            // none, not an earlier poll's.
+            Guarded_Text::Operation operation;
             Poll();
             platform::sleep_ms(5);
         } else if (s == End) {

@@ -39,6 +39,7 @@ void CAPP_BG_Thread::execute()
         while (nState == 2 && !terminated()) suspend_self();
         uint32_t t0 = platform::tick_count();
         if (nState == 3) break;
+        Guarded_Text::Operation operation;   // one per cycle
         std::string info;
         if (Active_Device_Info && Active_Device_Info(info)) Add_Msg_Time(info);
         int32_t nWait = static_cast<int32_t>(nPeriod.load()) - static_cast<int32_t>(platform::tick_count() - t0);

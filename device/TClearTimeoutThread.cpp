@@ -166,6 +166,8 @@ void TClearTimeoutThread::execute()
 void TClearTimeoutThread::Start_Clear_Timeout()
 {
     do {
+        // One operation per pass: a failure reads only what this pass stored.
+        Guarded_Text::Operation operation;
         // The pass holds the link until it is done with it; the message and the pause
         // between passes come after.
         std::unique_lock hold(mLink);

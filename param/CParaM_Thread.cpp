@@ -181,6 +181,9 @@ void CParaM_Thread::execute()
             nAction = run_.action;
             pWorker = run_.worker;
         }
+        // Each request is one operation of the failure texts: an action that fails without
+        // a reason of its own reads none, not the text an earlier action left on this thread.
+        Guarded_Text::Operation operation;
         sErrMsg.clear();
         platform::post(run_.window, WM_PARA_THREAD_START, PARA_MSG_ACTION, platform::LPARAM(nAction));
         Run_Action();

@@ -61,6 +61,9 @@ void TMonThread::execute()
         const int s = nRunState.load();
         nLastState.store(s);
         if (s == kRun) {
+            // One operation per step: a read that fails without a reason of its own
+            // reports none, not an earlier step's failure.
+            Guarded_Text::Operation operation;
             Read_Next_Item();
             Wait_Ms(nItemInterval.load());
         } else if (s == kExit) {

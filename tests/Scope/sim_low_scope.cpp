@@ -1,11 +1,13 @@
 // The low-rate scope poller against the simulated drive over Modbus RTU on a
 // pseudo-terminal. The drive's samples are a known function of channel and set index
 // (sim::Low_Scope_Source::word), so the expected queues are computed here without reading
-// a frame. Every wait is on the poller's own lines and posts, or on its suspension.
+// a frame. Every wait is on the poller's own lines and posts, or on its suspension. On an
+// in-process link whose reads fail, the reason each failed poll reports.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/TLowScopeThread.h"
+#include "app/ErrMsg.h"
 #include "device/DEVICE_CMD.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
@@ -447,6 +449,57 @@ TEST(LowScopeThread, MissingWindowDeviceOrControllerEndsTheThreadAtOnce)
         const auto ev = log.events();
         ASSERT_EQ(ev.size(), before + 1);
         EXPECT_EQ(ev.back().text, "dev==NULL ||ScpInf==NULL||hWin==NULL");
+    }
+}
+
+// A link whose every low-rate read fails: the first with its reason, every later one
+// without a reason of its own.
+class Failing_Low_Scope_Link : public BASE_COMM {
+public:
+    static constexpr const char* kFirstReason = "the first poll's own reason";
+    Failing_Low_Scope_Link() { bOpen = true; }
+    bool Read_Low_Scope(uint8_t, uint8_t, uint8_t, uint8_t*) override
+    {
+        if (reads_++ == 0) ErrMsg::Last_Msg_Text = kFirstReason;
+        return false;
+    }
+
+private:
+    int reads_ = 0;   // the poller's thread alone reads
+};
+
+class Device_On_Link : public DEVICE_CMD {
+public:
+    explicit Device_On_Link(BASE_COMM* link) { pCOMM = link; }
+    ~Device_On_Link() override { pCOMM = nullptr; }   // the test owns the link
+};
+
+// Each poll is one operation of the failure texts: a failed read reports its own reason
+// or none, never the reason an earlier poll left on the poller's thread.
+TEST(LowScopeThread, AFailedPollReportsOnlyItsOwnReason)
+{
+    Poller_Log log;
+    Failing_Low_Scope_Link link;
+    Device_On_Link dev(&link);
+    CSCOPE_WORKER worker;
+    TLowScopeThread poller(true);
+    poller.hWin = log.handle();
+    poller.dev = &dev;
+    poller.ScpInf = &worker;
+    poller.Set_State(TLowScopeThread::Run);
+    poller.resume();
+    ASSERT_TRUE(log.wait_for([](const std::vector<Event>& ev) { return poll_lines(ev) >= 3; }));
+    poller.Set_State(TLowScopeThread::End);
+    poller.join();
+    const std::vector<std::string> lines = poll_texts(log.events());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(std::string("failed duration=")), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(std::string(":CERR#0 ") + Failing_Low_Scope_Link::kFirstReason + " cost time="),
+              std::string::npos)
+        << lines[0];
+    for (size_t k = 1; k < lines.size(); ++k) {
+        EXPECT_NE(lines[k].find("failed duration="), std::string::npos) << lines[k];
+        EXPECT_NE(lines[k].find("; :CERR#0  cost time="), std::string::npos) << "no reason given: " << lines[k];
     }
 }
 

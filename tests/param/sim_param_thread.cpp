@@ -197,6 +197,35 @@ TEST_F(ParamThread, QueuedFailuresEachKeepTheirOwnText)
     expect_backup(second);
 }
 
+// Each request is an operation of its own: a write that fails without a reason of its own
+// (every parameter's write failed, each with its reason in the failed list, on a device
+// without a link) reports no reason, not the text the read before it, on the same thread,
+// stored when it failed.
+TEST_F(ParamThread, AFailureWithoutAReasonOfItsOwnDoesNotTakeAnEarlierActionsText)
+{
+    DEVICE_MODULE unlinked;
+    unlinked.DevInf = dev.DevInf;
+    th->pDevice = &unlinked;
+    run(CParaM_Thread::ACT_READ_WHOLE, &ds);
+    const CParaM_Thread::Action_Outputs read = last_outputs();
+    ASSERT_EQ(read.result, int32_t(PARA_MSG_FAILURE));
+    ASSERT_TRUE(starts_with(read.sErrMsg, "Reading failed! :")) << read.sErrMsg;
+    ASSERT_GT(read.sErrMsg.size(), std::string("Reading failed! :").size());
+
+    CParaM_Worker set;
+    add_unit(set, {0, {3}, {}, 1});   // no drive module: no path writes to enable first
+    th->Set_Write_Opt({0});
+    EXPECT_EQ(shape(run(CParaM_Thread::ACT_WRITE_NORMAL, &set)),
+              action_shape(CParaM_Thread::ACT_WRITE_NORMAL, PARA_MSG_FAILURE, true));
+    const CParaM_Thread::Action_Outputs write = last_outputs();
+    EXPECT_EQ(write.result, int32_t(PARA_MSG_FAILURE));
+    // Each parameter's own reason is in the list.
+    EXPECT_TRUE(std::any_of(write.FailedList.begin(), write.FailedList.end(), [](const std::string& line) {
+        return line.find("COM object is not set!") != std::string::npos;
+    })) << write.sErrMsg;
+    EXPECT_EQ(write.sErrMsg, "") << "no reason given, not the read's";
+}
+
 // The write and copy actions hand their failed-write list over, the multi-axis compare and
 // the read by option their report lines; an owner that takes none keeps only the newest
 // records.
