@@ -795,9 +795,14 @@ bool TPrMode_F::CheckInput_PRmode()
         if (!unit || !pr_mode::Get_Path_Words(*unit, nPathNo, held)) return true;   // nothing to fold into
         ctx.groupCount = unit->Get_Total_Group_Num();
         ctx.groupCapacity = [unit](int g) { return unit->Get_Group_Capacity_by_Index(g); };
-        ctx.convertValue = [&dev, this](int g, int i, const std::string& text) -> int32_t {
+        ctx.convertValue = [&dev, unit, this](int g, int i, const std::string& text) -> int32_t {
             int64_t v = 0;
             if (!dev.PARA_FMT_CVT_Text_To_Value(nAxisSta, g, i, v, text)) throw platform::app_error(dev.Get_Last_Error());
+            // The path writes the number into the parameter when it runs: one the item's
+            // width cannot hold is refused here, as every typed entry of a parameter is.
+            if (const CParaM_Item* item = unit->Get_Para_By_GPID(g, i))
+                if (const std::string refusal = item->Width_Refusal(v, dev.Get_Para_Name_Text(g, i)); !refusal.empty())
+                    throw platform::app_error(refusal);
             return int32_t(v);
         };
         const pr_mode::PrFolded folded = pr_mode::Fold_Path_Fields(p, held.def, held.data, ctx);

@@ -37,6 +37,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -694,6 +695,73 @@ TEST_F(PrEditorFiles, TheWriteParameterChoosersDescribeTheChosenParameterAndFoll
     const QString array_text = w->stParDesc_Dest->text();
     choose(w->cbPR_GP, 1);
     EXPECT_EQ(w->stParDesc_Dest->text(), array_text);
+}
+
+// The value a path writes into a parameter is refused, as every typed entry of a parameter
+// is, when the parameter's width cannot hold it: a format-2 item of 16 bits keeps only its
+// low 16 bits. The refusal names the width's range and nothing is folded or written. A
+// number the width holds is written, and a format-3 item keeps all 32 bits.
+TEST_F(PrEditorFiles, AValueWrittenToAParameterMustFitTheParametersWidth)
+{
+    put_path(6, 0x00012C08, 5);   // write P1.044 with a value
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    const std::string name = dev->Get_Para_Name_Text(1, 44);
+    const std::string s16 = " A 16-bit signed parameter holds -32768 ~ 32767.";
+    const std::string u16 = " A 16-bit unsigned parameter holds 0 ~ 65535.";
+    struct Case {
+        int format;
+        uint16_t aw1;   // format 2: bit 7 unsigned, bit 13 32 bits
+        const char* text;
+        std::optional<int32_t> written;   // none: refused with `refusal` after the name
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {2, 0x0000, "70000", {}, " is > max value!" + s16},
+        {2, 0x0000, "-40000", {}, " is < min value!" + s16},
+        {2, 0x0000, "-32768", -32768, ""},
+        {2, 0x0080, "65536", {}, " is > max value!" + u16},
+        {2, 0x0080, "-1", {}, " is < min value!" + u16},
+        {2, 0x0080, "65535", 65535, ""},
+        {2, 0x2000, "70000", 70000, ""},
+        {3, 0x0000, "70000", 70000, ""},
+        {3, 0x0000, "-70000", -70000, ""},
+    };
+    int32_t at_drive_before = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " aw1 " << c.aw1 << ": " << c.text);
+        {
+            // The item as a drive of that record would have given it: limits wider than
+            // 16 bits, so that only the width refuses.
+            CParaM_Worker* ds = dev->Get_ParaM_Worker();
+            CParaM_DS_Guard guard(ds);
+            ASSERT_TRUE(guard);
+            CParaM_Item* it = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(1, 44);
+            ASSERT_NE(it, nullptr);
+            it->nConfigVer = c.format;
+            std::fill(std::begin(it->sConfig), std::end(it->sConfig), uint16_t(0));
+            it->sConfig[6] = c.aw1;
+            ASSERT_TRUE(it->Update_Cofig(100000, c.aw1 & 0x0080 ? 0 : -100000, 0));
+        }
+        Show_Path(w, 6);
+        ASSERT_EQ(w->nPathNo, 6);
+        type_in(w->edPr_Data, QString::fromUtf8(c.text));
+        rec.messages.clear();
+        press(w->bbDownload);
+        if (c.written) {
+            EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+            EXPECT_EQ(at_drive(6, 13), *c.written);
+            EXPECT_EQ(uint32_t(at_drive(6, 12)), 0x00012C08u);
+            EXPECT_EQ(ds_value(6, 13), *c.written);
+            at_drive_before = *c.written;
+        } else {
+            ASSERT_EQ(rec.messages.size(), 1u);
+            EXPECT_EQ(rec.messages[0], name + c.refusal);
+            EXPECT_EQ(at_drive(6, 13), at_drive_before) << "nothing written";
+            EXPECT_EQ(ds_value(6, 13), at_drive_before) << "nothing folded";
+        }
+        EXPECT_EQ(w->nPathNo, 6);
+    }
 }
 
 TEST_F(PrEditorFiles, TheParameterHelpButtonGoesWithAValueWrittenToAParameterAndDoesNothing)
