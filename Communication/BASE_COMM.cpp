@@ -406,10 +406,10 @@ void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::conditi
     t.Give_Up();
 }
 
-void BASE_COMM::Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv,
-                                         const int& seen, Answer_Tally& t, int try_ms)
+bool BASE_COMM::Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv,
+                                         const int& seen, const int& taken, Answer_Tally& t, int try_ms)
 {
-    if (t.lost == 0) return;
+    if (t.lost == 0) return true;
     // As long as replies keep coming, but no longer than the owed answers' lives: a line
     // that never falls quiet gives the request the reply it has by then.
     const auto one_try = std::chrono::milliseconds(std::max(try_ms, 1));
@@ -421,7 +421,18 @@ void BASE_COMM::Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::
         if (!cv.wait_until(lk, until, [&] { return seen != before || !bOpen; })) break;
         if (!bOpen || std::chrono::steady_clock::now() >= last_chance) break;
     }
+    if (seen != taken) {
+        // A broken reply came behind the one taken: if the one taken was a lost answer,
+        // the broken one was this try's own, and its answer is still to come whole (or
+        // never). Counted so, the next request waits for it before it sends.
+        --t.lost;
+        if (!t.Owed()) --t.answered;
+        ErrMsg::Log_Trace("A reply behind answers taken for lost did not come whole: request " +
+                          std::to_string(nRequest_Number) + " has no answer of its own");
+        return false;
+    }
     t.Reset();
+    return true;
 }
 
 bool BASE_COMM::Wait_Replies_Quiet(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,

@@ -380,12 +380,16 @@ protected:
     // After a request's reply came while answers taken for lost may still come (t.lost):
     // the reply may be one of those, ahead of the request's own. Waits while replies keep
     // coming (`seen` counts them; each replaces the one taken while the request still
-    // wants one) until the line stays quiet for try_ms, or three of the owed answers' lives
-    // and a try have passed (a line that never falls quiet); what did not come is lost
-    // indeed.
+    // wants one, and `taken` is `seen` when the last wanted one came) until the line stays
+    // quiet for try_ms, or three of the owed answers' lives and a try have passed (a line
+    // that never falls quiet); what did not come is lost indeed.
+    // False when the last to come was not a whole reply (bytes that fail their check, a
+    // reply cut short): those may have been the request's own answer, and the reply taken
+    // one owed to an earlier request, so the try has not had its answer. The tally then
+    // counts the reply taken as one of the lost and the try's own as still owed.
     // lk holds the tally's mutex; cv is notified on its changes.
-    void Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
-                                  Answer_Tally& t, int try_ms);
+    bool Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
+                                  const int& taken, Answer_Tally& t, int try_ms);
     // Under the link lock.
     bool bAnswer_Owed = false;
     uint32_t nRequest_Number = 0;       // counts the dispatched requests

@@ -1028,6 +1028,7 @@ bool CHCTL_COMM::Read_Modbus()
         ST_MYTIMER tm;
         MyTimer_Start(tm, platform::reply_wait_ms(uint32_t(nRead_Timeout)));
         bool timeout = false;
+        bool stale = false;   // the reply taken may be an earlier request's
         {
             std::unique_lock lk(hand_m_);
             while (RX_MB_Size == 0) {
@@ -1043,11 +1044,17 @@ bool CHCTL_COMM::Read_Modbus()
                 hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
             }
             // The reply may be an answer taken for lost, ahead of this request's own.
-            if (!timeout) Wait_Behind_Lost_Answers(lk, hand_cv_, nReplies_Seen_, tally_, nRead_Timeout);
+            if (!timeout)
+                stale = !Wait_Behind_Lost_Answers(lk, hand_cv_, nReplies_Seen_, nReply_Taken_, tally_, nRead_Timeout);
             bReplyWanted_ = false;   // from here the frame is the caller's
         }
         if (Is_Com_Failed() && RX_MB_Size == 0) {
             nErr_COM = 4305344;
+            return false;
+        }
+        if (stale) {
+            Owe_Answer();
+            nErr_COM = 4305345;
             return false;
         }
         if (timeout) {

@@ -608,6 +608,7 @@ bool CHCT_COMM::Read_Modbus()
     ST_MYTIMER tm;
     MyTimer_Start(tm, platform::reply_wait_ms(uint32_t(nRead_Timeout)));
     bool timeout = false;
+    bool stale = false;   // the reply taken may be an earlier request's
     {
         std::unique_lock lk(hand_m_);
         while (RX_MB_Size == 0 && !bReadOperationFail) {
@@ -624,12 +625,19 @@ bool CHCT_COMM::Read_Modbus()
             hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
         }
         // The reply may be an answer taken for lost, ahead of this request's own.
-        if (!timeout && RX_MB_Size > 0) Wait_Behind_Lost_Answers(lk, hand_cv_, nReplies_Seen_, tally_, nRead_Timeout);
+        if (!timeout && RX_MB_Size > 0)
+            stale = !Wait_Behind_Lost_Answers(lk, hand_cv_, nReplies_Seen_, nReply_Taken_, tally_, nRead_Timeout);
         bReplyWanted_ = false;   // from here the frame is the caller's
     }
     if (bWriteOperationFaile) {
         nErr_COM = 2121071;
         ErrMsg::Last_Msg_Text = "2121071 : API WriteFile() Failed! \n";
+        return false;
+    }
+    if (stale) {
+        Owe_Answer();
+        nErr_COM = 2121072;
+        ErrMsg::Last_Msg_Text = "2121072 : " + IniCfg::Get_Msg("COMM", 43, "The size of access data is not complete!");
         return false;
     }
     if (timeout) {

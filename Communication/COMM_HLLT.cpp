@@ -490,13 +490,22 @@ bool COMM_HLLT::Read_Modbus()
         // A drive may answer and close the connection at once (a reboot): the receive
         // loop can take the reply and see the close before this thread gets here. The
         // reply that came in is still the answer.
-        if (Read_Cmd_Event.wait(0) == platform::WAIT_OBJECT_0) return true;
-        if (nThreadCmd != COM_TH_CMD_START) throw Fail_Num{5304301};
-        if (Is_Com_Failed()) throw Fail_Num{5304302};
-        nRead_Cmd_Timeout = 1000;
-        if (Read_Cmd_Event.wait(platform::reply_wait_ms(uint32_t(nRead_Cmd_Timeout))) != platform::WAIT_OBJECT_0) {
+        if (Read_Cmd_Event.wait(0) != platform::WAIT_OBJECT_0) {
+            if (nThreadCmd != COM_TH_CMD_START) throw Fail_Num{5304301};
+            if (Is_Com_Failed()) throw Fail_Num{5304302};
+            nRead_Cmd_Timeout = 1000;
+            if (Read_Cmd_Event.wait(platform::reply_wait_ms(uint32_t(nRead_Cmd_Timeout))) != platform::WAIT_OBJECT_0) {
+                Owe_Answer();
+                ++MB_Recv_Empty_Cnt;
+                throw Fail_Num{5304303};
+            }
+        }
+        // The reply may be an answer taken for lost, ahead of this request's own: nothing in
+        // the framing tells them apart, and both may come in one read of the socket or
+        // apart. While such answers may still come, a later reply replaces the one taken.
+        std::unique_lock lk(hand_m_);
+        if (!Wait_Behind_Lost_Answers(lk, hand_cv_, nReplies_Seen_, nReply_Taken_, tally_, nRead_Cmd_Timeout)) {
             Owe_Answer();
-            ++MB_Recv_Empty_Cnt;
             throw Fail_Num{5304303};
         }
         return true;

@@ -149,8 +149,10 @@ bool COMM_MBTCP::Send_Request(int n)
         std::memcpy(TX_OG_Frame, frame, size_t(n + 6));
         // Replies are matched to requests by order alone, so a reply that arrived after
         // its request gave up would be taken for this one: drop it first.
-        if (const int32_t stale = aTCP.Discard_Pending(); stale > 0)
+        if (const int32_t stale = aTCP.Discard_Pending(); stale > 0) {
             ErrMsg::Log_Trace("COMM_MBTCP::Send_Request() dropped " + num(stale) + " late bytes");
+            bLost_May_Come = true;   // more of them may be on their way
+        }
         const int32_t r = aTCP.Send3(frame, n + 6);
         // Nothing moved within the wait leaves the connection clean (the attempt then
         // fails on the reply); a frame sent only in part would put the next request
@@ -205,6 +207,18 @@ bool COMM_MBTCP::Receive_Response(int& length)
         RX_MB_Size = len;
         Reply_Tail.behind = r - 6 - len;
         std::memcpy(RX_MB_Frame, Recv_Buff + 6, size_t(len));
+        if (bLost_May_Come) {
+            // The first frame is the reply, as always; but while answers taken for lost
+            // may still come, one that has anything behind it may be such an answer,
+            // ahead of this try's own. What comes behind is dropped with it.
+            if (!Reply_Tail.Quiet(aTCP, Try_Timeout_Ms(), QUIET_WAIT_PASSES)) {
+                RX_MB_Size = 0;
+                throw platform::app_error("Replies came behind the reply: it may be an earlier request's!");
+            }
+            bLost_May_Come = false;
+        } else if (Reply_Tail.behind > 0) {
+            bLost_May_Come = true;   // an answer nobody waited for: more may follow
+        }
         return true;
     } catch (const std::exception& e) {
         log400(where, e.what());

@@ -71,9 +71,22 @@ protected:
     // Quiet: nothing came behind the reply, in the socket read that took it or after.
     bool Wait_Line_Quiet(int quiet_ms) override { return Reply_Tail.Quiet(aTCP, quiet_ms, QUIET_WAIT_PASSES); }
     // Each reply is read on the requesting thread, so no loop counts the answers: the
-    // drain waits for a quiet line.
-    void Drain_Owed_Answers() override { BASE_COMM::Drain_Owed_Answers(); }
+    // drain waits for a quiet line. What is still owed after it is taken for lost, and
+    // may yet come.
+    void Drain_Owed_Answers() override
+    {
+        if (bAnswer_Owed) bLost_May_Come = true;
+        BASE_COMM::Drain_Owed_Answers();
+    }
     Tcp_Reply_Tail Reply_Tail;
+    // Answers taken for lost may still come (the drain gave some up, bytes were waiting
+    // before a send, or a reply came with another behind it): a drive slow for longer
+    // than an answer's life answers every try it took meanwhile, one after the other, in
+    // the shape of the reads that go on, and the identifiers that would tell them apart
+    // are not compared. While set, a reply is taken only when nothing comes behind it for
+    // a try; else it may be one of those, ahead of the try's own, and the try fails (the
+    // next one gets its answer). Under the link lock.
+    bool bLost_May_Come = false;
 
 private:
     // Files the first n bytes of the receive buffer as the received wire frame, with n as

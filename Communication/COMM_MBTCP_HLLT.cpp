@@ -99,8 +99,10 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
         if (!bOpen) throw platform::app_error("The link is closed!");
         if (!Add_CRC16(n)) throw platform::app_error("Request too long!");
         // Replies are matched to requests by order alone: drop a late one first.
-        if (const int32_t stale = aTCP.Discard_Pending(); stale > 0)
+        if (const int32_t stale = aTCP.Discard_Pending(); stale > 0) {
             ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() dropped " + std::to_string(stale) + " late bytes");
+            bLost_May_Come = true;   // more of them may be on their way
+        }
         const int32_t r = aTCP.Send3(TX_MB_Frame, n + 2);
         if (r == 0 || r == n + 2) return true;
         // A lost connection (the drive reset or closed it), or a frame that went out only
@@ -141,6 +143,16 @@ bool COMM_MBTCP_HLLT::Receive_Response(int& length)
         length = L - 3;
         std::memcpy(RX_MB_Frame, Recv_Buff + 4, size_t(L - 3));
         Reply_Tail.behind = r - (L + 3);
+        if (bLost_May_Come) {
+            // The first frame is the reply, as always; but while answers taken for lost
+            // may still come, one that has anything behind it may be such an answer,
+            // ahead of this try's own. What comes behind is dropped with it.
+            if (!Reply_Tail.Quiet(aTCP, Try_Timeout_Ms(), QUIET_WAIT_PASSES))
+                throw platform::app_error("Replies came behind the reply: it may be an earlier request's!");
+            bLost_May_Come = false;
+        } else if (Reply_Tail.behind > 0) {
+            bLost_May_Come = true;   // an answer nobody waited for: more may follow
+        }
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("COMM_MBTCP_HLLT::Receive_Response() Exception: ") + e.what());

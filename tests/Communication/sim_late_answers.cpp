@@ -3,16 +3,20 @@
 // owed to a try of a request that timed out can arrive while the next request of the
 // same shape waits for its own. The link must not take it for that request.
 #include "tests/Communication/link_rig.h"
+#include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <ios>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,6 +179,36 @@ TEST_P(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
     }
 }
 
+// The first read's answer held until the second read went out, and the second read's own
+// answer cut short right behind it: the one whole reply the second read sees is the
+// first one's. A broken reply behind it may be the request's own, so the request has
+// not had its answer whole and fails; the reads after it get their own values.
+TEST_P(LateAnswerStream, AStaleAnswerWithTheRequestsOwnCutShortBehindItIsNotTaken)
+{
+    const testsupport::Shipped_Reply_Waits shipped;
+    commtest::Link_Rig rig(GetParam().type, GetParam().ptrl);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    {
+        std::lock_guard lk(rig.serial->lock());
+        rig.serial->model().set_reg(1, 0x0100, 0x1111);
+        rig.serial->model().set_reg(1, 0x0200, 0x2222);
+        rig.serial->model().set_reg(1, 0x0300, 0x3333);
+    }
+    rig.link->Set_Max_Retry(1);
+    rig.serial->inject({sim::Fault::Held_For_Next, 1});
+    rig.serial->inject({sim::Fault::Cut_Short, 1});
+    uint16_t v = 0;
+    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
+    v = 0;
+    EXPECT_FALSE(rig.link->Read_N(1, 0x0200, 1, &v)) << "the second read reported 0x" << std::hex << v;
+    rig.link->Set_Max_Retry(3);
+    for (const auto& [reg, want] : {std::pair{0x0300, 0x3333}, std::pair{0x0100, 0x1111}}) {
+        v = 0;
+        ASSERT_TRUE(rig.link->Read_N(1, uint16_t(reg), 1, &v)) << rig.link->Get_Err_Msg();
+        EXPECT_EQ(v, want) << "a read one answer behind";
+    }
+}
+
 // A try whose answer never comes, and then a line that never falls quiet (stray bytes a
 // few milliseconds apart, as from a chattering peer): bytes on the line may be the owed
 // answer arriving, but they must not hold the next request for as long as they come. The
@@ -215,6 +249,48 @@ TEST_P(LateAnswerStream, ALineThatNeverFallsQuietDoesNotHoldTheNextRequest)
     EXPECT_EQ(v, 0x1111);
 }
 
+// An answer past its life on the TCP stream links: the first read (one try) gives up,
+// the second waits the first one's answer out for its life and sends; the first answer
+// comes after that, and the second's own a little later. Whether both come in one read
+// of the socket or apart, the second read gets its own value or fails, and the read after
+// it gets its own.
+class LateAnswerTcpStream : public ::testing::TestWithParam<Late_Case> {};
+
+TEST_P(LateAnswerTcpStream, AnAnswerPastItsLifeIsNotTakenForTheNextRead)
+{
+    const testsupport::Shipped_Reply_Waits shipped;
+    struct Lateness {
+        int first_ms, second_ms;   // the life of the first read's answer is four tries (4,000 ms)
+    };
+    for (const Lateness& late : {Lateness{4600, 300}, Lateness{4300, 500}}) {
+        SCOPED_TRACE(std::to_string(late.first_ms) + " + " + std::to_string(late.second_ms) + " ms");
+        commtest::Link_Rig rig(GetParam().type, GetParam().ptrl);
+        ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+        {
+            std::lock_guard lk(rig.tcp->lock());
+            rig.tcp->model().set_reg(1, 0x0100, 0x1111);
+            rig.tcp->model().set_reg(1, 0x0200, 0x2222);
+            rig.tcp->model().set_reg(1, 0x0300, 0x3333);
+        }
+        rig.link->Set_Max_Retry(1);
+        rig.tcp->inject({sim::Fault::Late_Answer, 1, late.first_ms});
+        rig.tcp->inject({sim::Fault::Late_Answer, 1, late.second_ms});
+        uint16_t v = 0;
+        EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
+        v = 0;
+        if (rig.link->Read_N(1, 0x0200, 1, &v)) { EXPECT_EQ(v, 0x2222) << "the answer given up on was taken"; }
+        rig.link->Set_Max_Retry(3);
+        v = 0;
+        ASSERT_TRUE(rig.link->Read_N(1, 0x0300, 1, &v)) << rig.link->Get_Err_Msg();
+        EXPECT_EQ(v, 0x3333) << "a read one answer behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LateAnswerTcpStream,
+                         ::testing::Values(Late_Case{"HLLT", COM_TYPE_HLLT, 0, 1000},
+                                           Late_Case{"HLT", COM_TYPE_HLT, 0, 1000}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Links, LateAnswerStream,
                          ::testing::Values(Late_Case{"HCT", COM_TYPE_HCT, 6, 400},
                                            Late_Case{"HCTL", COM_TYPE_HCTL, 6, 400}),
@@ -229,6 +305,104 @@ INSTANTIATE_TEST_SUITE_P(Links, LateAnswer,
                                            Late_Case{"RTU_TCP", COM_TYPE_HLLT_MB, 0, 50},
                                            Late_Case{"HLLT", COM_TYPE_HLLT, 0, 1000},
                                            Late_Case{"HLT", COM_TYPE_HLT, 0, 1000}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// The Modbus/TCP links (types 5 and 11, each reply read on the requesting thread) after a
+// drive slow for longer than its answers' lives: while it works on the late answer it
+// takes no request, so the reads behind it fail; once it is done it answers, one after
+// the other, every try it took meanwhile, and those answers have the shape of the reads
+// that go on. Reads go on through it, each getting its own
+// value or failing, and once the drive has taken a request behind the late one (its log
+// shows it) it answers each at once: those reads succeed with their own values.
+class LateAnswerModbusTcp : public ::testing::TestWithParam<Late_Case> {};
+
+TEST_P(LateAnswerModbusTcp, ReadsAfterADriveSlowPastItsAnswersLivesGetTheirOwnValues)
+{
+    const testsupport::Shipped_Reply_Waits shipped;
+    const std::pair<uint16_t, uint16_t> regs[] = {{0x0200, 0x2222}, {0x0300, 0x3333}, {0x0100, 0x1111}};
+    for (const int late : {1500, 3000}) {
+        SCOPED_TRACE(std::to_string(late) + " ms late");
+        commtest::Link_Rig rig(GetParam().type, 0);
+        ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+        sim::Sim_Mbtcp_Drive& drive = *rig.tcp->mb;
+        {
+            std::lock_guard lk(drive.lock());
+            for (const auto& [reg, value] : regs) drive.model().set_reg(1, reg, value);
+        }
+        rig.link->Set_Max_Retry(1);
+        drive.inject({sim::Fault::Late_Answer, 1, late});
+        uint16_t v = 0;
+        EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
+        rig.link->Set_Max_Retry(3);
+        size_t i = 0;
+        auto read = [&](bool must) {
+            const auto& [reg, want] = regs[i++ % 3];
+            v = 0;
+            const bool ok = rig.link->Read_N(1, reg, 1, &v);
+            if (must) { EXPECT_TRUE(ok) << "read of 0x" << std::hex << reg << ": " << rig.link->Get_Err_Msg(); }
+            if (ok) { EXPECT_EQ(v, want) << "the read of 0x" << std::hex << reg << " took an earlier request's answer"; }
+        };
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(late) + std::chrono::seconds(30);
+        while (drive.requests().size() < 2 && std::chrono::steady_clock::now() < give_up) read(false);
+        ASSERT_GE(drive.requests().size(), 2u) << "the drive took no request behind the late one";
+        for (int k = 0; k < 3; ++k) read(true);
+    }
+}
+
+// After a read given up, an answer it was owed comes in one socket read with the next
+// read's own behind it. The first frame of a read is the reply; but while answers taken
+// for lost may still come, one with another behind it may be such an answer, so the try
+// fails and the next try gets its own. A link that gave nothing up takes the first frame.
+TEST_P(LateAnswerModbusTcp, AReplyWithAnotherBehindItIsNotTakenWhileAnswersGivenUpMayCome)
+{
+    const testsupport::Shipped_Reply_Waits shipped;
+    using Bytes = std::vector<uint8_t>;
+    auto frame = [](const Bytes& reply) {
+        return GetParam().type == COM_TYPE_TCP_MB ? sim::Sim_Mbtcp_Drive::mbap(0, 0, reply)
+                                                  : sim::Sim_Mbtcp_Drive::rtu_tcp_reply(reply);
+    };
+    Bytes two = frame({1, 0x03, 2, 0x11, 0x11});
+    const Bytes own = frame({1, 0x03, 2, 0x22, 0x22});
+    two.insert(two.end(), own.begin(), own.end());
+    struct Case {
+        const char* name;
+        bool gave_up;     // a first read went unanswered and was given up
+        int tries;        // of the second read
+        bool answered;    // the second read succeeds...
+        uint16_t value;   // ...with this value
+    };
+    for (const Case& c : {Case{"given up, one try", true, 1, false, 0}, Case{"given up, three tries", true, 3, true, 0x2222},
+                          Case{"nothing given up", false, 1, true, 0x1111}}) {
+        SCOPED_TRACE(c.name);
+        commtest::Link_Rig rig(GetParam().type, 0);
+        ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+        sim::Sim_Mbtcp_Drive& drive = *rig.tcp->mb;
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().set_reg(1, 0x0200, 0x2222);
+        }
+        uint16_t v = 0;
+        if (c.gave_up) {
+            rig.link->Set_Max_Retry(1);
+            drive.inject({sim::Fault::No_Answer, 1});
+            EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
+        }
+        rig.link->Set_Max_Retry(c.tries);
+        drive.script(two);
+        v = 0;
+        const bool ok = rig.link->Read_N(1, 0x0200, 1, &v);
+        EXPECT_EQ(ok, c.answered) << rig.link->Get_Err_Msg();
+        if (ok) { EXPECT_EQ(v, c.value) << (c.gave_up ? "the answer owed to the first read was taken" : ""); }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LateAnswerModbusTcp,
+                         ::testing::Values(Late_Case{"MBAP", COM_TYPE_TCP_MB, 0, 50},
+                                           Late_Case{"RTU_TCP", COM_TYPE_HLLT_MB, 0, 50}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace
