@@ -380,7 +380,22 @@ bool CMODBUS_COMM::Read_Frame(int n)
     nRecv_Len = 0;
     RX_MB_Size = 0;
     RX_OG_Size = 0;
-    return Read_More(n);
+    if (!Read_More(n)) return false;
+    // While answers taken for lost may still come, a reply with anything behind it may be
+    // one of those, ahead of this try's own (which came behind it, whole or broken): the
+    // try has no answer. What came is dropped with it, and the next try asks afresh. A
+    // reply in the threaded serial link's wrapping is read on by its request: not here.
+    if (bLost_May_Come && nRecv_Len > 0 && !(bRTU_Mode && RX_MB_Frame[0] == 0xFE)) {
+        if (!Wait_Line_Quiet(Try_Timeout_Ms())) {
+            ErrMsg::Log_Trace("MB: bytes came behind the reply while answers given up on may still come: "
+                              "it may be an earlier request's");
+            nRecv_Len = 0;
+            RX_MB_Size = 0;
+            return false;
+        }
+        bLost_May_Come = false;
+    }
+    return true;
 }
 
 int CMODBUS_COMM::Build_ASCII(const std::string& body)

@@ -61,6 +61,17 @@ protected:
     // One try waits for its answer in up to nMaxRetry + 1 reads of the read time-out.
     int Try_Timeout_Ms() override;
     bool Wait_Line_Quiet(int quiet_ms) override;
+    // What the drain leaves owed is taken for lost, and may yet come.
+    void Drain_Owed_Answers() override
+    {
+        if (bAnswer_Owed) bLost_May_Come = true;
+        BASE_COMM::Drain_Owed_Answers();
+    }
+    // Answers taken for lost may still come: a drive that held its answer to a request
+    // given up sends it when the next request comes, ahead of that one's own, in the same
+    // shape when the reads go on alike. While set, a reply is taken only when nothing
+    // comes behind it for a try (Read_Frame). Under the link lock.
+    bool bLost_May_Come = false;
     // Appends up to n more bytes to RX_MB_Frame behind nRecv_Len; fewer than n when
     // the time-out came first, and the rest of that answer is then owed (Owe_Answer).
     bool Read_More(int n);

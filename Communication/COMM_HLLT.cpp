@@ -191,6 +191,7 @@ void COMM_HLLT::Com_Thread_Start()
             bLoopStarted_ = true;
             tally_.Reset();   // a new connection: nothing sent before it is answered on it
         }
+        bSkipping_Scope_Frame_ = false;
         hand_cv_.notify_all();
         ErrMsg::Log_Trace("MMCOM HLLT thread loop start! ");
         for (;;) {
@@ -219,6 +220,9 @@ void COMM_HLLT::Com_Thread_Start()
                     RawPackQueue.push_data(Recv_Buff, n);
                     if (Decode_Raw_Data() > 0) last_data = platform::tick_count();
                 } else if (n == 0) {
+                    // What waits in the queue now gets nothing more behind it for a while:
+                    // a reply's head seen inside a skipped scope frame is no reply.
+                    if (bSkipping_Scope_Frame_ && RawPackQueue.nDataLen > 0) Decode_Raw_Data(true);
                     Line_Found_Empty();
                 } else {
                     Set_Lost_Reason(Tcp_Lost_Reason(n));
@@ -281,7 +285,7 @@ void COMM_HLLT::Publish_Reply(const uint8_t* reply, int count)
     else ErrMsg::Log_Trace("HLLT reply without a request dropped");
 }
 
-int COMM_HLLT::Decode_Raw_Data()
+int COMM_HLLT::Decode_Raw_Data(bool line_idle)
 {
     try {
         const uint8_t* q = RawPackQueue.DataBuf.data();
@@ -290,8 +294,11 @@ int COMM_HLLT::Decode_Raw_Data()
         // Bytes that may be (part of) a reply although no whole reply is cut from them
         // (stray bytes, a reply frame that fails its check or is still incomplete) count
         // for a quiet wait like a reply; the bytes of a scope frame skipped without a
-        // decoder do not.
-        bool noise = false, in_scope = false;
+        // decoder do not, also where they hold a frame marker, or where the frame goes on
+        // in a later read of the socket: a stream that runs unbound would else keep every
+        // wait behind answers given up on waiting its whole bound.
+        bool noise = false;
+        bool& in_scope = bSkipping_Scope_Frame_;
         while (N - p >= 4) {
             if (q[p] != 0xFE) {
                 // Jump to the next frame marker (the bytes before it are junk).
@@ -332,18 +339,26 @@ int COMM_HLLT::Decode_Raw_Data()
             if (K == 0) {
                 const int L = 256 * q[p + 1] + q[p + 2];
                 if (L > HLLT_MAX_REPLY_LEN) {
-                    noise = true;
+                    if (!in_scope) noise = true;
                     ++p;
                     continue;
                 }
                 if (N - p < L + 3) {
-                    noise = true;
+                    if (in_scope && line_idle) {   // nothing more came: not a reply's head
+                        ++p;
+                        continue;
+                    }
+                    if (!in_scope) noise = true;
                     break;
                 }
                 Set_RX_OG(q + p, L + 3);
                 if (L < 3 || !Chk_HLLT_LRC2(q + p + 3, L - 2)) {
-                    ErrMsg::Log_Trace("HLLT Guesss MB Pack, but LRC failed!");
-                    noise = true;
+                    // Inside a skipped scope frame every marker looks like a reply's head:
+                    // neither noise nor worth a line of the log.
+                    if (!in_scope) {
+                        ErrMsg::Log_Trace("HLLT Guesss MB Pack, but LRC failed!");
+                        noise = true;
+                    }
                     ++p;
                     continue;
                 }

@@ -96,8 +96,13 @@ public:
 
     // ---- stream ----
     // Cuts the raw packet queue into frames and handles them; the frames accepted, -1 on
-    // an exception.
-    int Decode_Raw_Data();
+    // an exception. line_idle: the receive loop found nothing more on the line, so a
+    // reply's head inside a skipped scope frame that waits for more bytes is skipped too.
+    int Decode_Raw_Data(bool line_idle = false);
+    // Decode_Raw_Data is inside a scope frame whose end it does not know (no decoder is
+    // bound): from one read of the socket to the next, until a whole frame is cut. The
+    // receive thread's alone.
+    bool bSkipping_Scope_Frame_ = false;
     // Hands one frame to the scope decoder (or copies a reply when none is attached),
     // under the binding lock; payload_bytes: the bytes of the cut frame behind its
     // header, the most read.

@@ -3,7 +3,10 @@
 // owed to a try of a request that timed out can arrive while the next request of the
 // same shape waits for its own. The link must not take it for that request.
 #include "tests/Communication/link_rig.h"
+#include "Communication/COMM_HLLT.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
+#include "tests/sim/Sim_Scope_Stream.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,42 @@ TEST_P(LateAnswer, AnAnswerOwedToARequestThatGaveUpIsNotTakenForTheNext)
     v = 0;
     ASSERT_TRUE(rig.link->Read_N(1, 0x0200, 1, &v)) << rig.link->Get_Err_Msg();
     EXPECT_EQ(v, 0x2222);
+}
+
+// The first read's answer held until the second read went out, and the second read's own
+// answer cut short right behind it: the one whole reply the second read sees is the
+// first one's. A broken reply behind it may be the request's own, so the request has
+// not had its answer whole and fails; the reads after it get their own values. Every
+// link type: none of the framings tells the two answers apart.
+TEST_P(LateAnswer, AHeldAnswerWithTheRequestsOwnCutShortBehindItIsNotTaken)
+{
+    const testsupport::Shipped_Reply_Waits shipped;
+    const Late_Case& c = GetParam();
+    commtest::Link_Rig rig(c.type, c.ptrl);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    if (c.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, c.ptrl)); }
+    {
+        std::lock_guard lk(rig.serial ? rig.serial->lock() : rig.tcp->lock());
+        sim::Drive_Model& m = rig.serial ? rig.serial->model() : rig.tcp->model();
+        m.set_reg(1, 0x0100, 0x1111);
+        m.set_reg(1, 0x0200, 0x2222);
+        m.set_reg(1, 0x0300, 0x3333);
+    }
+    rig.link->Set_Max_Retry(1);
+    for (const sim::Fault_Spec& f : {sim::Fault_Spec{sim::Fault::Held_For_Next, 1}, sim::Fault_Spec{sim::Fault::Cut_Short, 1}}) {
+        if (rig.serial) rig.serial->inject(f);
+        else rig.tcp->inject(f);
+    }
+    uint16_t v = 0;
+    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
+    v = 0;
+    EXPECT_FALSE(rig.link->Read_N(1, 0x0200, 1, &v)) << "the second read reported 0x" << std::hex << v;
+    rig.link->Set_Max_Retry(3);
+    for (const auto& [reg, want] : {std::pair{0x0300, 0x3333}, std::pair{0x0100, 0x1111}}) {
+        v = 0;
+        ASSERT_TRUE(rig.link->Read_N(1, uint16_t(reg), 1, &v)) << rig.link->Get_Err_Msg();
+        EXPECT_EQ(v, want) << "a read one answer behind";
+    }
 }
 
 // A drive slow twice in a row: the answers owed to the first request come while the second
@@ -179,36 +218,6 @@ TEST_P(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
     }
 }
 
-// The first read's answer held until the second read went out, and the second read's own
-// answer cut short right behind it: the one whole reply the second read sees is the
-// first one's. A broken reply behind it may be the request's own, so the request has
-// not had its answer whole and fails; the reads after it get their own values.
-TEST_P(LateAnswerStream, AStaleAnswerWithTheRequestsOwnCutShortBehindItIsNotTaken)
-{
-    const testsupport::Shipped_Reply_Waits shipped;
-    commtest::Link_Rig rig(GetParam().type, GetParam().ptrl);
-    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
-    {
-        std::lock_guard lk(rig.serial->lock());
-        rig.serial->model().set_reg(1, 0x0100, 0x1111);
-        rig.serial->model().set_reg(1, 0x0200, 0x2222);
-        rig.serial->model().set_reg(1, 0x0300, 0x3333);
-    }
-    rig.link->Set_Max_Retry(1);
-    rig.serial->inject({sim::Fault::Held_For_Next, 1});
-    rig.serial->inject({sim::Fault::Cut_Short, 1});
-    uint16_t v = 0;
-    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
-    v = 0;
-    EXPECT_FALSE(rig.link->Read_N(1, 0x0200, 1, &v)) << "the second read reported 0x" << std::hex << v;
-    rig.link->Set_Max_Retry(3);
-    for (const auto& [reg, want] : {std::pair{0x0300, 0x3333}, std::pair{0x0100, 0x1111}}) {
-        v = 0;
-        ASSERT_TRUE(rig.link->Read_N(1, uint16_t(reg), 1, &v)) << rig.link->Get_Err_Msg();
-        EXPECT_EQ(v, want) << "a read one answer behind";
-    }
-}
-
 // A try whose answer never comes, and then a line that never falls quiet (stray bytes a
 // few milliseconds apart, as from a chattering peer): bytes on the line may be the owed
 // answer arriving, but they must not hold the next request for as long as they come. The
@@ -283,6 +292,65 @@ TEST_P(LateAnswerTcpStream, AnAnswerPastItsLifeIsNotTakenForTheNextRead)
         v = 0;
         ASSERT_TRUE(rig.link->Read_N(1, 0x0300, 1, &v)) << rig.link->Get_Err_Msg();
         EXPECT_EQ(v, 0x3333) << "a read one answer behind";
+    }
+}
+
+// A scope stream the drive goes on sending while no decoder is bound (the capture was let
+// go of, the run command still standing): the link skips its frames byte by byte, and
+// frames that hold the frame marker, or go on in the next read of the socket, are no
+// replies still coming. After a read given up the reads that follow, one try each, get
+// their own values: the line behind each answer is quiet, though the stream goes on. Two
+// streams: every row holds FE 00 00 00, the head of a reply frame too short to check; and
+// every sample is 0x00FE, the head of a reply frame 254 bytes long, whose end a stream
+// that stops never brings (the stop's own answer comes behind it).
+TEST(LateAnswerUnboundStream, ReadsAfterAnAnswerGivenUpGetTheirOwnValuesWhileTheStreamRuns)
+{
+    struct Stream {
+        const char* name;
+        int64_t first, second;   // the samples of the two channels
+    };
+    for (const Stream& st : {Stream{"short reply heads", 0x00FE, 0}, Stream{"long reply heads", 0x00FE, 0x00FE}}) {
+        SCOPED_TRACE(st.name);
+        commtest::Log_Env log;
+        sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLLT};
+        ASSERT_TRUE(drive.start());
+        const std::pair<uint16_t, uint16_t> regs[] = {{0x0200, 0x2222}, {0x0300, 0x3333}, {0x0100, 0x1111}};
+        {
+            std::lock_guard lk(drive.lock());
+            for (const auto& [reg, value] : regs) drive.model().set_reg(1, reg, value);
+        }
+        sim::Tcp_Scope scope(drive);
+        scope.kip = sim::Hllt_Config::of_code(0x20, {{sim::DC_INT16, 0, 0x0101}, {sim::DC_INT16, 0, 0x0102}});
+        scope.sample_hook = [&st](int32_t item, int64_t, int, int64_t& v) {
+            v = item == 0x0101 ? st.first : st.second;
+            return true;
+        };
+        scope.period_us = 2000;
+        scope.start();
+        COMM_HLLT link;
+        ASSERT_TRUE(link.InitCom_TCP("127.0.0.1", drive.port()));
+        link.Set_Scope_Run(1);
+        const uint16_t run[2] = {0xFFFF, 0};
+        ASSERT_TRUE(link.Write_N(1, 0x0310, 2, run)) << link.Get_Err_Msg();
+        ASSERT_TRUE(scope.wait_made(scope.made() + 20)) << "the drive does not stream";
+
+        link.Set_Max_Retry(1);
+        drive.inject({sim::Fault::No_Answer, 1});
+        uint16_t v = 0;
+        EXPECT_FALSE(link.Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
+        for (const auto& [reg, want] : regs) {
+            ASSERT_TRUE(scope.wait_made(scope.made() + 3)) << "the stream stopped";
+            v = 0;
+            EXPECT_TRUE(link.Read_N(1, reg, 1, &v)) << "read of 0x" << std::hex << reg << ": " << link.Get_Err_Msg();
+            EXPECT_EQ(v, want);
+        }
+        const uint16_t stop[2] = {0, 0};
+        EXPECT_TRUE(link.Write_N(1, 0x0310, 2, stop)) << link.Get_Err_Msg();
+        v = 0;
+        EXPECT_TRUE(link.Read_N(1, 0x0200, 1, &v)) << "the read after the stream: " << link.Get_Err_Msg();
+        EXPECT_EQ(v, 0x2222);
+        link.CloseCom();
+        scope.stop();
     }
 }
 

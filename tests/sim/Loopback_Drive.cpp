@@ -108,6 +108,14 @@ void Loopback_Drive::write_all(const uint8_t* p, size_t n)
     }
 }
 
+void Loopback_Drive::hold_for_next_request()
+{
+    const int fd = client_fd_;
+    if (fd < 0) return;
+    pollfd p[2] = {{fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    ::poll(p, 2, 60000);
+}
+
 void Loopback_Drive::write_reply(const uint8_t* p, size_t n, const Sent_Reply& sent)
 {
     std::lock_guard wl(write_m_);

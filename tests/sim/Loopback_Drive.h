@@ -66,6 +66,10 @@ protected:
     void write_all(const uint8_t* p, size_t n);
     // The last bytes of a reply: written, then told to the reply hook.
     void write_reply(const uint8_t* p, size_t n, const Sent_Reply& sent);
+    // Fault::Held_For_Next on the serving thread: returns once the next request's bytes
+    // wait on the connection unread (the link gave the try up and sent again, or sent
+    // another), the connection goes, or the drive stops; at most a minute.
+    void hold_for_next_request();
 
     Drive_Model model_;
     std::mutex m_;

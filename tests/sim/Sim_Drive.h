@@ -27,7 +27,7 @@ enum class Fault {
     Late_Answer,    // the answer comes after `delay_ms`
     // The answer is held until the next request has come in (the link gave the try up and
     // sent it again, or sent another), then goes out ahead of that request's own answer:
-    // late by the link's own time-out, whatever the machine's speed. The serial drive.
+    // late by the link's own time-out, whatever the machine's speed. Every drive.
     Held_For_Next,
     Bad_Check,      // the check code of the answer is wrong
     Wrong_Station,  // the answer carries another station number

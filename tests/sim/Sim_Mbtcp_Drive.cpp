@@ -158,6 +158,7 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
         if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
     }
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
+    if (f.kind == Fault::Held_For_Next) hold_for_next_request();
     if (cut_after >= 0) {
         write_all(out.data(), std::min(out.size(), size_t(cut_after)));
         close_client(false);

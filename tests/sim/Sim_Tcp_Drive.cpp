@@ -198,6 +198,7 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
     if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
+    if (f.kind == Fault::Held_For_Next) hold_for_next_request();
     if (f.kind == Fault::Split && out.size() > 2) {
         const size_t half = out.size() / 2;
         write_all(out.data(), half);

@@ -1,7 +1,10 @@
 // The fault soak: drive parameters read and written through the device's command layer
 // on every link type against the simulated drive, while a seeded tenth of the exchanges
 // meets a fault on the drive's side: no answer, a bad check code, another station's
-// answer, junk before the frame, a frame cut short, a late answer, an exception reply.
+// answer, junk before the frame, a frame cut short, a late answer, an exception reply, or
+// one of two sequences over a read and the read after it, whose answers neither framing
+// tells apart: the first read's answer held until the second read is sent and the
+// second's own cut short, or the first read's answer past its life and the second's late.
 // Whatever the faults and however slow the machine:
 //   - a read reported good carries the values the drive holds at that moment;
 //   - a write reported done is on the drive (one reported failed may or may not be);
@@ -34,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -47,12 +51,18 @@ inline ::testing::Environment* const folders = testsupport::program_folders_envi
 struct Fault_Kind {
     const char* name;
     sim::Fault fault;
+    // A sequence: the fault of the exchange's last try is `fault`, its earlier tries go
+    // unanswered, and the next exchange, a read of as many parameters, meets `then` on its
+    // first try.
+    sim::Fault then = sim::Fault::None;
 };
 const Fault_Kind kFaults[] = {
     {"no answer", sim::Fault::No_Answer},   {"bad check", sim::Fault::Bad_Check},
     {"wrong station", sim::Fault::Wrong_Station}, {"junk before", sim::Fault::Junk_Before},
     {"cut short", sim::Fault::Cut_Short},   {"late", sim::Fault::Late_Answer},
     {"exception", sim::Fault::Exception},
+    {"held+cut", sim::Fault::Held_For_Next, sim::Fault::Cut_Short},
+    {"lifeless+late", sim::Fault::Late_Answer, sim::Fault::Late_Answer},
 };
 constexpr int kKinds = int(std::size(kFaults));
 constexpr double kFaultShare = 0.1;
@@ -146,6 +156,7 @@ struct Exchange {
     Op op = Op::Read;
     int group = 0, index = 0, count = 1;
     int kind = -1;   // the injected fault, -1 none
+    bool second = false;   // the second exchange of the sequence `kind`
     int delay_ms = 0;
     std::array<int32_t, kMaxRun> values{};   // written, or read
 };
@@ -199,7 +210,8 @@ std::string describe(const Exchange& e)
     std::snprintf(b, sizeof b, "%s P%d.%03d x%d, %s", ops[int(e.op)], e.group, e.index, e.count,
                   e.kind < 0 ? "no fault" : kFaults[e.kind].name);
     std::string s = b;
-    if (e.kind >= 0 && kFaults[e.kind].fault == sim::Fault::Late_Answer) s += " " + std::to_string(e.delay_ms) + " ms";
+    if (e.second) s += " (its second read)";
+    if (e.kind >= 0 && e.delay_ms > 0) s += " " + std::to_string(e.delay_ms) + " ms";
     return s;
 }
 
@@ -466,10 +478,70 @@ private:
         }
     }
 
+    // A read of `count` parameters, or of any count (0), as a sequence's exchanges are.
+    Exchange pick_read(int count)
+    {
+        Exchange e;
+        do {
+            e = pick();
+            if (count > 0) e.count = count;
+            e.op = e.count > 1 ? Op::Read_Run : Op::Read;
+            e.index = std::min(e.index, kIndexes - e.count);
+        } while (recent_request(request_pdu(e)));
+        return e;
+    }
+
+    // The faults of a sequence drawn for exchange e, a read: its tries but the last go
+    // unanswered, the last meets the sequence's first fault, and the next exchange's first
+    // try its second.
+    void inject_sequence(Exchange& e)
+    {
+        const Fault_Kind& k = kFaults[e.kind];
+        const int tries = std::max(dev_.Get_Comm()->Get_Max_Retry(), 1);
+        const bool lifeless = k.then == sim::Fault::Late_Answer;
+        // Past its life: the link waits four of its tries after the last try went out
+        // before it takes an owed answer for lost and sends the next read. The answer comes
+        // a third to a half of a try after that, and the next read's own as long behind it,
+        // within the read's try.
+        sim::Fault_Spec first{k.fault, 1};
+        if (lifeless) {
+            first.delay_ms = e.delay_ms =
+                (tries + 3) * c_.try_ms + std::uniform_int_distribution<int>(c_.try_ms / 3, c_.try_ms / 2)(rng_);
+            drive_->inject(first);
+            if (tries > 1) drive_->inject({sim::Fault::No_Answer, tries - 1});
+        } else {
+            if (tries > 1) drive_->inject({sim::Fault::No_Answer, tries - 1});
+            drive_->inject(first);
+        }
+        sim::Fault_Spec then{k.then, 1};
+        if (lifeless) then.delay_ms = std::uniform_int_distribution<int>(c_.try_ms / 3, c_.try_ms / 2)(rng_);
+        drive_->inject(then);
+        follow_ = e;
+        follow_->delay_ms = then.delay_ms;
+    }
+
     void soak_one(int n)
     {
-        Exchange e = pick();
-        while (recent_request(request_pdu(e))) e = pick();
+        Exchange e;
+        if (follow_) {
+            // The second read of a sequence: its fault is queued already.
+            e = pick_read(follow_->count);
+            e.kind = follow_->kind;
+            e.delay_ms = follow_->delay_ms;
+            e.second = true;
+            follow_.reset();
+            last_late_ = kFaults[e.kind].then == sim::Fault::Late_Answer;
+            ++t_.injected[size_t(e.kind)];
+        } else {
+            e = pick();
+            while (recent_request(request_pdu(e))) e = pick();
+            draw_fault(e);
+        }
+        run_one(n, e);
+    }
+
+    void draw_fault(Exchange& e)
+    {
         // A late answer never follows right behind another. The drive takes the faults for
         // its answers in turn, so a second one would hold up the answers it still owes the
         // first request (to the tries behind the late one) by more than a try's time-out:
@@ -484,6 +556,14 @@ private:
         last_late_ = false;
         if (std::uniform_real_distribution<double>(0, 1)(rng_) < kFaultShare) {
             e.kind = kinds[std::uniform_int_distribution<size_t>(0, kinds.size() - 1)(rng_)];
+            if (kFaults[e.kind].then != sim::Fault::None) {
+                const int kind = e.kind;
+                e = pick_read(0);
+                e.kind = kind;
+                inject_sequence(e);
+                ++t_.injected[size_t(e.kind)];
+                return;
+            }
             sim::Fault_Spec f{kFaults[e.kind].fault, 1};
             last_late_ = f.kind == sim::Fault::Late_Answer;
             if (f.kind == sim::Fault::Late_Answer)
@@ -495,6 +575,10 @@ private:
             drive_->inject(f);
             ++t_.injected[size_t(e.kind)];
         }
+    }
+
+    void run_one(int n, Exchange& e)
+    {
         std::string before;
         for (const auto& h : history_) before += "; " + h;
         history_of_.push_back(describe(e) + "; before it" + before);
@@ -541,6 +625,9 @@ private:
     const int lane_, port_, exchanges_;
     std::mt19937_64 rng_;
     bool last_late_ = false;   // the last exchange met a late answer
+    // The first read of a sequence went last: its kind, its count and the second read's
+    // delay, for the read that follows it.
+    std::optional<Exchange> follow_;
     std::unique_ptr<sim::Link_Drive> drive_;
     DEVICE_CMD dev_;
     Tally t_;
