@@ -18,6 +18,7 @@ bool Loopback_Drive::start(uint16_t port)
     listen_fd_ = open_loopback_listener(port, port_);
     if (listen_fd_ < 0) return false;
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    abandon_writes_ = false;
     running_ = true;
     th_ = std::thread([this] { run(); });
     return true;
@@ -25,6 +26,8 @@ bool Loopback_Drive::start(uint16_t port)
 
 void Loopback_Drive::stop()
 {
+    // The serving thread may be writing an answer into a full connection.
+    abandon_writes();
     if (running_.exchange(false)) {
         uint64_t one = 1;
         [[maybe_unused]] ssize_t r = ::write(stop_fd_, &one, sizeof one);
@@ -97,12 +100,15 @@ void Loopback_Drive::write_all(const uint8_t* p, size_t n)
     const int fd = client_fd_;
     size_t done = 0;
     while (fd >= 0 && done < n) {
-        ssize_t k = ::send(fd, p + done, n - done, MSG_NOSIGNAL);
+        // Never blocking in the send: a full connection waits in the poll below, where the
+        // drive's stop can end the wait (abandon_writes).
+        ssize_t k = ::send(fd, p + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (k > 0) {
             done += size_t(k);
             continue;
         }
         if (k < 0 && errno != EAGAIN && errno != EINTR) return;
+        if (abandon_writes_) return;
         pollfd pf{fd, POLLOUT, 0};
         ::poll(&pf, 1, 50);
     }

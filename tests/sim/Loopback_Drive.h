@@ -28,6 +28,11 @@ public:
     // Ends the serving thread; a framing calls it in its own destructor, before its
     // members go.
     void stop();
+    // From now on a write that finds no room in the connection gives up, the rest unsent, instead
+    // of waiting for a reader that may be gone: the first step of stopping a drive whose
+    // answers and stream fill a connection nobody reads, so the threads writing there end and
+    // can be joined. stop() does it too; start() serves with waiting writes again.
+    void abandon_writes() { abandon_writes_ = true; }
     uint16_t port() const { return port_; }
 
     Drive_Model& model() { return model_; }
@@ -82,6 +87,7 @@ protected:
     int stop_fd_ = -1;
     std::atomic<int> client_fd_{-1};
     std::atomic<bool> running_{false};
+    std::atomic<bool> abandon_writes_{false};
 
 private:
     void run();

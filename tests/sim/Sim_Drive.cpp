@@ -358,6 +358,7 @@ bool Sim_Drive::start()
     path_ = own_names().next(name);
     started_ = std::chrono::steady_clock::now();
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    abandon_writes_ = false;
     running_ = true;
     th_ = std::thread([this] { run(); });
     return true;
@@ -365,6 +366,8 @@ bool Sim_Drive::start()
 
 void Sim_Drive::stop()
 {
+    // The serving thread may be writing an answer into a full port.
+    abandon_writes();
     if (running_.exchange(false)) {
         uint64_t one = 1;
         [[maybe_unused]] ssize_t r = ::write(stop_fd_, &one, sizeof one);
@@ -457,7 +460,7 @@ void Sim_Drive::write_all(const uint8_t* p, size_t n, const std::atomic<bool>* c
             continue;
         }
         if (k < 0 && errno != EAGAIN && errno != EINTR) return;
-        if (cancel && *cancel) return;
+        if ((cancel && *cancel) || abandon_writes_) return;
         pollfd pf{master_, POLLOUT, 0};
         ::poll(&pf, 1, 50);
     }

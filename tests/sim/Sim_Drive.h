@@ -197,6 +197,11 @@ public:
 
     bool start();   // opens the pseudo-terminal and starts serving
     void stop();
+    // From now on a write that finds no room in the port gives up, the rest unsent, instead
+    // of waiting for a reader that may be gone: the first step of stopping a drive whose
+    // answers and stream fill a port nobody reads, so the threads writing there end and
+    // can be joined. stop() does it too; start() serves with waiting writes again.
+    void abandon_writes() { abandon_writes_ = true; }
     // The path a link opens: a name of this drive's own for its pseudo-terminal, gone
     // once the drive stops, so a stale path never reaches the terminal another drive
     // got when the system gave the freed terminal's number out again.
@@ -318,6 +323,7 @@ private:
     int stop_fd_ = -1;
     std::thread th_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> abandon_writes_{false};
     std::recursive_mutex write_m_;   // recursive: with_writes_held, then the writes inside it
 };
 

@@ -1,4 +1,5 @@
 #include "tests/sim/Sim_Encoder.h"
+#include "tests/sim/Sim_Regular_File.h"
 
 #include <filesystem>
 
@@ -32,13 +33,14 @@ Encoder_Keys default_encoder_keys()
 
 bool load_encoder_keys(const std::filesystem::path& file, Encoder_Keys& out, std::string& why)
 {
-    // A pipe or a device would block the open or the read for ever: only a plain file.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        why = file.string() + " is not a regular file";
+    // A pipe or a device would block the open or the read for ever: only a regular file,
+    // and the settings reader reads the very file judged one.
+    const Regular_File plain(file);
+    if (!plain.ok()) {
+        why = plain.why();
         return false;
     }
-    const platform::IniFile ini(file);
+    const platform::IniFile ini(plain.opened_path());
     if (!ini.loaded()) {
         why = file.string() + " cannot be read";
         return false;

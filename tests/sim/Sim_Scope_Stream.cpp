@@ -1,12 +1,12 @@
 #include "tests/sim/Sim_Scope_Stream.h"
 
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Regular_File.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace sim {
@@ -198,13 +198,25 @@ bool parse_scope_config(const std::string& text, Hllt_Config& out)
     return true;
 }
 
+bool load_scope_config_file(const std::string& path, Hllt_Config& out, std::string& why)
+{
+    Regular_File f(path);
+    std::string text;
+    if (!f.read_all(text)) {
+        why = f.why();
+        return false;
+    }
+    if (!parse_scope_config(text, out)) {
+        why = path + " is not a channel configuration";
+        return false;
+    }
+    return true;
+}
+
 bool load_scope_config_file(const std::string& path, Hllt_Config& out)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return parse_scope_config(ss.str(), out);
+    std::string why;
+    return load_scope_config_file(path, out, why);
 }
 
 // ---------------------------------------------------------------- serial kinds

@@ -89,6 +89,9 @@ int hllt_code_rate_hz(int code);
 // total,count,0xCODE,span; one row a channel: no,kind,axis,0xITEM,type[,kHz]). False for
 // a header or a channel row it cannot read.
 bool parse_scope_config(const std::string& text, Hllt_Config& out);
+// The same from a file, which must be a regular file (Sim_Regular_File); why says in
+// words what kept it from being read.
+bool load_scope_config_file(const std::string& path, Hllt_Config& out, std::string& why);
 bool load_scope_config_file(const std::string& path, Hllt_Config& out);
 
 // The serial scope packet kinds and the scope types the simulator streams with them (by

@@ -24,6 +24,9 @@
 // kind K from the start (hct, hctl) or fixed-layout packets of kind 5..10 (hlt, channel
 // types from --scope-codes, int16 by default); --scope-period-us N paces the frames
 // (default: the stream's own rate).
+// A file an option names is read only when it is a regular file: a named pipe, a folder or a
+// device is refused in words with exit code 2, never waited on. SIGTERM and SIGINT end the
+// program in every mode, also while it streams into a port nobody reads.
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Encoder.h"
@@ -45,11 +48,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <pthread.h>
 
 namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
+// SIGTERM and SIGINT are blocked from the program's first line on, so every thread the
+// drive starts inherits the mask and none of them takes the signal, and the main thread
+// takes it with sigwait once the drive serves. A handler's flag tested before pause()
+// would lose a signal that comes between the test and the pause, or one a serving thread
+// took, and a signal the parent left blocked would never come. One that comes while the
+// drive is being set up waits for the sigwait.
+sigset_t stop_signals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+void take_stop_signals()
+{
+    const sigset_t set = stop_signals();
+    // sigwait is left undefined for an ignored signal; the program's parent may have
+    // left one ignored.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+void wait_for_stop_signal()
+{
+    const sigset_t set = stop_signals();
+    int sig = 0;
+    while (sigwait(&set, &sig) != 0) {
+    }
+}
 // A Kip drive with modules: its identity and its HWC files in front of the commands.
 void serve_modules(sim::Drive_Model& m, sim::Sim_Commands& c, sim::Sim_HWC_Files& hwc, uint8_t station)
 {
@@ -91,6 +122,7 @@ struct Scope_Options {
 
 int main(int argc, char** argv)
 {
+    take_stop_signals();
     sim::Mode mode = sim::Mode::RTU;
     int station = 1;
     int tcp = 0;   // 1 hllt, 2 hlt
@@ -158,8 +190,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "station must be 1..247\n");
         return 2;
     }
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
     if (mbtcp) {
         if (port < 0 || port > 65535) {
             std::fprintf(stderr, "port must be 0..65535\n");
@@ -177,7 +207,7 @@ int main(int argc, char** argv)
         }
         std::printf("127.0.0.1:%u\n", unsigned(drive.port()));
         std::fflush(stdout);
-        while (!g_stop) pause();
+        wait_for_stop_signal();
         drive.stop();
         return 0;
     }
@@ -185,6 +215,15 @@ int main(int argc, char** argv)
         if (port < 0 || port > 65535) {
             std::fprintf(stderr, "port must be 0..65535\n");
             return 2;
+        }
+        // The channel configuration is read before anything serves.
+        sim::Hllt_Config kip_config;
+        if (tcp == 1 && !scope_opt.config.empty()) {
+            std::string why;
+            if (!sim::load_scope_config_file(scope_opt.config, kip_config, why)) {
+                std::fprintf(stderr, "cannot read the channel configuration: %s\n", why.c_str());
+                return 2;
+            }
         }
         sim::Sim_Tcp_Drive drive(tcp == 1 ? sim::Tcp_Framing::HLLT : sim::Tcp_Framing::HLT, uint8_t(station));
         sim::Sim_Commands commands;   // the drive's side of the device commands
@@ -202,10 +241,7 @@ int main(int argc, char** argv)
         std::unique_ptr<sim::Hlt_Source> hlt_src;
         std::unique_ptr<sim::Stream_Player> hlt_player;
         if (tcp == 1 && (!scope_opt.config.empty() || !scope_opt.vel_ep_codes.empty())) {
-            if (!scope_opt.config.empty() && !sim::load_scope_config_file(scope_opt.config, scope.kip)) {
-                std::fprintf(stderr, "cannot read the channel configuration %s\n", scope_opt.config.c_str());
-                return 2;
-            }
+            if (!scope_opt.config.empty()) scope.kip = kip_config;
             scope.vel_ep_codes = scope_opt.vel_ep_codes;
             scope.period_us = scope_opt.period_us >= 0 ? scope_opt.period_us : 16000;
             scope.start();
@@ -223,7 +259,10 @@ int main(int argc, char** argv)
         }
         std::printf("127.0.0.1:%u\n", unsigned(drive.port()));
         std::fflush(stdout);
-        while (!g_stop) pause();
+        wait_for_stop_signal();
+        // A stream into a connection its reader no longer reads waits in its write for
+        // room that never comes: the writes give up first, then the players end.
+        drive.abandon_writes();
         if (hlt_player) hlt_player->stop();
         scope.stop();
         drive.stop();
@@ -283,7 +322,11 @@ int main(int argc, char** argv)
     }
     std::printf("%s\n", drive.path().c_str());
     std::fflush(stdout);
-    while (!g_stop) pause();
+    wait_for_stop_signal();
+    // A stream, or an answer, into a port its reader no longer reads waits in its write for
+    // room that never comes (the drive holds the terminal's other end open): the writes give
+    // up first, then the stream and the drive end.
+    drive.abandon_writes();
     if (serial_player) serial_player->stop();
     standalone->stop();
     drive.stop();

@@ -1,0 +1,373 @@
+// vadoz_drive_sim as a person runs it: SIGTERM or SIGINT ends it in every mode, also while
+// it streams into a port whose reader stopped reading and when its parent started it with
+// the signal blocked; a file an option names is read only when it is a regular file, a
+// named pipe, a folder or a device being refused in words at once with exit code 2.
+#include "tests/sim/Sim_Drive.h"
+#include "tests/support/Peer_Process.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <ostream>
+#include <sstream>
+#include <pthread.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace sim_program_test {
+namespace {
+
+using testsupport::Peer_Process;
+using Limit = Peer_Process::Limit;
+
+// Safety nets, not measures: the stop itself takes a fraction of a second, and each test
+// prints the time it took.
+constexpr Limit kReady{30000};
+constexpr Limit kStopBound{30000};
+
+// What the far end does before the signal comes.
+enum class Reader {
+    None,              // nobody opens the port
+    Pty_Stalls,        // opens the pseudo-terminal and never reads it
+    Pty_Runs_Asks,     // starts the family's scope (P3.008 = 4), stops reading, sends a request
+    Tcp_Stalls,        // connects and never reads
+    Tcp_Runs_Stalls,   // connects, starts the configured stream (P3.008 = 0xFFFF), never reads
+};
+
+struct Stop_Case {
+    const char* name;
+    std::vector<std::string> args;
+    Reader reader = Reader::None;
+    int signal = SIGTERM;
+    bool spawned_blocked = false;   // the parent starts it with SIGTERM and SIGINT blocked
+};
+
+void PrintTo(const Stop_Case& c, std::ostream* os) { *os << c.name; }
+
+// A write of P3.008 (two registers, low word first) in RTU with its check code.
+std::vector<uint8_t> write_run_command(int32_t v)
+{
+    const uint32_t u = uint32_t(v);
+    std::vector<uint8_t> f{1, 0x10, 0x03, 0x10, 0, 2, 4, uint8_t(u >> 8), uint8_t(u), uint8_t(u >> 24),
+                           uint8_t(u >> 16)};
+    const uint16_t c = sim::crc16(f.data(), f.size());
+    f.push_back(uint8_t(c));
+    f.push_back(uint8_t(c >> 8));
+    return f;
+}
+
+std::vector<uint8_t> read_two_registers()
+{
+    std::vector<uint8_t> f{1, 0x03, 0x00, 0x00, 0x00, 0x02};
+    const uint16_t c = sim::crc16(f.data(), f.size());
+    f.push_back(uint8_t(c));
+    f.push_back(uint8_t(c >> 8));
+    return f;
+}
+
+// The far end of the program's port, which never reads what the drive sends.
+class Stalled_Reader {
+public:
+    ~Stalled_Reader()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ::testing::AssertionResult open_pty(const std::string& path)
+    {
+        fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) return ::testing::AssertionFailure() << "cannot open " << path;
+        termios t{};
+        ::tcgetattr(fd_, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd_, TCSANOW, &t);
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult connect_tcp(const std::string& host_port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // A small receive buffer, so the drive's side fills soon after ours.
+        const int small = 4096;
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(std::stoi(host_port.substr(host_port.find(':') + 1))));
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return ::testing::AssertionFailure() << "cannot connect to " << host_port;
+        socklen_t len = sizeof ours_;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&ours_), &len);
+        drive_ = a;
+        return ::testing::AssertionSuccess();
+    }
+    const sockaddr_in& drive() const { return drive_; }
+    const sockaddr_in& ours() const { return ours_; }
+    void send(const std::vector<uint8_t>& b)
+    {
+        ASSERT_EQ(::write(fd_, b.data(), b.size()), ssize_t(b.size()));
+    }
+    // Bytes the drive sent that wait unread on our side.
+    int waiting() const
+    {
+        int n = 0;
+        return ::ioctl(fd_, FIONREAD, &n) == 0 ? n : 0;
+    }
+
+private:
+    int fd_ = -1;
+    sockaddr_in drive_{}, ours_{};
+};
+
+// Bytes our side holds unread once the drive's stream outran us: the pseudo-terminal's
+// line buffer (4 KiB) nearly full, or the small socket buffer well taken.
+constexpr int kPtyBacklog = 4000;
+constexpr int kTcpBacklog = 2048;
+// The drive's own side of the port fills after ours: it counts as full once what the
+// program has written into the pseudo-terminal, or what its end of the connection holds
+// unsent, stays the same over this spell, many times the stream's period and the 50 ms its
+// writer waits for room. Only the check that the test fails without the
+// stop's mend leans on it: a machine too busy to fill the port in time sends the signal
+// earlier, which the mended program takes all the same.
+constexpr std::chrono::milliseconds kStalledSpell{250};
+
+// Bytes the program has written with write() so far (its /proc io count).
+long long written_by(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long long v = 0;
+    while (in >> key >> v)
+        if (key == "wchar:") return v;
+    return -1;
+}
+
+// Bytes the drive's end of our connection holds unsent (its tx_queue in /proc/net/tcp).
+long long unsent_by_drive(const sockaddr_in& drive, const sockaddr_in& ours)
+{
+    std::ifstream in("/proc/net/tcp");
+    std::string row;
+    char local[32], remote[32];
+    std::snprintf(local, sizeof local, "%08X:%04X", unsigned(drive.sin_addr.s_addr), unsigned(ntohs(drive.sin_port)));
+    std::snprintf(remote, sizeof remote, "%08X:%04X", unsigned(ours.sin_addr.s_addr), unsigned(ntohs(ours.sin_port)));
+    while (std::getline(in, row)) {
+        std::istringstream f(row);
+        std::string slot, l, r, state, queues;
+        if (!(f >> slot >> l >> r >> state >> queues) || l != local || r != remote) continue;
+        return std::stoll(queues.substr(0, queues.find(':')), nullptr, 16);
+    }
+    return -1;
+}
+
+// A readiness test: true once `value` has stayed the same for kStalledSpell while `enough`
+// holds.
+class Stalled {
+public:
+    bool operator()(bool enough, long long value)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!enough || value != last_) {
+            last_ = value;
+            since_ = now;
+            return false;
+        }
+        return now - since_ >= kStalledSpell;
+    }
+
+private:
+    long long last_ = -1;
+    std::chrono::steady_clock::time_point since_{};
+};
+
+// The program, started the way the case says.
+std::unique_ptr<Peer_Process> start_program(const Stop_Case& c)
+{
+    std::vector<std::string> argv{VADOZ_DRIVE_SIM_PATH};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    if (!c.spawned_blocked) return std::make_unique<Peer_Process>(argv);
+    // A child inherits the signal mask of the thread that starts it.
+    sigset_t set, old;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, &old);
+    auto p = std::make_unique<Peer_Process>(argv);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return p;
+}
+
+class DriveProgramStops : public ::testing::TestWithParam<Stop_Case> {
+protected:
+    testsupport::Temp_Dir dir;
+};
+
+TEST_P(DriveProgramStops, OnTheSignalWithinItsBound)
+{
+    Stop_Case c = GetParam();
+    for (auto& a : c.args)
+        if (a == "@config") {
+            // Two channels at 20 kHz, 320 rows a frame.
+            a = (dir / "MyScopeConfig.csv").string();
+            testsupport::write_bytes(a, "3,2,0x27,320\n1,0,0,0x100,int16\n2,0,0,0x101,int32\n");
+        }
+    auto program = start_program(c);
+    Peer_Process& p = *program;
+    std::string line;
+    ASSERT_TRUE(p.wait_line(line, kReady));
+
+    Stalled_Reader far;
+    switch (c.reader) {
+    case Reader::None: break;
+    case Reader::Pty_Stalls:
+    case Reader::Pty_Runs_Asks: {
+        ASSERT_TRUE(far.open_pty(line));
+        if (c.reader == Reader::Pty_Runs_Asks) far.send(write_run_command(4));
+        Stalled stalled;
+        ASSERT_TRUE(p.wait_until([&] { return stalled(far.waiting() >= kPtyBacklog, written_by(p.pid())); },
+                                 "the stream to fill the port", kReady));
+        // Its answer has to queue behind the stream nobody reads.
+        if (c.reader == Reader::Pty_Runs_Asks) far.send(read_two_registers());
+        break;
+    }
+    case Reader::Tcp_Stalls:
+    case Reader::Tcp_Runs_Stalls: {
+        ASSERT_TRUE(far.connect_tcp(line));
+        if (c.reader == Reader::Tcp_Runs_Stalls) far.send(write_run_command(0xFFFF));
+        Stalled stalled;
+        const auto full = [&] {
+            return stalled(far.waiting() >= kTcpBacklog, unsent_by_drive(far.drive(), far.ours()));
+        };
+        ASSERT_TRUE(p.wait_until(full, "the stream to fill the link", kReady));
+        break;
+    }
+    }
+
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(p.pid(), c.signal), 0);
+    ASSERT_TRUE(p.wait_end(kStopBound));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    std::printf("%s: ended %lld ms after the signal\n", c.name, static_cast<long long>(ms.count()));
+    RecordProperty("stop_ms", std::to_string(ms.count()));
+    EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0) << p.describe();
+}
+
+const std::vector<std::string> kAnyPort{"--port", "0"};
+std::vector<std::string> args(std::vector<std::string> a, bool any_port = false)
+{
+    if (any_port) a.insert(a.end(), kAnyPort.begin(), kAnyPort.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DriveProgramStops,
+    ::testing::Values(
+        // Every mode, serving nobody.
+        Stop_Case{"Rtu", args({"--mode", "rtu"})},
+        Stop_Case{"Ascii", args({"--mode", "ascii"})},
+        Stop_Case{"Hct", args({"--mode", "hct"})},
+        Stop_Case{"Hctl", args({"--mode", "hctl"})},
+        Stop_Case{"HctlVel", args({"--mode", "hctl", "--profile", "vel"})},
+        Stop_Case{"RtuModules", args({"--mode", "rtu", "--modules"})},
+        Stop_Case{"Hllt", args({"--mode", "hllt"}, true)},
+        Stop_Case{"HlltScopeConfig", args({"--mode", "hllt", "--scope-config", "@config"}, true)},
+        Stop_Case{"Hlt", args({"--mode", "hlt"}, true)},
+        Stop_Case{"Mbtcp", args({"--mode", "mbtcp"}, true)},
+        Stop_Case{"Rtutcp", args({"--mode", "rtutcp"}, true)},
+        Stop_Case{"RtuSigint", args({"--mode", "rtu"}), Reader::None, SIGINT},
+        Stop_Case{"HlltSigint", args({"--mode", "hllt"}, true), Reader::None, SIGINT},
+        // Started by a parent that had the signals blocked.
+        Stop_Case{"RtuSpawnedBlocked", args({"--mode", "rtu"}), Reader::None, SIGTERM, true},
+        Stop_Case{"MbtcpSpawnedBlocked", args({"--mode", "mbtcp"}, true), Reader::None, SIGTERM, true},
+        // Streaming into a port or connection whose reader stopped reading.
+        Stop_Case{"HctlVelStreamsAndAnswers", args({"--mode", "hctl", "--profile", "vel"}), Reader::Pty_Runs_Asks},
+        Stop_Case{"HctlVelStreamsAndAnswersSigint", args({"--mode", "hctl", "--profile", "vel"}),
+                  Reader::Pty_Runs_Asks, SIGINT},
+        Stop_Case{"HctlScopeKindStreams", args({"--mode", "hctl", "--scope-kind", "11", "--scope-period-us", "0"}),
+                  Reader::Pty_Stalls},
+        Stop_Case{"HctScopeKindStreams", args({"--mode", "hct", "--scope-kind", "9", "--scope-period-us", "0"}),
+                  Reader::Pty_Stalls},
+        Stop_Case{"HlltScopeConfigStreams",
+                  args({"--mode", "hllt", "--scope-config", "@config", "--scope-period-us", "0"}, true),
+                  Reader::Tcp_Runs_Stalls},
+        Stop_Case{"HltScopeKindStreams", args({"--mode", "hlt", "--scope-kind", "5", "--scope-period-us", "0"}, true),
+                  Reader::Tcp_Stalls}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the file options
+enum class Not_A_File { Named_Pipe, Link_To_Named_Pipe, Folder, Device };
+
+struct File_Case {
+    std::string name;
+    std::vector<std::string> args;   // "@file" stands for the name given
+    Not_A_File what;
+};
+
+void PrintTo(const File_Case& c, std::ostream* os) { *os << c.name; }
+
+class DriveProgramFileOption : public ::testing::TestWithParam<File_Case> {
+protected:
+    testsupport::Temp_Dir dir;
+};
+
+TEST_P(DriveProgramFileOption, TakesOnlyARegularFile)
+{
+    const File_Case& c = GetParam();
+    std::string file;
+    switch (c.what) {
+    case Not_A_File::Named_Pipe:
+        file = (dir / "settings.fifo").string();
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        break;
+    case Not_A_File::Link_To_Named_Pipe:
+        ASSERT_EQ(::mkfifo((dir / "settings.fifo").c_str(), 0600), 0);
+        file = (dir / "settings.ini").string();
+        ASSERT_EQ(::symlink((dir / "settings.fifo").c_str(), file.c_str()), 0);
+        break;
+    case Not_A_File::Folder:
+        file = (dir / "settings.d").string();
+        std::filesystem::create_directory(file);
+        break;
+    case Not_A_File::Device: file = "/dev/null"; break;
+    }
+    std::vector<std::string> argv{VADOZ_DRIVE_SIM_PATH};
+    for (const auto& a : c.args) argv.push_back(a == "@file" ? file : a);
+    Peer_Process p(argv);
+    // Never waited on: a program that blocks in the open fails here and is stopped.
+    ASSERT_TRUE(p.wait_end(kStopBound));
+    EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 2) << p.describe();
+    const std::string err = p.err_text();
+    EXPECT_NE(err.find(file + " is not a regular file"), std::string::npos) << err;
+    EXPECT_TRUE(p.out_text().empty()) << "it served: " << p.out_text();
+}
+
+std::vector<File_Case> file_cases()
+{
+    const std::pair<const char*, std::vector<std::string>> options[] = {
+        {"ScopeConfig", {"--mode", "hllt", "--port", "0", "--scope-config", "@file"}},
+        {"EncoderIni", {"--encoder", "--encoder-ini", "@file"}},
+    };
+    const std::pair<const char*, Not_A_File> kinds[] = {{"NamedPipe", Not_A_File::Named_Pipe},
+                                                        {"LinkToNamedPipe", Not_A_File::Link_To_Named_Pipe},
+                                                        {"Folder", Not_A_File::Folder},
+                                                        {"DevNull", Not_A_File::Device}};
+    std::vector<File_Case> out;
+    for (const auto& [option, a] : options)
+        for (const auto& [kind, k] : kinds) out.push_back({std::string(option) + kind, a, k});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, DriveProgramFileOption, ::testing::ValuesIn(file_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace sim_program_test
