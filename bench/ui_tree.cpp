@@ -29,6 +29,7 @@
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -180,7 +181,12 @@ void BM_Kip_Status_Tick(benchmark::State& state)
     selectedDevice = dev;
     TProjectTree_F* tree = ProjectTree_F;
     tree->ReconstructTreeView();
-    tree->Refresh_Selected_Device_Status(dev, true);   // the axis list and the frame's layout
+    // The panel's refresh with its drive reads, which the device's status thread makes.
+    const auto tick = [tree, dev] {
+        tree->Refresh_Selected_Device_Status(dev, true);
+        while (tree->Status_Read_Pending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+    tick();   // the axis list and the frame's layout
 
     // One request's round trip on this link.
     constexpr int kSingles = 200;
@@ -195,7 +201,7 @@ void BM_Kip_Status_Tick(benchmark::State& state)
     for (auto _ : state) {
         const size_t before = drive.requests().size();
         t0 = Clock::now();
-        tree->Refresh_Selected_Device_Status(dev, true);
+        tick();
         const double t = seconds_since(t0);
         state.SetIterationTime(t);
         ticks += t;

@@ -87,7 +87,15 @@ bool DEVICE_APP::Stop_Threads()
         pClearTimeoutThread->Set_State(2);
         pClearTimeoutThread->join();
     }
+    // Its read under way ends within the link's waits; the device is never freed under it.
+    pStatusReader.reset();
     return idle;
+}
+
+Device_Status_Reader& DEVICE_APP::Status_Reader()
+{
+    if (!pStatusReader) pStatusReader = std::make_unique<Device_Status_Reader>(*this);
+    return *pStatusReader;
 }
 
 bool DEVICE_APP::Run_Clear_Timeout_Thread(platform::MsgHandle wnd)

@@ -4,6 +4,7 @@
 #pragma once
 #include "device/DEVICE_MODULE.h"
 #include "device/Device_Form_Registry.h"
+#include "device/Device_Status_Reader.h"
 #include "device/TClearTimeoutThread.h"
 #include "param/CParaM_System.h"
 #include "platform/Thread.h"
@@ -42,9 +43,14 @@ public:
     // A failure raises "Create Parameter System failed! :" with the device's last error.
     bool Create_Para_System(int mode);
 
-    // Stops the monitor and keep-alive threads; each is stopped and joined, whatever it
-    // takes. True when both were idle within their time.
+    // Stops the monitor, keep-alive and status threads; each is stopped and joined,
+    // whatever it takes. True when the first two were idle within their time.
     bool Stop_Threads();
+    // The thread that reads the status panel's state (started at the first call, after
+    // Stop_Threads anew). User-interface thread only.
+    Device_Status_Reader& Status_Reader();
+    // Ends the status thread after its read under way (Stop_Threads does it too).
+    void Stop_Status_Reader() { pStatusReader.reset(); }
     // Claims the keep-alive for wnd (TClearTimeoutThread::Start_Run): a claim on an idle
     // keep-alive starts it, one during a run joins it; a claim that comes after a pause
     // the thread has not taken yet cancels that pause, with the new window. False when
@@ -184,6 +190,7 @@ protected:
 
     std::unique_ptr<TMonThread> pMonThread;
     std::unique_ptr<TClearTimeoutThread> pClearTimeoutThread;
+    std::unique_ptr<Device_Status_Reader> pStatusReader;
     CParaM_System ParaSystem;
     Device_Form_Registry* pForms = nullptr;
     std::unique_ptr<Device_Form_Registry> ownForms;

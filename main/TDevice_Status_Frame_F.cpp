@@ -12,6 +12,7 @@
 
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
+#include "device/Device_Status_Reader.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -310,8 +311,7 @@ void TDevice_Status_Frame_F::Setup_Frame()
         nDO_Rows = (nDO_Count + 6) / 7;
         Setup_Status_Grid();
         Setup_DIO_Grid();
-        setFixedHeight(stDevCap->height() + strgStatus->height() + strgDIO->height());
-        Place_Controls();
+        Show_Grids(bGridsShown);
     } catch (...) {
         // The frame stays as far as it got.
     }
@@ -379,57 +379,71 @@ bool TDevice_Status_Frame_F::Setup_DIO_Grid()
 void TDevice_Status_Frame_F::Refresh_Status_Grid()
 {
     try {
-        for (size_t i = 0; i < AxisList.size(); ++i) {
-            const int row = int(i) + 1;
-            const int a = AxisList[i];
-            int32_t alarm = -1;
-            int32_t servo = -1;
-            int32_t sto = -1;
-            int32_t motor = -1;
-            if (pDevice && pDevice->Is_Online()) {
-                int32_t code = 0;
-                if (pDevice->CMD_read_alarm_code(a, code)) alarm = code;
-                // 100 and above are the power and control modules: no servo, no motor.
-                if (a < 100) {
-                    bool on = false;
-                    servo = pDevice->CMD_is_servo_on(a, on) ? (on ? 1 : 0) : -1;
-                    sto = pDevice->STO_Is_Enabled(a);
-                    motor = pDevice->DEV_Motor_Connected_Status(a);
-                }
-            }
-            Set_Cell(strgStatus, 2, row, alarm == -1 ? QStringLiteral("---") : QString::asprintf("AL%03X", uint32_t(alarm)));
+        Show_Status_Grid(pDevice && pDevice->Is_Online() ? Read_Status_Rows(*pDevice, AxisList)
+                                                         : Unknown_Status_Rows(AxisList));
+    } catch (...) {
+        // The axes keep what they showed.
+    }
+}
+
+void TDevice_Status_Frame_F::Show_Status_Grid(const std::vector<Device_Status_Row>& rows)
+{
+    try {
+        for (const Device_Status_Row& r : rows) {
+            const auto at = std::find(AxisList.begin(), AxisList.end(), r.axis);
+            if (at == AxisList.end()) continue;
+            const int row = int(at - AxisList.begin()) + 1;
+            const int a = r.axis;
+            Set_Cell(strgStatus, 2, row, r.alarm == -1 ? QStringLiteral("---") : QString::asprintf("AL%03X", uint32_t(r.alarm)));
             Set_Cell(strgStatus, 3, row,
-                     servo == -1  ? QStringLiteral("---")
-                     : servo == 1 ? QStringLiteral("ON")
-                                  : QStringLiteral("OFF"));
+                     r.servo == -1  ? QStringLiteral("---")
+                     : r.servo == 1 ? QStringLiteral("ON")
+                                    : QStringLiteral("OFF"));
             Set_Cell(strgStatus, 4, row,
                      pDevice && a < 100 ? QString::fromStdString(pDevice->Get_Motor_Type_Text_By_AXID(a))
                                         : QStringLiteral("---"));
             Set_Cell(strgStatus, 5, row,
-                     motor == -1  ? QStringLiteral("---")
-                     : motor == 1 ? QStringLiteral("V")
-                                  : QStringLiteral("X"));
-            Set_Cell(strgStatus, 6, row, QString::number(sto));
+                     r.motor == -1  ? QStringLiteral("---")
+                     : r.motor == 1 ? QStringLiteral("V")
+                                    : QStringLiteral("X"));
+            Set_Cell(strgStatus, 6, row, QString::number(r.sto));
         }
     } catch (...) {
         // The remaining axes keep what they showed.
     }
 }
 
+int TDevice_Status_Frame_F::DIO_Axis() const
+{
+    if (!pDevice) return -1;
+    const int axis = pDevice->DevInf.Is_Kip_Family() ? 1 : 0;
+    // A modular drive shows the lamps of its first axis; without that axis (no drive
+    // module) there is nothing to ask, and asking would fail at every refresh.
+    if (axis != 0 && std::find(AxisList.begin(), AxisList.end(), axis) == AxisList.end()) return -1;
+    return axis;
+}
+
 bool TDevice_Status_Frame_F::Refresh_DIO_Grid()
 {
     try {
-        nDI_Word = -1;
-        nDO_Word = -1;
-        const int axis = pDevice && pDevice->DevInf.Is_Kip_Family() ? 1 : 0;
-        // A modular drive shows the lamps of its first axis; without that axis (no drive
-        // module) there is nothing to ask, and asking would fail at every refresh.
-        const bool axis_there = axis == 0 || std::find(AxisList.begin(), AxisList.end(), axis) != AxisList.end();
-        if (pDevice && pDevice->Is_Online() && axis_there) {
+        int32_t di = -1, dout = -1;
+        const int axis = DIO_Axis();
+        if (pDevice && pDevice->Is_Online() && axis >= 0) {
             int32_t v = 0;
-            if (pDevice->CMD_read_para(axis, 4, 7, v)) nDI_Word = v;
-            if (pDevice->CMD_read_para(axis, 4, 9, v)) nDO_Word = v;
+            if (pDevice->CMD_read_para(axis, 4, 7, v)) di = v;
+            if (pDevice->CMD_read_para(axis, 4, 9, v)) dout = v;
         }
+        return Show_DIO_Grid(di, dout);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TDevice_Status_Frame_F::Show_DIO_Grid(int32_t di_word, int32_t do_word)
+{
+    try {
+        nDI_Word = di_word;
+        nDO_Word = do_word;
         for (int i = 0; i < nDI_Count; ++i) Set_Cell(strgDIO, i % 7 + 1, i / 7 + 1, QString::asprintf("%02d", i + 1));
         Set_Cell(strgDIO, 0, nDI_Rows + 2, QStringLiteral("DO"));
         for (int i = 0; i < nDO_Count; ++i)
@@ -442,6 +456,15 @@ bool TDevice_Status_Frame_F::Refresh_DIO_Grid()
     } catch (...) {
         return false;
     }
+}
+
+void TDevice_Status_Frame_F::Show_Grids(bool on)
+{
+    bGridsShown = on;
+    strgStatus->setVisible(on);
+    strgDIO->setVisible(on);
+    setFixedHeight(on ? stDevCap->height() + strgStatus->height() + strgDIO->height() : Caption_Height);
+    Place_Controls();
 }
 
 int TDevice_Status_Frame_F::LED_State(int row, int col) const

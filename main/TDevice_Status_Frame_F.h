@@ -1,14 +1,16 @@
 // The device status frame of the project tree's status panel: one row per axis with its
 // alarm code, servo state, motor type, motor connection and STO state, and a grid of
 // round lamps for the drive's digital inputs and outputs. The host binds a device with
-// Set_Device and calls the two refreshes on each status tick; the frame has no timer
-// and no thread of its own, and it never owns the device.
+// Set_Device and either calls the two refreshes (which read on the calling thread) or
+// has the rows and words read elsewhere and shows them (Show_Status_Grid, Show_DIO_Grid);
+// the frame has no timer and no thread of its own, and it never owns the device.
 #pragma once
 #include <QWidget>
 
 #include <cstdint>
 #include <vector>
 
+struct Device_Status_Row;
 class DEVICE_APP;
 class QLabel;
 class QTableWidget;
@@ -26,6 +28,16 @@ public:
     void Refresh_Status_Grid();
     // Reads the DI and DO state words and redraws the lamps; false when it failed.
     bool Refresh_DIO_Grid();
+    // The rows read for AxisList (a row of another axis is left alone) and the words
+    // read from DIO_Axis (-1 unknown), shown as the refreshes show what they read.
+    void Show_Status_Grid(const std::vector<Device_Status_Row>& rows);
+    bool Show_DIO_Grid(int32_t di_word, int32_t do_word);
+    // The axis whose DI and DO words the lamps show; -1 when the bound device has none
+    // (a modular drive without its first axis) or no device is bound.
+    int DIO_Axis() const;
+    // The grids shown below the caption, or the frame folded to its caption alone.
+    void Show_Grids(bool on);
+    bool Grids_Shown() const { return bGridsShown; }
 
     // Cell selection (column, row as the grids count them).
     void strgStatusSelectCell(int col, int row);
@@ -65,6 +77,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    bool bGridsShown = true;
     void Setup_Frame();
     void Setup_Status_Grid();
     bool Setup_DIO_Grid();

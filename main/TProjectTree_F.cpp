@@ -380,9 +380,7 @@ void TProjectTree_F::ReconstructTreeView()
 void TProjectTree_F::Add_Device_To_TreeView(DEVICE_APP* device)
 {
     try {
-        Device_Status_Frame_F1->Set_Device(selectedDevice);
-        // Folded to its caption, shown whole.
-        Device_Status_Frame_F1->setFixedHeight(TDevice_Status_Frame_F::Caption_Only_Height());
+        Lay_Out_Status_Frame();
         bAllowExpand = true;
         bAllowCollapse = true;
         Add_Device_To_TreeView_By_SPEC(device);

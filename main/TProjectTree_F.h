@@ -2,10 +2,18 @@
 // selected device at the top, the project tree below it (the project, its devices and the
 // functions each device offers).
 #pragma once
+#include "platform/MessageTarget.h"
+
 #include <QDockWidget>
 
+#include <cstdint>
+
 class DEVICE_APP;
+struct Device_Status_Request;
 class TDevice_Status_Frame_F;
+namespace platform {
+class Qt_Message_Target;
+}
 class QAction;
 class QColor;
 class QComboBox;
@@ -107,9 +115,15 @@ public:
     // Makes palStatus at the top of Splitter1 and installs the device layer's access to
     // the active axis (removed again when the window goes).
     void Build_Status_Panel();
-    // refresh = true fills the panel for the device (asking the drive); false or a null
-    // device blanks it. False only after a caught failure.
+    // refresh = true fills the panel for the device: what needs no drive at once, the
+    // drive's state once the device's status thread has read it (Status_Read_Pending
+    // meanwhile); false or a null device blanks it. False only after a caught failure.
     bool Refresh_Selected_Device_Status(DEVICE_APP* device, bool refresh);
+    // The last read the panel asked for has not been shown yet.
+    bool Status_Read_Pending() const { return nAskedSerial != 0 && nShownSeq < nAskedSeq; }
+    // The status thread's notice that a read is done (WParam its number, LParam the
+    // device's serial number).
+    static constexpr uint32_t WM_STATUS_READ_DONE = platform::WM_APP + 432;
     // The device's node texts, pictures and, after a language change, captions; the
     // root picture steps on. 1 when done, 0 after a failure.
     int Refresh_Caption_Status(DEVICE_APP* device);
@@ -172,6 +186,20 @@ private:
     };
     Axis_Hooks axisHooks;
     QTreeWidgetItem* Status_Button(int index) const;
+    // Binds the frame to the selected device and shows its grids for a modular drive only.
+    void Lay_Out_Status_Frame();
+    // The labels' form while the drive's state is not read.
+    void Show_Status_Unread();
+    void Ask_Status(DEVICE_APP* device, const Device_Status_Request& request);
+    void Status_Read_Done(uint64_t serial);
+    platform::Qt_Message_Target* statusReadTarget = nullptr;
+    // The device (serial number) and number of the last read asked, the number of the
+    // last one shown; the device and axis whose read state the labels show (0: none).
+    uint64_t nAskedSerial = 0;
+    uint64_t nAskedSeq = 0;
+    uint64_t nShownSeq = 0;
+    uint64_t nLabelsSerial = 0;
+    int nLabelsAxis = 0;
     void Set_Status_Text(QLabel* l, const QString& text, const QColor& back, const QColor* font);
     void Set_Lamp(const QColor& c);
     QTreeWidget* Tree_View() const;

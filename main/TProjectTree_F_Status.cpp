@@ -15,6 +15,7 @@
 #include "device/Selected_Device.h"
 #include "main/TDevice_Status_Frame_F.h"
 #include "platform/Error.h"
+#include "platform/Qt_Message_Target.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -228,6 +229,13 @@ void TProjectTree_F::Build_Status_Panel()
     palSP_Tool->hide();
     lay->addWidget(palSP_Tool);
 
+    statusReadTarget = new platform::Qt_Message_Target(
+        [this](const platform::Message& m) {
+            if (m.msg == WM_STATUS_READ_DONE) Status_Read_Done(uint64_t(m.lparam));
+            return intptr_t(0);
+        },
+        this);
+
     Splitter1->addWidget(palStatus);
     Hide_SP_Tool_Panel(nullptr);
     Refresh_Selected_Device_Status(nullptr, false);
@@ -264,17 +272,110 @@ void TProjectTree_F::Set_Lamp(const QColor& c)
     stSTO->setPalette(p);
 }
 
+void TProjectTree_F::Lay_Out_Status_Frame()
+{
+    if (Device_Status_Frame_F1->Get_Device() != selectedDevice) Device_Status_Frame_F1->Set_Device(selectedDevice);
+    // The axis grid is a modular drive's: any other device shows the panel above it and
+    // the frame's caption (its name), and no device shows nothing (the rows of the last
+    // one stay in the frame, unbound).
+    Device_Status_Frame_F1->Show_Grids(selectedDevice && selectedDevice->DevInf.Is_Kip_Family());
+}
+
+void TProjectTree_F::Show_Status_Unread()
+{
+    using namespace status_colors;
+    const QColor inactive = vcl_color(Inactive), black = vcl_color(Black);
+    for (int b : {2, 3}) {
+        QTreeWidgetItem* it = Status_Button(b);
+        it->setIcon(0, QIcon());
+        set_node_picture(it, -1);
+    }
+    Set_Status_Text(stServoOnStatus, "---", inactive, nullptr);
+    Set_Status_Text(stAlarmStatus, "---", inactive, &black);
+    Set_Lamp(vcl_color(Gray));
+    Image_Lists::Set_Picture(btnMotor, Image_Lists::Status, 2);
+    nLabelsSerial = 0;
+}
+
+void TProjectTree_F::Ask_Status(DEVICE_APP* device, const Device_Status_Request& request)
+{
+    const uint64_t serial = device->Get_Serial_No();
+    if (request.panel_axis >= 0 && (nLabelsSerial != serial || nLabelsAxis != request.panel_axis)) {
+        // Another device's or axis's state must not stand for this one's until it is read.
+        Show_Status_Unread();
+    }
+    if (request.panel_axis < 0 && request.frame_axes.empty() && request.dio_axis < 0) {
+        // Nothing to read: a read still under way (of this device or the one before) shows nothing.
+        nAskedSerial = 0;
+        return;
+    }
+    if (serial != nAskedSerial) nShownSeq = 0;
+    nAskedSerial = serial;
+    nAskedSeq = device->Status_Reader().Request(request, statusReadTarget->handle(), WM_STATUS_READ_DONE,
+                                                platform::LPARAM(serial));
+}
+
+void TProjectTree_F::Status_Read_Done(uint64_t serial)
+{
+    using namespace status_colors;
+    DEVICE_APP* device = selectedDevice;
+    // A read for a device no longer selected (or gone) shows nothing.
+    if (!device || device->Get_Serial_No() != serial || serial != nAskedSerial) return;
+    Device_Status_Result r;
+    if (!device->Status_Reader().Last_Result(r) || r.seq <= nShownSeq) return;
+    nShownSeq = r.seq;
+    try {
+        const QColor inactive = vcl_color(Inactive), white = vcl_color(White), black = vcl_color(Black);
+        const int axis = r.request.panel_axis;
+        // The labels show the axis still chosen; a read of the one before is left out.
+        if (axis >= 0 && axis == nActiveAxis && !stServoOnStatus->isHidden()) {
+            if (r.servo_read)
+                Set_Status_Text(stServoOnStatus, r.servo_on ? "Servo ON" : "Servo Off",
+                                vcl_color(r.servo_on ? Green : Red), &white);
+            else
+                Set_Status_Text(stServoOnStatus, "---", inactive, nullptr);
+            if (r.alarm_read) {
+                if (r.alarm > 0) {
+                    char buf[32];
+                    std::snprintf(buf, sizeof buf, "Alarm : AL%03X", unsigned(r.alarm) & 0xFFFFu);
+                    Set_Status_Text(stAlarmStatus, buf, vcl_color(Red), &white);
+                } else {
+                    Set_Status_Text(stAlarmStatus, "Alarm: 0", inactive, &black);
+                }
+                Device_Form_Registry* forms = device->Get_Form_Registry();
+                if (forms && forms->Is_Open(Device_Form_Kind::Alarm)) forms->Refresh(Device_Form_Kind::Alarm);
+            } else {
+                Set_Status_Text(stAlarmStatus, "---", inactive, &black);
+            }
+            Set_Lamp(vcl_color(r.sto == 0    ? Gray
+                               : r.sto == 1  ? Green
+                               : r.sto == 2  ? Red
+                               : r.sto == -1 ? Yellow
+                                             : Maroon));
+            Image_Lists::Set_Picture(btnMotor, Image_Lists::Status, r.motor == 0 ? 4 : r.motor == 1 ? 3 : 2);
+            nLabelsSerial = serial;
+            nLabelsAxis = axis;
+        }
+        if (Device_Status_Frame_F1->Get_Device() == device && Device_Status_Frame_F1->Grids_Shown()) {
+            if (!r.request.frame_axes.empty()) Device_Status_Frame_F1->Show_Status_Grid(r.rows);
+            if (r.request.dio_axis >= 0) Device_Status_Frame_F1->Show_DIO_Grid(r.di_word, r.do_word);
+        }
+    } catch (const platform::app_error& e) {
+        log_400(e.what(), "TProjectTree_F::Status_Read_Done");
+    }
+}
+
 bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool refresh)
 {
     using namespace status_colors;
-    const QColor inactive = vcl_color(Inactive), white = vcl_color(White), black = vcl_color(Black);
+    const QColor inactive = vcl_color(Inactive), black = vcl_color(Black);
     const auto remove_picture = [this](int b) {
         QTreeWidgetItem* it = Status_Button(b);
         it->setIcon(0, QIcon());
         set_node_picture(it, -1);
     };
     try {
-        if (Device_Status_Frame_F1->Get_Device() != selectedDevice) Device_Status_Frame_F1->Set_Device(selectedDevice);
+        Lay_Out_Status_Frame();
         if (!device) refresh = false;
         if (!refresh) {
             // Without a device nothing names one (a deleted device's name would stay).
@@ -284,6 +385,9 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
             Set_Lamp(vcl_color(Gray));
             stMotor->setText("---");
             Image_Lists::Set_Picture(btnMotor, Image_Lists::Status, 2);
+            // A read still under way shows nothing when it comes.
+            nAskedSerial = 0;
+            nLabelsSerial = 0;
             return true;
         }
         nStatusTick = (nStatusTick + 1) % 6;
@@ -311,6 +415,7 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
             stAlarmStatus->hide();
             Set_Lamp(vcl_color(Gray));
             Image_Lists::Set_Picture(btnMotor, Image_Lists::Status, 2);
+            nLabelsSerial = 0;
             return true;
         }
         stServoOnStatus->show();
@@ -336,59 +441,38 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
         // Named after the axis list is read, so the panel names the motor of the axis it shows.
         show_motor_type();
 
-        int32_t motor = -1;
+        Device_Status_Request ask;
         if (nActiveAxis < 0) {
             stServoOnStatus->setText("No DM module exists!");
             stAlarmStatus->setText("------");
+            nLabelsSerial = 0;
         } else if (device->DevInf.Get_Dev12_Code() == 0x100003) {
             Set_Status_Text(stServoOnStatus, "------", inactive, nullptr);
             Set_Status_Text(stAlarmStatus, "------", inactive, &black);
+            nLabelsSerial = 0;
         } else if (device->Is_GainControl_Paused()) {
             Set_Status_Text(stServoOnStatus, "--Pause--", inactive, nullptr);
             Set_Status_Text(stAlarmStatus, "--Pause--", inactive, &black);
+            nLabelsSerial = 0;
+        } else if (open && !device->bParaSysBuilding) {
+            // Read on the device's status thread; Status_Read_Done shows it.
+            ask.panel_axis = nActiveAxis;
         } else {
-            bool servo_read = false, alarm_read = false;
-            if (open && !device->bParaSysBuilding) {
-                bool on = false;
-                if (device->CMD_is_servo_on(nActiveAxis, on)) {
-                    servo_read = true;
-                    remove_picture(2);
-                    Set_Status_Text(stServoOnStatus, on ? "Servo ON" : "Servo Off", vcl_color(on ? Green : Red), &white);
-                }
-                int32_t code = 0;
-                if (device->CMD_read_alarm_code(nActiveAxis, code)) {
-                    alarm_read = true;
-                    remove_picture(3);
-                    if (code > 0) {
-                        char buf[32];
-                        std::snprintf(buf, sizeof buf, "Alarm : AL%03X", unsigned(code) & 0xFFFFu);
-                        Set_Status_Text(stAlarmStatus, buf, vcl_color(Red), &white);
-                    } else {
-                        Set_Status_Text(stAlarmStatus, "Alarm: 0", inactive, &black);
-                    }
-                    Device_Form_Registry* forms = device->Get_Form_Registry();
-                    if (forms && forms->Is_Open(Device_Form_Kind::Alarm)) forms->Refresh(Device_Form_Kind::Alarm);
-                }
-                const int sto = device->STO_Is_Enabled(nActiveAxis);
-                Set_Lamp(vcl_color(sto == 0    ? Gray
-                                   : sto == 1  ? Green
-                                   : sto == 2  ? Red
-                                   : sto == -1 ? Yellow
-                                               : Maroon));
-                motor = device->DEV_Motor_Connected_Status(nActiveAxis);
+            Show_Status_Unread();
+        }
+        if (nActiveAxis < 0 || ask.panel_axis < 0) Image_Lists::Set_Picture(btnMotor, Image_Lists::Status, 2);
+
+        TDevice_Status_Frame_F* frame = Device_Status_Frame_F1;
+        if (frame->Get_Device() == device && frame->Grids_Shown()) {
+            if (device->Is_Online()) {
+                ask.frame_axes = frame->AxisList;
+                ask.dio_axis = frame->DIO_Axis();
             } else {
-                Set_Lamp(vcl_color(Gray));
-            }
-            if (!servo_read) {
-                remove_picture(2);
-                Set_Status_Text(stServoOnStatus, "---", inactive, nullptr);
-            }
-            if (!alarm_read) {
-                remove_picture(3);
-                Set_Status_Text(stAlarmStatus, "---", inactive, &black);
+                frame->Show_Status_Grid(Unknown_Status_Rows(frame->AxisList));
+                frame->Show_DIO_Grid(-1, -1);
             }
         }
-        Image_Lists::Set_Picture(btnMotor, Image_Lists::Status, motor == 0 ? 4 : motor == 1 ? 3 : 2);
+        Ask_Status(device, ask);
         Refresh_Caption_Status(device);
         return true;
     } catch (const platform::app_error& e) {
@@ -400,8 +484,6 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
 int TProjectTree_F::Refresh_Caption_Status(DEVICE_APP* device)
 {
     try {
-        Device_Status_Frame_F1->Refresh_Status_Grid();
-        Device_Status_Frame_F1->Refresh_DIO_Grid();
         QTreeWidget* tree = Tree_View();
         QTreeWidgetItem* root = first_node(tree);
         if (!root || !as_node(root->child(0))) return 1;

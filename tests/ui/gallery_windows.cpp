@@ -216,6 +216,8 @@ protected:
     // against it). Prints the verdict and fails on a fault the table does not expect.
     void picture(const std::string& window, const std::vector<QWidget*>& opened)
     {
+        // The status panel shows the drive's state once its status thread has read it.
+        as_user::wait_until([] { return !ProjectTree_F || !ProjectTree_F->Status_Read_Pending(); });
         settle_for(50);
         QScreen* screen = QGuiApplication::primaryScreen();
         const std::filesystem::path file = gallery_dir() / (file_name_of(window) + ".png");

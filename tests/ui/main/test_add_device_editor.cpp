@@ -286,7 +286,11 @@ protected:
     void Add_Both_And_Check_The_Vel(size_t devices_after)
     {
         int scans = 0;
-        QObject::connect(Main_F->Timer_Status_Scan, &Vcl_Timer::Timer, Main_F, [&scans] { ++scans; });
+        // Counted only while this function's count lives.
+        struct Counting {
+            QMetaObject::Connection c;
+            ~Counting() { QObject::disconnect(c); }
+        } counting{QObject::connect(Main_F->Timer_Status_Scan, &Vcl_Timer::Timer, Main_F, [&scans] { ++scans; })};
         // A short interval only spares the test the scan's second.
         Main_F->Timer_Status_Scan->Set_Interval(30);
         Main_F->Timer_Status_Scan->Set_Enabled(true);
@@ -383,6 +387,58 @@ protected:
         EXPECT_EQ(vel_editor->windowTitle(), vel_title);
         EXPECT_EQ(Value_Colours(vel_editor), vel_colours);
     }
+
+    // Ticks of the status scan as the program runs it, and the read they asked shown.
+    static void Scan()
+    {
+        int scans = 0;
+        const QMetaObject::Connection counted =
+            QObject::connect(Main_F->Timer_Status_Scan, &Vcl_Timer::Timer, Main_F, [&scans] { ++scans; });
+        Main_F->Timer_Status_Scan->Set_Interval(30);
+        Main_F->Timer_Status_Scan->Set_Enabled(true);
+        const bool ticked = as_user::wait_until([&] { return scans >= 2; }, 60000);
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        QObject::disconnect(counted);
+        ASSERT_TRUE(ticked);
+        ASSERT_TRUE(as_user::wait_until([] { return !ProjectTree_F->Status_Read_Pending(); }, 60000));
+    }
+    // The status panel of a modular drive lists its axes under these heads.
+    static bool Axis_Grid_Seen()
+    {
+        return as_user::sees(Main_F, "ALARM") || as_user::sees(Main_F, "SERVO");
+    }
+    // After both adds: the Vel chosen shows its own panel, not an axis grid; the Kip, when
+    // it is there and chosen, its axis grid; every device deleted from the tree, the panel
+    // shows nothing of any.
+    void Check_The_Panel_Then_Delete_All()
+    {
+        ASSERT_NO_FATAL_FAILURE(Scan());
+        ASSERT_EQ(selectedDevice, static_cast<DEVICE_APP*>(currentProject->DevVector.front()));
+        EXPECT_TRUE(as_user::sees(Main_F, "Servo O")) << "the Vel's servo state";
+        EXPECT_FALSE(Axis_Grid_Seen());
+        if (currentProject->DevVector.size() == 2u) {
+            ASSERT_TRUE(as_user::choose(Main_F->cbxDevList, Main_F->cbxDevList->itemText(1)));
+            ASSERT_NO_FATAL_FAILURE(Scan());
+            ASSERT_EQ(selectedDevice, static_cast<DEVICE_APP*>(currentProject->DevVector.back()));
+            EXPECT_TRUE(Axis_Grid_Seen()) << "the Kip's axis grid";
+        }
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        while (!currentProject->DevVector.empty()) {
+            QTreeWidgetItem* root = tree->topLevelItem(0);
+            ASSERT_TRUE(root && root->childCount() > 0);
+            // The person scrolls the tree to the device's node with the wheel.
+            QWidget* vp = tree->viewport();
+            for (int i = 0; i < 100 && !vp->rect().contains(tree->visualItemRect(root->child(0)).center()); ++i)
+                ASSERT_TRUE(as_user::wheel(vp, vp->rect().center(), tree->visualItemRect(root->child(0)).top() < 0 ? 1 : -1));
+            const QRect at = tree->visualItemRect(root->child(0));
+            const size_t before = currentProject->DevVector.size();
+            ASSERT_TRUE(as_user::context_menu(tree->viewport(), QPoint(at.left() + 5, at.center().y()), "Delete Device"));
+            ASSERT_EQ(currentProject->DevVector.size(), before - 1);
+        }
+        ASSERT_NO_FATAL_FAILURE(Scan());
+        EXPECT_FALSE(Axis_Grid_Seen());
+        for (const char* text : {"AL0", "AX0", "Servo O"}) EXPECT_FALSE(as_user::sees(Main_F, text)) << text;
+    }
 };
 
 TEST_F(AddSecondDeviceScanning, AKipWithoutItsDefaultFileIsAddedAndTheVelsEditorStaysAsItWas)
@@ -397,4 +453,20 @@ TEST_F(AddSecondDeviceScanning, AKipWhoseDefaultFileIsRefusedIsNotAddedAndTheVel
     std::filesystem::create_directories(prog / "Data/ParaConfig/Kip");
     testsupport::write_bytes(prog / "Data/ParaConfig/Kip/Kip_Para-DefaultCfg.par", "not a parameter file");
     Add_Both_And_Check_The_Vel(1u);
+}
+
+// The status panel shows the selected device's own status: the Vel its panel, the Kip its
+// axis grid, whether the Kip's add went through or failed; nothing once every device is gone.
+TEST_F(AddSecondDeviceScanning, AfterAKipIsAddedThePanelShowsTheChosenDevicesOwnStatusAndNothingOnceAllAreDeleted)
+{
+    ASSERT_NO_FATAL_FAILURE(Add_Both_And_Check_The_Vel(2u));
+    Check_The_Panel_Then_Delete_All();
+}
+
+TEST_F(AddSecondDeviceScanning, AfterAKipsAddFailedThePanelShowsTheVelsOwnStatusAndNothingOnceItIsDeleted)
+{
+    std::filesystem::create_directories(prog / "Data/ParaConfig/Kip");
+    testsupport::write_bytes(prog / "Data/ParaConfig/Kip/Kip_Para-DefaultCfg.par", "not a parameter file");
+    ASSERT_NO_FATAL_FAILURE(Add_Both_And_Check_The_Vel(1u));
+    Check_The_Panel_Then_Delete_All();
 }

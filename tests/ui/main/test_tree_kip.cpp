@@ -12,18 +12,25 @@
 #include "device/Device.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
+#include "main/TAddDevice_F.h"
 #include "main/TDevice_Status_Frame_F.h"
 #include "main/TProjectTree_F.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <set>
 
 using testsupport::Scripted_Prompt;
@@ -49,6 +56,48 @@ sim::Kip_HWC_Profile without_drive_module()
     p.modules = {{2, 0x200, PM, {{kPM, 0x201, 0}}}, {1, 0x100, CM, {{kCM, 0x101, 0}}}};
     return p;
 }
+
+// Once armed, holds the drive's next answer until released, so the link that asked waits
+// on the drive meanwhile (the drive's other work waits too).
+struct Held_Answer : sim::Model_Hook {
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a) override
+    {
+        {
+            std::unique_lock lk(mu);
+            if (armed) {
+                armed = false;
+                holding = true;
+                cv.notify_all();
+                cv.wait(lk, [this] { return !holding; });
+            }
+        }
+        sim::pass_on(next, m, q, a);
+        return true;
+    }
+    void arm()
+    {
+        std::lock_guard lk(mu);
+        armed = true;
+    }
+    bool held()
+    {
+        std::lock_guard lk(mu);
+        return holding;
+    }
+    void release()
+    {
+        std::lock_guard lk(mu);
+        armed = false;
+        holding = false;
+        cv.notify_all();
+    }
+
+    sim::Model_Hook* next = nullptr;
+    std::mutex mu;
+    std::condition_variable cv;
+    bool armed = false;
+    bool holding = false;
+};
 
 } // namespace
 
@@ -102,6 +151,7 @@ protected:
         Main_F->UpdateToolBarStatus();
         Main_F->show();
         ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+        ASSERT_TRUE(as_user::wait_until([&] { return !tree->Status_Read_Pending(); }));
         as_user::detail::settle();
     }
     // A button of the special commands panel, which the developer options window's OK
@@ -221,4 +271,63 @@ TEST_F(TreeKip, AbsoluteHomeGoesToTheListedAxis)
     for (size_t i = before; i < reqs.size(); ++i) EXPECT_EQ(reqs[i].station, 12) << "request " << i;
     std::lock_guard lk(drive.lock());
     EXPECT_EQ(cmds.abs_home_resets, 1);
+}
+
+
+// A silent drive holds each of the panel's reads for the link's whole wait. The status scan
+// reads on the device's status thread meanwhile, so a person's click on the main window is
+// answered while the scan's read still waits on the drive.
+TEST_F(TreeKip, TheMainWindowAnswersWhileTheScanWaitsOnASilentDrive)
+{
+    Start(with_drive_module());
+    Held_Answer hold;
+    {
+        std::lock_guard lk(drive.lock());
+        hold.next = drive.model().hook;
+        drive.model().hook = &hold;
+    }
+    // However the test ends, the drive answers again and its own hooks are back.
+    struct Let_Go {
+        Held_Answer& h;
+        sim::Link_Drive& d;
+        ~Let_Go()
+        {
+            h.release();
+            std::lock_guard lk(d.lock());
+            d.model().hook = h.next;
+        }
+    } let_go{hold, drive};
+    // The link waits for the held answer however long the test takes to act (a bound only).
+    testsupport::Reply_Wait_Floor wait_for_it(60000);
+    hold.arm();
+    Main_F->Timer_Status_Scan->Set_Enabled(true);
+    // The scan's tick has handed its read over and the drive holds the read's first request.
+    ASSERT_TRUE(as_user::wait_until([&] { return hold.held(); }, 30000));
+
+    // The person asks for a new device from the root's menu: the add-device window comes.
+    QTreeWidget* view = tree->projectTreeView;
+    QTreeWidgetItem* root = view->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    const QRect at = view->visualItemRect(root);
+    QElapsedTimer answered;
+    qint64 ms = -1;
+    bool read_waiting = false;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", [&](QDialog& d) {
+            ms = answered.elapsed();
+            read_waiting = hold.held() && tree->Status_Read_Pending();
+            as_user::click(static_cast<TAddDevice_F&>(d).btnCancel);
+        });
+        answered.start();
+        ASSERT_TRUE(as_user::context_menu(view->viewport(), QPoint(at.left() + 5, at.center().y()), "Add Device"));
+    }
+    ASSERT_GE(ms, 0) << "the add-device window came";
+    // Answered while the drive still held the read's request: the window's thread made no read.
+    EXPECT_TRUE(read_waiting);
+    std::printf("the main window answered the menu click in %lld ms while the status read waited\n", (long long)ms);
+
+    Main_F->Timer_Status_Scan->Set_Enabled(false);
+    hold.release();
+    EXPECT_TRUE(as_user::wait_until([&] { return !tree->Status_Read_Pending(); }, 60000));
 }

@@ -91,7 +91,16 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(Switch());
         ASSERT_TRUE(online()) << dev->Get_Last_Error();
+        // The panel's read the switch asked for is done before the test counts requests.
+        ASSERT_TRUE(as_user::wait_until([&] { return !tree->Status_Read_Pending(); }));
         drive.clear_log();
+    }
+    // The panel refreshed as the status scan does it, the drive's state read on the
+    // device's status thread and shown.
+    bool Refresh()
+    {
+        return tree->Refresh_Selected_Device_Status(dev, true) &&
+               as_user::wait_until([&] { return !tree->Status_Read_Pending(); });
     }
     // A button of the special commands panel, which the developer options window's OK
     // shows (that window is reached by a developer's key; here the panel is shown for it).
@@ -175,7 +184,7 @@ TEST_F(TreeStatus, ThePanelShowsTheDrivesStateInItsColours)
             missing.monitor_items.clear();
             if (c.sto_missing) missing.monitor_items.insert(-226);
         }
-        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        ASSERT_TRUE(Refresh());
         EXPECT_EQ(tree->stServoOnStatus->text().toStdString(), c.servo);
         EXPECT_EQ(back(tree->stServoOnStatus), vcl(c.servo_back));
         EXPECT_EQ(fore(tree->stServoOnStatus), vcl(White));
@@ -191,9 +200,9 @@ TEST_F(TreeStatus, ThePanelShowsTheDrivesStateInItsColours)
     // The heartbeat runs 1 .. 5 and back to none, one step a refresh.
     const QString label = "The selected device";
     nStatusTick = 4;
-    tree->Refresh_Selected_Device_Status(dev, true);
+    ASSERT_TRUE(Refresh());
     EXPECT_EQ(tree->CategoryButtons1->topLevelItem(0)->text(0), label + ">>>>>");
-    tree->Refresh_Selected_Device_Status(dev, true);
+    ASSERT_TRUE(Refresh());
     EXPECT_EQ(tree->CategoryButtons1->topLevelItem(0)->text(0), label);
     EXPECT_TRUE(tree->CategoryButtons1->topLevelItem(0)->child(0)->text(0).endsWith(" Axis[0]"));
 
@@ -219,16 +228,12 @@ TEST_F(TreeStatus, DrivesThePanelMustNotAskAreNotAsked)
     {
         SCOPED_TRACE("Dov-L model");
         dev->DevInf.Set_Dev_ID(3, 0x10, 3);
-        // The embedded status frame still reads; the panel adds no request of its own.
-        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        // The panel asks nothing of its own, and the status frame, folded to its caption
+        // outside the modular family, reads nothing either.
         drive.clear_log();
-        tree->Device_Status_Frame_F1->Refresh_Status_Grid();
-        tree->Device_Status_Frame_F1->Refresh_DIO_Grid();
-        const size_t frame_only = drive.requests().size();
-        EXPECT_GT(frame_only, 0u);
-        drive.clear_log();
-        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
-        EXPECT_EQ(drive.requests().size(), frame_only);
+        ASSERT_TRUE(Refresh());
+        EXPECT_TRUE(drive.requests().empty());
+        EXPECT_FALSE(tree->Device_Status_Frame_F1->Grids_Shown());
         EXPECT_EQ(tree->stServoOnStatus->text(), "------");
         EXPECT_EQ(tree->stAlarmStatus->text(), "------");
         EXPECT_EQ(fore(tree->stAlarmStatus), vcl(status_colors::Black));
@@ -239,7 +244,7 @@ TEST_F(TreeStatus, DrivesThePanelMustNotAskAreNotAsked)
         drive.clear_log();
         dev->Scp_Spec_COMM_Mute = 1;
         dev->Get_Comm()->nScopeRun = 1;
-        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        ASSERT_TRUE(Refresh());
         dev->Get_Comm()->nScopeRun = 0;
         EXPECT_TRUE(drive.requests().empty());
         QTreeWidgetItem* cat = tree->CategoryButtons1->topLevelItem(0);
@@ -251,7 +256,7 @@ TEST_F(TreeStatus, DrivesThePanelMustNotAskAreNotAsked)
         EXPECT_TRUE(tree->stAlarmStatus->isHidden());
         EXPECT_EQ(Image_Lists::Picture_Index(tree->btnMotor), 2);
         // When the stream stops, the texts come back and the drive is asked again.
-        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        ASSERT_TRUE(Refresh());
         EXPECT_FALSE(tree->stServoOnStatus->isHidden());
         EXPECT_EQ(cat->child(2)->text(0), "");
         EXPECT_EQ(tree->stServoOnStatus->text(), "Servo ON");
@@ -261,7 +266,7 @@ TEST_F(TreeStatus, DrivesThePanelMustNotAskAreNotAsked)
         ASSERT_NO_FATAL_FAILURE(Switch());
         ASSERT_FALSE(online());
         drive.clear_log();
-        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        ASSERT_TRUE(Refresh());
         EXPECT_EQ(tree->stServoOnStatus->text(), "---");
         EXPECT_EQ(tree->stAlarmStatus->text(), "---");
         EXPECT_TRUE(drive.requests().empty());
