@@ -274,11 +274,18 @@ void TProjectTree_F::Set_Lamp(const QColor& c)
 
 void TProjectTree_F::Lay_Out_Status_Frame()
 {
-    if (Device_Status_Frame_F1->Get_Device() != selectedDevice) Device_Status_Frame_F1->Set_Device(selectedDevice);
+    TDevice_Status_Frame_F* frame = Device_Status_Frame_F1;
+    const bool kip = selectedDevice && selectedDevice->DevInf.Is_Kip_Family();
+    // A modular drive's axes come with its configuration, which may be read after the
+    // frame was bound: the rows follow the axes the device has now.
+    std::vector<int32_t> axes;
+    if (frame->Get_Device() != selectedDevice ||
+        (kip && selectedDevice->Get_All_Axis_List(axes) && axes != frame->AxisList))
+        frame->Set_Device(selectedDevice);
     // The axis grid is a modular drive's: any other device shows the panel above it and
     // the frame's caption (its name), and no device shows nothing (the rows of the last
     // one stay in the frame, unbound).
-    Device_Status_Frame_F1->Show_Grids(selectedDevice && selectedDevice->DevInf.Is_Kip_Family());
+    frame->Show_Grids(kip);
 }
 
 void TProjectTree_F::Show_Status_Unread()
