@@ -17,6 +17,7 @@
 #include "main/TProjectTree_F.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Held_Answer.h"
 #include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
@@ -56,48 +57,6 @@ sim::Kip_HWC_Profile without_drive_module()
     p.modules = {{2, 0x200, PM, {{kPM, 0x201, 0}}}, {1, 0x100, CM, {{kCM, 0x101, 0}}}};
     return p;
 }
-
-// Once armed, holds the drive's next answer until released, so the link that asked waits
-// on the drive meanwhile (the drive's other work waits too).
-struct Held_Answer : sim::Model_Hook {
-    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a) override
-    {
-        {
-            std::unique_lock lk(mu);
-            if (armed) {
-                armed = false;
-                holding = true;
-                cv.notify_all();
-                cv.wait(lk, [this] { return !holding; });
-            }
-        }
-        sim::pass_on(next, m, q, a);
-        return true;
-    }
-    void arm()
-    {
-        std::lock_guard lk(mu);
-        armed = true;
-    }
-    bool held()
-    {
-        std::lock_guard lk(mu);
-        return holding;
-    }
-    void release()
-    {
-        std::lock_guard lk(mu);
-        armed = false;
-        holding = false;
-        cv.notify_all();
-    }
-
-    sim::Model_Hook* next = nullptr;
-    std::mutex mu;
-    std::condition_variable cv;
-    bool armed = false;
-    bool holding = false;
-};
 
 } // namespace
 
@@ -280,7 +239,7 @@ TEST_F(TreeKip, AbsoluteHomeGoesToTheListedAxis)
 TEST_F(TreeKip, TheMainWindowAnswersWhileTheScanWaitsOnASilentDrive)
 {
     Start(with_drive_module());
-    Held_Answer hold;
+    sim::Held_Answer hold;
     {
         std::lock_guard lk(drive.lock());
         hold.next = drive.model().hook;
@@ -288,7 +247,7 @@ TEST_F(TreeKip, TheMainWindowAnswersWhileTheScanWaitsOnASilentDrive)
     }
     // However the test ends, the drive answers again and its own hooks are back.
     struct Let_Go {
-        Held_Answer& h;
+        sim::Held_Answer& h;
         sim::Link_Drive& d;
         ~Let_Go()
         {
