@@ -514,6 +514,19 @@ protected:
     // Opened as a person opens it, by the device's "Auto Tuning" node in the project tree;
     // `play` is the person at the wizard, which the seam shows modally. A wizard the play
     // leaves open is closed after it, as the person closes it.
+    // In the wizard: the self-servo step, its safety notice taken, the gain panel embedded,
+    // and the drive refusing the write that would put P1.001 back at the leave.
+    void Tune_With_The_Leave_Refused()
+    {
+        {
+            Scripted_Prompt script;   // the safety notice
+            Expect_Notice(script);
+            as_user::click(wiz->bbSelfServo);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, 1);
+        ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
+        drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});
+    }
     void open_wizard(const std::function<void()>& play)
     {
         Scripted_Prompt prompts;
@@ -918,14 +931,7 @@ TEST_F(AutoTuningWizard, ALostLinkAtTheFinishStepIsToldAndReconnectedAfterThePau
 TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAndAPanelOfItsOwnClosesAtOnce)
 {
     open_wizard([&] {
-        {
-            Scripted_Prompt script;   // the safety notice
-            Expect_Notice(script);
-            as_user::click(wiz->bbSelfServo);
-        }
-        ASSERT_EQ(wiz->nowTuneStep, 1);
-        ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
-        drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});   // the leave cannot put P1.001 back
+        ASSERT_NO_FATAL_FAILURE(Tune_With_The_Leave_Refused());
         {
             Scripted_Prompt script;
             QString main, detail;
@@ -966,14 +972,7 @@ TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAnd
 TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedTwiceSaysSoAgainAndStaysOpen)
 {
     open_wizard([&] {
-        {
-            Scripted_Prompt script;   // the safety notice
-            Expect_Notice(script);
-            as_user::click(wiz->bbSelfServo);
-        }
-        ASSERT_EQ(wiz->nowTuneStep, 1);
-        ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
-        drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});   // the leave cannot put P1.001 back
+        ASSERT_NO_FATAL_FAILURE(Tune_With_The_Leave_Refused());
         for (int exit = 1; exit <= 2; ++exit) {
             SCOPED_TRACE(exit);
             QString main, detail;

@@ -53,6 +53,17 @@ protected:
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
+    // The drive's FTP service (pyftpdlib on loopback, anonymous logon) serving root, the
+    // settings pointing at it, and the scope window opened from the tree.
+    void Serve_Ftp_And_Open(const testsupport::Temp_Dir& root, std::unique_ptr<testsupport::Py_Server>& server)
+    {
+        server = std::make_unique<testsupport::Py_Server>("tests/support/ftp_server.py",
+                                                          std::vector<std::string>{root.path().string(), "anonymous"});
+        ASSERT_TRUE(server->started());
+        app_ini.WriteInteger("Drive_FTP", "Port", server->port());
+        app_ini.WriteString("Drive_FTP", "User", "anonymous");
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
+    }
     platform::IniFile* program_ini = nullptr;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
@@ -152,11 +163,8 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
 TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation200)
 {
     testsupport::Temp_Dir root;
-    testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "anonymous"});
-    ASSERT_TRUE(server.started());
-    app_ini.WriteInteger("Drive_FTP", "Port", server.port());
-    app_ini.WriteString("Drive_FTP", "User", "anonymous");
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
+    std::unique_ptr<testsupport::Py_Server> server;
+    ASSERT_NO_FATAL_FAILURE(Serve_Ftp_And_Open(root, server));
     // The low-rate page exists from the set-up on; the HLLT page comes with its tab.
     ASSERT_NE(w->SP_Funt_Page(), nullptr);
     EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->Enabled());
@@ -315,11 +323,8 @@ std::vector<std::pair<int, uint32_t>> hllt_run_writes(sim::Sim_Tcp_Drive& drive,
 TEST_F(ScopeWindowKip, AStopTheDriveDoesNotAnswerSaysSoInWordsAndShowsTheCaptureStopped)
 {
     testsupport::Temp_Dir root;
-    testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "anonymous"});
-    ASSERT_TRUE(server.started());
-    app_ini.WriteInteger("Drive_FTP", "Port", server.port());
-    app_ini.WriteString("Drive_FTP", "User", "anonymous");
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
+    std::unique_ptr<testsupport::Py_Server> server;
+    ASSERT_NO_FATAL_FAILURE(Serve_Ftp_And_Open(root, server));
     struct Case {
         const char* name;
         bool page_button;
@@ -371,11 +376,8 @@ TEST_F(ScopeWindowKip, AStopTheDriveDoesNotAnswerSaysSoInWordsAndShowsTheCapture
 TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfiguration)
 {
     testsupport::Temp_Dir root;
-    testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "anonymous"});
-    ASSERT_TRUE(server.started());
-    app_ini.WriteInteger("Drive_FTP", "Port", server.port());
-    app_ini.WriteString("Drive_FTP", "User", "anonymous");
-    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_By_Node(dev, w));
+    std::unique_ptr<testsupport::Py_Server> server;
+    ASSERT_NO_FATAL_FAILURE(Serve_Ftp_And_Open(root, server));
     // "Keep current Max/Min, while running" first: the HLLT tab, opened again after the
     // Properties tab, would load its default file over what was typed on it.
     ASSERT_TRUE(ui_test::tick_in_view(w->cbKeepSameSize, true));

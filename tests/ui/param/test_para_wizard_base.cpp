@@ -115,6 +115,17 @@ protected:
         EXPECT_NE(p, nullptr);
         return p;
     }
+    // The page opened, the drive refusing writes of P1.021, and 12 and 13 typed into the
+    // edits of P1.021 and P1.022 (the box beside them clicked first).
+    void Open_And_Type_With_P1_021_Refused(Test_Page*& p)
+    {
+        p = Open();
+        ASSERT_NE(p, nullptr);
+        missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
+        ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));
+        ASSERT_TRUE(Type(p->edP1_021, "12"));
+        ASSERT_TRUE(Type(p->edP1_022, "13"));
+    }
     CParaM_Item* Item(int group, int index) { return ds->ModuleList.front()->Get_Para_By_GPID(group, index); }
     // The value the drive holds.
     int32_t Drive(int group, int index)
@@ -486,12 +497,8 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
 
 TEST_F(ParaWizardVel, ADriveFailureIsToldPerEditAndTheOtherEditsAreStillWritten)
 {
-    Test_Page* p = Open();
-    ASSERT_NE(p, nullptr);
-    missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
-    ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
-    ASSERT_TRUE(Type(p->edP1_021, "12"));
-    ASSERT_TRUE(Type(p->edP1_022, "13"));
+    Test_Page* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open_And_Type_With_P1_021_Refused(p));
     QString main, detail;
     {
         Scripted_Prompt prompt;
@@ -725,12 +732,8 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
 
 TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGroupBox)
 {
-    Test_Page* p = Open();
-    ASSERT_NE(p, nullptr);
-    missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
-    ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
-    ASSERT_TRUE(Type(p->edP1_021, "12"));
-    ASSERT_TRUE(Type(p->edP1_022, "13"));
+    Test_Page* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open_And_Type_With_P1_021_Refused(p));
     bool released_for_box = false;
     {
         Scripted_Prompt prompt;
@@ -755,12 +758,8 @@ TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGr
 // box is refused on that set's action, not written past it on the guard of the set it had.
 TEST_F(ParaWizardVel, ADeviceThatTakesAnotherSetWhileAFailureBoxShowsStopsTheRestOnThatSet)
 {
-    Test_Page* p = Open();
-    ASSERT_NE(p, nullptr);
-    missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
-    ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
-    ASSERT_TRUE(Type(p->edP1_021, "12"));
-    ASSERT_TRUE(Type(p->edP1_022, "13"));
+    Test_Page* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open_And_Type_With_P1_021_Refused(p));
     other_ds = Make_Data_Set({0});
     {
         Scripted_Prompt prompt;

@@ -39,45 +39,24 @@ namespace {
 constexpr int PORT = 946;
 constexpr int STATION = 3;
 
-// A modal seam that answers every message box with no button at all, as closing the box
-// with its close box does.
-class Box_Closed : public Modal_Prompt {
+// A modal seam that answers every message box with `answer` after `meanwhile` has run
+// (what happens while the box's own loop runs: an action of a worker thread taking the
+// set), and passes every dialog on to the seam it stands in front of.
+class Box_Answer : public Modal_Prompt {
 public:
-    explicit Box_Closed(Modal_Prompt& inner) : inner_(inner) { prev_ = set_prompt(this); }
-    ~Box_Closed() override { set_prompt(prev_); }
-    int exec_dialog(QDialog& d) override { return inner_.exec_dialog(d); }
-    QMessageBox::StandardButton message_box(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
-                                            QMessageBox::StandardButtons) override
-    {
-        boxes.push_back(text.toStdString());
-        return QMessageBox::NoButton;
-    }
-    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString existing_directory(QWidget*, const QString&, const QString&) override { return {}; }
-    std::vector<std::string> boxes;
-
-private:
-    Modal_Prompt& inner_;
-    Modal_Prompt* prev_ = nullptr;
-};
-
-// A modal seam that answers every message box with Yes, after `meanwhile` has run: what
-// happens while the box's own loop runs (an action of a worker thread taking the set).
-class Yes_After : public Modal_Prompt {
-public:
-    Yes_After(Modal_Prompt& inner, std::function<void()> meanwhile) : inner_(inner), meanwhile_(std::move(meanwhile))
+    Box_Answer(Modal_Prompt& inner, QMessageBox::StandardButton answer, std::function<void()> meanwhile = {})
+        : inner_(inner), answer_(answer), meanwhile_(std::move(meanwhile))
     {
         prev_ = set_prompt(this);
     }
-    ~Yes_After() override { set_prompt(prev_); }
+    ~Box_Answer() override { set_prompt(prev_); }
     int exec_dialog(QDialog& d) override { return inner_.exec_dialog(d); }
     QMessageBox::StandardButton message_box(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
                                             QMessageBox::StandardButtons) override
     {
         boxes.push_back(text.toStdString());
         if (meanwhile_) meanwhile_();
-        return QMessageBox::Yes;
+        return answer_;
     }
     QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
@@ -86,8 +65,18 @@ public:
 
 private:
     Modal_Prompt& inner_;
+    QMessageBox::StandardButton answer_;
     std::function<void()> meanwhile_;
     Modal_Prompt* prev_ = nullptr;
+};
+
+// Every box closed with its close box: no button at all.
+struct Box_Closed : Box_Answer {
+    explicit Box_Closed(Modal_Prompt& inner) : Box_Answer(inner, QMessageBox::NoButton) {}
+};
+// Every box answered Yes, after meanwhile.
+struct Yes_After : Box_Answer {
+    Yes_After(Modal_Prompt& inner, std::function<void()> meanwhile) : Box_Answer(inner, QMessageBox::Yes, std::move(meanwhile)) {}
 };
 
 } // namespace
