@@ -177,6 +177,13 @@ void BASE_COMM::Set_CH_Que_5_8(CQueue_Short* q5, CQueue_Short* q6, CQueue_Short*
     bQueSet = true;
 }
 
+void BASE_COMM::Set_CH_Que(CQueue_Short* const (&q)[8])
+{
+    std::lock_guard lk(Scope_Lock);
+    std::copy(std::begin(q), std::end(q), std::begin(pCH_Que));
+    bQueSet = true;
+}
+
 void BASE_COMM::Unbind_CH_Que()
 {
     std::lock_guard lk(Scope_Lock);

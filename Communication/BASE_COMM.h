@@ -149,6 +149,9 @@ public:
     // ---- scope stream ----
     virtual void Set_CH_Que_1_4(CQueue_Short* q1, CQueue_Short* q2, CQueue_Short* q3, CQueue_Short* q4);
     virtual void Set_CH_Que_5_8(CQueue_Short* q5, CQueue_Short* q6, CQueue_Short* q7, CQueue_Short* q8);
+    // All eight in one hold of the binding lock: a packet that comes while a capture binds
+    // its queues loads into all of them or into none, so its channels start alike.
+    void Set_CH_Que(CQueue_Short* const (&q)[8]);
     // All eight queues null and bQueSet false: the receive paths drop samples from here on.
     void Unbind_CH_Que();
     // The sample record the serial links load each sample into (null: none is loaded).

@@ -135,8 +135,7 @@ bool CSCOPE_WORKER::Reset_Decoder()
         CQueue_Short* q[8] = {};
         for (int32_t i = 0; i < 8; ++i)
             if (CSCP_CHITEM_II* ch = Get_CH(i)) q[i] = ch->DataQue.get();
-        link.Set_CH_Que_1_4(q[0], q[1], q[2], q[3]);
-        link.Set_CH_Que_5_8(q[4], q[5], q[6], q[7]);
+        link.Set_CH_Que(q);
         link.ignorePktNum = 3;
         // Only the file's auxiliary value: the low-rate period stays for the run command.
         nScpAux = 0;

@@ -292,11 +292,13 @@ TEST(Comm_Ports, APortSearchOnAnotherThreadMeetsTheSettingsLoadedAnew)
     IniCfg::pAppIni = nullptr;   // kept: the tables loaded here are freed at the end
     ASSERT_TRUE(IniCfg::Init_INI_File());
     std::atomic<bool> done{false};
+    std::atomic<int> loads{0};
+    // The search goes on until the settings have been loaded anew a few times meanwhile,
+    // however the two threads are given the cores.
     std::thread search([&] {
-        for (int i = 0; i < 100; ++i) Comm_Settings::Load_Port_Map();
+        for (int i = 0; i < 100 || loads.load() < 3; ++i) Comm_Settings::Load_Port_Map();
         done = true;
     });
-    int loads = 0;
     while (!done.load()) {
         IniCfg::Init_INI_File();
         ++loads;
@@ -307,6 +309,6 @@ TEST(Comm_Ports, APortSearchOnAnotherThreadMeetsTheSettingsLoadedAnew)
     platform::AppPaths::set_user_dir({});
     const auto ports = platform::registered_port_paths();
     platform::unregister_port_path(942);
-    EXPECT_GT(loads, 0);
+    EXPECT_GE(loads.load(), 3);
     EXPECT_NE(std::find(ports.begin(), ports.end(), std::pair<int, std::string>{942, "/dev/pts/942"}), ports.end());
 }
