@@ -42,8 +42,19 @@ inline void Leave_Project(Device* dev)
     devs.erase(std::remove(devs.begin(), devs.end(), dev), devs.end());
 }
 
+// A click on a node makes its device the selected one, and the tree's status panel reads
+// that device on the device's status thread (its monitor items select P0.045 on the way):
+// a test that counts the drive's requests lets that read end and be shown first (a bound
+// only).
+inline void Wait_Status_Read()
+{
+    EXPECT_TRUE(as_user::wait_until([] { return !ProjectTree_F || !ProjectTree_F->Status_Read_Pending(); }, 30000))
+        << "the status panel's read did not end";
+}
+
 // The node `node` under the device's node (under the folder `folder` first when given)
-// clicked as the person clicks it; false when the tree shows no such node.
+// clicked as the person clicks it, and the status panel's read of its device let end;
+// false when the tree shows no such node.
 inline bool Click_Device_Node(const DEVICE_APP* dev, const QString& node, const QString& folder = {})
 {
     QTreeWidget* tree = ProjectTree_F->projectTreeView;
@@ -55,6 +66,7 @@ inline bool Click_Device_Node(const DEVICE_APP* dev, const QString& node, const 
     const bool ok = folder.isEmpty() ? as_user::tree_node(tree, {at[0], at[1], node})
                                      : as_user::tree_node(tree, {at[0], at[1], folder, node});
     as_user::detail::settle();   // the hand-over the tree's change queued
+    Wait_Status_Read();
     return ok;
 }
 
@@ -72,6 +84,7 @@ inline bool Cover_By_Other_Window(const DEVICE_APP* dev, QWidget* w)
         }
         if (!as_user::tree_node(tree, {at[0], at[1]})) return false;
         as_user::detail::settle();
+        Wait_Status_Read();
     }
     if (In_Front(w)) {
         ADD_FAILURE() << "no other window came in front of " << w->windowTitle().toStdString();

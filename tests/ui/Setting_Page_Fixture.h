@@ -21,6 +21,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Device_Node_Steps.h"
 #include "tests/ui/Work_Area_Steps.h"
 
 #include <QApplication>
@@ -86,16 +87,8 @@ protected:
         EXPECT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "[Device#00]", "Setting", node))
             << "the project tree shows no node " << node.toStdString();
         QApplication::processEvents();
-        Wait_Status_Read();
+        ui_test::Wait_Status_Read();
         return dynamic_cast<Page*>(Qt_Form_Registry::Window_Of(dev, kind));
-    }
-    // The click on a node makes its device the selected one, and the tree's status panel
-    // reads that device on the device's status thread: a test that counts the drive's
-    // requests lets that read end and be shown first (a bound only).
-    static void Wait_Status_Read()
-    {
-        EXPECT_TRUE(as_user::wait_until([] { return !ProjectTree_F || !ProjectTree_F->Status_Read_Pending(); }, 30000))
-            << "the status panel's read did not end";
     }
     // The tree shows the device with its "Setting" branch, as the model's settings give it
     // and as the program shows a device added to the project.

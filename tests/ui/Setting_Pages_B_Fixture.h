@@ -42,7 +42,7 @@ protected:
     // device) runs out before a test counts the drive's requests.
     void Settle()
     {
-        Wait_Status_Read();
+        ui_test::Wait_Status_Read();
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         drive.clear_log();
     }
