@@ -1,17 +1,18 @@
 // Saving a version-2 parameter file (full variant) against a plain write of the same bytes
 // to a file of its own: 8 units of 1,200 parameters, and a large multi-unit set (150 units
-// of 1,000 parameters in 10 configurations). Counters: ms per save, ms of the plain write,
-// and "ratio_to_plain_write" (our time divided by the plain write's time in the same
-// iteration): the cost of the plan, the field-by-field writes, the position checks and the
-// temporary file with its rename.
+// of 1,000 parameters in 10 configurations). The plain write replaces its file as a save
+// must: a temporary file flushed to the disk and renamed over it, the folder flushed.
+// Counters: ms per save, ms of the plain write, and "ratio_to_plain_write" (our time
+// divided by the plain write's time over all iterations; the goal is 1.5 or less): the cost
+// of the plan, the field-by-field writes and the position checks.
 #include "bench_folders.h"
+#include "bench_plain_files.h"
 #include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Worker.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -59,18 +60,24 @@ void Save_Against_Plain(benchmark::State& state, CParaM_Worker& ds)
     double ours_ms = 0, plain_ms = 0;
     size_t bytes = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        const auto t0 = Clock::now();
         CParaM_File_FV2 f;
-        if (!f.Save_Para_File(ds, ours)) state.SkipWithError(f.strLastErr.c_str());
-        auto t1 = Clock::now();
+        const bool saved = f.Save_Para_File(ds, ours);
+        const auto t1 = Clock::now();
+        if (!saved) {
+            state.SkipWithError(f.strLastErr.c_str());
+            return;
+        }
         std::ifstream in(ours, std::ios::binary);
         const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         bytes = b.size();
-        auto t2 = Clock::now();
-        std::FILE* out = std::fopen(plain.c_str(), "wb");
-        if (!out || std::fwrite(b.data(), 1, b.size(), out) != b.size()) state.SkipWithError("plain write failed");
-        if (out) std::fclose(out);
-        auto t3 = Clock::now();
+        const auto t2 = Clock::now();
+        const bool written = bench_files::plain_replace(plain, b);
+        const auto t3 = Clock::now();
+        if (!written) {
+            state.SkipWithError("plain write failed");
+            return;
+        }
         ours_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
         plain_ms += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
@@ -94,6 +101,6 @@ void BM_Save_Large_Multi_Unit(benchmark::State& state)
     static const auto ds = make_set(150, 8, 100, 10);
     Save_Against_Plain(state, *ds);
 }
-BENCHMARK(BM_Save_Large_Multi_Unit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Save_Large_Multi_Unit)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

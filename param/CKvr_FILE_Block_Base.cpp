@@ -183,6 +183,11 @@ bool CKvr_FILE_Block_Base::Write_Blank_Bytes(int count)
 {
     if (count < 0) return Fail("ByteSize <0 !");
     if (count == 0) return true;
+    if (std::string* to = pFile ? pFile->Appending() : nullptr) {
+        to->append(size_t(count), '\0');
+        pFile->Appended();
+        return true;
+    }
     const std::string zeros(size_t(count), '\0');
     if (!pFile || pFile->Write(zeros.data(), zeros.size()) != zeros.size()) return Fail("Write blank to FILE error!!");
     return true;

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -165,9 +166,13 @@ bool CParaM_File_FV2::Save_Variant_File(Save_Variant variant, CParaM_Worker& ds,
 {
     if (!Check_Write_Limits(ds, variant)) return false;
 
-    // A file of our own beside the target, renamed over it once whole and on the disk.
+    // A file of our own beside the target, renamed over it once whole and on the disk. It
+    // is written through its descriptor, the fields gathered a megabyte at a time (most
+    // files in one write): field by field through stdio, the writes alone cost several
+    // times the flush to the disk.
     platform::Whole_File whole(fileName);
-    if (whole.Create().empty() || !Open_File(whole.Temp_Path(), "r+b")) return Fail("Write Parameter File Init Failed !");
+    if (whole.Create().empty() || !Open_Stream(std::make_unique<Kvr_Fd_Stream>(whole.Fd())))
+        return Fail("Write Parameter File Init Failed !");
 
     bool ok = Write_Variant(variant, ds);
     if (ok) {
@@ -206,6 +211,8 @@ bool CParaM_File_FV2::Write_Variant(Save_Variant variant, CParaM_Worker& ds)
     const bool planned = full ? Buildup_Section_Block(ds)
                               : core ? Buildup_Section_Block_Core(ds) : Buildup_Section_Block_Basic(ds);
     if (!planned) return Fail("Buildup Section Block Failed !");
+    // The whole file is planned before a byte of it is written: room for all of it at once.
+    if (!vBlockInfo.empty()) pFile->Expect_Size(size_t(vBlockInfo.back().SADDR) + size_t(vBlockInfo.back().SSIZE));
     if (!(core ? Write_Head_2001(ds) : Write_Head_2002(ds)) || !at_end_of(-1)) return Fail("Save Head Section Failed !");
     if (!Write_Section_Table(ds) || !at_end_of(0)) return Fail("Save Head Section Failed !");
 
@@ -550,16 +557,43 @@ bool CParaM_File_FV2::Write_Block_Value_34(CParaM_Worker& ds)
             for (int32_t g = 0; g < groups; ++g)
                 Write_U16(s, uint16_t(u.Get_Group_Capacity_by_Index(g)), "Write unit-Capacity error!");
             if (!Write_Blank_Bytes(Value_Capacity_Padding(groups))) raise(strLastErr);
-            for (int32_t g = 0; g < groups; ++g) {
-                const int32_t cap = u.Get_Group_Capacity_by_Index(g);
-                for (int32_t p = 0; p < cap; ++p) {
-                    const CParaM_Item* item = u.Get_Para_By_Index(g, p);
-                    if (!item) raise("The parameter is null! P" + std::to_string(g) + "," + std::to_string(p));
-                    Write_U16(s, uint16_t(item->gid), "Write GID error!");
-                    Write_U16(s, uint16_t(item->pid), "Write OID error!");
-                    Write_U32(s, uint32_t(int32_t(item->ValueRaw)), "Write Value error!");
-                    if (!Write_Blank_Bytes(8)) raise(strLastErr);
+            const auto each_record = [&](auto&& put) {
+                for (int32_t g = 0; g < groups; ++g) {
+                    const int32_t cap = u.Get_Group_Capacity_by_Index(g);
+                    for (int32_t p = 0; p < cap; ++p) {
+                        const CParaM_Item* item = u.Get_Para_By_Index(g, p);
+                        if (!item) raise("The parameter is null! P" + std::to_string(g) + "," + std::to_string(p));
+                        put(*item);
+                    }
                 }
+            };
+            if (s.Appending()) {
+                // Bytes gathered in memory, where no field can fail: the records go in whole,
+                // a few hundred at a time (a large set holds hundreds of thousands).
+                uint8_t block[4096];
+                size_t used = 0;
+                each_record([&](const CParaM_Item& item) {
+                    uint8_t* r = block + used;
+                    const uint32_t value = uint32_t(int32_t(item.ValueRaw));
+                    const uint16_t gid = uint16_t(item.gid), pid = uint16_t(item.pid);
+                    const uint8_t rec[16] = {uint8_t(gid),         uint8_t(gid >> 8),      uint8_t(pid),
+                                             uint8_t(pid >> 8),    uint8_t(value),         uint8_t(value >> 8),
+                                             uint8_t(value >> 16), uint8_t(value >> 24)};
+                    std::memcpy(r, rec, sizeof rec);
+                    used += sizeof rec;
+                    if (used == sizeof block) {
+                        Write_Bytes(s, block, used, "Write Value error!");
+                        used = 0;
+                    }
+                });
+                Write_Bytes(s, block, used, "Write Value error!");
+            } else {
+                each_record([&](const CParaM_Item& item) {
+                    Write_U16(s, uint16_t(item.gid), "Write GID error!");
+                    Write_U16(s, uint16_t(item.pid), "Write OID error!");
+                    Write_U32(s, uint32_t(int32_t(item.ValueRaw)), "Write Value error!");
+                    if (!Write_Blank_Bytes(8)) raise(strLastErr);
+                });
             }
         }
     });

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -81,51 +82,130 @@ bool Kvr_File_Stream::Close()
     return rc == 0;
 }
 
+Kvr_Fd_Stream::Kvr_Fd_Stream(int fd) : fd_(fd)
+{
+    // Big enough that most files go out in one write and a large one in a few, small enough
+    // to stay in the processor's cache while it is filled again.
+    constexpr size_t kGather = size_t(1024) << 10;
+    buf_.reserve(kGather);
+    spill_at_ = kGather;
+    appending_ = fd_ >= 0 ? &buf_ : nullptr;
+    if (fd_ < 0) err_ = EBADF;
+    else written_ = int64_t(::lseek(fd_, 0, SEEK_CUR));
+    if (written_ < 0) {
+        err_ = errno;
+        written_ = 0;
+        appending_ = nullptr;
+    }
+}
+
+void Kvr_Fd_Stream::Spill()
+{
+    const char* p = buf_.data();
+    size_t left = buf_.size();
+    while (err_ == 0 && left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err_ = n < 0 && errno != 0 ? errno : EIO;
+            break;
+        }
+        p += n;
+        left -= size_t(n);
+        written_ += n;
+    }
+    buf_.clear();
+    if (err_ != 0) appending_ = nullptr;
+}
+
+size_t Kvr_Fd_Stream::Write(const void* src, size_t n)
+{
+    if (err_ != 0) return 0;
+    buf_.append(static_cast<const char*>(src), n);
+    if (buf_.size() >= spill_at_) Spill();
+    return err_ == 0 ? n : 0;
+}
+
+size_t Kvr_Fd_Stream::Read(void* dst, size_t n)
+{
+    Spill();
+    if (err_ != 0) return 0;
+    const ssize_t got = ::read(fd_, dst, n);
+    if (got <= 0) return 0;
+    written_ += got;
+    return size_t(got);
+}
+
+bool Kvr_Fd_Stream::Seek(int64_t offset, int origin)
+{
+    Spill();
+    if (err_ != 0) return false;
+    const off_t to = ::lseek(fd_, off_t(offset), origin);
+    if (to < 0) return false;
+    written_ = int64_t(to);
+    return true;
+}
+
+int64_t Kvr_Fd_Stream::Size()
+{
+    Spill();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return 0;
+    return int64_t(st.st_size);
+}
+
+bool Kvr_Fd_Stream::Close()
+{
+    Spill();
+    appending_ = nullptr;
+    return err_ == 0;
+}
+
 size_t Kvr_Memory_Stream::Read(void* dst, size_t n)
 {
-    const int64_t size = int64_t(buf_->size());
-    if (pos_ >= size) return 0;
-    const size_t k = std::min(n, size_t(size - pos_));
-    std::memcpy(dst, buf_->data() + pos_, k);
-    pos_ += int64_t(k);
+    const int64_t pos = Position(), size = int64_t(buf_->size());
+    if (pos >= size) return 0;
+    const size_t k = std::min(n, size_t(size - pos));
+    std::memcpy(dst, buf_->data() + pos, k);
+    Move_To(pos + int64_t(k));
     return k;
 }
 
 const uint8_t* Kvr_Memory_Stream::Take_In_Place(size_t n)
 {
-    const int64_t size = int64_t(buf_->size());
-    if (pos_ > size || n > size_t(size - pos_)) return nullptr;
-    const auto* p = reinterpret_cast<const uint8_t*>(buf_->data()) + pos_;
-    pos_ += int64_t(n);
+    const int64_t pos = Position(), size = int64_t(buf_->size());
+    if (pos > size || n > size_t(size - pos)) return nullptr;
+    const auto* p = reinterpret_cast<const uint8_t*>(buf_->data()) + pos;
+    Move_To(pos + int64_t(n));
     return p;
 }
 
 size_t Kvr_Memory_Stream::Write(const void* src, size_t n)
 {
     if (!writable_) return 0;
-    const size_t end = size_t(pos_) + n;
-    if (size_t(pos_) == buf_->size()) {
+    const int64_t pos = Position();
+    const size_t end = size_t(pos) + n;
+    if (size_t(pos) == buf_->size()) {
         // Written at the end, as a file being made is: appended without zeros first.
         buf_->append(static_cast<const char*>(src), n);
-        pos_ = int64_t(end);
-        return n;
+    } else {
+        if (buf_->size() < end) buf_->resize(end, '\0');
+        std::memcpy(buf_->data() + pos, src, n);
     }
-    if (buf_->size() < end) buf_->resize(end, '\0');
-    std::memcpy(buf_->data() + pos_, src, n);
-    pos_ = int64_t(end);
+    Move_To(int64_t(end));
     return n;
 }
 
 bool Kvr_Memory_Stream::Seek(int64_t offset, int origin)
 {
     int64_t base = 0;
-    if (origin == SEEK_CUR) base = pos_;
+    if (origin == SEEK_CUR) base = Position();
     else if (origin == SEEK_END) base = int64_t(buf_->size());
     else if (origin != SEEK_SET) return false;
     const int64_t to = base + offset;
     // Positions beyond what any file could hold are refused like a failing fseek.
     if (to < 0 || to > (int64_t(1) << 40)) return false;
-    pos_ = to;
+    Move_To(to);
     return true;
 }
 
@@ -179,21 +259,6 @@ void Need_Bytes(Kvr_Stream& s, uint64_t n, std::string_view text)
     if (n > uint64_t(s.Remaining())) throw platform::app_error(std::string(text));
 }
 
-void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, std::string_view text)
-{
-    if (n && s.Write(src, n) != n) throw platform::app_error(std::string(text));
-}
-
-void Write_U16(Kvr_Stream& s, uint16_t v, std::string_view text)
-{
-    const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    Write_Bytes(s, b, 2, text);
-}
-
-void Write_U32(Kvr_Stream& s, uint32_t v, std::string_view text)
-{
-    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    Write_Bytes(s, b, 4, text);
-}
+void Write_Failed(std::string_view text) { throw platform::app_error(std::string(text)); }
 
 } // namespace kvr_io

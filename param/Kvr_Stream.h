@@ -47,6 +47,24 @@ public:
 
     // The bytes from the position to the end (0 when the position lies past the end).
     int64_t Remaining();
+
+    // Bytes in memory that the stream writes at their end: the field helpers append to
+    // them directly, without a call for every field (a file holds hundreds of thousands).
+    // Null for every other stream, and at any other position.
+    std::string* Appending() const { return appending_; }
+    // Told by the field helpers after they appended: a stream that gathers its bytes for a
+    // file writes them out once it holds enough.
+    void Appended()
+    {
+        if (appending_->size() >= spill_at_) Spill();
+    }
+
+protected:
+    // Writes out the bytes gathered so far (the streams that gather any).
+    virtual void Spill() {}
+
+    std::string* appending_ = nullptr;
+    size_t spill_at_ = SIZE_MAX;
 };
 
 // A buffered binary file (stdio). Open returns null when the file cannot be opened.
@@ -70,6 +88,31 @@ private:
     int err_ = 0;
 };
 
+// A file that is only written, through an open descriptor that the stream neither owns nor
+// closes (a Whole_File's): the bytes are gathered in a buffer of a megabyte,
+// which the field helpers append to directly, and written out as it fills, at a seek, a
+// read, a size and at Close. A failed write-out is kept: every later write then fails
+// (the field after it names itself), and so does Close, with the system's reason.
+class Kvr_Fd_Stream final : public Kvr_Stream {
+public:
+    explicit Kvr_Fd_Stream(int fd);
+    size_t Read(void* dst, size_t n) override;
+    size_t Write(const void* src, size_t n) override;
+    bool Seek(int64_t offset, int origin) override;
+    int64_t Tell() override { return written_ + int64_t(buf_.size()); }
+    int64_t Size() override;
+    bool Close() override;
+    int System_Error() const override { return err_; }
+
+private:
+    void Spill() override;
+
+    int fd_;
+    std::string buf_;
+    int64_t written_ = 0;   // the descriptor's offset: what was written out before buf_
+    int err_ = 0;
+};
+
 // Bytes in memory, shared with whoever made the stream so that written bytes can be taken
 // out after the stream is closed. A read-only stream refuses writes.
 class Kvr_Memory_Stream final : public Kvr_Stream {
@@ -77,11 +120,12 @@ public:
     explicit Kvr_Memory_Stream(std::shared_ptr<std::string> bytes, bool writable = false)
         : buf_(std::move(bytes)), writable_(writable)
     {
+        Move_To(0);
     }
     size_t Read(void* dst, size_t n) override;
     size_t Write(const void* src, size_t n) override;
     bool Seek(int64_t offset, int origin) override;
-    int64_t Tell() override { return pos_; }
+    int64_t Tell() override { return Position(); }
     int64_t Size() override { return int64_t(buf_->size()); }
     bool Close() override { return true; }
     const uint8_t* Take_In_Place(size_t n) override;
@@ -91,6 +135,15 @@ public:
     }
 
 private:
+    // While the stream appends (Appending() set), its position is the end of its bytes,
+    // however many the helpers appended; else pos_.
+    int64_t Position() const { return appending_ ? int64_t(buf_->size()) : pos_; }
+    void Move_To(int64_t to)
+    {
+        pos_ = to;
+        appending_ = writable_ && to == int64_t(buf_->size()) ? buf_.get() : nullptr;
+    }
+
     std::shared_ptr<std::string> buf_;
     bool writable_;
     int64_t pos_ = 0;
@@ -149,8 +202,35 @@ template <size_t N> std::array<uint32_t, N> Read_U32_Array(Kvr_Stream& s, std::s
     return w;
 }
 
-void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, std::string_view text);
-void Write_U16(Kvr_Stream& s, uint16_t v, std::string_view text);
-void Write_U32(Kvr_Stream& s, uint32_t v, std::string_view text);
+// Throws platform::app_error(text): a field that could not be written whole.
+[[noreturn]] void Write_Failed(std::string_view text);
+
+inline void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, std::string_view text)
+{
+    if (std::string* to = s.Appending()) {
+        // A field of a few bytes goes in byte by byte, inline: appended as a run, each
+        // cost a call into the library.
+        const char* p = static_cast<const char*>(src);
+        if (n <= 8)
+            for (size_t i = 0; i < n; ++i) to->push_back(p[i]);
+        else
+            to->append(p, n);
+        s.Appended();
+        return;
+    }
+    if (n && s.Write(src, n) != n) Write_Failed(text);
+}
+
+inline void Write_U16(Kvr_Stream& s, uint16_t v, std::string_view text)
+{
+    const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    Write_Bytes(s, b, 2, text);
+}
+
+inline void Write_U32(Kvr_Stream& s, uint32_t v, std::string_view text)
+{
+    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    Write_Bytes(s, b, 4, text);
+}
 
 } // namespace kvr_io

@@ -35,6 +35,14 @@ std::string save_bytes(CParaM_Worker& ds, Variant v, CParaM_File_FV2* file = nul
     return *buf;
 }
 
+// Saves the set with the variant to the named file.
+bool save_file(CParaM_File_FV2& f, CParaM_Worker& ds, Variant v, const std::string& target)
+{
+    return v == Variant::Full    ? f.Save_Para_File(ds, target)
+           : v == Variant::Basic ? f.Save_Para_File_Basic(ds, target)
+                                 : f.Save_Para_File_Core(ds, target);
+}
+
 std::vector<int> sids(const std::vector<Entry>& t)
 {
     std::vector<int> v;
@@ -579,6 +587,38 @@ TEST(ParamFv2Write, AFailedSaveLeavesTheOlderFileAndNoTemporaryFile)
     EXPECT_EQ(g.strLastErr, "Write Parameter File Init Failed !");
 }
 
+// A save to a file stores the very bytes the same save makes on a stream, the moment of
+// saving apart (offsets 16 to 24 of a file with the 0x2002 header), for every variant of a
+// set with every section, and of one whose file is several times what the save gathers
+// before it writes (a megabyte).
+TEST(ParamFv2Write, AFileHoldsTheBytesOfTheSameSaveOnAStream)
+{
+    testsupport::Temp_Dir dir;
+    struct Case {
+        Variant variant;
+        bool stamped;
+        int extra_units;   // of 2,200 parameters each
+    } cases[] = {{Variant::Full, true, 0}, {Variant::Basic, true, 0}, {Variant::Core, false, 0}, {Variant::Full, true, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.variant)) + " with " + std::to_string(c.extra_units) + " more units");
+        testsupport::Recording_Ui ui;
+        CParaM_Worker ds;
+        make_full_set(ds);
+        for (int u = 0; u < c.extra_units; ++u) param_test::add_unit(ds, {0, {550, 550, 550}, {550}});
+        const std::string target = (dir / "same.par").string();
+        CParaM_File_FV2 f;
+        const bool saved = save_file(f, ds, c.variant, target);
+        ASSERT_TRUE(saved) << f.strLastErr;
+        std::string file = read_file(target), stream = save_bytes(ds, c.variant);
+        ASSERT_GT(stream.size(), 1000u);
+        if (c.stamped)
+            for (std::string* b : {&file, &stream}) b->replace(16, 9, 9, '\0');
+        EXPECT_EQ(file.size(), stream.size());
+        EXPECT_TRUE(file == stream);
+        EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"same.par"});
+    }
+}
+
 // A hardware-configuration table that the loaders' conversion refuses is refused by every
 // variant before the target is touched, with the conversion's reason; a saved table is one
 // the loader takes back.
@@ -623,9 +663,7 @@ TEST(ParamFv2Write, HardwareConfigurationsTheLoaderCannotConvertAreRefused)
         c.spoil(ds);
         const size_t modules = ds.mptr_HWC->moduleList.size();
         CParaM_File_FV2 f;
-        const bool saved = c.variant == Variant::Full    ? f.Save_Para_File(ds, target)
-                           : c.variant == Variant::Basic ? f.Save_Para_File_Basic(ds, target)
-                                                         : f.Save_Para_File_Core(ds, target);
+        const bool saved = save_file(f, ds, c.variant, target);
         EXPECT_FALSE(saved);
         const std::string text = "Cannot save: the hardware configuration's table does not convert: " + c.reason;
         EXPECT_EQ(f.strLastErr, text);
