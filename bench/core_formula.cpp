@@ -1,7 +1,9 @@
 // calculate_formula over a channel pair of 2.4 million samples against muparser's Eval()
-// (bytecode after its first call, optimizer on, variables bound with DefineVar). Counters:
-// samples per second, and "ratio_to_muparser" (our time divided by muparser's over the
-// same samples in the same iteration; the goal is 1.0 or less).
+// (bytecode after its first call, optimizer on, variables bound with DefineVar), both over
+// the same samples in every iteration. Counters: samples per second, and
+// "ratio_to_muparser" (our time over all iterations divided by muparser's; the goal is at
+// most 0.9 as the mean of three runs and never over 1.0). A result of ours that differs
+// from the reference's sum, or an evaluation that fails, is an error.
 #include "Scope/ArithmeticParser.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_VCH_Convert.h"
@@ -62,10 +64,11 @@ void BM_Formula(benchmark::State& state, std::string ours, std::string theirs)
     mp.SetExpr(theirs);
     mp.Eval();
     channel(0);   // the samples are made before the first timed run
-    double ratio = 0;
+    double ours_s = 0, theirs_s = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(run_ours(p));
+        const double ours_sum = run_ours(p);
+        benchmark::DoNotOptimize(ours_sum);
         const auto t1 = Clock::now();
         const auto& a = channel(0);
         const auto& b = channel(1);
@@ -77,9 +80,16 @@ void BM_Formula(benchmark::State& state, std::string ours, std::string theirs)
         }
         benchmark::DoNotOptimize(sum);
         const auto t2 = Clock::now();
-        ratio = std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count();
+        ours_s += std::chrono::duration<double>(t1 - t0).count();
+        theirs_s += std::chrono::duration<double>(t2 - t1).count();
+        // The same formula over the same samples: the sums agree but for rounding (the
+        // trigonometric reference converts degrees in its own order).
+        if (!(std::fabs(ours_sum - sum) <= 1e-9 * (std::fabs(sum) + double(kSamples)))) {
+            state.SkipWithError("our results differ from muparser's");
+            return;
+        }
     }
-    state.counters["ratio_to_muparser"] = ratio;
+    state.counters["ratio_to_muparser"] = theirs_s > 0 ? ours_s / theirs_s : 0;
     state.counters["samples_per_s"] = benchmark::Counter(double(kSamples) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
