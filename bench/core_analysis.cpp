@@ -229,7 +229,33 @@ void BM_Dit_Save_Open(benchmark::State& state)
 }
 BENCHMARK(BM_Dit_Save_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The open alone (the save's flushes to the disk, which plain fwrite does not make, left out).
+// The bytes of the arrays an open wrote whole (made to be written, not left as zero pages).
+size_t written_array_bytes(const BODE_DS& line)
+{
+    size_t sum = 0;
+    auto add = [&](const Bode_Array& a) {
+        if (a && a.get_deleter().written) sum += a.get_deleter().bytes;
+    };
+    for (const Bode_Array* a : {&line.px_re, &line.px_im, &line.py_re, &line.py_im, &line.fx_re, &line.fx_im, &line.fy_re,
+                                &line.fy_im, &line.raw_px, &line.raw_py, &line.sys_mag, &line.sys_phs, &line.sys_frq,
+                                &line.sys_frq_log, &line.h_re, &line.h_im, &line.sys_phs_work, &line.sys_phs_mod,
+                                &line.sys_mag_avg, &line.sys_mag_smooth})
+        add(*a);
+    for (const SysDistData* d : {static_cast<const SysDistData*>(&line.normalFreqData),
+                                 static_cast<const SysDistData*>(&line.lowFreqData),
+                                 static_cast<const SysDistData*>(&line.operationData)})
+        for (const Bode_Array* a : {&d->px_re, &d->px_im, &d->py_re, &d->py_im, &d->fx_re, &d->fx_im, &d->fy_re, &d->fy_im,
+                                    &d->raw_px, &d->raw_py, &d->sys_mag, &d->sys_phs, &d->sys_frq, &d->sys_frq_lg,
+                                    &d->h_re, &d->h_im, &d->sys_phs_work, &d->sys_mag_avg, &d->sys_phs_mod})
+            add(*a);
+    return sum;
+}
+
+// The open alone (the save's flushes to the disk, which plain fwrite does not make, left
+// out), against a plain read into a buffer already touched ("ratio_to_plain") and against a
+// read into fresh memory that also first-touches as much fresh memory as the open builds,
+// its arrays written whole and what it holds on the heap ("built_bytes",
+// "ratio_to_fresh_floor"; the goal is 2 or less).
 void BM_Dit_Open(benchmark::State& state)
 {
     namespace fs = std::filesystem;
@@ -248,23 +274,34 @@ void BM_Dit_Open(benchmark::State& state)
     }
     const size_t bytes = size_t(fs::file_size(target));
     std::vector<char> buf(bytes);
-    double ours = 0, plain = 0;
+    double ours = 0, plain = 0, fresh = 0;
+    size_t built = 0;
     for (auto _ : state) {
+        const size_t heap_before = bench_files::heap_in_use();
         auto t0 = Clock::now();
         BODE_DS back;
         if (!f.Open_SysDisFileBinary_V1003_Temp(target, back)) {
             state.SkipWithError(f.strErrMsg.c_str());
-            break;
+            return;
         }
         auto t1 = Clock::now();
+        const size_t heap_after = bench_files::heap_in_use();
+        built = (heap_after > heap_before ? heap_after - heap_before : 0) + written_array_bytes(back);
         if (std::FILE* in = std::fopen(target.c_str(), "rb")) {
             benchmark::DoNotOptimize(std::fread(buf.data(), 1, bytes, in));
             std::fclose(in);
         }
         auto t2 = Clock::now();
-        ours += seconds(t0, t1), plain += seconds(t1, t2);
+        const double floor_ms = bench_files::fresh_open_floor_ms(target, bytes, built);
+        if (floor_ms < 0) {
+            state.SkipWithError("the fresh floor's read failed");
+            return;
+        }
+        ours += seconds(t0, t1), plain += seconds(t1, t2), fresh += floor_ms / 1000.0;
     }
     report(state, ours, plain);
+    state.counters["built_bytes"] = double(built);
+    if (fresh > 0) state.counters["ratio_to_fresh_floor"] = ours / fresh;
 }
 BENCHMARK(BM_Dit_Open)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -6,7 +6,9 @@
 // renamed over it. Counters: ms per save or load, ms of the plain write or read, and "ratio_to_plain_write"
 // or "ratio_to_plain_read" (our time divided by the plain one's): the cost of the plan, the
 // field-by-field writes and reads, the checks and, for the save, the temporary file with
-// its rename.
+// its rename. The load is also set against a read into fresh memory that first-touches as
+// much fresh memory as the load builds on the heap ("built_bytes", "ratio_to_fresh_floor";
+// the goal is 2 or less).
 #include "PrEncode/KvrStatements.h"
 #include "bench_folders.h"
 #include "bench_plain_files.h"
@@ -142,7 +144,8 @@ void BM_Load_V1(benchmark::State& s)
         CParaM_File_FV1 f;
         f.Load_Para_File(warm, path);
     }
-    double ours_ms = 0, plain_ms = 0;
+    double ours_ms = 0, plain_ms = 0, fresh_ms = 0;
+    size_t built = 0;
     for (auto _ : s) {
         const auto t0 = Clock::now();
         std::FILE* fp = std::fopen(path.c_str(), "rb");
@@ -151,6 +154,7 @@ void BM_Load_V1(benchmark::State& s)
         if (fp) std::fclose(fp);
         benchmark::DoNotOptimize(copy.data());
         const auto t1 = Clock::now();
+        const size_t heap_before = bench_files::heap_in_use();
         CParaM_Worker back;
         CParaM_File_FV1 f;
         const bool ok = f.Load_Para_File(back, path);
@@ -160,13 +164,24 @@ void BM_Load_V1(benchmark::State& s)
             s.SkipWithError(("load failed: " + f.strLastErr).c_str());
             return;
         }
+        const size_t heap_after = bench_files::heap_in_use();
+        built = heap_after > heap_before ? heap_after - heap_before : 0;
+        const double floor_ms = bench_files::fresh_open_floor_ms(path, size, built);
+        if (floor_ms < 0) {
+            s.SkipWithError("the fresh floor's read failed");
+            return;
+        }
         plain_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
         ours_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        fresh_ms += floor_ms;
     }
     s.counters["file_bytes"] = double(size);
+    s.counters["built_bytes"] = double(built);
     s.counters["ms_per_load"] = ours_ms / double(s.iterations());
     s.counters["ms_plain_read"] = plain_ms / double(s.iterations());
+    s.counters["ms_fresh_floor"] = fresh_ms / double(s.iterations());
     s.counters["ratio_to_plain_read"] = plain_ms > 0 ? ours_ms / plain_ms : 0;
+    s.counters["ratio_to_fresh_floor"] = fresh_ms > 0 ? ours_ms / fresh_ms : 0;
 }
 BENCHMARK(BM_Load_V1)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -1,9 +1,13 @@
 // Loading a version-2 parameter file of 8 units x 1,200 parameters (12 groups of 100,
 // values and configurations, laid out here from the file format) with
-// CParaM_File_FV2::Load_Para_File_2002, against a plain read of the same file's bytes.
-// Counters: ms per load and "ratio_to_plain_read" (our time divided by the plain read's
-// time in the same iteration).
+// CParaM_File_FV2::Load_Para_File_2002, against two floors timed in the same iteration: a
+// plain read of the same file's bytes into a buffer, and a read into fresh memory that also
+// first-touches as much fresh memory as the load builds (bench_plain_files.h; the goal is 2
+// or less). Counters: ms per load, "built_bytes" (what the loaded set holds on the heap),
+// "ratio_to_plain_read" and "ratio_to_fresh_floor" (our time divided by the floor's, over
+// all iterations).
 #include "bench_folders.h"
+#include "bench_plain_files.h"
 #include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Worker.h"
 #include "platform/UiService.h"
@@ -141,7 +145,8 @@ void BM_LoadParaFile2002(benchmark::State& state)
         CParaM_File_FV2 f;
         f.Load_Para_File_2002(warm, path);
     }
-    double ours = 0, plain = 0;
+    double ours = 0, plain = 0, fresh = 0;
+    size_t built = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         std::FILE* fp = std::fopen(path.c_str(), "rb");
@@ -150,20 +155,32 @@ void BM_LoadParaFile2002(benchmark::State& state)
         if (fp) std::fclose(fp);
         benchmark::DoNotOptimize(copy.data());
         auto t1 = Clock::now();
+        const size_t heap_before = bench_files::heap_in_use();
         CParaM_Worker ds;
         CParaM_File_FV2 f;
         const bool ok = f.Load_Para_File_2002(ds, path);
         auto t2 = Clock::now();
         if (!ok || got != bytes.size() || ds.ModuleList.size() != size_t(kUnits)) {
             state.SkipWithError(("load failed: " + f.strLastErr).c_str());
-            break;
+            return;
+        }
+        const size_t heap_after = bench_files::heap_in_use();
+        built = heap_after > heap_before ? heap_after - heap_before : 0;
+        const double floor_ms = bench_files::fresh_open_floor_ms(path, bytes.size(), built);
+        if (floor_ms < 0) {
+            state.SkipWithError("the fresh floor's read failed");
+            return;
         }
         plain += std::chrono::duration<double, std::milli>(t1 - t0).count();
         ours += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        fresh += floor_ms;
     }
     state.counters["bytes"] = double(bytes.size());
+    state.counters["built_bytes"] = double(built);
     state.counters["ms_per_load"] = ours / double(state.iterations());
+    state.counters["ms_fresh_floor"] = fresh / double(state.iterations());
     state.counters["ratio_to_plain_read"] = plain > 0 ? ours / plain : 0;
+    state.counters["ratio_to_fresh_floor"] = fresh > 0 ? ours / fresh : 0;
 }
 BENCHMARK(BM_LoadParaFile2002)->Unit(benchmark::kMillisecond)->Iterations(20);
 
