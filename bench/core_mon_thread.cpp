@@ -3,9 +3,10 @@
 // (two transactions each: selection and read) and on old Tav firmware (the same two
 // through the last status register, with its 5 ms pause). "requests" is what the drive took
 // by the pass's last item notice (the items times the axes times two when the thread asks
-// nothing more), "ratio" the pass's time against its
-// floor: that many raw round trips of a single read on the same drive plus the pauses
-// (at most 1/0.9 when the thread adds nothing).
+// nothing more), "rate" the pass's rate against that of its floor: that many raw round trips
+// of a single read on the same drive, made right after each pass, plus the pauses, over the
+// pass's time, summed over all passes (1 when the thread adds nothing; the goal is at least
+// 0.9).
 #include "bench/bench_folders.h"
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
@@ -48,11 +49,6 @@ void BM_Mon_Pass(benchmark::State& s)
         s.SkipWithError("no simulated drive");
         return;
     }
-    int32_t v = 0;
-    const auto r0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 50; ++i) dev.CMD_read_para(0, 2, 31, v);
-    const double rt = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - r0).count() / 50;
-
     platform::QueueTarget q;
     TMonThread& t = *dev.Get_Mon_Thread();
     t.Bind_Model(std::shared_ptr<CMONINF>(std::shared_ptr<void>(), &inf));   // the benchmark owns it
@@ -60,9 +56,17 @@ void BM_Mon_Pass(benchmark::State& s)
     t.Set_Round_Interval(0);
     t.Set_Item_Interval(0);
     const size_t posts = size_t(inf.nDefaultItems) * size_t(inf.nAxis);
-    double pass_ms = 0;
+    double pass_ms = 0, raw_ms = 0;
     int passes = 0;
     size_t requests = 0;
+    // The floor's round trips, right after each pass, so that both meet the machine alike.
+    const auto raw_round_trips = [&](size_t count) {
+        int32_t v = 0;
+        const auto r0 = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < count; ++i)
+            if (!dev.CMD_read_para(0, 2, 31, v)) return -1.0;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - r0).count();
+    };
     for (auto _ : s) {
         drive.clear_log();
         const auto t0 = std::chrono::steady_clock::now();
@@ -85,13 +89,19 @@ void BM_Mon_Pass(benchmark::State& s)
             break;
         }
         requests = sent;
+        const double raw = raw_round_trips(posts * 2);
+        if (raw < 0) {
+            s.SkipWithError("a raw round trip failed");
+            break;
+        }
+        raw_ms += raw;
     }
     s.counters["requests"] = double(requests);
-    s.counters["round_trip_ms"] = rt;
+    s.counters["round_trip_ms"] = passes ? raw_ms / double(passes * posts * 2) : 0.0;
     // The floor: the pass's transactions at one round trip each, and the 5 ms pause of
     // every selection read on old firmware.
-    const double floor_ms = double(posts * 2) * rt + (version < 1003 ? double(posts) * 5.0 : 0.0);
-    s.counters["ratio"] = passes ? pass_ms / passes / floor_ms : 0.0;
+    const double floor_ms = raw_ms + (version < 1003 ? double(posts) * 5.0 * passes : 0.0);
+    s.counters["rate"] = pass_ms > 0 ? floor_ms / pass_ms : 0.0;
     dev.FreeComm();
     drive.stop();
     platform::unregister_port_path(kPort);

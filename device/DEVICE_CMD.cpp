@@ -235,9 +235,11 @@ bool DEVICE_CMD::CMD_read_para_once(int axis, int group, int index, int32_t& out
 
 bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
 {
-    const std::string ref = Get_Para_Ref_Text(axis, group, index);
-    const std::string val = Value_Text(group, index, value);
+    // The texts of a failure are made only for one: a write that goes through (the monitor
+    // selects an item with one every step) makes none.
     auto fail = [&](const std::string& msg) {
+        const std::string ref = Get_Para_Ref_Text(axis, group, index);
+        const std::string val = Value_Text(group, index, value);
         Set_Last_Error("Error! CMD_write_para():" + ref + ", AX" + std::to_string(axis) + " : " + ref +
                        ", Val=" + val + ":" + msg);
         ErrMsg::Log_Err(400, ref + ", Val=" + val + ":" + msg, "", "DEVICE_CMD::CMD_write_para", __LINE__);
