@@ -1,7 +1,7 @@
-// The spectrum and RMS worker (see the header). The transform is Eigen's real FFT on its
-// kissfft back end, in single precision, whose half spectrum is rearranged into the
-// layout the magnitudes are read from: the real parts of bins 0 to N/2 in elements 0 to
-// N/2, the imaginary part of bin k in element N/2 + k for k = 1 to N/2 - 1.
+// The spectrum and RMS worker (see the header). The transform is the real FFT of
+// Scope/Real_Fft, in single precision, whose half spectrum is rearranged into the layout
+// the magnitudes are read from: the real parts of bins 0 to N/2 in elements 0 to N/2, the
+// imaginary part of bin k in element N/2 + k for k = 1 to N/2 - 1.
 #include "Scope/CSCOPE_FFT_WORKER.h"
 
 #include "Scope/CQueue_Short.h"
@@ -9,14 +9,13 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/Real_Fft.h"
 #include "Scope/Scope_Queue_Read_Guard.h"
 #include "Scope/Spectrum_Kernels.h"
 #include "app/ErrMsg.h"
 #include "app/Str_Utils.h"
 #include "device/Device.h"
 #include "platform/Error.h"
-
-#include <unsupported/Eigen/FFT>
 
 #include <algorithm>
 #include <cfloat>
@@ -25,7 +24,8 @@
 #include <new>
 
 struct CScopeFFT_Worker::Engine {
-    Eigen::FFT<float> fft;
+    explicit Engine(int32_t n) : fft(n) {}
+    spectrum::Real_Fft fft;   // its tables for N, made once
     std::vector<std::complex<float>> half;   // N/2 + 1 bins
     std::vector<float> centred;              // one channel's samples less their mean
     std::vector<const float*> rows;          // every channel's samples, for their sums
@@ -140,12 +140,9 @@ bool CScopeFFT_Worker::Init_Array(CSCOPE_WORKER* worker)
         Input.assign(size_t(chs), std::vector<float>(size_t(n), 0.0f));
         Transform.assign(size_t(chs), std::vector<float>(size_t(n), 0.0f));
         Magnitudes.assign(size_t(chs), std::vector<float>(size_t(nFFTDataSize), 0.0f));
-        pEngine = std::make_unique<Engine>();
-        pEngine->fft.SetFlag(Eigen::FFT<float>::HalfSpectrum);
+        pEngine = std::make_unique<Engine>(n);
         pEngine->half.assign(size_t(n / 2 + 1), {});
         pEngine->centred.assign(size_t(n), 0.0f);
-        // The engine's tables for N are made here once; every DO_FFT reuses them.
-        if (nFFTDataSize > 0) pEngine->fft.fwd(pEngine->half.data(), pEngine->centred.data(), n);
 
         for (int32_t i = 0; i < chs; ++i) {
             const CSCP_CHITEM_II* ch = worker->Get_CH(i);
@@ -176,7 +173,7 @@ bool CScopeFFT_Worker::DO_FFT()
             for (size_t c = 0; c < Input.size(); ++c) {
                 const double mean = e.sums[c] / double(n);
                 spectrum::Centre(Input[c].data(), n, mean, e.centred.data());
-                e.fft.fwd(e.half.data(), e.centred.data(), n);
+                e.fft.Forward(e.centred.data(), e.half.data());
                 spectrum::Spread_And_Magnitudes(e.half.data(), half, Transform[c].data(), Magnitudes[c].data());
             }
         }
