@@ -329,6 +329,7 @@ void CQuelmarDlg::OnBnClickedUpdateFirmware()
     update_->Prepare_Run();
     writing_ = false;
     closeAfterRun_ = false;
+    stopInWrite_ = false;
 
     encfw::Update_Request rq;
     rq.port = PortNumber();
@@ -343,30 +344,32 @@ void CQuelmarDlg::OnBnClickedUpdateFirmware()
     running_ = true;
     worker_ = std::thread([this, rq = std::move(rq)] {
         std::string failure;
+        bool stopped = false;
         try {
-            update_->Run(rq);
+            stopped = update_->Run(rq).stopped;
         } catch (const std::exception& e) {
             failure = e.what();
         } catch (...) {
             failure = "Unexpected error";
         }
-        post([this, failure] {
+        post([this, failure, stopped] {
             if (!failure.empty()) {
                 show_status_now(QString::fromStdString(failure), 1);
                 update_btn_->setEnabled(true);
             }
-            run_ended();
+            run_ended(stopped);
         });
     });
 }
 
-void CQuelmarDlg::run_ended()
+void CQuelmarDlg::run_ended(bool stopped)
 {
     if (worker_.joinable()) worker_.join();
     running_ = false;
     writing_ = false;
     import_btn_->setEnabled(true);
     if (closeAfterRun_) QDialog::done(QDialog::Rejected);
+    else if (stopped && stopInWrite_) update_btn_->setEnabled(imageLoaded_ != 0);
 }
 
 void CQuelmarDlg::OnStopRequest()
@@ -390,12 +393,17 @@ void CQuelmarDlg::closeEvent(QCloseEvent* e)
         return;
     }
     e->ignore();
-    if (closeAfterRun_) return;   // already stopping
-    if (writing_ &&
-        !env_.confirm(this, "The encoder is being written. Stopping now leaves it without valid firmware.\n"
-                            "Stop the update?"))
-        return;
-    closeAfterRun_ = true;
+    if (closeAfterRun_ || stopInWrite_) return;   // already stopping
+    if (writing_) {
+        if (!env_.confirm(this, "The encoder is being written. Stopping now leaves it without valid firmware.\n"
+                                "Stop the update?"))
+            return;
+        // The encoder is left without valid firmware: the dialog stays to say the update
+        // stopped, and to run it again.
+        stopInWrite_ = true;
+    } else {
+        closeAfterRun_ = true;
+    }
     OnStopRequest();
 }
 

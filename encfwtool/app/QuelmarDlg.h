@@ -5,7 +5,9 @@
 // display services, which the dialog carries out on its own thread (queued calls), and it
 // works on a copy of the image. Closing the dialog during a run stops the run (after a
 // confirmation once the encoder is being written); the dialog closes when the thread has
-// ended.
+// ended. A run stopped in its write pass leaves the encoder without valid firmware, so
+// then the dialog stays, showing "Stop updating" with Update enabled again, for the
+// update to be run anew.
 #pragma once
 #include "EnableFuncition.h"
 #include "update/Firmware_Image.h"
@@ -114,7 +116,7 @@ private:
     void fill_port_list();
     void show_status_now(const QString& text, int kind);
     void keep_encoder_selection();
-    void run_ended();
+    void run_ended(bool stopped);
     void post(std::function<void()> f);
     // Runs f; an exception becomes the error box.
     template <class F> void guarded(F&& f);
@@ -126,6 +128,7 @@ private:
     bool running_ = false;
     bool writing_ = false;        // the run has begun writing the encoder
     bool closeAfterRun_ = false;  // the user closed the dialog during the run
+    bool stopInWrite_ = false;    // the user stopped the run in its write pass: the dialog stays
     int result_ = 0;
     int stopFlag_ = 0;
     int drivePort_ = 0, plcPort_ = 0;

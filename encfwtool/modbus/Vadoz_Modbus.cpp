@@ -219,7 +219,8 @@ int Vadoz_Modbus_Vel::Transact(const uint8_t* request, uint8_t* reply, int reque
         if (total > kMaxFrame) return 0;
         uint8_t in[kMaxFrame];
         if (!port_.Write(frame, len) || !port_.Read(in, total)) {
-            platform::sleep_ms(40);
+            // The pause lets a troubled line settle; a stopped port has nothing to wait for.
+            if (!port_.Woken()) platform::sleep_ms(40);
             return 0;
         }
         // The delivered length must cover what the caller expects before the check code.
@@ -243,7 +244,10 @@ int Vadoz_Modbus_Vel::read(int address, int count, int32_t* values, bool checkOr
     for (int i = 0; i < 3; ++i) {
         if (i > 0) port_.Purge();
         uint8_t r[kMaxFrame];
-        if (!Transact(q, r, qlen, expected)) continue;
+        if (!Transact(q, r, qlen, expected)) {
+            if (port_.Woken()) return 0;   // stopped: no retry
+            continue;
+        }
         if (ascii) {
             if (std::memcmp(r, q, 5) != 0) continue;
             if (decode_values(true, r, expected, count, values)) return 1;
@@ -268,6 +272,7 @@ int Vadoz_Modbus_Vel::write_echo(const uint8_t* request, int len, int compare, i
         if (i > 0) port_.Purge();
         uint8_t r[kMaxFrame];
         if (Transact(request, r, len, expected) && std::memcmp(r, request, size_t(compare)) == 0) return 1;
+        if (port_.Woken()) return 0;   // stopped: no retry, no pause
         if (pauseMs) platform::sleep_ms(pauseMs);
     }
     return 0;

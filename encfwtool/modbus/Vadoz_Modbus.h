@@ -90,7 +90,8 @@ private:
 };
 
 // The newer drives: replies wrapped in the padded HCTL frame with a CRC-32; the reply is
-// read at once, with a 40 ms pause after a failed write or read.
+// read at once, with a 40 ms pause after a failed write or read. On a stopped port (its
+// wake descriptor readable) a failed request is neither paused after nor retried.
 class Vadoz_Modbus_Vel : public Vadoz_Modbus_Port {
 public:
     Vadoz_Modbus_Vel() = default;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <poll.h>
 
 namespace {
 std::mutex g_timeouts_m;
@@ -72,9 +73,16 @@ int SerialPort::Close()
     return 1;
 }
 
+bool SerialPort::Woken() const
+{
+    if (wakeFd_ < 0) return false;
+    pollfd p{wakeFd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 int SerialPort::Write(const uint8_t* data, int n)
 {
-    if (!dev_.is_open() || n < 0 || (n > 0 && !data)) return 0;
+    if (!dev_.is_open() || n < 0 || (n > 0 && !data) || Woken()) return 0;
     dev_.purge(true, true);   // stale input never prefixes the next reply
     size_t written = 0;
     if (!dev_.write(data, size_t(n), written)) return 0;
@@ -83,7 +91,7 @@ int SerialPort::Write(const uint8_t* data, int n)
 
 int SerialPort::Read(uint8_t* buf, int n)
 {
-    if (!dev_.is_open() || n < 0 || n > kReadBufferSize || (n > 0 && !buf)) return 0;
+    if (!dev_.is_open() || n < 0 || n > kReadBufferSize || (n > 0 && !buf) || Woken()) return 0;
     uint8_t work[kReadBufferSize];
     size_t got = 0;
     if (!dev_.read(work, size_t(n), got) || got != size_t(n)) return 0;

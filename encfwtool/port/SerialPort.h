@@ -43,7 +43,16 @@ public:
     int IsTimeElapsed(uint32_t startTick, int limitMs) const;
 
     // A descriptor whose readability ends a read at once (a stop request); -1: none.
-    void SetWakeFd(int fd) { dev_.set_wake_fd(fd); }
+    // While it stays readable the port is stopped: it sends nothing more, and every read
+    // and write fails at once, so an operation under way ends at its next exchange rather
+    // than taking every failed exchange for a bad line and retrying it.
+    void SetWakeFd(int fd)
+    {
+        wakeFd_ = fd;
+        dev_.set_wake_fd(fd);
+    }
+    // Whether the wake descriptor is readable: a stop was requested.
+    bool Woken() const;
 
     // The time-outs every port opened in this process uses: 1,200 ms between bytes and
     // 200 ms per byte + 120 ms in all, for reads and writes.
@@ -58,4 +67,5 @@ public:
 
 private:
     platform::SerialPort dev_;
+    int wakeFd_ = -1;
 };

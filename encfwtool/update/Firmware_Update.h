@@ -7,10 +7,12 @@
 // a dialog carries each one out on its own thread (queued calls). The run works on its
 // own copy of the image, so the caller may change or drop its own while a run goes on.
 //
-// Stopping: Request_Stop (any thread) sets the stop flag and wakes the port, whose reads
-// then end at once; the operation under way ends within its attempts' pauses. The run
-// checks the flag before it opens the port, while waiting for the encoder and after every
-// operation, closes the port and shows "Stop updating". The flag is cleared by
+// Stopping: Request_Stop (any thread) sets the stop flag and wakes the port, which from
+// then on sends nothing and fails every exchange at once (the master neither pauses after
+// such a failure nor retries it): the operation under way ends at its next exchange, its
+// own attempts taking only their short pauses. The run checks the flag before it opens the port, while
+// waiting for the encoder and after every operation, closes the port and shows "Stop
+// updating". The flag is cleared by
 // Prepare_Run, which the starter calls before the run's thread starts: a stop that comes
 // before that thread has entered Run (the close box right after Update) still counts.
 #pragma once

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -102,6 +104,65 @@ struct Rig {
     std::unique_ptr<sim::Sim_Drive> drive;
     encfw::Update_Request request;
 };
+
+// An act at one word of the write pass: `act` runs on the drive's thread, under its lock,
+// when the encoder takes that word, before the drive answers it. From then on it tells
+// what the run still did: the words the encoder took and the requests the drive took.
+// Several may watch one run; each ends before those made earlier.
+class At_Word {
+public:
+    At_Word(Rig& r, int page, int word, std::function<void(sim::Sim_Encoder&)> act) : r_(r)
+    {
+        r_.with_encoder([&](sim::Sim_Encoder& e) {
+            before_ = e.on_word;
+            e.on_word = [this, page, word, act = std::move(act), &e, before = before_](int p, int w) {
+                if (before) before(p, w);
+                if (p != page || w != word || reached_) return;
+                words_ = e.words_taken;
+                mark_ = sim::Next_Request_Seq();
+                reached_ = true;
+                act(e);
+            };
+        });
+    }
+    ~At_Word()
+    {
+        r_.with_encoder([this](sim::Sim_Encoder& e) { e.on_word = before_; });
+    }
+    At_Word(const At_Word&) = delete;
+    At_Word& operator=(const At_Word&) = delete;
+
+    bool reached() const { return reached_; }
+    int words_after()
+    {
+        int n = 0;
+        r_.with_encoder([&](sim::Sim_Encoder& e) { n = e.words_taken - words_; });
+        return n;
+    }
+    size_t requests_after()
+    {
+        size_t n = 0;
+        for (const auto& q : r_.drive->requests()) n += q.seq > mark_ ? 1 : 0;
+        return n;
+    }
+
+private:
+    Rig& r_;
+    std::function<void(int, int)> before_;
+    std::atomic<bool> reached_{false};
+    int words_ = 0;
+    uint64_t mark_ = 0;
+};
+
+// From now on the drive leaves the requests that write the word the encoder has just taken
+// unanswered: a real line's replies come too late for a port woken by a stop to see them,
+// whereas the simulated drive's may now and then beat the wake-up.
+inline void leave_word_unanswered(sim::Sim_Encoder& e, int word)
+{
+    e.silent_writes.insert({0xFE24, e.ram[size_t(word)]});
+    e.silent_writes.insert({0xFE26, uint16_t(word)});
+    e.silent_writes.insert({0xFE28, uint16_t(e.encoder_id << 8 | 0xF1)});
+}
 
 inline void expect_failed_run(Rig& r, const encfw::Update_Outcome& out)
 {

@@ -1,11 +1,11 @@
 // vadoz_drive_sim --encoder, as a person starts it to point encfwtool at it: the drive and
 // its encoder expect the guard codes and keys of the updater's own settings file, so the
 // boot loader takes what an updater with that file sends.
+#include "Drive_Program.h"
 #include "Pty_Port.h"
 #include "Update_Test_Support.h"
 #include "protocol/Kvr_Vel_VelPTCL.h"
 #include "settings/Encoder_Codes.h"
-#include "tests/support/Peer_Process.h"
 #include "tests/support/Step_Clock.h"
 #include "update/Firmware_Image.h"
 
@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int kPort = 965;
+using enctest::Drive_Program;
+constexpr int kPort = enctest::kProgramPort;
 
 // Codes of our own, none equal to the shipped ones, valid by the updater's rules.
 constexpr const char* kOwnCodes = "[Encoder_Codes]\n"
@@ -29,23 +30,31 @@ constexpr const char* kOwnCodes = "[Encoder_Codes]\n"
                                   "Load_Key=0xFACE\n"
                                   "Page_Switch_Key=0x0ACE\n";
 
-// The program serving its pseudo-terminal under kPort.
-struct Drive_Program {
-    explicit Drive_Program(std::vector<std::string> args) : peer(argv(std::move(args)))
-    {
-        ok = peer.wait_line(path);
-        if (ok) platform::register_port_path(kPort, path);
-    }
-    ~Drive_Program() { platform::unregister_port_path(kPort); }
-    static std::vector<std::string> argv(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), VADOZ_DRIVE_SIM_PATH);
-        return args;
-    }
-    testsupport::Peer_Process peer;
-    std::string path;
-    ::testing::AssertionResult ok = ::testing::AssertionFailure();
-};
+::testing::AssertionResult failed(const char* step) { return ::testing::AssertionFailure() << step << " failed"; }
+
+// The update's steps up to the boot loader of encoder 0, on the drive's port.
+::testing::AssertionResult open_boot_loader(Kvr_Vel_VelPTCL& p)
+{
+    uint16_t station = 0;
+    if (p.Select_Transport(3) != 1) return failed("Select_Transport");
+    if (p.Connect_Drive(kPort, 10, 921600, 1) != 1) return failed("Connect_Drive");
+    if (p.Read_Station_Address(&station) != 1 || p.Set_Station_Address(station) != 1) return failed("station");
+    if (p.Send_Special_Command() != 1) return failed("Send_Special_Command");
+    if (p.Enter_Boot_Mode() != 1) return failed("Enter_Boot_Mode");
+    if (p.Prepare_Boot_Monitor() != 1) return failed("Prepare_Boot_Monitor");
+    if (p.Select_Encoder(0) != 1) return failed("Select_Encoder");
+    return ::testing::AssertionSuccess();
+}
+
+// The boot loader's status query until it reads ready, as the update's status wait does.
+::testing::AssertionResult boot_status(Kvr_Vel_VelPTCL& p, uint16_t& page)
+{
+    uint16_t status = 0;
+    int tries = 0;
+    for (int n = 0; n < 50 && status != 1; ++n)
+        if (p.Read_Boot_Status(&status, &page, 0, &tries) != 1) return failed("Read_Boot_Status");
+    return status == 1 ? ::testing::AssertionSuccess() : failed("Read_Boot_Status (never ready)");
+}
 
 // The update's steps up to a word written and committed, a page switched and loaded:
 // each takes only when the drive expects the codes and keys sent.
@@ -53,27 +62,18 @@ struct Drive_Program {
 {
     Kvr_Vel_VelPTCL p(codes);
     const std::vector<uint16_t> image(encfw::kImageWords, 0x1234);
-    uint16_t station = 0, status = 0, page = 0;
+    uint16_t status = 0, page = 0;
     int tries = 0;
-    auto fail = [](const char* step) { return ::testing::AssertionFailure() << step << " failed"; };
-    if (p.Select_Transport(3) != 1) return fail("Select_Transport");
-    if (p.Connect_Drive(kPort, 10, 921600, 1) != 1) return fail("Connect_Drive");
-    if (p.Read_Station_Address(&station) != 1 || p.Set_Station_Address(station) != 1) return fail("station");
-    if (p.Send_Special_Command() != 1) return fail("Send_Special_Command");
-    if (p.Enter_Boot_Mode() != 1) return fail("Enter_Boot_Mode");
-    if (p.Prepare_Boot_Monitor() != 1) return fail("Prepare_Boot_Monitor");
-    if (p.Select_Encoder(0) != 1) return fail("Select_Encoder");
-    if (p.Check_Encoder_Link() != 1) return fail("Check_Encoder_Link");
+    if (auto opened = open_boot_loader(p); !opened) return opened;
+    if (p.Check_Encoder_Link() != 1) return failed("Check_Encoder_Link");
     if (p.Read_Boot_Status(&status, &page, 0, &tries) != 1 || status != 1 || page != 0)
-        return fail("Read_Boot_Status");
-    if (p.Write_Page_Word(0, image.data(), 0, 0, &tries) != 1) return fail("Write_Page_Word");
-    if (p.Commit_Page(0, &tries) != 1) return fail("Commit_Page");
-    status = 0;
-    for (int n = 0; n < 50 && status != 1; ++n)
-        if (p.Read_Boot_Status(&status, &page, 0, &tries) != 1) return fail("Read_Boot_Status after the commit");
-    if (p.Switch_Page(1, 0, &tries) != 1) return fail("Switch_Page");
-    if (p.Load_Page(0, &tries) != 1) return fail("Load_Page");
-    if (p.Disconnect_Drive() != 1) return fail("Disconnect_Drive");
+        return failed("Read_Boot_Status");
+    if (p.Write_Page_Word(0, image.data(), 0, 0, &tries) != 1) return failed("Write_Page_Word");
+    if (p.Commit_Page(0, &tries) != 1) return failed("Commit_Page");
+    if (auto ready = boot_status(p, page); !ready) return ready << " after the commit";
+    if (p.Switch_Page(1, 0, &tries) != 1) return failed("Switch_Page");
+    if (p.Load_Page(0, &tries) != 1) return failed("Load_Page");
+    if (p.Disconnect_Drive() != 1) return failed("Disconnect_Drive");
     return ::testing::AssertionSuccess();
 }
 
@@ -105,6 +105,54 @@ TEST(EncDriveProgram, TheShippedSettingsFileIsReadByDefault)
     Drive_Program drive({"--encoder"});
     ASSERT_TRUE(drive.ok);
     EXPECT_TRUE(boot_loader_takes(codes_of(shipped)));
+}
+
+// Each SIGPWR cuts the encoder's power or restores it, as a person does to an encoder left
+// without valid firmware: while it is off the link bit reads 0 and the boot loader answers
+// nothing; back on, the boot loader answers again, from the first page and with its RAM
+// lost. The drive stays on (its boot mode and encoder selection kept), and says each switch.
+TEST(EncDriveProgram, EachPowerSignalCutsOrRestoresTheEncodersPower)
+{
+    testsupport::Step_Clock clock;
+    enctest::Port_Timeouts timeouts;
+    enctest::Temp_Folder tmp;
+    Drive_Program drive({"--encoder", "--encoder-ini", tmp.ini().string()});
+    ASSERT_TRUE(drive.ok);
+    Kvr_Vel_VelPTCL p(codes_of(tmp.ini()));
+    ASSERT_TRUE(open_boot_loader(p));
+    const std::vector<uint16_t> written(encfw::kImageWords, 0x1234), lost(encfw::kImageWords, 0);
+    uint16_t page = 9, status = 0;
+    int tries = 0;
+    ASSERT_EQ(p.Check_Encoder_Link(), 1);
+    ASSERT_EQ(p.Write_Page_Word(0, written.data(), 0, 0, &tries), 1);
+    ASSERT_EQ(p.Switch_Page(3, 0, &tries), 1);
+    ASSERT_TRUE(boot_status(p, page));
+    ASSERT_EQ(page, 3);
+
+    ASSERT_TRUE(drive.signal_and_wait(SIGPWR, "encoder power off", 1));
+    EXPECT_EQ(p.Check_Encoder_Link(), 0);
+    EXPECT_EQ(p.Read_Boot_Status(&status, &page, 0, &tries), 0);
+
+    ASSERT_TRUE(drive.signal_and_wait(SIGPWR, "encoder power on", 1));
+    EXPECT_EQ(p.Check_Encoder_Link(), 1);
+    page = 9;
+    ASSERT_TRUE(boot_status(p, page));
+    EXPECT_EQ(page, 0);
+    // What the RAM holds now, committed and loaded back: the word written before the cut
+    // is gone.
+    uint16_t readBack[encfw::kImageWords] = {};
+    ASSERT_EQ(p.Commit_Page(0, &tries), 1);
+    ASSERT_TRUE(boot_status(p, page));
+    ASSERT_EQ(p.Load_Page(0, &tries), 1);
+    ASSERT_TRUE(boot_status(p, page));
+    EXPECT_EQ(p.Read_Page_Words(0, lost.data(), 0, readBack, 0, &tries), 1);
+    EXPECT_EQ(p.Read_Page_Words(0, written.data(), 0, readBack, 0, &tries), 0);
+    EXPECT_EQ(p.Disconnect_Drive(), 1);
+
+    // Named in the program's usage.
+    testsupport::Peer_Process help({VADOZ_DRIVE_SIM_PATH, "--help"});
+    ASSERT_TRUE(help.wait_end());
+    EXPECT_NE(help.err_text().find("SIGPWR"), std::string::npos) << help.err_text();
 }
 
 // A file without a key the drive needs: the program names the file and the key, never

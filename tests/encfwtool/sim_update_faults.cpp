@@ -133,3 +133,32 @@ TEST(EncUpdateSim, StopInTheWritePassEndsAtOnceOnASilentDrive)
 }
 
 } // namespace
+
+// The stop the close box asks for at word 100 of page 0: the run ends within the word
+// under way. The stopped port fails every exchange at once, and a word write that took
+// those failures for a bad line would go through its 50 attempts of four sends, 80 ms of
+// pauses each, for some 16 s before the run saw the stop.
+TEST(EncUpdateSim, AStopInTheWritePassEndsWithinTheWordUnderWay)
+{
+    Rig r;
+    encfw::Firmware_Update u(r.display);
+    uint32_t stopTick = 0;
+    At_Word stop(r, 0, 100, [&](sim::Sim_Encoder& e) {
+        stopTick = platform::tick_count();
+        u.Request_Stop();
+        leave_word_unanswered(e, 100);
+    });
+    const encfw::Update_Outcome out = u.Run(r.request);
+    ASSERT_TRUE(stop.reached());
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(out.code, 0);
+    EXPECT_EQ(r.display.statuses.back().text, "Stop updating");
+    EXPECT_TRUE(r.display.errors.empty());
+    EXPECT_LE(stop.words_after(), 1);
+    EXPECT_LE(stop.requests_after(), 4u);   // one word's data, index, command and echo read
+    // The pauses it asked for from the stop to its end, on the test clock: the close's
+    // 80 ms and a few short ones, nothing a person waits for.
+    EXPECT_LT(platform::tick_count() - stopTick, 1000u);
+    expect_failed_run(r, out);
+    EXPECT_FALSE(port_held(r.drive->path()));
+}

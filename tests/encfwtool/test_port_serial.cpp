@@ -1,6 +1,7 @@
 // The updater's serial port on a pseudo-terminal: open, close, exact-length reads,
 // purge before writes, time-outs, and the release of the device on every path.
 #include "Pty_Port.h"
+#include "modbus/Vadoz_Modbus.h"
 #include "platform/Clock.h"
 #include "port/SerialPort.h"
 #include "tests/support/Step_Clock.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -252,6 +254,54 @@ TEST(EncSerialPort, AWakeDescriptorEndsAReadAtOnce)
     EXPECT_EQ(port.Read(buf, 100), 0);
     port.SetWakeFd(-1);
     port.Close();
+    ::close(wake);
+}
+
+// A stop request leaves the wake descriptor readable: the port is stopped until the next
+// run drains it. Nothing more goes out, and the newer drives' master takes the failure
+// for no bad line: no pause after it, no retry.
+TEST(EncSerialPort, AReadableWakeDescriptorStopsThePortUntilDrained)
+{
+    Pty_Port pty(942);
+    ASSERT_TRUE(pty.ok());
+    Port_Timeouts timeouts;
+    testsupport::Step_Clock clk;
+    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(wake, 0);
+    struct Op {
+        const char* name;
+        std::function<int(Vadoz_Modbus_Vel&)> call;
+    };
+    const Op ops[] = {
+        {"port write", [](Vadoz_Modbus_Vel& m) { const uint8_t b[2] = {1, 2}; return m.Port().Write(b, 2); }},
+        {"register write", [](Vadoz_Modbus_Vel& m) { return m.WriteRegister(0xFE24, 7); }},
+        {"register read", [](Vadoz_Modbus_Vel& m) {
+             int32_t v[2] = {};
+             return m.ReadRegisters(0xFE2C, 2, v);
+         }},
+        {"three-value write", [](Vadoz_Modbus_Vel& m) { return m.WriteTriple(0xFE24, 1, 2, 3); }},
+    };
+    for (const Op& op : ops) {
+        SCOPED_TRACE(op.name);
+        Vadoz_Modbus_Vel m;
+        m.Port().SetWakeFd(wake);
+        ASSERT_EQ(m.Open(942, 921600, 8, 0, 2), 1);
+        const uint64_t one = 1;
+        ASSERT_EQ(::write(wake, &one, sizeof one), ssize_t(sizeof one));
+        EXPECT_TRUE(m.Port().Woken());
+        clk.sleeps.clear();
+        EXPECT_EQ(op.call(m), 0);
+        EXPECT_TRUE(clk.sleeps.empty()) << clk.sleeps.size() << " pauses, the first " << clk.sleeps.front() << " ms";
+        EXPECT_TRUE(pty.take(1, 50).empty());
+        // Drained, as the next run's start does: the port works again.
+        uint64_t v = 0;
+        ASSERT_EQ(::read(wake, &v, sizeof v), ssize_t(sizeof v));
+        EXPECT_FALSE(m.Port().Woken());
+        const uint8_t b[2] = {1, 2};
+        EXPECT_EQ(m.Port().Write(b, 2), 1);
+        EXPECT_EQ(pty.take(2).size(), 2u);
+        m.Close();
+    }
     ::close(wake);
 }
 

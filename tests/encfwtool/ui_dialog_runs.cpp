@@ -2,10 +2,15 @@
 // run, stops by the close box, and (in the slow program) a whole update.
 #include "Dialog_Rig.h"
 #include "Update_Rig.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 using namespace enctest;
@@ -122,29 +127,73 @@ TEST(EncDialogRun, CloseBoxWhileWaitingForTheEncoderStopsTheRunThenCloses)
     EXPECT_EQ(r.rig.committed(), std::vector<uint16_t>(r.rig.committed().size(), r.rig.committed().front()));
 }
 
+// The drive holds its answer to a word of the write pass until the test lets it go: the
+// run stands at that word while the person acts. `mute`: the word's retries then go
+// unanswered.
+struct Held_Word {
+    Held_Word(Rig& r, int page, int word, bool mute = false)
+        : at(r, page, word, [this, word, mute](sim::Sim_Encoder& e) {
+              hold();
+              if (mute) leave_word_unanswered(e, word);
+          })
+    {
+    }
+    ~Held_Word() { release(); }
+    void hold()
+    {
+        std::unique_lock lk(m);
+        cv.wait_for(lk, std::chrono::seconds(60), [this] { return released; });
+    }
+    void release()
+    {
+        std::lock_guard lk(m);
+        released = true;
+        cv.notify_all();
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool released = false;
+    At_Word at;
+};
+
+// The close box while page 0 is written asks first. No: the run goes on. Yes, at word 100:
+// the run ends within that word, and the dialog stays, saying the update stopped, with
+// Update to run it again (the encoder is left without valid firmware).
 TEST(EncDialogRun, CloseBoxInTheWritePassAsksBeforeStopping)
 {
     Run_Rig r;
     r.ui.confirmAnswer = false;
-    r.ui.update()->click();
-    // Writing has begun once a page's write or commit is shown (a batch of queued calls
-    // may pass over one text).
-    ASSERT_TRUE(settle_until([&] {
-        const std::string t = r.ui.status_text();
-        return t.rfind("Page ", 0) == 0 || t.rfind("Update page ", 0) == 0;
-    }));
+    Held_Word stopAt(r.rig, 0, 100, true);
+    auto first = std::make_unique<Held_Word>(r.rig, 0, 50);
+    ASSERT_TRUE(as_user::click(r.ui.update()));
+    ASSERT_TRUE(as_user::wait_until([&] { return first->at.reached(); }, 60000));
+    ASSERT_TRUE(as_user::wait_until([&] { return r.status_is("Page 0 data write to RAM"); }));
+    EXPECT_TRUE(as_user::sees(r.ui.dlg.get(), "Page 0 data write to RAM"));
     EXPECT_FALSE(r.ui.dlg->close());
     EXPECT_EQ(r.ui.confirms, 1);
-    settle();
-    EXPECT_TRUE(r.ui.dlg->Running());   // declined: the run goes on
+    first.reset();   // declined: the run goes on
+    ASSERT_TRUE(as_user::wait_until([&] { return stopAt.at.reached(); }, 60000));
+    EXPECT_TRUE(r.ui.dlg->Running());
     EXPECT_TRUE(r.ui.dlg->isVisible());
 
     r.ui.confirmAnswer = true;
     EXPECT_FALSE(r.ui.dlg->close());
     EXPECT_EQ(r.ui.confirms, 2);
-    ASSERT_TRUE(settle_until([&] { return !r.ui.dlg->isVisible(); }));
-    expect_stopped(r);
+    stopAt.release();
+    ASSERT_TRUE(as_user::wait_until([&] { return !r.ui.dlg->Running(); }, 60000));
+    settle();
+    EXPECT_TRUE(as_user::sees(r.ui.dlg.get(), "Stop updating"));
+    EXPECT_TRUE(as_user::can_use(r.ui.update()));
+    EXPECT_TRUE(as_user::can_use(r.ui.import()));
+    EXPECT_EQ(r.ui.dlg->Result(), 0);
+    EXPECT_LE(stopAt.at.words_after(), 1);
+    EXPECT_LE(stopAt.at.requests_after(), 4u);   // one word's data, index, command and echo read
     EXPECT_NE(r.rig.committed(), r.rig.request.image);
+    EXPECT_FALSE(std::filesystem::exists(r.rig.tmp.dump()));
+
+    // The close box now closes it.
+    EXPECT_TRUE(r.ui.dlg->close());
+    EXPECT_FALSE(r.ui.dlg->isVisible());
 }
 
 } // namespace

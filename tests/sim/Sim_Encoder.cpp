@@ -94,19 +94,31 @@ void Sim_Encoder::set_results(Drive_Model& m, uint16_t w0, uint16_t w1, uint16_t
     m.set_reg(station_, T_RESULT + 3, w3);
 }
 
+void Sim_Encoder::lose_volatile()
+{
+    ram.assign(kPageWords, 0);
+    current_page = 0;
+    status_zero_ = 0;
+    ack_busy_ = 0;
+}
+
 void Sim_Encoder::cut_power()
 {
     ++power_cuts;
     power_cut.page = -1;
     cut_now_ = true;
     // What power returns to: committed pages, an empty buffer, the drive out of boot mode.
-    ram.assign(kPageWords, 0);
+    lose_volatile();
     boot_mode = false;
     selected_id = -1;
     guard_step_ = 0;
-    current_page = 0;
-    status_zero_ = 0;
-    ack_busy_ = 0;
+}
+
+void Sim_Encoder::set_power(bool on)
+{
+    if (on == powered_) return;
+    powered_ = on;
+    if (!on) lose_volatile();
 }
 
 void Sim_Encoder::monitor_refresh(Drive_Model& m)
@@ -114,7 +126,7 @@ void Sim_Encoder::monitor_refresh(Drive_Model& m)
     const int16_t item = int16_t(m.reg(station_, P0_02));
     uint32_t v = 0;
     if (auto it = monitor_items.find(item); it != monitor_items.end()) v = it->second;
-    if (item == kLinkItem) v = linked ? v | 0x200u : v & ~0x200u;
+    if (item == kLinkItem) v = linked && powered_ ? v | 0x200u : v & ~0x200u;
     m.set_reg(station_, P0_09, uint16_t(v));
     m.set_reg(station_, P0_09 + 1, uint16_t(v >> 16));
 }
@@ -124,6 +136,11 @@ void Sim_Encoder::on_command(Drive_Model& m, uint16_t command)
     const uint8_t id = uint8_t(command >> 8), code = uint8_t(command);
     if (code == 0xFF) {
         selected_id = id;
+        return;
+    }
+    // An encoder without power answers nothing: the tunnel stays busy.
+    if (!powered_) {
+        ack_busy_ = 1 << 30;
         return;
     }
     if (code >= 0xF0 && code <= 0xF2) {
@@ -166,6 +183,8 @@ void Sim_Encoder::on_command(Drive_Model& m, uint16_t command)
                     return;
                 }
                 ram[index] = data;
+                ++words_taken;
+                if (on_word) on_word(current_page, index);
                 uint16_t echo = data;
                 if (wrong_echoes > 0) {
                     --wrong_echoes;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -91,6 +92,17 @@ public:
     std::vector<std::vector<uint16_t>> pages;   // non-volatile, kPages x kPageWords
     std::vector<uint16_t> ram;                  // the page buffer
     int commits = 0;
+    int words_taken = 0;                        // page words the boot loader took into its RAM
+    // Told of each page word the boot loader takes (current page, word index), under the
+    // drive's lock and before the drive answers.
+    std::function<void(int page, int word)> on_word;
+
+    // The encoder's own supply, which a person cuts and restores (the standalone drive's
+    // signal) while the drive stays on: without it the link bit reads 0 and the boot
+    // loader answers nothing; the cut loses the RAM buffer and the current page, the
+    // committed pages stay. The drive keeps its boot mode and its encoder selection.
+    bool powered() const { return powered_; }
+    void set_power(bool on);
 
     // ---- faults ----
     // Writes (register, value) the drive takes without answering.
@@ -115,6 +127,7 @@ private:
     void monitor_refresh(Drive_Model& m);
     void set_results(Drive_Model& m, uint16_t w0, uint16_t w1, uint16_t w2, uint16_t w3);
     void cut_power();
+    void lose_volatile();   // the RAM buffer, the current page and the tunnel's state
 
     uint8_t station_ = 1;
     int guard_step_ = 0;
@@ -122,6 +135,7 @@ private:
     int status_zero_ = 0;
     int position_busy_ = 0;
     bool cut_now_ = false;
+    bool powered_ = true;
 };
 
 // The keys of the shipped encfwtool.ini, for tests that build their drive in code (tests

@@ -17,7 +17,8 @@
 // a reboot request, as a rebooting drive does. --encoder makes it a newer drive in its wrapped
 // framing with an encoder and its boot loader behind it, for encfwtool (through [PortMap]);
 // its guard codes and keys are read from encfwtool.ini, the one laid beside encfwtool in
-// Burn/Encoder/ of this program's folder unless --encoder-ini FILE names another.
+// Burn/Encoder/ of this program's folder unless --encoder-ini FILE names another; each SIGPWR
+// then cuts the encoder's power or restores it (tests/sim/Sim_Encoder_Power.h).
 // Scope streams: --scope-config FILE (hllt) streams a channel configuration file's frames
 // while P3.008 holds 0xFFFF; --vel-ep-codes int16,int32,... (hllt, with identity words 3, 7,
 // 5) the Vel-EP stream on the run commands 2..5; --scope-kind K streams serial packets of
@@ -30,6 +31,7 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Encoder.h"
+#include "tests/sim/Sim_Encoder_Power.h"
 #include "tests/sim/Sim_HWC_Files.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
@@ -183,6 +185,7 @@ int main(int argc, char** argv)
                          "[--scope-config FILE] "
                          "[--vel-ep-codes T,T,..] [--scope-kind K] [--scope-codes T,T,..] [--scope-period-us N]\n",
                          argv[0], sim::profile_names().c_str());
+            std::fputs(sim::Encoder_Power_Signal::kUsage, stderr);
             return 2;
         }
     }
@@ -283,6 +286,7 @@ int main(int argc, char** argv)
     // A newer drive with an encoder behind it, as the encoder firmware updater meets it,
     // expecting the codes of the updater's own settings file.
     sim::Sim_Encoder enc(sim::Encoder_Keys{});
+    std::optional<sim::Encoder_Power_Signal> enc_power;
     if (encoder) {
         std::error_code ec;
         const std::filesystem::path ini =
@@ -298,6 +302,7 @@ int main(int argc, char** argv)
         drive.hctl_pad = true;
         drive.model().any_station = true;
         drive.model().hook = &enc;
+        enc_power.emplace(drive, enc);
     }
     if (!drive.start()) {
         std::perror("openpty");
