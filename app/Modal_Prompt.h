@@ -24,7 +24,7 @@ constexpr int No = 7;
 class Modal_Prompt {
 public:
     virtual ~Modal_Prompt() = default;
-    // Shows one of our own windows modally and returns its modal result.
+    // Shows one of our own windows modally, returning its result (nests: an ended one may show again).
     virtual int exec_dialog(QDialog& dlg) = 0;
     // A standard message box; returns the button pressed (NoButton when it could not
     // be shown).
@@ -71,7 +71,7 @@ Modal_Prompt& prompt();
 // the one installed before.
 Modal_Prompt* set_prompt(Modal_Prompt* p);
 
-// The plain implementation: QDialog::exec, QMessageBox, QFileDialog.
+// The plain implementation: windows and boxes raised, active, one loop a showing; QFileDialog.
 class Qt_Modal_Prompt : public Modal_Prompt {
 public:
     int exec_dialog(QDialog& dlg) override;

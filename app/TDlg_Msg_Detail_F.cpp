@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +16,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
 
 TDlg_Msg_Detail_F* Dlg_Msg_Detail_F = nullptr;
 std::function<std::string()> TDlg_Msg_Detail_F::Active_Device_Text;
@@ -160,13 +165,27 @@ namespace {
 
 enum class Flavour { Info, YesNo, Warning };
 
-int show_shared(Flavour f, const std::string& main_text, const std::string& detail)
+// One call's message, from the call until its window has ended.
+struct Detail_Message {
+    Flavour flavour;
+    std::string main_text, detail;
+    int result = mr::None;
+    bool answered = false;
+};
+
+// A message that comes while the shared window shows another (an event of that window's
+// loop: a link's notice, a failed step of the operation the first one reports) must not
+// take over the open window: the person has not read the first one yet. It waits here and
+// is shown once the window before it has ended, oldest first.
+std::deque<Detail_Message*> g_waiting;
+// The message on the screen, until its window ends (not until its showing returns, which
+// waits for every showing started from within it).
+Detail_Message* g_shown = nullptr;
+// The loops the waiting calls sleep in, woken whenever the window ends.
+std::vector<QEventLoop*> g_sleeping;
+
+void set_msg_flavour(TDlg_Msg_Detail_F& w, Flavour f)
 {
-    if (!Dlg_Msg_Detail_F) {
-        if (f != Flavour::YesNo) ErrMsg::Log_Trace("new TDlg_Msg_Detail_F");
-        Dlg_Msg_Detail_F = new TDlg_Msg_Detail_F(App_Owner());
-    }
-    TDlg_Msg_Detail_F& w = *Dlg_Msg_Detail_F;
     switch (f) {
     case Flavour::Info:
         w.btnOK->show();
@@ -188,9 +207,56 @@ int show_shared(Flavour f, const std::string& main_text, const std::string& deta
         w.panWarning->show();
         break;
     }
-    w.stMsgMain->setText(Replace_Br(QString::fromStdString(main_text)));
-    w.stMsgDetail->setText(Replace_Br(QString::fromStdString(detail)));
-    return prompt().exec_dialog(w);
+}
+
+void answer_detail_message(Detail_Message& m, int result)
+{
+    if (m.answered) return;
+    m.result = result;
+    m.answered = true;
+    if (g_shown == &m) g_shown = nullptr;
+    for (QEventLoop* l : g_sleeping) l->quit();
+}
+
+// Shows the oldest waiting message, whichever call it came from: the calls wait nested in
+// one another's loops, and only the innermost can run, so it shows the others' in turn.
+void show_oldest_waiting()
+{
+    Detail_Message& m = *g_waiting.front();
+    g_waiting.pop_front();
+    g_shown = &m;
+    if (!Dlg_Msg_Detail_F) {
+        if (m.flavour != Flavour::YesNo) ErrMsg::Log_Trace("new TDlg_Msg_Detail_F");
+        Dlg_Msg_Detail_F = new TDlg_Msg_Detail_F(App_Owner());
+    }
+    TDlg_Msg_Detail_F& w = *Dlg_Msg_Detail_F;
+    set_msg_flavour(w, m.flavour);
+    w.stMsgMain->setText(Replace_Br(QString::fromStdString(m.main_text)));
+    w.stMsgDetail->setText(Replace_Br(QString::fromStdString(m.detail)));
+    // The answer is the window's end, which lets the next message show while this
+    // showing's own loop still waits for the showings started inside it to return.
+    const QMetaObject::Connection ended = QObject::connect(
+        &w, &QDialog::finished, &w, [&m](int r) { answer_detail_message(m, r); }, Qt::SingleShotConnection);
+    const int result = prompt().exec_dialog(w);
+    QObject::disconnect(ended);
+    answer_detail_message(m, result);   // a seam that never showed it
+}
+
+int show_shared(Flavour f, const std::string& main_text, const std::string& detail)
+{
+    Detail_Message me{f, main_text, detail};
+    g_waiting.push_back(&me);
+    while (!me.answered) {
+        if (!g_shown) {
+            show_oldest_waiting();
+            continue;
+        }
+        QEventLoop sleep;
+        g_sleeping.push_back(&sleep);
+        sleep.exec();
+        g_sleeping.erase(std::find(g_sleeping.begin(), g_sleeping.end(), &sleep));
+    }
+    return me.result;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The shared message window: a main text, a foldable detail text and, by flavour, an OK
-// button, YES and NO buttons or a warning strip. One window is created on first use with
-// the main window as owner and kept until the main window goes; between uses it keeps
-// its texts and buttons. Its status line names the active device and the time.
+// button, YES and NO buttons or a warning strip. One window, made on first use and owned by
+// the main window, keeps its texts and buttons between uses; a message that comes while it
+// shows another waits for that one's end. Its status line names the active device and time.
 #pragma once
 #include "app/Vcl_Dialog.h"
 

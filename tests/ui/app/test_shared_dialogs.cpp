@@ -5,17 +5,57 @@
 #include "app/App_Dialogs.h"
 #include "app/TDlg_Input_form.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "app/TMSG_F.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
+
+#include <optional>
 
 using as_user::click;
 using testsupport::Scripted_Prompt;
+
+namespace {
+
+// The program's own modal showing in place of the strict scripted seam: each window runs
+// its own event loop, and the person acts from there, as at the screen.
+struct Own_Showing {
+    Qt_Modal_Prompt plain;
+    Modal_Prompt* before = set_prompt(&plain);
+    ~Own_Showing() { set_prompt(before); }
+};
+
+// The person at the screen while the program waits in a window's event loop: every few
+// milliseconds `look` sees what lies in front and may act on it.
+class Person_At_Screen {
+public:
+    explicit Person_At_Screen(std::function<void()> look)
+    {
+        QObject::connect(&eye_, &QTimer::timeout, std::move(look));
+        eye_.start(5);
+    }
+
+private:
+    QTimer eye_;
+};
+
+QWidget* shown_window(const std::function<bool(QWidget*)>& is)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && is(w)) return w;
+    return nullptr;
+}
+
+} // namespace
 
 class SharedDialogs : public App_Fixture {
 protected:
@@ -199,6 +239,123 @@ TEST_F(SharedDialogs, MessageWindowIsCaptionedFromItsSectionInEveryLanguage)
     Dlg_Msg_Detail_Info("a", "");
     ASSERT_TRUE(as_user::choose_language("Turkish"));
     Dlg_Msg_Detail_Info("a", "");
+}
+
+TEST_F(SharedDialogs, AMessageThatComesWhileAnotherIsOpenIsShownAfterItInItsTurn)
+{
+    // A question is open when a failed step reports (its Detail empty) and the link's
+    // notice asks a question of its own: both come from events of the open window's loop.
+    struct Message {
+        QString main, detail;
+        const char* button;   // what the person presses
+    };
+    const Message first{"Write the changed parameters to the drive?", "P1-01 P1-02", "btnYES"};
+    const Message failed{"Error! CMD_write_para():AX(0)Para(4, 5)ST(1): The COMM port is not open!", "", "btnOK"};
+    const Message notice{"Unable to access device! Switch to off-line?", "Vadoz-Vel Vel-A (station 1)", "btnNO"};
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "the program's own showing" : "the scripted seam");
+        std::optional<Own_Showing> plain;
+        std::optional<Scripted_Prompt> scripted;
+        if (own) {
+            plain.emplace();
+        } else {
+            // Each window is played by the person below; the script only waits for its end.
+            scripted.emplace();
+            for (int i = 0; i < 3; ++i)
+                scripted->expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) {
+                    EXPECT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }));
+                });
+        }
+        bool failed_came = false, notice_came = false;
+        int notice_answer = mr::None;
+        std::vector<std::string> read;   // each window's main text and Detail, as the person read them
+        const Message* order[] = {&first, &failed, &notice};
+        size_t step = 0;
+        Person_At_Screen person([&] {
+            TDlg_Msg_Detail_F* w = Dlg_Msg_Detail_F;
+            if (!w || !w->isVisible() || step >= std::size(order)) return;
+            // The first message is read until both others have come.
+            if (step == 0 && !(failed_came && notice_came)) return;
+            read.push_back((w->stMsgMain->text() + " | " + w->stMsgDetail->text()).toStdString());
+            QPushButton* b = w->findChild<QPushButton*>(order[step]->button);
+            ++step;
+            click(b);
+        });
+        // The failure comes from a timer while the first is open, and the notice while the
+        // failure waits.
+        QTimer::singleShot(0, [&] {
+            failed_came = true;
+            QTimer::singleShot(0, [&] {
+                notice_came = true;
+                notice_answer = Dlg_Msg_Detail_YesNo(notice.main.toStdString(), notice.detail.toStdString());
+            });
+            MyShowMessage(failed.main.toStdString(), failed.detail.toStdString());
+        });
+        // Each call has its own answer, though the window's last one was NO.
+        EXPECT_EQ(Dlg_Msg_Detail_YesNo(first.main.toStdString(), first.detail.toStdString()), mr::Yes);
+        EXPECT_EQ(notice_answer, mr::No);
+        std::vector<std::string> in_order;
+        for (const Message* m : order) in_order.push_back((m->main + " | " + m->detail).toStdString());
+        EXPECT_EQ(read, in_order);
+        EXPECT_FALSE(Dlg_Msg_Detail_F->isVisible());
+    }
+}
+
+TEST_F(SharedDialogs, ModalWindowsOpenInFrontOfTheMainWindowWithTheKeys)
+{
+    Main_F->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main_F));
+    Own_Showing plain;
+    struct Case {
+        const char* what;
+        std::function<void()> open;   // from a timer, not from a click of the person
+        std::function<QWidget*()> window;   // once it shows what was opened
+        std::function<QAbstractButton*(QWidget*)> end;
+        bool wait_window_running = false;   // on the screen before the person works in the main window
+    };
+    const Case cases[] = {
+        {"the shared message window", [] { MyShowMessage("The device has no DM modules!", ""); },
+         [] { return static_cast<QWidget*>(Dlg_Msg_Detail_F); },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<TDlg_Msg_Detail_F*>(w)->btnOK; }},
+        {"the input prompt",
+         [] {
+             std::string name;
+             Dlg_Input_Text("Group name?", "", name);
+         },
+         [] { return shown_window([](QWidget* w) { return w->objectName() == "Dlg_Input_form"; }); },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<TDlg_Input_form*>(w)->btnOK; }},
+        {"a standard box", [] { Dlg_OK_Box("Done"); },
+         [] { return shown_window([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }); },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<QMessageBox*>(w)->button(QMessageBox::Ok); }},
+        // The wait window is on the screen already: the question must still come forward.
+        {"the wait window's question", [] { MSG_F->Ask_Msg("Overwrite?"); },
+         [] { return MSG_F->PageControl1->currentWidget() == MSG_F->tabMsg ? MSG_F : nullptr; },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<TMSG_F*>(w)->btnOK; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.wait_window_running) MSG_F->Start(3, false);
+        ASSERT_TRUE(as_user::click(Main_F->meErrMsg));
+        ASSERT_EQ(QApplication::activeWindow(), Main_F);
+        bool opened = false, closed = false;
+        Person_At_Screen person([&] {
+            QWidget* w = c.window();
+            if (opened || !w || !w->isVisible()) return;
+            opened = true;
+            EXPECT_TRUE(as_user::wait_until([&] { return QApplication::activeWindow() == w; }));
+            EXPECT_TRUE(as_user::can_use(c.end(w)));
+            click(c.end(w));
+            // A window the person could not reach is ended for them, so that the test goes on.
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(mr::Cancel);
+        });
+        QTimer::singleShot(0, [&] {
+            c.open();
+            closed = true;
+        });
+        EXPECT_TRUE(as_user::wait_until([&] { return closed; }));
+        EXPECT_TRUE(opened);
+        if (c.wait_window_running) MSG_F->Stop();
+    }
 }
 
 TEST(PromptSeam, AnUnexpectedModalFailsTheTestInsteadOfWaiting)
