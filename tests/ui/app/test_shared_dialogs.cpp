@@ -280,6 +280,7 @@ TEST_F(SharedDialogs, AMessageThatComesWhileAnotherIsOpenIsShownAfterItInItsTurn
             QPushButton* b = w->findChild<QPushButton*>(order[step]->button);
             ++step;
             click(b);
+            if (w->isVisible()) w->done(mr::Cancel);   // not reachable: ended, so that the test goes on
         });
         // The failure comes from a timer while the first is open, and the notice while the
         // failure waits.
@@ -327,7 +328,8 @@ TEST_F(SharedDialogs, ModalWindowsOpenInFrontOfTheMainWindowWithTheKeys)
         {"a standard box", [] { Dlg_OK_Box("Done"); },
          [] { return shown_window([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }); },
          [](QWidget* w) -> QAbstractButton* { return static_cast<QMessageBox*>(w)->button(QMessageBox::Ok); }},
-        // The wait window is on the screen already: the question must still come forward.
+        // The offscreen platform gives every window it newly shows the keys by itself; one
+        // already on the screen (the running wait window asking) gets them only when asked.
         {"the wait window's question", [] { MSG_F->Ask_Msg("Overwrite?"); },
          [] { return MSG_F->PageControl1->currentWidget() == MSG_F->tabMsg ? MSG_F : nullptr; },
          [](QWidget* w) -> QAbstractButton* { return static_cast<TMSG_F*>(w)->btnOK; }, true},
