@@ -207,6 +207,7 @@ public:
 
 protected:
     void done(int r) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

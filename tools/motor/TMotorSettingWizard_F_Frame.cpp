@@ -256,6 +256,16 @@ void TMotorSettingWizard_F::btnExitClick()
     close();
 }
 
+void TMotorSettingWizard_F::keyPressEvent(QKeyEvent* e)
+{
+    // Esc leaves the wizard as its Exit does, wherever the keyboard is in it.
+    if (e->matches(QKeySequence::Cancel)) {
+        btnExitClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void TMotorSettingWizard_F::done(int r)
 {
     FormClose();
@@ -290,8 +300,10 @@ bool TMotorSettingWizard_F::eventFilter(QObject* o, QEvent* e)
         auto* ed = qobject_cast<QLineEdit*>(o);
         if (!ed) return QDialog::eventFilter(o, e);
         auto* k = static_cast<QKeyEvent*>(e);
-        // Moving and selecting keys are no typing.
-        if (k->text().isEmpty() && k->key() != Qt::Key_Backspace) return QDialog::eventFilter(o, e);
+        // Moving and selecting keys are no typing, nor is Esc (its text is a control
+        // character), which leaves the window.
+        if ((k->text().isEmpty() && k->key() != Qt::Key_Backspace) || k->key() == Qt::Key_Escape)
+            return QDialog::eventFilter(o, e);
         const char32_t key = k->key() == Qt::Key_Backspace ? 8 : char32_t(k->text().toUcs4().value(0));
         if (!motor_wizard::Key_Passes(key, ed->text().toStdString(), IniCfg::Is_Decimal_Comma())) return true;
     }

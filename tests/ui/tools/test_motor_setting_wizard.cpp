@@ -46,6 +46,7 @@
 #include <QTreeWidget>
 
 #include <fstream>
+#include <functional>
 
 using testsupport::Scripted_Prompt;
 using motor_test::find_key;
@@ -204,6 +205,23 @@ protected:
         std::lock_guard lk(drive.lock());
         return ident.p2030_writes;
     }
+    // The keep-alive another window runs, as the gain window's enabled panel leaves it;
+    // paused again when this goes, as that panel's close does.
+    struct Panel_Keep_Alive {
+        explicit Panel_Keep_Alive(Device& d) : dev(d), thread(*d.Get_Clear_Timeout_Thread())
+        {
+            running = dev.Run_Clear_Timeout_Thread(panel.handle());
+        }
+        ~Panel_Keep_Alive()
+        {
+            dev.Pause_Clear_Timeout_Thread(panel.handle());
+            EXPECT_TRUE(ui_test::until([&] { return thread.suspended(); }));
+        }
+        Device& dev;
+        TClearTimeoutThread& thread;
+        platform::QueueTarget panel;
+        bool running = false;
+    };
     // Step 1 with typed rotary data that passes every check.
     static void Type_Rotary(TMotorSettingWizard_F& w)
     {
@@ -705,9 +723,9 @@ TEST_F(MotorWizard, TheKeepAliveRunningAtTheOpeningRunsAgainAfterTheClose)
 {
     Device* dev = On_Line();
     ASSERT_NE(dev, nullptr);
-    TClearTimeoutThread& keep_alive = *dev->Get_Clear_Timeout_Thread();
-    platform::QueueTarget panel;
-    ASSERT_TRUE(dev->Run_Clear_Timeout_Thread(panel.handle()));   // as the enabled panel leaves it
+    Panel_Keep_Alive panel(*dev);
+    ASSERT_TRUE(panel.running);
+    TClearTimeoutThread& keep_alive = panel.thread;
     Open_From_Node([&](TMotorSettingWizard_F&) {
         EXPECT_NE(keep_alive.Get_State(), 1);
         EXPECT_TRUE(ui_test::until([&] { return keep_alive.suspended(); }));
@@ -716,8 +734,44 @@ TEST_F(MotorWizard, TheKeepAliveRunningAtTheOpeningRunsAgainAfterTheClose)
     EXPECT_FALSE(keep_alive.Uses_Heartbeat());
     drive.clear_log();
     EXPECT_TRUE(drive.wait_requests(20)) << "no keep-alive read reached the drive";
-    dev->Pause_Clear_Timeout_Thread(panel.handle());
-    EXPECT_TRUE(ui_test::until([&] { return keep_alive.suspended(); }));
+}
+
+// Esc leaves the wizard as its Exit does, wherever the keyboard is: the closing writes
+// reach the drive (the identification request goes back to 0), the keep-alive another
+// window runs runs again and the device holds no wizard.
+TEST_F(MotorWizard, EscClosesTheWizardAsItsExitDoes)
+{
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    Panel_Keep_Alive panel(*dev);
+    ASSERT_TRUE(panel.running);
+    struct Case {
+        const char* keyboard_in;
+        std::function<bool(TMotorSettingWizard_F&)> put_it_there;
+    } cases[] = {
+        {"the write button", [](TMotorSettingWizard_F& w) { return w.btnWriteRotateParameters->hasFocus(); }},
+        {"a motor data field", [](TMotorSettingWizard_F& w) { return as_user::click(w.edPM_031) && w.edPM_031->hasFocus(); }},
+    };
+    std::vector<int32_t> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyboard_in);
+        bool left = false;
+        Open_From_Node([&](TMotorSettingWizard_F& w) {
+            EXPECT_TRUE(as_user::click(w.bbRotateMotor));
+            ASSERT_EQ(w.nStep, 1);
+            Type_Rotary(w);
+            EXPECT_TRUE(as_user::click(w.btnWriteRotateParameters));
+            ASSERT_TRUE(w.bMotorParaWritten) << (rec.messages.empty() ? "" : rec.messages.back());
+            ASSERT_TRUE(c.put_it_there(w));
+            EXPECT_TRUE(as_user::press_key(&w, Qt::Key_Escape));
+            left = !w.isVisible();
+        });
+        EXPECT_TRUE(left) << "Esc left the wizard open";
+        expected.insert(expected.end(), {1, 0});
+        EXPECT_EQ(pm001_writes(), expected);
+        EXPECT_EQ(TMotorSettingWizard_F::Of_Device(dev), nullptr);
+        EXPECT_EQ(panel.thread.Get_State(), 1) << "the wizard left the keep-alive paused";
+    }
 }
 
 // The induction-motor kind: its button is hidden in both modes of the window, so no person
