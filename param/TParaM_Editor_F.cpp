@@ -532,7 +532,9 @@ void TParaM_Editor_F::FormActivate()
         IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
         IniCfg::pAppIni->UpdateFile();
     }
-    UI_Show_Hidden_Group_Visible();
+    // Without a unit shown there are no group tabs to hide; the editor is activated again
+    // and again while it waits for its first data set, and each would be a failure line.
+    if (pActiveMUnit) UI_Show_Hidden_Group_Visible();
     const bool kip = pDev && pDev->DevInf.Is_Kip_Family();
     Show_Tool_Button(tbGenManualBkF, kip);
     Show_Tool_Button(tbDownBkF, kip);

@@ -5,6 +5,8 @@
 // tool bar saves the set to a file, opens it again and compares the work area with the drive.
 #include "Editor_Drive_Fixture.h"
 
+#include "app/Help_Service.h"
+#include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "app/Vcl_String_Grid.h"
@@ -76,6 +78,21 @@ protected:
     {
         QTreeWidget* tree = ProjectTree_F->projectTreeView;
         return tree->topLevelItemCount() ? tree->topLevelItem(0)->text(0) : QString();
+    }
+    // The editor's node with its load question cancelled: no data set is shown yet. On the
+    // program's own screen service the missing configuration's message window is answered too.
+    TParaM_Editor_F* Open_Without_Reading(bool message_window = false)
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
+            as_user::click(static_cast<TParaM_Setting_F&>(d).btnCancel);
+        });
+        if (message_window)
+            p.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) { as_user::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK); });
+        if (!as_user::tree_node(ProjectTree_F->projectTreeView, {Root_Node(), Device_Node(), "Parameter Editor"}))
+            return nullptr;
+        TParaM_Editor_F* e = Editor();
+        return e && as_user::wait_until([&] { return e->isVisible(); }) ? e : nullptr;
     }
     int32_t Drive_Value(int group, int index)
     {
@@ -165,4 +182,42 @@ TEST_F(EditorJob, ReadEditWriteSaveOpenAndCompareFromTheTree)
     EXPECT_TRUE(as_user::sees(Main_F, "Parameters Compare Finished !"))
         << "the compare's result is in view after the compare";
     if (const char* shot = std::getenv("VADOZ_SHOT")) QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+}
+
+// The editor open on the on-line drive before its first read (the load question
+// cancelled): the program's status scan goes on once a second, activating the editor
+// again, and the log pane gets no failure line for the unit it has not shown yet.
+TEST_F(EditorJob, AnEditorBeforeItsFirstReadWritesNoFailureLines)
+{
+    TParaM_Editor_F* e = Open_Without_Reading();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->pActiveMUnit, nullptr) << "the editor shows a unit before any read";
+    int scans = 0;
+    QObject::connect(Main_F->Timer_Status_Scan, &Vcl_Timer::Timer, e, [&scans] { ++scans; });
+    Main_F->Timer_Status_Scan->Set_Enabled(true);   // the program's own status scan
+    ASSERT_TRUE(as_user::wait_until([&] { return scans >= 3; }));
+    for (const std::string& line : rec.pane_lines())
+        EXPECT_EQ(line.find("pAcive_ParaM_Module is NULL!"), std::string::npos) << line;
+}
+
+// The first start's help of the user-defined groups: the editor's first activation opens it
+// once, in front of the main window; working on in the editor opens it no more.
+TEST_F(EditorJob, TheFirstActivationOpensTheGroupsHelpOnceInFront)
+{
+    IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 0);
+    platform::set_ui(&ui);   // the program's own screen service: the help window is its
+    TParaM_Editor_F* e = Open_Without_Reading(true);
+    ASSERT_NE(e, nullptr);
+    QWidget* help = Help_Service::Window();
+    ASSERT_NE(help, nullptr) << "no help opened";
+    ASSERT_TRUE(as_user::wait_until([&] { return help->isVisible() && QApplication::activeWindow() == help; }))
+        << "the help window is not in front";
+    EXPECT_TRUE(as_user::sees(help, "The document is not installed:"));
+    EXPECT_EQ(IniCfg::pAppIni->ReadInteger("WhatNew", "showed", 0), 1);
+    help->close();
+    // The person goes back to the editor: a click into it activates it again.
+    ASSERT_TRUE(as_user::click(e->pgctlPara));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(help->isVisible()) << "the help opened again";
+    platform::set_ui(&rec);
 }
