@@ -110,7 +110,9 @@ void TECAM_F::bbDownloadStep1Click()
             throw platform::app_error(err);
         if (!ECAM_Write_To_Drive(pECAM, a, p583)) throw platform::app_error(pECAM->strLastErr);
     } catch (const std::exception& e) {
-        MyShowMessage(e.what(), "");
+        // A refused download is a failure, in the error box: in the message window its
+        // text ("E-CAM command now is ON!") read as a state, not as a download that failed.
+        MyShowMessage_Dlg(e.what());
     }
 }
 

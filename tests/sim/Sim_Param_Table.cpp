@@ -175,8 +175,9 @@ Param_Table profile_param_table(Profile p, bool with_pm, bool extension)
                 {-1, 34}, {-2, 82}};
     if (with_pm) t.groups.push_back({-3, 73});
     // Registers the drive answers itself: the monitor value, the file handshake, the
-    // command register, the data-array window and the capacity selector hold 0.
-    for (auto [g, i] : {std::pair{0, 10}, {0, 44}, {2, 1}, {2, 2}, {2, 8}, {5, 11}, {5, 12}, {5, 13}, {-2, 2}, {-2, 3}})
+    // command register, the data-array window and the capacity selector hold 0. So does
+    // the E-CAM command word P5.088: a drive starts with its cam disengaged.
+    for (auto [g, i] : {std::pair{0, 10}, {0, 44}, {2, 1}, {2, 2}, {2, 8}, {5, 11}, {5, 12}, {5, 13}, {5, 88}, {-2, 2}, {-2, 3}})
         t.special[{g, i}].value = 0;
     t.special[{1, 4}].read_alone = true;          // alone in the middle of a block
     t.special[{1, 10}].read_alone = true;         // first of its block

@@ -83,11 +83,12 @@ TEST_F(EcamDownload, ParameterDownloadWritesP519ByItsConfiguration)
 TEST_F(EcamDownload, TableDownloadAndTheSwitch)
 {
     w->Set_Position_Texts({"0", "100", "300", "600", "800", "900"});
-    // The table must fit the drive's data array (64 values here).
+    // The table must fit the drive's data array (64 values here); a refusal is a failure.
     press(w->bbDownloadStep1);
-    EXPECT_EQ(rec.messages, (std::vector<std::string>{
-                                "The sum of the data arrary start position and E-CAM points exceeds the total data array size (64)!"}));
-    rec.messages.clear();
+    EXPECT_EQ(rec.error_boxes, (std::vector<std::string>{
+                                   "The sum of the data arrary start position and E-CAM points exceeds the total data array size (64)!"}));
+    EXPECT_TRUE(rec.messages.empty());
+    rec.error_boxes.clear();
     type(w->edP581, "10");
     press(w->bbDownloadStep1);
     ASSERT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
@@ -103,14 +104,15 @@ TEST_F(EcamDownload, TableDownloadAndTheSwitch)
     rec.messages.clear();
     w->sgCAMtable->item(1, 3)->setText("72");   // the angles take no typing; a table opened from a file can hold these
     press(w->bbDownloadStep1);
-    EXPECT_EQ(rec.messages, (std::vector<std::string>{
-                                "Point 2 : Input error, check again please!Point 2can't large thna previous points!"}));
+    EXPECT_EQ(rec.error_boxes, (std::vector<std::string>{
+                                   "Point 2 : Input error, check again please!Point 2can't large thna previous points!"}));
     // A field that is no number is named.
-    rec.messages.clear();
+    rec.error_boxes.clear();
     w->sgCAMtable->item(1, 3)->setText("144");   // as above
     type(w->edP581, "a");
     press(w->bbDownloadStep1);
-    EXPECT_EQ(rec.messages, (std::vector<std::string>{"P5-81: Input error, check again please!"}));
+    EXPECT_EQ(rec.error_boxes, (std::vector<std::string>{"P5-81: Input error, check again please!"}));
+    EXPECT_TRUE(rec.messages.empty());
 
     // The switch writes bits 0..3 and clears 28..31, keeping the rest.
     set_p5(88, int32_t(0xF00D1230u));

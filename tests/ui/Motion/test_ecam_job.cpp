@@ -41,7 +41,7 @@ protected:
         Register_ECAM_Form();
         cmds.pw_state_in_p5_005 = true;
         cmds.array_size_in_p5_010 = true;
-        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, kEcamJobPort));
+        ASSERT_TRUE(Start_Drive());
         dev = ui_test::New_Vel_Device(kEcamJobPort);
         dev->Set_Dev_No(1);
         currentProject->DevVector.push_back(dev);
@@ -53,6 +53,7 @@ protected:
         ProjectTree_F->ReconstructTreeView();
         ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
     }
+    virtual bool Start_Drive() { return ui_test::Start_Vel_Drive(drive, &cmds, kEcamJobPort); }
     void TearDown() override
     {
         if (dev) delete TECAM_F::Of_Device(dev);
@@ -76,62 +77,139 @@ protected:
         return depth == 0 ? root->text(0) : root->child(0) ? root->child(0)->text(0) : QString();
     }
 
+    // The E-CAM node, the manual way and its table of five areas, made.
+    TECAM_F* Open_And_Make_Table()
+    {
+        EXPECT_TRUE(as_user::tree_node(ProjectTree_F->projectTreeView, {Node_Text(0), Node_Text(1), "Motion", "E-CAM"}));
+        TECAM_F* w = TECAM_F::Of_Device(dev);
+        if (!w || !as_user::wait_until([&] { return w->isVisible(); })) return nullptr;
+        if (w->cbCreateTable->count() == 0 || !as_user::choose(w->cbCreateTable, w->cbCreateTable->itemText(0)))
+            return nullptr;
+        // The steps scroll inside their column; the step buttons below them are in view.
+        if (!as_user::scroll_into_view(w->bbNext) || !as_user::click(w->bbNext)) return nullptr;
+        if (!as_user::scroll_into_view(w->edAreaNo) || !as_user::type_into(w->edAreaNo, "5")) return nullptr;
+        if (!as_user::scroll_into_view(w->bbCreatTable) || !as_user::click(w->bbCreatTable)) return nullptr;
+        return w;
+    }
+    // The table downloaded from data-array position `at`, as typed into P5-81.
+    bool Download_At(TECAM_F* w, const char* at)
+    {
+        return as_user::scroll_into_view(w->edP581) && as_user::type_into(w->edP581, at) && Download(w);
+    }
+    bool Download(TECAM_F* w)
+    {
+        return as_user::scroll_into_view(w->bbDownloadStep1) && as_user::click(w->bbDownloadStep1);
+    }
+    // The writes of the cam's parameters and table (group 5, P5-11/P5-12 carrying the
+    // table) that reached the drive since its log was cleared.
+    int Cam_Writes()
+    {
+        int n = 0;
+        for (const auto& r : drive.requests())
+            n += (r.function == 0x06 || r.function == 0x10) && r.pdu.size() > 2 && r.pdu[2] == 0x05 ? 1 : 0;
+        return n;
+    }
+    // Next through the steps to the engage step.
+    bool To_Engage_Step(TECAM_F* w)
+    {
+        while (w->bbNext->isEnabled() && w->nWizardStep < 4)
+            if (!as_user::scroll_into_view(w->bbNext) || !as_user::click(w->bbNext)) return false;
+        return w->nWizardStep == 4;
+    }
+    // Back through the steps to the one that downloads the table.
+    bool To_Table_Step(TECAM_F* w)
+    {
+        while (!w->bbDownloadStep1->isVisible() && w->bbPrev->isEnabled())
+            if (!as_user::scroll_into_view(w->bbPrev) || !as_user::click(w->bbPrev)) return false;
+        return w->bbDownloadStep1->isVisible();
+    }
+    bool Switch_Cam(TECAM_F* w)
+    {
+        return as_user::scroll_into_view(w->bbECAM_ON_OFF) && as_user::click(w->bbECAM_ON_OFF);
+    }
+    int32_t Array_Value(size_t at)
+    {
+        std::lock_guard lk(drive.lock());
+        return at < cmds.data_array.size() ? cmds.data_array[at] : -1;
+    }
+
     testsupport::Recording_Ui rec;
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 3};
     Device* dev = nullptr;
 };
 
+// The drive as the simulated drive program starts it: its whole parameter table.
+class EcamFirstRun : public EcamJob {
+protected:
+    bool Start_Drive() override { return ui_test::Start_Vel_Drive_With_Table(drive, cmds, kEcamJobPort); }
+};
+
 } // namespace
 
 TEST_F(EcamJob, FromTheTreeATableIsMadeDownloadedAndSwitchedOn)
 {
-    ASSERT_TRUE(as_user::tree_node(ProjectTree_F->projectTreeView, {Node_Text(0), Node_Text(1), "Motion", "E-CAM"}));
-    TECAM_F* w = TECAM_F::Of_Device(dev);
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
-
     // The manual way, then its table step.
-    ASSERT_GT(w->cbCreateTable->count(), 0);
-    ASSERT_TRUE(as_user::choose(w->cbCreateTable, w->cbCreateTable->itemText(0)));
-    // The steps scroll inside their column; the step buttons below them are in view.
-    ASSERT_TRUE(as_user::scroll_into_view(w->bbNext));
-    ASSERT_TRUE(as_user::click(w->bbNext));
-    ASSERT_TRUE(as_user::scroll_into_view(w->edAreaNo));
-    ASSERT_TRUE(as_user::type_into(w->edAreaNo, "5"));
-    ASSERT_TRUE(as_user::scroll_into_view(w->bbCreatTable));
-    ASSERT_TRUE(as_user::click(w->bbCreatTable));
+    TECAM_F* w = Open_And_Make_Table();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(as_user::sees(w, "144"));
 
     // Downloaded at data-array position 10.
-    ASSERT_TRUE(as_user::scroll_into_view(w->edP581));
-    ASSERT_TRUE(as_user::type_into(w->edP581, "10"));
-    drive.clear_log();
-    ASSERT_TRUE(as_user::scroll_into_view(w->bbDownloadStep1));
-    ASSERT_TRUE(as_user::click(w->bbDownloadStep1));
+    ASSERT_TRUE(Download_At(w, "10"));
     ASSERT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
     EXPECT_EQ(p5(82), 5);
     EXPECT_EQ(p5(81), 10);
-    {
-        std::lock_guard lk(drive.lock());
-        ASSERT_GE(cmds.data_array.size(), 16u);
-        EXPECT_EQ(cmds.data_array[10 + 3], 4);   // the position of point 3 (1 .. 6 as made)
-    }
+    EXPECT_EQ(Array_Value(10 + 3), 4);   // the position of point 3 (1 .. 6 as made)
 
     // Next to the engage step, where E-CAM is switched on and off again.
-    while (w->bbNext->isEnabled() && w->nWizardStep < 4) {
-        ASSERT_TRUE(as_user::scroll_into_view(w->bbNext));
-        ASSERT_TRUE(as_user::click(w->bbNext));
-    }
+    ASSERT_TRUE(To_Engage_Step(w));
     ASSERT_TRUE(as_user::scroll_into_view(w->bbECAM_ON_OFF));
     ASSERT_TRUE(as_user::sees(w, "Start E-CAM"));
-    ASSERT_TRUE(as_user::click(w->bbECAM_ON_OFF));
+    ASSERT_TRUE(Switch_Cam(w));
     EXPECT_EQ(p5(88) & 0xF, 1);
     EXPECT_TRUE(as_user::sees(w, "Stop E-CAM"));
-    ASSERT_TRUE(as_user::click(w->bbECAM_ON_OFF));
+    ASSERT_TRUE(Switch_Cam(w));
     EXPECT_EQ(p5(88) & 0xF, 0);
     // Back and forth through the steps: the two step buttons stay in view.
     ASSERT_TRUE(as_user::scroll_into_view(w->bbPrev));
     ASSERT_TRUE(as_user::click(w->bbPrev));
     EXPECT_TRUE(as_user::can_use(w->bbNext));
+}
+
+// A first run on a drive as it starts: its cam is disengaged and the table goes in. With
+// the cam switched on the download is refused before anything is written, and the window
+// shows that as a failure; switched off again, the table goes in.
+TEST_F(EcamFirstRun, TheDownloadGoesInOnADisengagedCamAndIsRefusedOnAnEngagedOne)
+{
+    TECAM_F* w = Open_And_Make_Table();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Download_At(w, "10"));
+    EXPECT_TRUE(rec.error_boxes.empty()) << rec.error_boxes.front();
+    ASSERT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
+    EXPECT_EQ(p5(81), 10);
+    EXPECT_EQ(Array_Value(10 + 3), 4);   // the position of point 3 (1 .. 6 as made)
+
+    ASSERT_TRUE(To_Engage_Step(w));
+    ASSERT_TRUE(Switch_Cam(w));
+    ASSERT_EQ(p5(88) & 0xF, 1);
+
+    rec.messages.clear();
+    ASSERT_TRUE(To_Table_Step(w));
+    drive.clear_log();
+    ASSERT_TRUE(Download(w));
+    EXPECT_EQ(rec.error_boxes, (std::vector<std::string>{"E-CAM command now is ON!"}));
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(Cam_Writes(), 0) << "the refused download wrote the cam";
+
+    ASSERT_TRUE(To_Engage_Step(w));
+    ASSERT_TRUE(Switch_Cam(w));
+    ASSERT_EQ(p5(88) & 0xF, 0);
+    rec.error_boxes.clear();
+    ASSERT_TRUE(To_Table_Step(w));
+    drive.clear_log();
+    ASSERT_TRUE(Download(w));
+    EXPECT_TRUE(rec.error_boxes.empty());
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
+    EXPECT_GT(Cam_Writes(), 6) << "the parameters and the table's six points";
+    EXPECT_EQ(Array_Value(10 + 3), 4);
 }
