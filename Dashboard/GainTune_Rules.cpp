@@ -1,6 +1,7 @@
 // The gain-tune page's rules; see the header.
 #include "Dashboard/GainTune_Rules.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +53,22 @@ bool Two_Dim_Hint_Shown(bool two_dim_off, int index, int32_t dev12_code, bool no
 int Level_Marker_Left(int bar_width, int limit, int bar_left)
 {
     return int(std::trunc(double(bar_width) * limit / 50.0 + bar_left - 1));
+}
+
+Bar_Reading Bar_Of(int value, int lo, int hi, const std::string& unit)
+{
+    Bar_Reading r;
+    r.in_range = value >= lo && value <= hi;
+    r.position = std::clamp(value, lo, hi);
+    r.text = std::to_string(value) + unit + (r.in_range ? "" : " (out of range)");
+    return r;
+}
+
+std::string Unknown_Mode_Text(int mode)
+{
+    const Mode_Items m = Items_For_Drive_Mode(mode);
+    if (m.normal >= 0 || m.band >= 0) return {};
+    return "P2.032: " + std::to_string(mode) + " (unknown)";
 }
 
 int P294_U_Digit(int32_t p2_094) { return int((uint32_t(p2_094) >> 12) & 0xFu); }

@@ -36,6 +36,23 @@ bool Two_Dim_Hint_Shown(bool two_dim_off, int index, int32_t dev12_code, bool no
 // The left edge of the level up-limit marker on a bar of 0..50.
 int Level_Marker_Left(int bar_width, int limit, int bar_left);
 
+// The response level's range, as its bar is labelled.
+constexpr int kLevelMin = 1, kLevelMax = 50;
+
+// A drive value shown beside a bar of lo..hi: the bar's position, held at its end for a
+// value outside the range, and the value's text, which says so then ("231 (out of
+// range)"; `unit` follows the number).
+struct Bar_Reading {
+    int position = 0;
+    bool in_range = true;
+    std::string text;
+};
+Bar_Reading Bar_Of(int value, int lo, int hi, const std::string& unit = {});
+
+// What the page says of a drive gain mode (P2.032) that selects no item of either group:
+// "P2.032: 232 (unknown)"; empty for a mode it knows.
+std::string Unknown_Mode_Text(int mode);
+
 // Digit U (bits 12..15) of P2.094.
 int P294_U_Digit(int32_t p2_094);
 

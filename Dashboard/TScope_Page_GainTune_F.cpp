@@ -217,6 +217,11 @@ void TScope_Page_GainTune_F::Build_Form()
     vcl::tag(radGrpP232GainMode, "TRadioGroup", "radGrpP232GainMode");
     radGrpP232GainMode->Set_Items({"Manual", "Tuning Mode 1", "Tuning Mode 2", "Tuning Mode 3"});
     Panel20->layout()->addWidget(radGrpP232GainMode);
+    // A drive gain mode that no item stands for is named, so the empty choice says why.
+    lbP232Unknown = gt_named(new QLabel(Panel20), "lbP232Unknown");
+    lbP232Unknown->setStyleSheet("color: red");
+    lbP232Unknown->hide();
+    Panel20->layout()->addWidget(lbP232Unknown);
     bbChangeMode = gt_named(new QPushButton("Confirm", Panel20), "TBitBtn", "bbChangeMode");
     bbChangeMode->hide();
     palRigid = gt_panel(Panel20, "palRigid");
@@ -509,6 +514,10 @@ void TScope_Page_GainTune_F::UI_Update_Gain_Mode_Items(bool force)
             marked(radgrpP232_Mode56, "radgrpP232_Mode56", m - 4);
         }
     }
+    // A mode no item stands for is named, at every refresh of the drive's mode.
+    const QString unknown = gt_qs(gaintune::Unknown_Mode_Text(m));
+    if (lbP232Unknown->text() != unknown) lbP232Unknown->setText(unknown);
+    lbP232Unknown->setVisible(!unknown.isEmpty());
     bool two_dim = false;
     pDevice->Is_Support_2_DIM_Control(two_dim);
     if (radGrpP232GainMode->Count() > 3) radGrpP232GainMode->Item(3)->setVisible(two_dim);
@@ -535,8 +544,12 @@ void TScope_Page_GainTune_F::UI_Show_Frequency_Response_Level(bool take_lock)
             lbFreqResUpLimit->hide();
             ckbP2125_B3->hide();
         }
-        stP231_Level_Val->setText(QString::number(level));
-        ProgressBar_GainFrqRes->setValue(level);
+        // A level the bar cannot show is shown as its number, marked, the bar at its end.
+        const gaintune::Bar_Reading r = gaintune::Bar_Of(level, gaintune::kLevelMin, gaintune::kLevelMax);
+        stP231_Level_Val->setText(gt_qs(r.text));
+        const QString ink = r.in_range ? QString() : QString("color: red");
+        if (stP231_Level_Val->styleSheet() != ink) stP231_Level_Val->setStyleSheet(ink);
+        ProgressBar_GainFrqRes->setValue(r.position);
     } catch (const std::exception& e) {
         Add_Msg_Time(e.what());
     }

@@ -149,6 +149,7 @@ public:
     QRadioButton* rbtP294U_1 = nullptr;
     QWidget* Panel20 = nullptr;
     Gain_Radio_Group* radGrpP232GainMode = nullptr;
+    QLabel* lbP232Unknown = nullptr;
     QPushButton* bbChangeMode = nullptr;
     QWidget* palP1_37_Dock1 = nullptr;
     QWidget* palP1_37_Dock2 = nullptr;

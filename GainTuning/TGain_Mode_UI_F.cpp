@@ -73,6 +73,13 @@ void gw_renew_text(QLineEdit* e, const QString& text)
     if (e->text() != text) e->setText(text);
 }
 
+// An out-of-range reading is drawn red; its style sheet is renewed only when that changes.
+void gw_renew_ink(QLabel* l, bool in_range)
+{
+    const QString ink = in_range ? QString() : QString("color: red");
+    if (l->styleSheet() != ink) l->setStyleSheet(ink);
+}
+
 void gw_set_ink(QWidget* w, QPalette::ColorRole role, const QColor& c)
 {
     QPalette p = w->palette();
@@ -234,6 +241,24 @@ void TGain_Mode_UI_F::Build_Form()
     pgctlMethod->setTabVisible(2, false);
 
     auto* off = new QVBoxLayout(tabOff_Line);
+    // The transfers head the tab: below the areas and the notches they lay beyond a small
+    // screen's work area, where only scrolling reached them.
+    auto* buttons = new QHBoxLayout;
+    bbDownloadUserArea = gw_named(new QPushButton("Download", tabOff_Line), "TBitBtn", "bbDownloadUserArea");
+    bbUploadDriveArea = gw_named(new QPushButton("Upload", tabOff_Line), "TBitBtn", "bbUploadDriveArea");
+    bbHelp = gw_named(new QPushButton("HELP", tabOff_Line), "TBitBtn", "bbHelp");
+    bbHelp->setEnabled(false);
+    buttons->addWidget(bbDownloadUserArea);
+    buttons->addWidget(bbUploadDriveArea);
+    buttons->addWidget(bbHelp);
+    // The download's success is said where it was asked for, until the user area changes.
+    imgDownloadOK = gw_named(new QLabel(QString::fromUtf8("\u2714 ") + "Downloaded to the drive", tabOff_Line),
+                             "imgDownloadOK");
+    imgDownloadOK->setStyleSheet("color: green");
+    imgDownloadOK->hide();
+    buttons->addWidget(imgDownloadOK);
+    buttons->addStretch(1);
+    off->addLayout(buttons);
     GridPanel1 = gw_named(new QWidget(tabOff_Line), "GridPanel1");
     auto* g1 = new QGridLayout(GridPanel1);
     stCalRlt = gw_named(new QLabel("Calculation", GridPanel1), "TStaticText", "stCalRlt");
@@ -308,16 +333,6 @@ void TGain_Mode_UI_F::Build_Form()
     }
     off->addWidget(GridPanel2);
 
-    auto* buttons = new QHBoxLayout;
-    bbDownloadUserArea = gw_named(new QPushButton("Download", tabOff_Line), "TBitBtn", "bbDownloadUserArea");
-    bbUploadDriveArea = gw_named(new QPushButton("Upload", tabOff_Line), "TBitBtn", "bbUploadDriveArea");
-    bbHelp = gw_named(new QPushButton("HELP", tabOff_Line), "TBitBtn", "bbHelp");
-    bbHelp->setEnabled(false);
-    buttons->addWidget(bbDownloadUserArea);
-    buttons->addWidget(bbUploadDriveArea);
-    buttons->addWidget(bbHelp);
-    off->addLayout(buttons);
-
     grpbxStatusMonitor = gw_named(new QGroupBox("Status Monitoring", tabOff_Line), "TGroupBox", "grpbxStatusMonitor");
     auto* s = new QGridLayout(grpbxStatusMonitor);
     auto field = [&](int row, const char* label_name, const char* label, const char* unit, const char* name) {
@@ -364,6 +379,9 @@ void TGain_Mode_UI_F::Build_Form()
     connect(bbDownloadUserArea, &QPushButton::clicked, this, [this] { bbDownloadUserAreaClick(); });
     connect(bbUploadDriveArea, &QPushButton::clicked, this, [this] { bbUploadDriveAreaClick(); });
     connect(edGain[3], &QLineEdit::textEdited, this, [this] { edP2_04Change(); });
+    for (QLineEdit* e : edGain) connect(e, &QLineEdit::textEdited, imgDownloadOK, &QWidget::hide);
+    for (int n = 0; n < kNotches; ++n)
+        for (QLineEdit* e : edNotch[n]) connect(e, &QLineEdit::textEdited, imgDownloadOK, &QWidget::hide);
     TimerServoStatus = new Vcl_Timer(this, 1000, false);
     connect(TimerServoStatus, &Vcl_Timer::Timer, this, [this] { TimerServoStatusTimer(); });
     connect(pgctlMethod, &QTabWidget::currentChanged, this, [this] { pgctlMethodChange(); });
@@ -576,9 +594,10 @@ void TGain_Mode_UI_F::Show_Thread_Mon_Gain_Data()
         gw_renew_text(edMaxOvershoot,
                       QString::number(Overshoot_PUU(MonItem.nMaxOvershoot, MonItem.nP1_045, MonItem.nP1_044)));
         gw_renew_text(edMaxMotorCurrent, QString::number(MonItem.nMaxMotorCurrent.load()));
-        const int overload = MonItem.nOverloadLevel.load();
-        prgBarOverloadLevel->setValue(std::clamp(overload, 0, 100));
-        lbBarOverloadLevel->setText(QString::number(overload) + "%");
+        const gaintune::Bar_Reading overload = gaintune::Bar_Of(MonItem.nOverloadLevel.load(), 0, 100, "%");
+        prgBarOverloadLevel->setValue(overload.position);
+        if (lbBarOverloadLevel->text() != gw_qs(overload.text)) lbBarOverloadLevel->setText(gw_qs(overload.text));
+        gw_renew_ink(lbBarOverloadLevel, overload.in_range);
         // A style sheet is costly to apply: only a change of the servo state renews it.
         const bool on = MonItem.bServoOn;
         const QString servo = on ? "Servo ON" : "Servo OFF";
@@ -797,6 +816,7 @@ void TGain_Mode_UI_F::Update_User_Panel_Layout(int mode)
             for (QLineEdit* e : edGain) area << e;
             for (int n = 0; n < kNotches; ++n) area << edNotch[n][0] << edNotch[n][1];
             for (QWidget* c : area) c->setVisible(shown);
+            if (!shown) imgDownloadOK->hide();
         }
         const bool hidden89 = pDevice->Spec_Tune.P2_89_Hidden;
         lbGain[8]->setVisible(!hidden89);
@@ -910,6 +930,7 @@ bool TGain_Mode_UI_F::Copy_Drive_Panel_Notches_To_User_Panel()
 void TGain_Mode_UI_F::bbUploadDriveAreaClick()
 {
     if (!On_Line()) return MyShowMessage(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now!"), "");
+    imgDownloadOK->hide();
     try {
         Enable_Background_Monitor(false);
         if (On_Line()) Read_Drive_Panel_Pars();
@@ -930,10 +951,12 @@ void TGain_Mode_UI_F::bbDownloadUserAreaClick()
                                              gw_qs(IniCfg::Get_Msg(gw_kSec, 14, "Download to Drive?")),
                                              QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
+    imgDownloadOK->hide();
     Enable_Background_Monitor(false);
-    Download_User_Panel_Pars();
+    const bool done = Download_User_Panel_Pars();
     Read_Drive_Panel_Pars();
     Enable_Background_Monitor(true);
+    imgDownloadOK->setVisible(done);
 }
 
 int TGain_Mode_UI_F::CheckInput_User_Panel_Pars(C_GAINJOG* model)

@@ -152,6 +152,7 @@ public:
     QPushButton* bbDownloadUserArea = nullptr;
     QPushButton* bbUploadDriveArea = nullptr;
     QPushButton* bbHelp = nullptr;
+    QLabel* imgDownloadOK = nullptr;   // shown after a download the drive took
     QGroupBox* grpbxStatusMonitor = nullptr;
     QLineEdit* edSettingTime = nullptr;
     QLineEdit* edMaxOvershoot = nullptr;

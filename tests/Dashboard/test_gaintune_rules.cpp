@@ -92,6 +92,37 @@ TEST(GainTuneRules, MarkerPositionAgreesWithPythonTrunc)
     EXPECT_EQ(n, 5 * 51 * 3);
 }
 
+TEST(GainTuneRules, AReadingBeyondItsBarIsItsNumberMarkedWithTheBarAtItsEnd)
+{
+    struct Case {
+        int value, lo, hi;
+        const char* unit;
+        int position;
+        bool in_range;
+        const char* text;
+    };
+    const Case cases[] = {
+        {20, 1, 50, "", 20, true, "20"},           {1, 1, 50, "", 1, true, "1"},
+        {50, 1, 50, "", 50, true, "50"},           {231, 1, 50, "", 50, false, "231 (out of range)"},
+        {0, 1, 50, "", 1, false, "0 (out of range)"}, {-5, 1, 50, "", 1, false, "-5 (out of range)"},
+        {100, 0, 100, "%", 100, true, "100%"},     {150, 0, 100, "%", 100, false, "150% (out of range)"},
+    };
+    for (const Case& c : cases) {
+        const Bar_Reading r = Bar_Of(c.value, c.lo, c.hi, c.unit);
+        EXPECT_EQ(r.position, c.position) << c.value;
+        EXPECT_EQ(r.in_range, c.in_range) << c.value;
+        EXPECT_EQ(r.text, c.text);
+    }
+}
+
+TEST(GainTuneRules, AModeWithoutAnItemIsNamedUnknown)
+{
+    for (int known : {0, 1, 2, 3, 5, 6}) EXPECT_EQ(Unknown_Mode_Text(known), "") << known;
+    EXPECT_EQ(Unknown_Mode_Text(232), "P2.032: 232 (unknown)");
+    EXPECT_EQ(Unknown_Mode_Text(4), "P2.032: 4 (unknown)");
+    EXPECT_EQ(Unknown_Mode_Text(-1), "P2.032: -1 (unknown)");
+}
+
 TEST(GainTuneRules, ParsersRefuseTextsBeyond32Bits)
 {
     struct Case {

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTreeWidget>
@@ -204,6 +205,64 @@ TEST_F(SimVelJobs, GainTuningDownloadsAGainTypedInTheGridAndShowsWhatTheDriveHol
     // The download reads the drive area again: the typed gain shows as the drive's.
     EXPECT_EQ(Read_In_Drive(w, 3), "1500");
     EXPECT_TRUE(as_user::sees(w, "1500"));
+}
+
+// The gain window on the drive's table as it stands (P2.032 = 232, a mode the page has no
+// item for, and P2.031 = 231, beyond the level bar's 1..50) in a main window of a
+// 1366 x 768 screen: the page names the value it does not know and shows the level as
+// its number, marked, the bar at its end; Upload and Download are clicked where they
+// are, without scrolling, and the download says that the drive took it; the servo state
+// follows the drive.
+TEST_F(SimVelJobs, GainWindowNamesWhatItCannotShowAndKeepsItsTransfersInReach)
+{
+    Main_F->showNormal();
+    Main_F->resize(1366, 768);
+    QApplication::processEvents();
+    // The what's-new page was seen at an earlier start: the editor opens no help of its own.
+    IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+    Start(sim::profile_param_table(sim::Profile::Vel));
+    Set_Drive(0, 46, 0);   // the servo off
+    ASSERT_EQ(Drive(2, 32), 232);
+    ASSERT_EQ(Drive(2, 31), 231);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Adjust", "Gain Tuning"));
+    TGain_Mode_UI_F* w = TGain_Mode_UI_F::Of_Device(dev);
+    ASSERT_NE(w, nullptr) << Pane().toStdString();
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    TScope_Page_GainTune_F* page = w->pGainTunePage;
+    EXPECT_TRUE(as_user::sees(w, "P2.032: 232 (unknown)"));
+    EXPECT_TRUE(as_user::sees(w, "231 (out of range)"));
+    EXPECT_EQ(page->ProgressBar_GainFrqRes->value(), page->ProgressBar_GainFrqRes->maximum());
+
+    ASSERT_TRUE(as_user::click(w->bbUploadDriveArea));
+    EXPECT_EQ(w->edGain[3]->text(), "204");   // P2.004 as the drive holds it
+    ASSERT_TRUE(as_user::type_into(w->edGain[3], "1500"));
+    prompts.expect_message(QMessageBox::Yes);   // "Download to Drive?"
+    prompts.expect_dialog("ParaM_Form_F", [](QDialog& d) {   // the drive goes to manual first
+        EXPECT_TRUE(as_user::click(static_cast<TParaM_Form_F&>(d).bbYes));
+    });
+    ASSERT_TRUE(as_user::click(w->bbDownloadUserArea));
+    EXPECT_TRUE(prompts.all_answered());
+    EXPECT_EQ(Drive(2, 32), 0);
+    EXPECT_EQ(Drive(2, 4), 1500);
+    // The download says where it was asked for that the drive took it, until the area changes.
+    EXPECT_TRUE(as_user::sees(w, "Downloaded to the drive"));
+    ASSERT_TRUE(as_user::type_into(w->edGain[3], "1400"));
+    EXPECT_FALSE(as_user::sees(w, "Downloaded to the drive"));
+    // The drive's mode is manual now: the monitor's next look at it takes the name away.
+    EXPECT_TRUE(as_user::wait_until([&] { return !page->lbP232Unknown->isVisible(); }));
+    EXPECT_TRUE(as_user::sees(w, "Manual  (Now Mode)"));
+
+    // The servo switched on and off at the drive: the window follows.
+    Set_Drive(0, 46, 2);
+    EXPECT_TRUE(as_user::wait_until([&] { return w->stServoStatus->text() == "Servo ON"; }))
+        << w->stServoStatus->text().toStdString();
+    Set_Drive(0, 46, 0);
+    EXPECT_TRUE(as_user::wait_until([&] { return w->stServoStatus->text() == "Servo OFF"; }))
+        << w->stServoStatus->text().toStdString();
+    ASSERT_TRUE(as_user::scroll_into_view(w->stServoStatus));
+    EXPECT_TRUE(as_user::sees(w, "Servo OFF"));
 }
 
 struct Gain_Lack {
