@@ -36,8 +36,8 @@ bool Two_Dim_Hint_Shown(bool two_dim_off, int index, int32_t dev12_code, bool no
 // The left edge of the level up-limit marker on a bar of 0..50.
 int Level_Marker_Left(int bar_width, int limit, int bar_left);
 
-// The response level's range, as its bar is labelled.
-constexpr int kLevelMin = 1, kLevelMax = 50;
+// The response level's range, as its bar holds it (the steps go down to 0).
+constexpr int kLevelMin = 0, kLevelMax = 50;
 
 // A drive value shown beside a bar of lo..hi: the bar's position, held at its end for a
 // value outside the range, and the value's text, which says so then ("231 (out of

@@ -547,8 +547,16 @@ void TScope_Page_GainTune_F::UI_Show_Frequency_Response_Level(bool take_lock)
         // A level the bar cannot show is shown as its number, marked, the bar at its end.
         const gaintune::Bar_Reading r = gaintune::Bar_Of(level, gaintune::kLevelMin, gaintune::kLevelMax);
         stP231_Level_Val->setText(gt_qs(r.text));
-        const QString ink = r.in_range ? QString() : QString("color: red");
-        if (stP231_Level_Val->styleSheet() != ink) stP231_Level_Val->setStyleSheet(ink);
+        // The steps colour the level (green taken, red at a limit); a level out of range is
+        // red too, and once back in range loses only the red this set.
+        const bool marked = stP231_Level_Val->property("outOfRange").toBool();
+        if (!r.in_range && !marked) {
+            gt_colour(stP231_Level_Val, "red");
+            stP231_Level_Val->setProperty("outOfRange", true);
+        } else if (r.in_range && marked) {
+            stP231_Level_Val->setStyleSheet(QString());
+            stP231_Level_Val->setProperty("outOfRange", false);
+        }
         ProgressBar_GainFrqRes->setValue(r.position);
     } catch (const std::exception& e) {
         Add_Msg_Time(e.what());

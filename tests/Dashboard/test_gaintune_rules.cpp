@@ -104,7 +104,7 @@ TEST(GainTuneRules, AReadingBeyondItsBarIsItsNumberMarkedWithTheBarAtItsEnd)
     const Case cases[] = {
         {20, 1, 50, "", 20, true, "20"},           {1, 1, 50, "", 1, true, "1"},
         {50, 1, 50, "", 50, true, "50"},           {231, 1, 50, "", 50, false, "231 (out of range)"},
-        {0, 1, 50, "", 1, false, "0 (out of range)"}, {-5, 1, 50, "", 1, false, "-5 (out of range)"},
+        {0, 0, 50, "", 0, true, "0"},          {-5, 0, 50, "", 0, false, "-5 (out of range)"},
         {100, 0, 100, "%", 100, true, "100%"},     {150, 0, 100, "%", 100, false, "150% (out of range)"},
     };
     for (const Case& c : cases) {

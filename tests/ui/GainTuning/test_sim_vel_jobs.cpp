@@ -208,7 +208,7 @@ TEST_F(SimVelJobs, GainTuningDownloadsAGainTypedInTheGridAndShowsWhatTheDriveHol
 }
 
 // The gain window on the drive's table as it stands (P2.032 = 232, a mode the page has no
-// item for, and P2.031 = 231, beyond the level bar's 1..50) in a main window of a
+// item for, and P2.031 = 231, beyond the level bar's 0..50) in a main window of a
 // 1366 x 768 screen: the page names the value it does not know and shows the level as
 // its number, marked, the bar at its end; Upload and Download are clicked where they
 // are, without scrolling, and the download says that the drive took it; the servo state
