@@ -871,6 +871,8 @@ bool TGainAutoTuning_F::Process_Finish_Action()
         gain_off_ui::Run([&] { stopped = Tune.Write_AutoTune_Stop(); }, "Keeping the tuned gains...");
         if (!stopped) throw platform::app_error("Stop Auto-Tuning failed!");
         bTuneCmdWritten = false;
+        // The wizard closes at once: the message pane keeps the word that it went through.
+        Add_Msg_Time("Auto-tuning finished: the tuned gains are kept on the drive.");
         return true;
     } catch (const std::exception& e) {
         log_err(404, e.what(), "Process_Finish_Action");

@@ -352,15 +352,36 @@ void TPara_Wizard_Base_F::Show_Balloon(QLineEdit* at, const QString& title, cons
     BalloonHint1.visible = true;
     BalloonHint1.title = title;
     BalloonHint1.text = text;
-    if (!isVisible() || !at->isVisible()) return;
-    QString html = "<b>" + title.toHtmlEscaped() + "</b><br>" + text.toHtmlEscaped().replace("\n", "<br>");
-    QToolTip::showText(at->mapToGlobal(QPoint(at->width() / 2, at->height())), html, at, at->rect());
+    if (!at) return;
+    if (!lbBalloon) {
+        lbBalloon = new QLabel(this);
+        lbBalloon->setObjectName("lbBalloon");
+        lbBalloon->setTextFormat(Qt::RichText);
+        lbBalloon->setFrameShape(QFrame::Box);
+        lbBalloon->setMargin(4);
+        lbBalloon->setAutoFillBackground(true);
+        lbBalloon->setPalette(QToolTip::palette());
+    }
+    int32_t group = -1, index = -1;
+    const QString field = Is_Para_Edit_Name(at->objectName(), group, index) ? qs(Name_Text(group, index)) : QString();
+    QString html = "<b>" + title.toHtmlEscaped() + "</b>";
+    if (!field.isEmpty()) html += " " + field.toHtmlEscaped();
+    html += "<br>" + text.trimmed().toHtmlEscaped().replace("\n", "<br>");
+    lbBalloon->setText(html);
+    lbBalloon->adjustSize();
+    // Under the field, kept inside the page.
+    QPoint p = at->mapTo(this, QPoint(0, at->height() + 2));
+    p.setX(std::clamp(p.x(), 0, std::max(0, width() - lbBalloon->width())));
+    if (p.y() + lbBalloon->height() > height()) p.setY(std::max(0, at->mapTo(this, QPoint(0, 0)).y() - lbBalloon->height() - 2));
+    lbBalloon->move(p);
+    lbBalloon->raise();
+    lbBalloon->show();
 }
 
 void TPara_Wizard_Base_F::Hide_Balloon()
 {
     BalloonHint1.visible = false;
-    if (QToolTip::isVisible()) QToolTip::hideText();
+    if (lbBalloon && !bDying) lbBalloon->hide();
 }
 
 // ---------------- one edit ----------------

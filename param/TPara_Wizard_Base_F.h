@@ -170,6 +170,9 @@ public:
         QString text;
     };
     Balloon_State BalloonHint1;
+    // The balloon on the page: which field and why, under the field, for as long as the
+    // refused value holds the page (a tool tip passed while the page stayed grey).
+    QLabel* lbBalloon = nullptr;
 
     // The button-face colour and the colours that carry meaning.
     QColor Button_Face() const;

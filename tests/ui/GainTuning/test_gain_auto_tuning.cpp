@@ -319,6 +319,11 @@ TEST_F(AutoTuningFromTree, TheDriveMovesPathRunsToTheLastStepAndKeepsTheTunedGai
     EXPECT_EQ(std::vector<int32_t>(cmds_seen.begin(), cmds_seen.begin() + 3), (std::vector<int32_t>{8, 2, 1}));
     EXPECT_EQ(cmds_seen.back(), 4) << "the run ended keeping its values";
     EXPECT_EQ(Gains(), Tuned());
+    // The wizard is gone: the message pane says the tuned gains were kept.
+    bool said = false;
+    for (const std::string& l : rec.pane_lines())
+        said = said || l.find("Auto-tuning finished: the tuned gains are kept on the drive.") != std::string::npos;
+    EXPECT_TRUE(said);
     EXPECT_EQ(Get(1, 1), 0x0102) << "the panel put the control mode back";
     EXPECT_FALSE(Motion_Running());
 }

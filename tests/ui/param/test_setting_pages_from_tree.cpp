@@ -269,3 +269,24 @@ TEST_F(SettingPagesFromTree, TheGeneralPageRefusesABrakeTimeThatIsNoNumberInItsR
         }
     }
 }
+
+// A refused text holds the general page (its other fields and its buttons grey): the page
+// says under the field which parameter it is and why, for as long as it holds the page,
+// also after a click (which takes a passing tip away); a value in the range lets it go.
+TEST_F(SettingPagesFromTree, ARefusedTextIsNamedOnThePageForAsLongAsItHoldsThePage)
+{
+    auto* p = dynamic_cast<TGeneralSetting_F*>(Open_Node("General Setting", Device_Form_Kind::GeneralSetting));
+    ASSERT_NE(p, nullptr);
+    auto* edit = p->findChild<QLineEdit*>("edP1_042");
+    ASSERT_NE(edit, nullptr);
+    const QString field = QString::fromStdString(dev->Get_Para_Name_Text(1, 42));
+    ASSERT_TRUE(as_user::type_into(edit, "abc"));
+    EXPECT_FALSE(as_user::can_use(p->btnWriteAllItem)) << "the refused text holds the page";
+    ASSERT_TRUE(as_user::click(edit));
+    EXPECT_TRUE(as_user::sees(p, "the input value is out of bound!!"));
+    EXPECT_TRUE(as_user::sees(p, "value range :0 ~ 65535"));
+    EXPECT_TRUE(as_user::sees(p, field)) << field.toStdString();
+    ASSERT_TRUE(as_user::type_into(edit, "35"));
+    EXPECT_TRUE(as_user::can_use(p->btnWriteAllItem));
+    EXPECT_FALSE(as_user::sees(p, "the input value is out of bound!!"));
+}
