@@ -2,9 +2,11 @@
 
 #include "app/App_Dialogs.h"
 #include "device/Help_Docs.h"
+#include "platform/AppPaths.h"
 
 #include <QDesktopServices>
 #include <algorithm>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -34,6 +36,18 @@ Kind kind_of(const QString& file)
 void say(QTextBrowser* b, const QString& what, const QString& file)
 {
     b->setHtml("<p>" + what.toHtmlEscaped() + "</p><p><tt>" + file.toHtmlEscaped() + "</tt></p>");
+}
+
+// A missing document is named by its file as the program folder holds it (the folder's own
+// place says nothing to the person), with the reason it is missing.
+void say_missing(QTextBrowser* b, const QString& file)
+{
+    const QString folder = QString::fromStdString(platform::AppPaths::program_dir().string());
+    QString name = QDir(folder).relativeFilePath(file);
+    if (name.startsWith("..") || QDir::isAbsolutePath(name)) name = QFileInfo(file).fileName();
+    b->setHtml("<p>" + QString("The document is not installed:").toHtmlEscaped() + "</p><p><tt>" +
+               name.toHtmlEscaped() + "</tt></p><p>" +
+               QString("The user documentation is not shipped with this program.").toHtmlEscaped() + "</p>");
 }
 
 QTextBrowser* window_browser()
@@ -102,7 +116,7 @@ void Open(const std::string& target)
     // A document for the desktop's viewer needs no window of ours, unless it fails.
     if (k == Kind::Other && Desktop_Open(QUrl::fromLocalFile(file))) return;
     QTextBrowser* b = window_browser();
-    if (k == Kind::Missing) say(b, "The document is not installed:", file);
+    if (k == Kind::Missing) say_missing(b, file);
     else if (k == Kind::Html) b->setSource(QUrl::fromLocalFile(file));
     else say(b, "No program could open the document:", file);
     show_window();
@@ -113,7 +127,7 @@ void Show_In(QTextBrowser* browser, const std::string& target)
     if (!browser) return;
     const QString file = QString::fromStdString(Help_Address_To_File(target));
     switch (kind_of(file)) {
-    case Kind::Missing: say(browser, "The document is not installed:", file); break;
+    case Kind::Missing: say_missing(browser, file); break;
     case Kind::Html: browser->setSource(QUrl::fromLocalFile(file)); break;
     case Kind::Other:
         if (Desktop_Open(QUrl::fromLocalFile(file))) say(browser, "The document opened in its own viewer:", file);

@@ -212,6 +212,10 @@ TEST_F(ToolsMenuJob, AGuideOpensInTheViewerAndOneNotInstalledIsSaidSoInTheHelpWi
     // The window comes up in front of the main window, as the window system makes it active.
     ASSERT_TRUE(as_user::wait_until([&] { return help->isVisible() && QApplication::activeWindow() == help; }));
     EXPECT_TRUE(as_user::sees(help, "The document is not installed:"));
+    // Named by its file in the program folder, and why it is missing.
+    EXPECT_TRUE(as_user::sees(help, "Burn/GVelBurn_NEW/Manual/"));
+    EXPECT_TRUE(as_user::sees(help, "The user documentation is not shipped with this program."));
+    EXPECT_FALSE(as_user::sees(help, QString::fromStdString(prog.path().string())));
 }
 
 TEST_F(ToolsMenuJob, TheEncoderToolIsOfferedOnceBurningIsAllowedAndStartsInItsFolder)
