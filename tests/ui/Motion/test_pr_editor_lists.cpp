@@ -2,6 +2,9 @@
 // renumbering the jumps that point at the paths it moved.
 #include "Pr_Editor_Window_Fixture.h"
 
+#include "English_Texts.h"
+#include "param/ListItemUtil.h"
+
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
@@ -128,3 +131,22 @@ TEST_F(PrEditorLists, CopyPasteAndDelete)
 }
 
 } // namespace
+
+// Every model whose PR editor opens finds its path-type list in the English language files
+// (a model without a list of its own takes the common one), so an English screen never
+// shows the built-in list; types 0xA and 0xB stay seventh and eighth for the filters.
+TEST_F(PrEditorLists, EveryModelWithPrFindsItsPathTypesInEnglish)
+{
+    for (const char* model : {"Vel", "Kip", "Wik", "Dov", "Cav", "Cav-L", "Pyx", "Lur2", "Bry", "Mox", "Yel", "Qin",
+                              "Sul", "Zan", "Wex", "Orb", "Quarn", "Bellis", "Tovan", "Tav", "Gam"}) {
+        SCOPED_TRACE(model);
+        std::vector<std::string> entries;
+        ListItemUtil list("PR_Path", model, false, false);
+        int number = 0;
+        for (std::string t = list.Get_Text(number); t != "0"; t = list.Get_Text(number)) entries.push_back(t);
+        ASSERT_GE(entries.size(), 8u);
+        for (const std::string& t : entries) EXPECT_TRUE(ui_test::English_Can_Show(QString::fromStdString(t))) << t;
+        EXPECT_EQ(entries[6].rfind("[0xA]", 0), 0u) << entries[6];
+        EXPECT_EQ(entries[7].rfind("[0xB]", 0), 0u) << entries[7];
+    }
+}
