@@ -633,11 +633,9 @@ void TCapCmp_F::FormActivate()
             if (QAbstractButton* b = rgP539Y.group->button(1)) b->setText(reserved);
             cbP539X2->setText(reserved);
         }
-        // The caption names the device too, as every device window's does: the main
-        // window's tabs show it.
+        // The caption names the device's capture/compare kind, without the device.
         setWindowTitle(QString::fromStdString(
-            IniCfg::Get_Caption("General", "CAPCMP_" + std::to_string(pDev->SW_CAPCMP_NODE), "CAP/CMP") + " " +
-            pDev->Get_Dev_Title_Text()));
+            IniCfg::Get_Caption("General", "CAPCMP_" + std::to_string(pDev->SW_CAPCMP_NODE), "CAP/CMP")));
         Show_Supported_Pages();
         const bool cap2 = pWorker->Is_Exist_CAP2();
         for (QWidget* c : std::initializer_list<QWidget*>{edPP5107, edPP5109, bbGo4}) c->setVisible(cap2);

@@ -115,9 +115,12 @@ TEST_F(CapCmpJob, FromTheTreeTheCaptureSettingsAreReadMarkedWrittenAndShown)
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back());
     ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
     EXPECT_TRUE(as_user::sees(w, "(0~509)"));
+    // Titled by the device's capture/compare kind alone, in every state.
+    EXPECT_EQ(w->windowTitle().toStdString(), "CAP/CMP");
 
     ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(w->tbLoadFromDrv)));
     EXPECT_TRUE(as_user::sees(w, "Read from Servo OK!"));
+    EXPECT_EQ(w->windowTitle().toStdString(), "CAP/CMP");
     ASSERT_TRUE(as_user::scroll_into_view(w->edP5_36));
     EXPECT_EQ(w->edP5_36->text(), "536");
     // The address that does not fit its range is told apart from the good ones.
