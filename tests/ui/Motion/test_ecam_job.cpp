@@ -189,27 +189,32 @@ TEST_F(EcamFirstRun, TheDownloadGoesInOnADisengagedCamAndIsRefusedOnAnEngagedOne
     EXPECT_EQ(p5(81), 10);
     EXPECT_EQ(Array_Value(10 + 3), 4);   // the position of point 3 (1 .. 6 as made)
 
-    ASSERT_TRUE(To_Engage_Step(w));
-    ASSERT_TRUE(Switch_Cam(w));
-    ASSERT_EQ(p5(88) & 0xF, 1);
-
-    rec.messages.clear();
-    ASSERT_TRUE(To_Table_Step(w));
-    drive.clear_log();
-    ASSERT_TRUE(Download(w));
-    EXPECT_EQ(rec.error_boxes, (std::vector<std::string>{"E-CAM command now is ON!"}));
-    EXPECT_TRUE(rec.messages.empty());
-    EXPECT_EQ(Cam_Writes(), 0) << "the refused download wrote the cam";
-
-    ASSERT_TRUE(To_Engage_Step(w));
-    ASSERT_TRUE(Switch_Cam(w));
-    ASSERT_EQ(p5(88) & 0xF, 0);
-    rec.error_boxes.clear();
-    ASSERT_TRUE(To_Table_Step(w));
-    drive.clear_log();
-    ASSERT_TRUE(Download(w));
-    EXPECT_TRUE(rec.error_boxes.empty());
-    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
-    EXPECT_GT(Cam_Writes(), 6) << "the parameters and the table's six points";
+    // The cam switched on, then off again, at the engage step; the table downloaded from
+    // its step each time.
+    struct Case {
+        int cam;
+        std::vector<std::string> boxes, messages;
+        bool cam_written;
+    } cases[] = {
+        {1, {"E-CAM command now is ON!"}, {}, false},
+        {0, {}, {"Download OK!"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cam ? "engaged" : "disengaged");
+        ASSERT_TRUE(To_Engage_Step(w));
+        ASSERT_TRUE(Switch_Cam(w));
+        ASSERT_EQ(p5(88) & 0xF, c.cam);
+        rec.messages.clear();
+        rec.error_boxes.clear();
+        ASSERT_TRUE(To_Table_Step(w));
+        drive.clear_log();
+        ASSERT_TRUE(Download(w));
+        EXPECT_EQ(rec.error_boxes, c.boxes);
+        EXPECT_EQ(rec.messages, c.messages);
+        if (c.cam_written) {
+            EXPECT_GT(Cam_Writes(), 6) << "the parameters and the table's six points";
+        }
+        else EXPECT_EQ(Cam_Writes(), 0) << "the refused download wrote the cam";
+    }
     EXPECT_EQ(Array_Value(10 + 3), 4);
 }
