@@ -14,6 +14,7 @@ void CQueue_Short::Free_Buffer()
     platform::free_zeroed(pData, slots * sizeof(double));
     platform::free_zeroed(pSpare, slots * sizeof(int32_t));
     platform::free_zeroed(pTag, slots);
+    extremes_.Free();
     nBlockSlots = 0;
     pData = nullptr;
     pSpare = nullptr;
@@ -34,7 +35,7 @@ bool CQueue_Short::Create_Buffer(int n)
     pData = static_cast<double*>(platform::alloc_zeroed(size_t(n) * sizeof(double)));
     pSpare = static_cast<int32_t*>(platform::alloc_zeroed(size_t(n) * sizeof(int32_t)));
     pTag = static_cast<uint8_t*>(platform::alloc_zeroed(size_t(n)));
-    if (!pData || !pSpare || !pTag) {
+    if (!pData || !pSpare || !pTag || !extremes_.Create(n)) {
         Free_Buffer();
         return false;
     }
@@ -61,6 +62,7 @@ CQueue_Short& CQueue_Short::Assign(const CQueue_Short& src)
     std::copy(src.pData, src.pData + nSize, pData);
     std::copy(src.pSpare, src.pSpare + nSize, pSpare);
     std::copy(src.pTag, src.pTag + nSize, pTag);
+    extremes_.Copy_From(src.extremes_);
     nWrite.store(src.nWrite.load());
     nOldest.store(src.nOldest.load());
     nRead = src.nRead;
@@ -77,6 +79,7 @@ void CQueue_Short::Push_With_Tag(uint8_t tag, double v)
     int w = nWrite.load(std::memory_order_relaxed);
     pTag[w] = tag;
     pData[w] = v;
+    extremes_.Written_One(pData, pTag, w);
     w = w + 1 >= nSize ? 0 : w + 1;
     const int c = std::min(nCount.load(std::memory_order_relaxed) + 1, nSize);
     nWrite.store(w, std::memory_order_release);

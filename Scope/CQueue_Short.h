@@ -5,8 +5,11 @@
 // from nOldest, which the append publishes itself: derived from nWrite and nCount, read
 // one after the other, a reader between the two stores would see the new write slot
 // with the old count and find every index a few samples late, so the X and Y of a pair
-// read from two queues would come from different moments.
+// read from two queues would come from different moments. Every write into the ring also
+// keeps the ring's block extremes (Scope_Block_Extremes.h), which the time plot reads.
 #pragma once
+#include "Scope/Scope_Block_Extremes.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -73,10 +76,20 @@ public:
 
     bool Sew_Data_Queue(int i, int n);
 
+    // The extremes of the slots [slot, slot + n) (within the ring, not wrapping), from the
+    // block extremes and the slots at both ends.
+    Scope_Sample_Extent Extent_Of_Slots(int32_t slot, int32_t n) const { return extremes_.Of(pData, pTag, slot, n); }
+    // After the samples were changed in place, not through an append.
+    void Rebuild_Extremes() { extremes_.Rebuild(pData, pTag); }
+
 private:
     int Wrap_Back(int i) const { return i < 0 ? i + nSize : i; }
     int Slot_Of(int i) const;
     int32_t nBlockSlots = 0;   // the slots the three blocks were made with (for their release)
+    Scope_Block_Extremes extremes_;
+    // An append's run is summarised piece by piece, each right after it is written, while
+    // its samples are still in the cache.
+    static constexpr int64_t kExtremesPiece = 16384;
 
     template <class Span>
     void Append_Spans(int64_t n, Span span);
@@ -100,8 +113,9 @@ void CQueue_Short::Append_Spans(int64_t n, Span span)
         w = (w + done) % nSize;
     }
     while (done < n) {
-        const int64_t run = std::min<int64_t>(n - done, nSize - w);
+        const int64_t run = std::min<int64_t>({n - done, nSize - w, kExtremesPiece});
         span(w, done, run);
+        extremes_.Written(pData, pTag, int32_t(w), int32_t(run));
         done += run;
         w += run;
         if (w >= nSize) w = 0;

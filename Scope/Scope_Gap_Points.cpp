@@ -85,5 +85,6 @@ bool Scope_Forward_Differences(CQueue_Short& q)
     // slot is the newest: it takes the difference just before it.
     const int32_t prev = slot == 0 ? q.nSize - 1 : slot - 1;
     q.pData[slot] = q.pData[prev];
+    q.Rebuild_Extremes();   // the samples changed in place
     return true;
 }

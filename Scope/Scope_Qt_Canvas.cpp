@@ -56,6 +56,43 @@ bool Clip_Segment(double& x1, double& y1, double& x2, double& y2, double lo_x, d
     return true;
 }
 
+QRgb Canvas_Rgb(int32_t c)
+{
+    const auto u = uint32_t(c);
+    return qRgb(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+}
+
+// The pixels of a line between two whole-pixel points as QPainter's raster engine paints it
+// with a cosmetic pen, not antialiased, with square caps: one pixel a row (or a column)
+// along the longer side, both end rows (columns) included, the other coordinate stepped in
+// 16.16 fixed point by the slope cut toward zero, its start set half a step back and then
+// one step (a rising slope) or half a step (otherwise) on, as the engine does from the ends
+// given in 26.6 fixed point less half a pixel at the start. put(x, y) gets each pixel.
+template <class Put>
+void For_Cosmetic_Line_Pixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Put&& put)
+{
+    const auto start_of = [](int32_t from, int32_t step) {
+        return int32_t(from * 65536) - (step >> 1) + (((step > 0 ? 32 : 0) + 32) * step >> 6);
+    };
+    if (std::abs(int64_t(x2) - x1) < std::abs(int64_t(y2) - y1)) {
+        if (y1 > y2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int32_t step = int32_t(int64_t(x2 - x1) * 65536 / int64_t(y2 - y1));
+        int32_t x = start_of(x1, step);
+        for (int32_t y = y1; y <= y2; ++y, x += step) put(x >> 16, y);
+    } else {
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int32_t step = int32_t(int64_t(y2 - y1) * 65536 / int64_t(x2 - x1));
+        int32_t y = start_of(y1, step);
+        for (int32_t x = x1; x <= x2; ++x, y += step) put(x, y >> 16);
+    }
+}
+
 } // namespace
 
 Scope_Qt_Canvas::Scope_Qt_Canvas()
@@ -74,6 +111,7 @@ void Scope_Qt_Canvas::Install_Factory()
 
 void Scope_Qt_Canvas::Set_Size(int32_t w, int32_t h)
 {
+    End_Lines();
     column_.valid = false;
     w = std::max(0, w);
     h = std::max(0, h);
@@ -90,6 +128,7 @@ void Scope_Qt_Canvas::Set_Size(int32_t w, int32_t h)
 
 bool Scope_Qt_Canvas::Load_From_File(const std::string& path)
 {
+    End_Lines();
     column_.valid = false;
     QImage loaded;
     if (!loaded.load(QString::fromStdString(path))) return false;
@@ -126,41 +165,79 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
     const QPoint a = inside ? QPoint(int(x1), int(y1)) : QPoint(int(std::lround(x1)), int(std::lround(y1)));
     const QPoint b = inside ? QPoint(int(x2), int(y2)) : QPoint(int(std::lround(x2)), int(std::lround(y2)));
     if (a == b) return;   // a line to its own start paints nothing
-    if (width_ == 1 && style_ == Scope_Pen_Style::Solid && (a.x() == b.x() || a.y() == b.y())) {
-        // A live curve is mostly runs of short upright strokes; a QPainter for each of
-        // them costs far more than the few pixels. An upright or level solid line covers
-        // exactly the pixels from its start to its end, less the end pixel, so they are
-        // written straight into the picture.
-        Solid_Straight_Line(a.x(), a.y(), b.x(), b.y());
-        return;
+    if (width_ == 1 && style_ == Scope_Pen_Style::Solid) {
+        if (a.x() == b.x() || a.y() == b.y()) {
+            // A live curve is mostly runs of short upright strokes; a QPainter for each of
+            // them costs far more than the few pixels. An upright or level solid line covers
+            // exactly the pixels from its start to its end, less the end pixel, so they are
+            // written straight into the picture.
+            Solid_Straight_Line(a.x(), a.y(), b.x(), b.y());
+            return;
+        }
+        if (img_.rect().contains(a) && img_.rect().contains(b)) {
+            // Inside the picture QPainter clips nothing, and its pixels follow from the ends.
+            Solid_Sloping_Line(a.x(), a.y(), b.x(), b.y());
+            return;
+        }
     }
     column_.valid = false;
-    QPainter p(&img_);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(To_QColor(pen_));
-    pen.setWidth(width_ == 1 ? 0 : width_);   // 0: cosmetic, one pixel
+    QPainter& p = Line_Painter();
     // QPainter's flat cap leaves out the last pixel in its own drawing order, which is the
-    // start for some directions; so both ends are painted and the end pixel, which a line
-    // passes only once, gets its colour back. A wide line keeps its square ends: they fill
-    // the corners between the lines of a chain.
-    pen.setCapStyle(Qt::SquareCap);
-    switch (style_) {
-    case Scope_Pen_Style::Solid: pen.setStyle(Qt::SolidLine); break;
-    case Scope_Pen_Style::Dot: pen.setStyle(Qt::DotLine); break;
-    case Scope_Pen_Style::Dash: pen.setStyle(Qt::DashLine); break;
-    }
-    p.setPen(pen);
-    const bool end_inside = width_ == 1 && img_.rect().contains(b);
-    const QRgb end_was = end_inside ? img_.pixel(b) : 0;
+    // start for some directions; so both ends are painted (Line_Painter's square cap) and
+    // the end pixel, which a line passes only once, gets its colour back.
+    QRgb* const end_at = width_ == 1 && img_.rect().contains(b)
+                             ? reinterpret_cast<QRgb*>(img_.scanLine(b.y())) + b.x()
+                             : nullptr;
+    const QRgb end_was = end_at ? *end_at : 0;
     p.drawLine(a, b);
-    p.end();
-    if (end_inside) img_.setPixel(b, end_was);
+    if (end_at) *end_at = end_was;
+}
+
+QPainter& Scope_Qt_Canvas::Line_Painter()
+{
+    Kept_Painter& k = lines_;
+    if (!k.painter) {
+        k.painter = std::make_unique<QPainter>(&img_);
+        k.painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+    if (!k.pen_set || k.colour != pen_ || k.width != width_ || k.style != style_) {
+        QPen pen(To_QColor(pen_));
+        pen.setWidth(width_ == 1 ? 0 : width_);   // 0: cosmetic, one pixel
+        // A wide line keeps its square ends: they fill the corners between the lines of a
+        // chain.
+        pen.setCapStyle(Qt::SquareCap);
+        switch (style_) {
+        case Scope_Pen_Style::Solid: pen.setStyle(Qt::SolidLine); break;
+        case Scope_Pen_Style::Dot: pen.setStyle(Qt::DotLine); break;
+        case Scope_Pen_Style::Dash: pen.setStyle(Qt::DashLine); break;
+        }
+        k.painter->setPen(pen);
+        k.pen_set = true;
+        k.colour = pen_;
+        k.width = width_;
+        k.style = style_;
+    }
+    return *k.painter;
+}
+
+void Scope_Qt_Canvas::Solid_Sloping_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    column_.valid = false;
+    const QRgb colour = Canvas_Rgb(pen_);
+    uchar* const bits = img_.bits();
+    const qsizetype stride = img_.bytesPerLine();
+    const uint32_t w = uint32_t(img_.width()), h = uint32_t(img_.height());
+    // Every pixel but the end pixel, which the line passes once (so leaving it out is giving
+    // it back its colour).
+    For_Cosmetic_Line_Pixels(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
+        if ((x == x2 && y == y2) || uint32_t(x) >= w || uint32_t(y) >= h) return;
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+    });
 }
 
 void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    const auto u = uint32_t(pen_);
-    const QRgb colour = qRgb(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+    const QRgb colour = Canvas_Rgb(pen_);
     const int32_t w = img_.width(), h = img_.height();
     if (x1 == x2) {
         if (x1 < 0 || x1 >= w) return;
@@ -204,6 +281,7 @@ void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, in
 
 void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)
 {
+    End_Lines();
     column_.valid = false;
     const int64_t l = std::max<int64_t>(r.L, 0), t = std::max<int64_t>(r.T, 0);
     const int64_t rr = std::min<int64_t>(r.R, img_.width()), b = std::min<int64_t>(r.B, img_.height());
@@ -214,6 +292,7 @@ void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)
 
 void Scope_Qt_Canvas::Text_Out(int32_t x, int32_t y, const std::string& text)
 {
+    End_Lines();
     column_.valid = false;
     if (img_.isNull()) return;
     const QString s = QString::fromStdString(text);
@@ -235,9 +314,11 @@ int32_t Scope_Qt_Canvas::Text_Height(const std::string&)
 
 void Scope_Qt_Canvas::Draw(int32_t x, int32_t y, const IScope_Canvas& src)
 {
+    End_Lines();
     column_.valid = false;
     const auto* q = dynamic_cast<const Scope_Qt_Canvas*>(&src);
     if (!q || q->img_.isNull() || img_.isNull()) return;
+    q->End_Lines();
     QPainter p(&img_);
     p.setCompositionMode(mode_ == Scope_Copy_Mode::SrcInvert ? QPainter::RasterOp_SourceXorDestination
                                                              : QPainter::CompositionMode_Source);
@@ -246,6 +327,7 @@ void Scope_Qt_Canvas::Draw(int32_t x, int32_t y, const IScope_Canvas& src)
 
 void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
 {
+    End_Lines();
     column_.valid = false;
     if (img_.isNull()) return;
     const QRect s(src.L, src.T, src.R - src.L, src.B - src.T);
@@ -276,6 +358,7 @@ void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
 
 void Scope_Qt_Canvas::Draw_Focus_Rect(const Scope_Rect& r)
 {
+    End_Lines();
     column_.valid = false;
     // Every other pixel of the outline inverted (NOT destination); each pixel is visited
     // once, so a second call restores the picture.
@@ -300,6 +383,7 @@ void Scope_Qt_Canvas::Draw_Focus_Rect(const Scope_Rect& r)
 void Scope_Qt_Canvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                           int32_t y4)
 {
+    End_Lines();
     column_.valid = false;
     if (img_.isNull()) return;
     const double cx = (double(x1) + x2) / 2.0, cy = (double(y1) + y2) / 2.0;

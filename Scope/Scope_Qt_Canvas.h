@@ -2,15 +2,27 @@
 // antialiasing, keeping the canvas rules of Scope_Canvas.h, so a picture is the same
 // pixel for pixel on every machine (text in DejaVu Sans at 96 pixels per inch, not
 // antialiased). The scope window shows the image.
+//
+// A curve is thousands of short lines. The solid one-pixel ones inside the picture are
+// written into its rows directly, pixel for pixel what QPainter paints for them; the
+// others (dashed, dotted, wider, reaching past the picture) go to one QPainter that stays
+// open from line to line, so a curve of them costs one painter, not one a line. Any other
+// drawing, a change of size and every read of the picture end that painter first.
 #pragma once
 #include "Scope/Scope_Canvas.h"
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
+
+#include <memory>
 
 class Scope_Qt_Canvas : public IScope_Canvas {
 public:
     Scope_Qt_Canvas();
+    ~Scope_Qt_Canvas() override { End_Lines(); }
+    Scope_Qt_Canvas(Scope_Qt_Canvas&&) = default;
+    Scope_Qt_Canvas& operator=(Scope_Qt_Canvas&&) = default;
 
     int32_t Width() const override { return img_.width(); }
     int32_t Height() const override { return img_.height(); }
@@ -43,13 +55,46 @@ public:
     int32_t Top() const override { return top_; }
     void Set_Position(int32_t left, int32_t top) { left_ = left; top_ = top; }
 
-    const QImage& Image() const { return img_; }
+    const QImage& Image() const
+    {
+        End_Lines();
+        return img_;
+    }
 
     // Makes every plot canvas a Scope_Qt_Canvas (called once at the program's start).
     static void Install_Factory();
 
 private:
     void Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void Solid_Sloping_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The painter for lines, opened on the picture when none is, with the canvas's pen.
+    QPainter& Line_Painter();
+    void End_Lines() const { lines_.End(); }
+
+    // The painter kept open between lines. It is declared before the picture, so that a
+    // moved canvas ends the painter of the one it came from before that one's picture moves;
+    // a moved or new canvas starts without one.
+    class Kept_Painter {
+    public:
+        Kept_Painter() = default;
+        Kept_Painter(Kept_Painter&& o) noexcept { o.End(); }
+        Kept_Painter& operator=(Kept_Painter&& o) noexcept
+        {
+            End();
+            o.End();
+            return *this;
+        }
+        ~Kept_Painter() { End(); }
+        void End()
+        {
+            painter.reset();
+            pen_set = false;
+        }
+        std::unique_ptr<QPainter> painter;
+        bool pen_set = false;
+        int32_t colour = 0, width = 1;
+        Scope_Pen_Style style = Scope_Pen_Style::Solid;
+    };
 
     // The pixels lo .. hi of column x that upright strokes of one colour have painted, with
     // nothing else painted since (any other drawing forgets it).
@@ -59,6 +104,7 @@ private:
         QRgb colour = 0;
     };
 
+    mutable Kept_Painter lines_;
     QImage img_;
     Column_Run column_;
     QFont font_;

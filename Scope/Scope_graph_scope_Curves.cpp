@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -102,6 +103,28 @@ Column_Extent Extent_Of(const CSCP_CHITEM_II& ch, const double* d, const uint8_t
     return e;
 }
 
+// Below this many samples a column is read sample by sample: its blocks save little.
+constexpr int64_t kBlocksFrom = 2 * Scope_Block_Extremes::kBlock;
+
+// Extent_Of of an integer channel's run of samples d[0 .. n - 1] (slots of q's ring) from
+// the queue's block extremes. With finite samples, a finite top and maximum and a finite
+// non-zero dY, a row top + (max - v) * dY is a number and moves one way with v (each
+// rounded step keeps the order), so the run's lowest and highest rows are the rows of its
+// highest and lowest sample, to the last bit. A run holding a NaN, an infinity or a gap
+// sample is read one by one.
+Column_Extent Extent_From_Blocks(const CSCP_CHITEM_II& ch, const CQueue_Short& q, const double* d, const uint8_t* t,
+                                 int64_t n, double top, double max, double dY)
+{
+    const Scope_Sample_Extent r = q.Extent_Of_Slots(int32_t(d - q.pData), int32_t(n));
+    if (!r.clean) return Extent_Of<false>(ch, d, t, n, top, max, dY);
+    const double a = top + (max - r.hi) * dY, b = top + (max - r.lo) * dY;
+    Column_Extent e;
+    e.lo = std::min(a, b);
+    e.hi = std::max(a, b);
+    e.clean = true;
+    return e;
+}
+
 } // namespace
 
 void CSCOPE_GRAPH_SCOPE::Report_Progress(int32_t step)
@@ -181,7 +204,10 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
     // one, which are taken over the run at once: the same state as step() sample by
     // sample, as long as no sample is NaN (step() leaves a NaN out of the span but not out
     // of the last pixel) and the last pixel lies in the span. Anything else goes through
-    // step().
+    // step(). A long run's extremes come from the queue's block extremes where the value
+    // maps to its row monotonically (see Extent_From_Blocks).
+    const CQueue_Short& q = *ch.DataQue;
+    const bool by_blocks = !is_float && std::isfinite(top) && std::isfinite(max) && std::isfinite(dY) && dY != 0.0;
     For_Spans(*ch.DataQue, w.first, w.last, [&](const double* d, const uint8_t* t, int64_t count) {
         int64_t k = 0;
         while (k < count) {
@@ -205,7 +231,8 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
             }
             if (j > k) {
                 Column_Extent e;
-                if (is_float) e = Extent_Of<true>(ch, d + k, t + k, j - k, top, max, dY);
+                if (by_blocks && j - k >= kBlocksFrom) e = Extent_From_Blocks(ch, q, d + k, t + k, j - k, top, max, dY);
+                else if (is_float) e = Extent_Of<true>(ch, d + k, t + k, j - k, top, max, dY);
                 else e = Extent_Of<false>(ch, d + k, t + k, j - k, top, max, dY);
                 const bool clean = e.clean && lastY >= yMin && lastY <= yMax;
                 if (clean) {

@@ -1,11 +1,14 @@
 // What the scope plots' benchmarks share: the scope window a plot's benchmark plays (the
 // worker and contour worker it draws from, nothing else; the window's notices are dropped)
-// and the large capture the time plot and the printed page are measured over.
+// and the large capture the time plot and the printed page are measured over, with the
+// plain scan of its samples that their drawings are measured against.
 #pragma once
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/IScope_UI_Form_Class.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
@@ -43,4 +46,22 @@ inline void Fill_Bench_Capture(CSCOPE_WORKER& w, int channels, int samples)
         ch.Max = 25000;
         ch.min = -25000;
     }
+}
+
+// One pass that reads and sums every sample and tag of the first `channels` rings: the
+// floor of a drawing that reads every sample.
+inline void Plain_Scan_Bench_Capture(const CSCOPE_WORKER& w, int channels)
+{
+    double sum = 0;
+    unsigned tags = 0;
+    for (int i = 0; i < channels; ++i) {
+        const CQueue_Short& q = *w.Get_CH(i)->DataQue;
+        const int n = q.nCount.load(std::memory_order_acquire);
+        for (int k = 0; k < n; ++k) {
+            sum += q.pData[k];
+            tags += q.pTag[k];
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(tags);
 }

@@ -8,6 +8,9 @@
 // Counters: bytes/s (MB/s), frames/s and samples/s, and over the same buffer on the same
 // core the ratio of our rate to memchr's, to zlib's crc32 and to a plain copy of the
 // 9 bytes per sample the queues receive (x_memchr, x_crc32, x_copy9: above 1 is faster).
+// The HLLT streams also give "extremes_to_decode": the time the queues' block extremes take
+// for the samples of one pass (every queue's extremes taken again from its slots, at the
+// rate per sample) over the rest of that pass's decoding (goal: at most 0.25).
 #include "Communication/COMM_HLLT.h"
 #include "Communication/COMM_HLT.h"
 #include "Scope/CSCOPE_WORKER.h"
@@ -162,6 +165,24 @@ void run_hllt(benchmark::State& st, const std::vector<std::string>& types)
         link.Decode_Raw_Data();
     });
     reference_ratios(st, s, ours);
+    // The block extremes' share: the best of a few passes over every queue's slots.
+    double best = 0;
+    int64_t slots = 0;
+    for (int rep = 0; rep < 30; ++rep) {
+        const auto t0 = Clock::now();
+        slots = 0;
+        for (int i = 0; i < c.w.Get_CH_Count(); ++i) {
+            CQueue_Short& q = *c.w.Get_CH(i)->DataQue;
+            q.Rebuild_Extremes();
+            slots += q.nSize;
+        }
+        const double sec = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (rep == 0 || sec < best) best = sec;
+    }
+    const double extremes = slots > 0 ? best / double(slots) * double(s.samples) : 0;
+    const double decode = ours > 0 ? double(s.bytes.size()) / ours : 0;
+    st.counters["extremes_to_decode"] = decode > extremes ? extremes / (decode - extremes) : 0;
+    if (slots == 0 || decode <= extremes) st.SkipWithError("no decoding time apart from the block extremes");
 }
 
 void BM_HLLT_16xInt16(benchmark::State& st) { run_hllt(st, std::vector<std::string>(16, "int16")); }

@@ -8,7 +8,10 @@
 // plain read() of the whole file into one buffer in the same iteration) and "peak_rss_MB"
 // of the process after the loads. BM_QueueSizing: the queue sizing alone (InitCH and
 // InitScp for the file's channels and type, as the load's section 21 does), which is part
-// of every load but does not depend on the file's bytes.
+// of every load but does not depend on the file's bytes. BM_LoadExtremes: the block
+// extremes of the loaded queues taken again from all their slots after a load (more than
+// the load spends on them, when each run is still in the cache), "extremes_to_load" over
+// the rest of the load (goal: at most 0.25).
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CScope_File_FV2001.h"
 #include "bench/bench_folders.h"
@@ -155,5 +158,30 @@ void BM_QueueSizing(benchmark::State& state)
     }
 }
 BENCHMARK(BM_QueueSizing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadExtremes(benchmark::State& state)
+{
+    const fs::path& p = scope_file();
+    double load = 0, extremes = 0;
+    for (auto _ : state) {
+        auto w = std::make_unique<CSCOPE_WORKER>();
+        const auto t0 = Clock::now();
+        {
+            CScope_File_FV2001 f;
+            if (!f.Load_From_Scp_File_FV2001(w.get(), p.string())) return state.SkipWithError(f.strLastErr.c_str());
+        }
+        const auto t1 = Clock::now();
+        for (int c = 0; c < kChannels; ++c) w->Get_CH(c)->DataQue->Rebuild_Extremes();
+        const auto t2 = Clock::now();
+        load += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        extremes += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["ms_per_load"] = load / n;
+    state.counters["ms_extremes"] = extremes / n;
+    state.counters["extremes_to_load"] = load > extremes ? extremes / (load - extremes) : 0;
+    if (load <= extremes) state.SkipWithError("no load time apart from the block extremes");
+}
+BENCHMARK(BM_LoadExtremes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -1,6 +1,7 @@
-# The time plot's curves on the QImage canvas (1000 x 600) over 16 channels of 2,400,001
-# samples: the column-span routine against a plain scan of the same rings, the point-to-
-# point routine and a full redraw.
+# The time plot's curves on the QImage canvas (1600 x 600) over 16 channels of 2,400,001
+# samples: the column-span routine, the point-to-point routine, full redraws of the whole
+# capture, zooming and panning against a plain scan of the same rings, and zoomed-in curves
+# against one plain QPainter drawing the same polylines.
 if(NOT VADOZ_BUILD_UI OR NOT TARGET vadoz_ui)
   return()
 endif()

@@ -48,21 +48,7 @@ Rig& rig()
 void BM_PlainScan(benchmark::State& state)
 {
     Rig& r = rig();
-    CSCOPE_WORKER& wk = r.w;
-    for (auto _ : state) {
-        double sum = 0;
-        unsigned tags = 0;
-        for (int i = 0; i < kChannels; ++i) {
-            const CQueue_Short& q = *wk.Get_CH(i)->DataQue;
-            const int n = q.nCount.load(std::memory_order_acquire);
-            for (int k = 0; k < n; ++k) {
-                sum += q.pData[k];
-                tags += q.pTag[k];
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(tags);
-    }
+    for (auto _ : state) Plain_Scan_Bench_Capture(r.w, kChannels);
     state.SetItemsProcessed(state.iterations() * int64_t(kChannels) * kSamples);
 }
 BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond);

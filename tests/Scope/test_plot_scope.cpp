@@ -236,7 +236,9 @@ TEST_F(TimePlot, RangesAreCutToTheSamplesHeldAndHiddenChannelsDrawNothing)
 // column closes the last column's span, when its samples moved the pen, and joins the new
 // one; a NaN stays out of the span but not out of the last pixel, and it moves the pen;
 // gap samples follow the gap way), line for line, for dense and sparse columns, NaN and infinite samples, gaps, a
-// float channel, a view that starts late and a ring that has wrapped.
+// float channel, a view that starts late and a ring that has wrapped; columns of hundreds
+// and thousands of samples, which take their extremes from the queue's block extremes, the
+// same, so the picture is that of every sample on any canvas.
 TEST_F(TimePlot, ColumnSpansDrawTheLinesOfTheSampleBySampleRule)
 {
     struct Case {
@@ -249,7 +251,11 @@ TEST_F(TimePlot, ColumnSpansDrawTheLinesOfTheSampleBySampleRule)
         bool is_float = false;
         int start = 0;
         int older = 0;   // samples pushed before the capture, so that the ring wraps
+        double dY = 0.25;
     };
+    const auto noise = [](int k) { return 900 * std::sin(k / 700.0) + double(int64_t(k) * 7919 % 300); };
+    const auto gaps = [](int k) { return uint8_t(k % 9000 >= 60); };
+    const auto one = [](int) { return uint8_t(1); };
     const Case cases[] = {
         {"noise, hundreds of samples a column", 12000, 0.021, [](int k) { return 900 * std::sin(k / 50.0) + (k * 7919) % 300; }},
         {"flat stretches", 9000, 0.03, [](int k) { return double((k / 600) % 3 * 100); }},
@@ -277,6 +283,28 @@ TEST_F(TimePlot, ColumnSpansDrawTheLinesOfTheSampleBySampleRule)
          }, [](int) { return uint8_t(1); }, -1, true},
         {"a view that starts late, the ring wrapped", 9000, 0.03, [](int k) { return 600 * std::sin(k / 70.0) + k % 41; },
          [](int) { return uint8_t(1); }, -1, false, 1234, 7000},
+        // Columns of hundreds and thousands of samples, whose extremes come from the
+        // queue's block extremes and the samples at the columns' edges.
+        {"thousands of samples a column", 400000, 0.0004, noise},
+        {"hundreds a column, a late start in a wrapped ring", 200000, 0.003, noise, one, -1, false, 33333, 150001},
+        {"long flat runs and steps", 300000, 0.002, [](int k) { return double((k / 20000) % 3 * 100); }},
+        {"NaN samples among long columns", 300000, 0.002, [](int k) {
+             return k % 4999 == 17 ? std::numeric_limits<double>::quiet_NaN() : 900 * std::sin(k / 700.0) + double(k % 300);
+         }},
+        {"infinite and huge samples among long columns", 300000, 0.002, [](int k) {
+             return k % 3001 == 5 ? -std::numeric_limits<double>::infinity() : k % 2003 == 11 ? 1e300 : 700 * std::cos(k / 900.0);
+         }},
+        {"gaps among long columns moved over", 300000, 0.002, noise, gaps, 0},
+        {"gaps among long columns drawn", 300000, 0.002, noise, gaps, 1},
+        {"gaps among long columns left out", 300000, 0.002, noise, gaps, -1},
+        {"a float channel with long columns", 300000, 0.002, [](int k) {
+             const float f = float(700 * std::sin(k / 900.0));
+             uint32_t bits;
+             std::memcpy(&bits, &f, sizeof bits);
+             return double(bits);
+         }, one, -1, true},
+        {"a reversed value scale with long columns", 300000, 0.002, noise, one, -1, false, 0, 0, -0.25},
+        {"a value scale far narrower than the curve", 300000, 0.002, noise, one, -1, false, 0, 0, 40.0},
     };
     for (const Case& c : cases) {
         worker = worker_with(1, c.samples);
@@ -287,7 +315,7 @@ TEST_F(TimePlot, ColumnSpansDrawTheLinesOfTheSampleBySampleRule)
         ch.Used = ch.Show = true;
         ch.FloatType = c.is_float;
         ch.Max = 1000;
-        ch.dY = 0.25;
+        ch.dY = c.dY;
         ch.dx = c.dx;
         ch.start = c.start;
         ch.end = c.samples - 1;

@@ -1,6 +1,7 @@
 // The plots' QImage canvas: the pixel rules every canvas keeps (fills of R - L by B - T,
-// lines without their end pixel, clipped in double, a focus rectangle undone by a second
-// call, the XOR of the marker icon, the self-copy that scrolls, the text cell) and golden
+// lines without their end pixel, clipped in double, the canvas's own pixels of solid lines
+// and the kept painter's of the others those of a QPainter for each line, a focus
+// rectangle undone by a second call, the XOR of the marker icon, the self-copy that scrolls, the text cell) and golden
 // pictures of whole plots, compared pixel for pixel with PNGs under
 // tests/fixtures/Scope/plots/. Regenerate them with
 //   VADOZ_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen ./bin/ui_tests --gtest_filter='ScopePlot*'
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -75,6 +77,35 @@ Scope_Qt_Canvas canvas(int w, int h)
     Scope_Qt_Canvas c;
     c.Set_Size(w, h);
     return c;
+}
+
+QColor Colour_Of(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// One line as a QPainter of its own paints it under the canvas rules: a cosmetic pen (or
+// the width), both ends painted, then the end pixel of a one-pixel line given back.
+void Paint_Line_Alone(QImage& img, QPoint a, QPoint b, int32_t colour, Qt::PenStyle style, int width)
+{
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(Colour_Of(colour));
+    pen.setWidth(width == 1 ? 0 : width);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setStyle(style);
+    p.setPen(pen);
+    const bool end_inside = width == 1 && img.rect().contains(b);
+    const QRgb end_was = end_inside ? img.pixel(b) : 0;
+    p.drawLine(a, b);
+    p.end();
+    if (end_inside) img.setPixel(b, end_was);
+}
+
+int Differing_Pixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
 }
 
 TEST(ScopePlotCanvas, FillsPaintRMinusLByBMinusTPixels)
@@ -228,30 +259,96 @@ TEST(ScopePlotCanvas, StraightSolidLinesMatchQPainterPixelForPixel)
             c.Set_Brush_Color(s.colour);
             c.Fill_Rect({s.x1, s.y1, s.x2, s.y2});
             QPainter p(&want);
-            p.fillRect(QRect(QPoint(s.x1, s.y1), QPoint(s.x2 - 1, s.y2 - 1)),
-                       QColor(s.colour & 0xFF, (s.colour >> 8) & 0xFF, (s.colour >> 16) & 0xFF));
+            p.fillRect(QRect(QPoint(s.x1, s.y1), QPoint(s.x2 - 1, s.y2 - 1)), Colour_Of(s.colour));
             continue;
         }
         c.Set_Pen_Color(s.colour);
         c.Move_To(s.x1, s.y1);
         c.Line_To(s.x2, s.y2);
-        QPainter p(&want);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        QPen pen(QColor(s.colour & 0xFF, (s.colour >> 8) & 0xFF, (s.colour >> 16) & 0xFF));
-        pen.setWidth(0);
-        pen.setCapStyle(Qt::SquareCap);
-        p.setPen(pen);
-        const QPoint b(s.x2, s.y2);
-        const bool end_inside = want.rect().contains(b);
-        const QRgb end_was = end_inside ? want.pixel(b) : 0;
-        p.drawLine(QPoint(s.x1, s.y1), b);
-        p.end();
-        if (end_inside) want.setPixel(b, end_was);
-        int differ = 0;
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x)
-                if (c.Image().pixel(x, y) != want.pixel(x, y)) ++differ;
-        EXPECT_EQ(differ, 0) << s.x1 << "," << s.y1 << "-" << s.x2 << "," << s.y2;
+        Paint_Line_Alone(want, {s.x1, s.y1}, {s.x2, s.y2}, s.colour, Qt::SolidLine, 1);
+        EXPECT_EQ(Differing_Pixels(c.Image(), want), 0) << s.x1 << "," << s.y1 << "-" << s.x2 << "," << s.y2;
+    }
+}
+
+// Sloping one-pixel lines are the canvas's own pixels, not QPainter's: from one start to
+// every end in a box around it (each slope and direction, both steep and shallow, the
+// diagonals), and long lines between random points, over a painted background.
+TEST(ScopePlotCanvas, SlopingSolidLinesMatchQPainterPixelForPixel)
+{
+    Scope_Qt_Canvas c;
+    c.Set_Size(61, 61);
+    c.Set_Brush_Color(0x202020);
+    c.Set_Pen_Color(0x00FF80);
+    for (int ex = 0; ex <= 60; ++ex) {
+        for (int ey = 0; ey <= 60; ++ey) {
+            if (ex == 30 || ey == 30) continue;   // upright and level lines have their own test
+            c.Fill_Rect({0, 0, 61, 61});
+            QImage want = c.Image().copy();
+            c.Move_To(30, 30);
+            c.Line_To(ex, ey);
+            Paint_Line_Alone(want, {30, 30}, {ex, ey}, 0x00FF80, Qt::SolidLine, 1);
+            ASSERT_EQ(Differing_Pixels(c.Image(), want), 0) << "30,30-" << ex << "," << ey;
+        }
+    }
+    std::mt19937 rng(95);
+    std::uniform_int_distribution<int> px(0, 1599), py(0, 599);
+    Scope_Qt_Canvas big;
+    big.Set_Size(1600, 600);
+    QImage want = big.Image().copy();
+    for (int i = 0; i < 3000; ++i) {
+        const QPoint a(px(rng), py(rng)), b(px(rng), py(rng));
+        const int32_t colour = int32_t(rng() & 0xFFFFFF);
+        big.Set_Pen_Color(colour);
+        big.Move_To(a.x(), a.y());
+        big.Line_To(b.x(), b.y());
+        Paint_Line_Alone(want, a, b, colour, Qt::SolidLine, 1);
+    }
+    EXPECT_EQ(Differing_Pixels(big.Image(), want), 0);
+    EXPECT_GT(painted(want), 100000);
+}
+
+// Lines through the kept painter (dashed, dotted, wider, reaching far past the picture)
+// paint what a painter of their own paints, between straight solid lines written directly
+// and fills; a read of the picture in between keeps what it read.
+TEST(ScopePlotCanvas, LinesThroughTheKeptPainterMatchAPainterForEachLine)
+{
+    struct Seg { int x1, y1, x2, y2; int32_t colour; Scope_Pen_Style style; int width; };
+    const Seg segs[] = {
+        {3, 4, 150, 90, 0x0000FF, Scope_Pen_Style::Dash, 1},  {150, 90, 10, 95, 0x0000FF, Scope_Pen_Style::Dash, 1},
+        {20, -500, 60, 700, 0x00FF00, Scope_Pen_Style::Solid, 1}, {60, 700, 90, 20, 0x00FF00, Scope_Pen_Style::Solid, 1},
+        {90, 20, 90, 80, 0x00FF00, Scope_Pen_Style::Solid, 1},  {5, 50, 190, 50, 0xFF0000, Scope_Pen_Style::Dot, 1},
+        {5, 60, 190, 110, 0xFF00FF, Scope_Pen_Style::Solid, 3}, {190, 110, 40, 10, 0xFF00FF, Scope_Pen_Style::Solid, 3},
+        {-900, 40, 1100, 70, 0xFFFF00, Scope_Pen_Style::Solid, 1}, {100, 5, 120, 115, 0x00FFFF, Scope_Pen_Style::Solid, 1},
+        {0, 0, 199, 119, 0x808080, Scope_Pen_Style::Dash, 1},   {199, 0, 0, 119, 0xABCDEF, Scope_Pen_Style::Solid, 1},
+    };
+    Scope_Qt_Canvas c;
+    c.Set_Size(200, 120);
+    QImage want = c.Image().copy();
+    int k = 0;
+    for (const Seg& s : segs) {
+        c.Set_Pen_Color(s.colour);
+        c.Set_Pen_Style(s.style);
+        c.Set_Pen_Width(s.width);
+        c.Move_To(s.x1, s.y1);
+        c.Line_To(s.x2, s.y2);
+        const Qt::PenStyle style = s.style == Scope_Pen_Style::Dash  ? Qt::DashLine
+                                   : s.style == Scope_Pen_Style::Dot ? Qt::DotLine
+                                                                     : Qt::SolidLine;
+        Paint_Line_Alone(want, {s.x1, s.y1}, {s.x2, s.y2}, s.colour, style, s.width);
+        if (++k == 6) {
+            // A fill between lines, and a copy of the picture read before the next ones.
+            c.Set_Brush_Color(0x404040);
+            c.Fill_Rect({30, 30, 60, 45});
+            QPainter(&want).fillRect(QRect(30, 30, 30, 15), Colour_Of(0x404040));
+            const QImage before = c.Image();
+            const QImage kept = before.copy();
+            c.Set_Pen_Style(Scope_Pen_Style::Dash);
+            c.Move_To(0, 119);
+            c.Line_To(199, 0);
+            EXPECT_EQ(before, kept) << "a picture read earlier changed";
+            Paint_Line_Alone(want, {0, 119}, {199, 0}, s.colour, Qt::DashLine, 1);
+        }
+        ASSERT_EQ(Differing_Pixels(c.Image(), want), 0) << "after line " << k;
     }
 }
 
