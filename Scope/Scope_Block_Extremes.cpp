@@ -6,40 +6,57 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
+// Whether any of the four tag bytes at t is zero.
+inline bool Any_Zero_Of_Four(const uint8_t* t)
+{
+    uint32_t w;
+    std::memcpy(&w, t, sizeof w);
+    return ((w - 0x01010101u) & ~w & 0x80808080u) != 0;
+}
+
 // The extremes of the samples d[0 .. n - 1] read one by one, and whether they are clean.
+// A NaN is caught on its own (whatever it does to the extremes, the run is not clean), an
+// infinity shows in the extremes.
 Scope_Sample_Extent Scope_Scan_Extent(const double* d, const uint8_t* t, int64_t n)
 {
-    // Four lanes, so that no comparison waits for the one before. A NaN passes the
-    // comparisons by and is caught on its own; an infinity shows in the extremes.
-    double lo0 = HUGE_VAL, lo1 = HUGE_VAL, lo2 = HUGE_VAL, lo3 = HUGE_VAL;
-    double hi0 = -HUGE_VAL, hi1 = -HUGE_VAL, hi2 = -HUGE_VAL, hi3 = -HUGE_VAL;
-    unsigned nan = 0, gap = 0;
     int64_t i = 0;
+    bool nan = false, gap = false;
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+#if defined(__SSE2__)
+    // Two pairs of lanes, so that no comparison waits for the one before.
+    __m128d lo0 = _mm_set1_pd(HUGE_VAL), lo1 = lo0, hi0 = _mm_set1_pd(-HUGE_VAL), hi1 = hi0, odd = _mm_setzero_pd();
     for (; i + 4 <= n; i += 4) {
-        const double a = d[i], b = d[i + 1], c = d[i + 2], e = d[i + 3];
-        lo0 = a < lo0 ? a : lo0;
-        lo1 = b < lo1 ? b : lo1;
-        lo2 = c < lo2 ? c : lo2;
-        lo3 = e < lo3 ? e : lo3;
-        hi0 = a > hi0 ? a : hi0;
-        hi1 = b > hi1 ? b : hi1;
-        hi2 = c > hi2 ? c : hi2;
-        hi3 = e > hi3 ? e : hi3;
-        nan |= unsigned(a != a) | unsigned(b != b) | unsigned(c != c) | unsigned(e != e);
-        gap |= unsigned(t[i] == 0) | unsigned(t[i + 1] == 0) | unsigned(t[i + 2] == 0) | unsigned(t[i + 3] == 0);
+        const __m128d a = _mm_loadu_pd(d + i), b = _mm_loadu_pd(d + i + 2);
+        lo0 = _mm_min_pd(lo0, a);
+        lo1 = _mm_min_pd(lo1, b);
+        hi0 = _mm_max_pd(hi0, a);
+        hi1 = _mm_max_pd(hi1, b);
+        odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
+        gap |= Any_Zero_Of_Four(t + i);
     }
+    double l[2], h[2];
+    _mm_storeu_pd(l, _mm_min_pd(lo0, lo1));
+    _mm_storeu_pd(h, _mm_max_pd(hi0, hi1));
+    lo = std::min(l[0], l[1]);
+    hi = std::max(h[0], h[1]);
+    nan = _mm_movemask_pd(odd) != 0;
+#endif
     for (; i < n; ++i) {
         const double a = d[i];
-        lo0 = a < lo0 ? a : lo0;
-        hi0 = a > hi0 ? a : hi0;
-        nan |= unsigned(a != a);
-        gap |= unsigned(t[i] == 0);
+        lo = a < lo ? a : lo;
+        hi = a > hi ? a : hi;
+        nan |= a != a;
+        gap |= t[i] == 0;
     }
     Scope_Sample_Extent e;
-    e.lo = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
-    e.hi = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
+    e.lo = lo;
+    e.hi = hi;
     e.clean = n > 0 && !nan && !gap && std::isfinite(e.lo) && std::isfinite(e.hi);
     return e;
 }

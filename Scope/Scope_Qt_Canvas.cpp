@@ -157,7 +157,8 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
     // Ends far off the picture (a NaN sample's pixel is the lowest integer) would overflow
     // QPainter's fixed-point coordinates: such a segment is clipped in double to a box a
     // good margin around the picture, and QPainter clips the rest as for any line.
-    const double lo_x = -1024.0, lo_y = -1024.0, hx = img_.width() + 1024.0, hy = img_.height() + 1024.0;
+    Pixels();
+    const double lo_x = -1024.0, lo_y = -1024.0, hx = w_ + 1024.0, hy = h_ + 1024.0;
     const bool inside = x1 >= lo_x && x1 <= hx && y1 >= lo_y && y1 <= hy && x2 >= lo_x && x2 <= hx && y2 >= lo_y && y2 <= hy;
     if (!inside && !Clip_Segment(x1, y1, x2, y2, lo_x, lo_y, hx, hy)) return;
     // QPainter gets whole pixels: its integer lines are exact, and a clipped end lies on
@@ -174,13 +175,15 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
             Solid_Straight_Line(a.x(), a.y(), b.x(), b.y());
             return;
         }
-        if (img_.rect().contains(a) && img_.rect().contains(b)) {
+        if (uint32_t(a.x()) < uint32_t(w_) && uint32_t(b.x()) < uint32_t(w_) && uint32_t(a.y()) < uint32_t(h_) &&
+            uint32_t(b.y()) < uint32_t(h_)) {
             // Inside the picture QPainter clips nothing, and its pixels follow from the ends.
             Solid_Sloping_Line(a.x(), a.y(), b.x(), b.y());
             return;
         }
     }
     column_.valid = false;
+    pixels_ = nullptr;   // the painter may detach a picture read since
     QPainter& p = Line_Painter();
     // QPainter's flat cap leaves out the last pixel in its own drawing order, which is the
     // start for some directions; so both ends are painted (Line_Painter's square cap) and
@@ -224,9 +227,9 @@ void Scope_Qt_Canvas::Solid_Sloping_Line(int32_t x1, int32_t y1, int32_t x2, int
 {
     column_.valid = false;
     const QRgb colour = Canvas_Rgb(pen_);
-    uchar* const bits = img_.bits();
-    const qsizetype stride = img_.bytesPerLine();
-    const uint32_t w = uint32_t(img_.width()), h = uint32_t(img_.height());
+    uchar* const bits = Pixels();
+    const qsizetype stride = stride_;
+    const uint32_t w = uint32_t(w_), h = uint32_t(h_);
     // Every pixel but the end pixel, which the line passes once (so leaving it out is giving
     // it back its colour).
     For_Cosmetic_Line_Pixels(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
@@ -238,7 +241,8 @@ void Scope_Qt_Canvas::Solid_Sloping_Line(int32_t x1, int32_t y1, int32_t x2, int
 void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     const QRgb colour = Canvas_Rgb(pen_);
-    const int32_t w = img_.width(), h = img_.height();
+    uchar* const bits = Pixels();
+    const int32_t w = w_, h = h_;
     if (x1 == x2) {
         if (x1 < 0 || x1 >= w) return;
         // The pixels y1 .. y2 without y2, in whichever direction the line runs.
@@ -257,8 +261,8 @@ void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, in
             else if (hi <= column_.hi) to = column_.lo - 1;
         }
         if (from <= to) {
-            const qsizetype stride = img_.bytesPerLine();
-            uchar* at = img_.bits() + from * stride + qsizetype(x1) * sizeof(QRgb);
+            const qsizetype stride = stride_;
+            uchar* at = bits + from * stride + qsizetype(x1) * sizeof(QRgb);
             for (int32_t y = from; y <= to; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
         }
         if (joins) {
@@ -275,7 +279,7 @@ void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, in
     lo = std::max(lo, 0);
     hi = std::min(hi, w - 1);
     if (lo > hi) return;
-    QRgb* row = reinterpret_cast<QRgb*>(img_.scanLine(y1));
+    QRgb* row = reinterpret_cast<QRgb*>(bits + y1 * stride_);
     std::fill(row + lo, row + hi + 1, colour);
 }
 

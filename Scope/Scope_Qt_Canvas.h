@@ -69,7 +69,24 @@ private:
     void Solid_Sloping_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // The painter for lines, opened on the picture when none is, with the canvas's pen.
     QPainter& Line_Painter();
-    void End_Lines() const { lines_.End(); }
+    void End_Lines() const
+    {
+        lines_.End();
+        pixels_ = nullptr;
+    }
+    // The picture's pixels for writing, taken once between other drawing (QImage's own
+    // accessors are calls into Qt, a few for every line otherwise); End_Lines forgets them,
+    // so a picture read (and maybe shared) since is detached again first.
+    uchar* Pixels()
+    {
+        if (!pixels_) {
+            pixels_ = img_.bits();
+            stride_ = img_.bytesPerLine();
+            w_ = img_.width();
+            h_ = img_.height();
+        }
+        return pixels_;
+    }
 
     // The painter kept open between lines. It is declared before the picture, so that a
     // moved canvas ends the painter of the one it came from before that one's picture moves;
@@ -105,6 +122,9 @@ private:
     };
 
     mutable Kept_Painter lines_;
+    mutable uchar* pixels_ = nullptr;
+    qsizetype stride_ = 0;
+    int32_t w_ = 0, h_ = 0;
     QImage img_;
     Column_Run column_;
     QFont font_;

@@ -103,6 +103,29 @@ Column_Extent Extent_Of(const CSCP_CHITEM_II& ch, const double* d, const uint8_t
     return e;
 }
 
+// Asks the cache ahead for the samples and tags of the 64 slots on each side of `slot`: a
+// long column's extremes read the partial blocks at its edges, thousands of slots apart,
+// where no hardware prefetch follows, and would wait on memory for each.
+void Prefetch_Around(const CQueue_Short& q, int32_t slot)
+{
+    const int32_t from = std::max(slot - 64, 0), to = std::min(slot + 64, q.nSize);
+    // Into the second-level cache: a column's upright stroke runs through hundreds of rows
+    // of the picture, which would push the lines out of the first before they are read.
+    // (The compiler drops a loop of __builtin_prefetch alone as one without effects.)
+    const auto ask = [](const void* p) {
+#if defined(__x86_64__)
+        asm volatile("prefetcht1 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+        __builtin_prefetch(p, 0, 2);
+#endif
+    };
+    for (int32_t s = from; s < to; s += 8) ask(q.pData + s);
+    if (from < to) {
+        ask(q.pTag + from);
+        ask(q.pTag + to - 1);
+    }
+}
+
 // Below this many samples a column is read sample by sample: its blocks save little.
 constexpr int64_t kBlocksFrom = 2 * Scope_Block_Extremes::kBlock;
 
@@ -231,8 +254,12 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
             }
             if (j > k) {
                 Column_Extent e;
-                if (by_blocks && j - k >= kBlocksFrom) e = Extent_From_Blocks(ch, q, d + k, t + k, j - k, top, max, dY);
-                else if (is_float) e = Extent_Of<true>(ch, d + k, t + k, j - k, top, max, dY);
+                if (by_blocks && j - k >= kBlocksFrom) {
+                    // The column three on ends about three times this one's samples on.
+                    const int64_t ahead = j + 3 * (j - k);
+                    if (ahead < count) Prefetch_Around(q, int32_t(d + ahead - q.pData));
+                    e = Extent_From_Blocks(ch, q, d + k, t + k, j - k, top, max, dY);
+                } else if (is_float) e = Extent_Of<true>(ch, d + k, t + k, j - k, top, max, dY);
                 else e = Extent_Of<false>(ch, d + k, t + k, j - k, top, max, dY);
                 const bool clean = e.clean && lastY >= yMin && lastY <= yMax;
                 if (clean) {
