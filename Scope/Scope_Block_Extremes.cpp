@@ -12,12 +12,12 @@
 
 namespace {
 
-// Whether any of the four tag bytes at t is zero.
-inline bool Any_Zero_Of_Four(const uint8_t* t)
+// Whether any of the eight tag bytes at t is zero.
+inline bool Any_Zero_Of_Eight(const uint8_t* t)
 {
-    uint32_t w;
+    uint64_t w;
     std::memcpy(&w, t, sizeof w);
-    return ((w - 0x01010101u) & ~w & 0x80808080u) != 0;
+    return ((w - 0x0101010101010101u) & ~w & 0x8080808080808080u) != 0;
 }
 
 // The extremes of the samples d[0 .. n - 1] read one by one, and whether they are clean.
@@ -29,20 +29,29 @@ Scope_Sample_Extent Scope_Scan_Extent(const double* d, const uint8_t* t, int64_t
     bool nan = false, gap = false;
     double lo = HUGE_VAL, hi = -HUGE_VAL;
 #if defined(__SSE2__)
-    // Two pairs of lanes, so that no comparison waits for the one before.
-    __m128d lo0 = _mm_set1_pd(HUGE_VAL), lo1 = lo0, hi0 = _mm_set1_pd(-HUGE_VAL), hi1 = hi0, odd = _mm_setzero_pd();
-    for (; i + 4 <= n; i += 4) {
+    // Four pairs of lanes, so that no comparison waits for the one before; an unordered
+    // comparison of two pairs tells a NaN in either.
+    __m128d lo0 = _mm_set1_pd(HUGE_VAL), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    __m128d hi0 = _mm_set1_pd(-HUGE_VAL), hi1 = hi0, hi2 = hi0, hi3 = hi0, odd = _mm_setzero_pd();
+    for (; i + 8 <= n; i += 8) {
         const __m128d a = _mm_loadu_pd(d + i), b = _mm_loadu_pd(d + i + 2);
+        const __m128d c = _mm_loadu_pd(d + i + 4), e = _mm_loadu_pd(d + i + 6);
         lo0 = _mm_min_pd(lo0, a);
         lo1 = _mm_min_pd(lo1, b);
+        lo2 = _mm_min_pd(lo2, c);
+        lo3 = _mm_min_pd(lo3, e);
         hi0 = _mm_max_pd(hi0, a);
         hi1 = _mm_max_pd(hi1, b);
-        odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
-        gap |= Any_Zero_Of_Four(t + i);
+        hi2 = _mm_max_pd(hi2, c);
+        hi3 = _mm_max_pd(hi3, e);
+        odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, b), _mm_cmpunord_pd(c, e)));
+        gap |= Any_Zero_Of_Eight(t + i);
     }
+    lo0 = _mm_min_pd(_mm_min_pd(lo0, lo1), _mm_min_pd(lo2, lo3));
+    hi0 = _mm_max_pd(_mm_max_pd(hi0, hi1), _mm_max_pd(hi2, hi3));
     double l[2], h[2];
-    _mm_storeu_pd(l, _mm_min_pd(lo0, lo1));
-    _mm_storeu_pd(h, _mm_max_pd(hi0, hi1));
+    _mm_storeu_pd(l, lo0);
+    _mm_storeu_pd(h, hi0);
     lo = std::min(l[0], l[1]);
     hi = std::max(h[0], h[1]);
     nan = _mm_movemask_pd(odd) != 0;
