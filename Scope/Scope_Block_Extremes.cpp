@@ -1,14 +1,11 @@
 // The block extremes of a channel queue's ring (see Scope_Block_Extremes.h).
 #include "Scope/Scope_Block_Extremes.h"
 
+#include "Scope/Scope_Sample_Range.h"
 #include "platform/ZeroedBlock.h"
 
 #include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -20,52 +17,17 @@ inline bool Any_Zero_Of_Eight(const uint8_t* t)
     return ((w - 0x0101010101010101u) & ~w & 0x8080808080808080u) != 0;
 }
 
-// The extremes of the samples d[0 .. n - 1] read one by one, and whether they are clean.
-// A NaN is caught on its own (whatever it does to the extremes, the run is not clean), an
-// infinity shows in the extremes.
+// The extremes of the samples d[0 .. n - 1] read one by one, and whether they are clean:
+// no NaN among them (Widen_Sample_Range tells one), no infinity (it shows in the
+// extremes) and no gap tag.
 Scope_Sample_Extent Scope_Scan_Extent(const double* d, const uint8_t* t, int64_t n)
 {
-    int64_t i = 0;
-    bool nan = false, gap = false;
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-#if defined(__SSE2__)
-    // Four pairs of lanes, so that no comparison waits for the one before; an unordered
-    // comparison of two pairs tells a NaN in either.
-    __m128d lo0 = _mm_set1_pd(HUGE_VAL), lo1 = lo0, lo2 = lo0, lo3 = lo0;
-    __m128d hi0 = _mm_set1_pd(-HUGE_VAL), hi1 = hi0, hi2 = hi0, hi3 = hi0, odd = _mm_setzero_pd();
-    for (; i + 8 <= n; i += 8) {
-        const __m128d a = _mm_loadu_pd(d + i), b = _mm_loadu_pd(d + i + 2);
-        const __m128d c = _mm_loadu_pd(d + i + 4), e = _mm_loadu_pd(d + i + 6);
-        lo0 = _mm_min_pd(lo0, a);
-        lo1 = _mm_min_pd(lo1, b);
-        lo2 = _mm_min_pd(lo2, c);
-        lo3 = _mm_min_pd(lo3, e);
-        hi0 = _mm_max_pd(hi0, a);
-        hi1 = _mm_max_pd(hi1, b);
-        hi2 = _mm_max_pd(hi2, c);
-        hi3 = _mm_max_pd(hi3, e);
-        odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(a, b), _mm_cmpunord_pd(c, e)));
-        gap |= Any_Zero_Of_Eight(t + i);
-    }
-    lo0 = _mm_min_pd(_mm_min_pd(lo0, lo1), _mm_min_pd(lo2, lo3));
-    hi0 = _mm_max_pd(_mm_max_pd(hi0, hi1), _mm_max_pd(hi2, hi3));
-    double l[2], h[2];
-    _mm_storeu_pd(l, lo0);
-    _mm_storeu_pd(h, hi0);
-    lo = std::min(l[0], l[1]);
-    hi = std::max(h[0], h[1]);
-    nan = _mm_movemask_pd(odd) != 0;
-#endif
-    for (; i < n; ++i) {
-        const double a = d[i];
-        lo = a < lo ? a : lo;
-        hi = a > hi ? a : hi;
-        nan |= a != a;
-        gap |= t[i] == 0;
-    }
     Scope_Sample_Extent e;
-    e.lo = lo;
-    e.hi = hi;
+    bool nan = false, gap = false;
+    Widen_Sample_Range(d, n, e.lo, e.hi, nan);
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) gap |= Any_Zero_Of_Eight(t + i);
+    for (; i < n; ++i) gap |= t[i] == 0;
     e.clean = n > 0 && !nan && !gap && std::isfinite(e.lo) && std::isfinite(e.hi);
     return e;
 }
