@@ -132,7 +132,9 @@ TEST(QueueExtremes, ARunWithANaNAnInfinityOrAGapIsNotClean)
         for (const auto& [from, n] : {std::pair{0, 640}, std::pair{5, 600}, std::pair{320, 64}, std::pair{330, 5}}) {
             const Scope_Sample_Extent e = q.Extent_Of_Slots(from, n);
             EXPECT_EQ(e.clean, c.clean) << c.what << " in slots " << from << " +" << n;
-            if (c.value > 1e300) EXPECT_EQ(e.hi, c.value) << c.what;
+            if (c.value > 1e300) {
+                EXPECT_EQ(e.hi, c.value) << c.what;
+            }
         }
     }
 }
