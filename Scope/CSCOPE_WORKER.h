@@ -112,10 +112,11 @@ public:
     CSCOPE_WORKER();
     ~CSCOPE_WORKER();
     CSCOPE_WORKER(const CSCOPE_WORKER&) = delete;
-    // Makes this worker a copy of src's capture (identity, scope type, view settings,
-    // channels with their samples, virtual channels, parameter image); its own decoder,
-    // device, stop condition and long-term state stay. Nothing changes while either
-    // worker's capture runs.
+    // Makes this worker a copy of src's capture (identity, scope type and low-rate period,
+    // view settings, channels with their samples, virtual channels, parameter image, PC
+    // time record, channel configuration rows and stream description); its own decoder,
+    // device, file name, stop condition and long-term state stay. Nothing changes while
+    // either worker's capture runs.
     CSCOPE_WORKER& operator=(const CSCOPE_WORKER& src);
 
     // ------------------------------------------------------------------ fields

@@ -158,7 +158,10 @@ public:
     // source merge too) or, as_loaded, kept as the worker's flags have them (a loaded
     // capture or stored settings); the frames' ticks and locks follow.
     bool UI_Apply_CH_Merge(bool as_loaded = false);
-    bool UI_Show_Scope_Settings();
+    // Ends by showing all samples: on one value range for all shown channels, or with
+    // own_scales (a capture opened from a file) each channel on the full scale of its own
+    // width, 16 or 32 bits, as the capture showed when it was recorded and saved.
+    bool UI_Show_Scope_Settings(bool own_scales = false);
     void UI_Show_Screen_Time_Buffer(int32_t factor);
     void UI_Show_Sample_Rate_Of_Type(int32_t type);
     bool UI_Show_CH_Settings_To_VCL();

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 
 #include <algorithm>
+#include <memory>
 
 using namespace scopevel;
 
@@ -73,17 +74,25 @@ bool TScopeVel_F::Load_Scope_File(const std::string& name)
     if (!pScope_Worker) return false;
     try {
         UI_Show_Progress(-2);
+        // The file is read into a capture of its own first: a file that cannot be read
+        // leaves the capture on screen as it was, and its one message says why.
+        auto loaded = std::make_unique<CSCOPE_WORKER>();
+        File_API api;
+        if (!api.Load_Scope_File(loaded.get(), name)) fail_with("Loading SCP FV2001 failed! :" + api.strLastErr);
         bEnable_Draw = false;
         ST_CH_VIEW_BACKUP backup;
         Keep_CH_Show_Colors(pScope_Worker.get(), backup);
         Clear_Scope(cbKeepSameSize->isChecked());
         if (pPage_XYchart) pPage_XYchart->Reset_XY_Charts();
         BallBar_Clear_Data();
-        File_API api;
-        if (!api.Load_Scope_File(pScope_Worker.get(), name)) fail_with("Loading SCP FV2001 failed! :" + api.strLastErr);
+        // The window's virtual channels stay, emptied as the clear left them.
+        for (const CSCP_CHITEM_II* v : pScope_Worker->VCH_List) loaded->Add_VCH(v);
+        *pScope_Worker = *loaded;
+        File_API::Set_Scope_File_Name(pScope_Worker.get(), name);
+        loaded.reset();
         Restore_CH_Show_Colors(pScope_Worker.get(), backup);
         bEnable_Draw = true;
-        UI_Show_Scope_Settings();
+        UI_Show_Scope_Settings(true);
         setWindowTitle(qs(File_Caption()));
         Notify_XY_Chart_Action(11, 0);
         UI_Show_Progress(-1);
@@ -96,9 +105,6 @@ bool TScopeVel_F::Load_Scope_File(const std::string& name)
     } catch (const std::exception& e) {
         UI_Show_Progress(-1);
         bEnable_Draw = true;
-        // A half-read capture must never be saved later as if whole: the queues are
-        // emptied again.
-        Clear_Scope(cbKeepSameSize->isChecked());
         Dlg_Msg_Detail_Info(msg(2, "Load Scope Data File Error !"), e.what());
     }
     return false;

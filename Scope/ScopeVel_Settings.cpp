@@ -189,7 +189,7 @@ bool TScopeVel_F::UI_Show_CH_Settings_To_VCL()
 // The controls brought into line with a worker refilled as a whole (a loaded file, a
 // quick setup, the window's own set-up). A window in a multi-device capture is refreshed
 // by that capture's window instead.
-bool TScopeVel_F::UI_Show_Scope_Settings()
+bool TScopeVel_F::UI_Show_Scope_Settings(bool own_scales)
 {
     if (!pScope_Worker || pScope_Worker->nMDS_Role != 0) return true;
     try {
@@ -207,7 +207,15 @@ bool TScopeVel_F::UI_Show_Scope_Settings()
         // code 0 and would otherwise all pair up.
         if (!UI_Apply_CH_Merge(true)) fail_with(ErrMsg::Last_Msg_Text.get_own());
         UI_Show_VCH_Frame_List();
-        tbShowALLClick();
+        if (own_scales) {
+            // A scope file keeps each channel's width, not its value range: one range for
+            // all would draw 16-bit curves flat on a 32-bit channel's scale.
+            pScope_Worker->SetCH_DefMaxMin(false);
+            pScope_Worker->Setup_Show_All_But_Keep_MaxMin();
+            DrawDSPData(DRAW_ALL);
+        } else {
+            tbShowALLClick();
+        }
         return true;
     } catch (const std::exception& e) {
         Dlg_Msg_Detail_Info(msg(2, "Load Scope Data File Error !"), e.what());

@@ -31,11 +31,22 @@ const char* const kCopyName = "1.parscp";
 void trace(const std::string& text) { ErrMsg::Log_Trace("File_API::ExtractParScpFile: " + text); }
 
 // A failure that is no copy or archiver failure: an error record and a message-pane line
-// naming the calling operation, the record with the line of the call.
-void fail_line(const std::string& text, const std::source_location& where = std::source_location::current())
+// naming the calling operation, the record with the line of the call. With a reason to
+// fill, the caller tells the person: the text goes there instead of the pane.
+void fail_line(const std::string& text, std::string* reason,
+               const std::source_location& where = std::source_location::current())
 {
     ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Split, where);
-    Add_Msg_Time("[Error!] " + std::string(ErrMsg::Function_Name(where.function_name())) + ": " + text);
+    if (reason) *reason = text;
+    else Add_Msg_Time("[Error!] " + std::string(ErrMsg::Function_Name(where.function_name())) + ": " + text);
+}
+
+// A copy or archiver failure: its box, or with a reason to fill, the box's text and
+// detail there for the caller's own message.
+void fail_box(std::string* reason, const std::string& text, const std::string& detail = "")
+{
+    if (!reason) return MyShowMessage(text, detail);
+    *reason = detail.empty() ? text : text + " " + detail;
 }
 
 std::string join(const std::string& program, const std::vector<std::string>& args)
@@ -154,7 +165,7 @@ uint64_t File_API::Member_Size_Cap()
     return v;
 }
 
-std::string File_API::ExtractParScpFile(const std::string& archive, int part)
+std::string File_API::ExtractParScpFile(const std::string& archive, int part, std::string* reason)
 {
     try {
         trace("archive " + archive);
@@ -162,7 +173,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         const std::string dir = Get_Zip_Temp_Dir();
         trace("work folder " + dir);
         if (dir.empty()) {
-            fail_line("no archive work folder, extraction refused!");
+            fail_line("no archive work folder, extraction refused!", reason);
             return "0";
         }
         const fs::path folder(dir);
@@ -180,7 +191,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
             ec.clear();
             if (!fs::copy_file(archive, copy, fs::copy_options::overwrite_existing, ec)) {
                 ErrMsg::Log_Err(400, "CopyFile failed, error " + std::to_string(ec.value()) + ": " + copy.string(), ErrMsg::Name_At::Split);
-                MyShowMessage("Open the file fail !! : 33");
+                fail_box(reason, "Open the file fail !! : 33", "The archive could not be copied into the work folder.");
                 return "0";
             }
             trace("copied on the second attempt: " + copy.string());
@@ -192,7 +203,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         const std::string program = Find_Archiver();
         if (program.empty()) {
             ErrMsg::Log_Err(400, "the archiver program 7z (or 7zz) is not installed!", ErrMsg::Name_At::Split);
-            MyShowMessage("Load File (*.parscp) Error !", "The archiver program 7z (or 7zz) is not installed.");
+            fail_box(reason, "Load File (*.parscp) Error !", "The archiver program 7z (or 7zz) is not installed.");
             return "0";
         }
         const std::vector<std::string> list_args = {"l", "-slt", "-p", copy.string()};
@@ -202,7 +213,9 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         trace("result " + std::to_string(rc));
         if (rc != 0) {
             ErrMsg::Log_Err(400, "listing the archive failed, result " + std::to_string(rc), ErrMsg::Name_At::Split);
-            MyShowMessage("Load File (*.parscp) Error !");
+            fail_box(reason, "Load File (*.parscp) Error !",
+                     "The archive cannot be read: it is damaged or no 7z archive (the archiver's result " +
+                         std::to_string(rc) + ").");
             return "0";
         }
 
@@ -216,19 +229,20 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
                 if (m.path == name) found.push_back(&m);
             if (found.empty()) {
                 if (name == wanted) {
-                    fail_line(std::string("the archive holds no ") + name + "!");
+                    fail_line(std::string("the archive holds no ") + name + "!", reason);
                     return "0";
                 }
                 continue;
             }
             uint64_t size = 0;
             if (found.size() != 1 || !is_plain(*found[0]) || !parse_size(found[0]->size, size)) {
-                fail_line(std::string("the archive member ") + name + " is no plain file!");
+                fail_line(std::string("the archive member ") + name + " is no plain file!", reason);
                 return "0";
             }
             if (size > cap) {
                 fail_line(std::string("the archive member ") + name + " of " + std::to_string(size) +
-                              " bytes exceeds the limit of " + std::to_string(cap) + "!");
+                              " bytes exceeds the limit of " + std::to_string(cap) + "!",
+                          reason);
                 return "0";
             }
             names.push_back(name);
@@ -243,7 +257,9 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         if (rc != 0) {
             for (const auto& n : names) remove_quietly(folder / n);
             ErrMsg::Log_Err(400, "7z e failed, result " + std::to_string(rc), ErrMsg::Name_At::Split);
-            MyShowMessage("Load File (*.parscp) Error !");
+            fail_box(reason, "Load File (*.parscp) Error !",
+                     "The archive's parts cannot be unpacked: it is damaged (the archiver's result " +
+                         std::to_string(rc) + ").");
             return "0";
         }
         // A named member that is not there also ends with success, so each name is
@@ -253,7 +269,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
             const auto st = fs::symlink_status(p, ec);
             if (ec || !fs::is_regular_file(st) || fs::file_size(p, ec) > cap || ec) {
                 for (const auto& m : names) remove_quietly(folder / m);
-                fail_line("the archive member " + n + " was not unpacked as a plain file!");
+                fail_line("the archive member " + n + " was not unpacked as a plain file!", reason);
                 return "0";
             }
         }
@@ -264,9 +280,9 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         trace("unpacked " + result);
         return result;
     } catch (const std::exception& e) {
-        fail_line(e.what());
+        fail_line(e.what(), reason);
     } catch (...) {
-        fail_line("unknown failure");
+        fail_line("unknown failure", reason);
     }
     return "0";
 }
@@ -286,9 +302,11 @@ bool File_API::Check_Scope_File(const std::string& name, std::string& path, uint
             source = name;
         } else if (ext == ".parscp") {
             ErrMsg::Log_Trace("File_API::Load_Scope_File: unpack the scope part of " + name);
-            source = ExtractParScpFile(name, 1);
+            // The caller tells the person why, once: the extraction shows nothing itself.
+            std::string why;
+            source = ExtractParScpFile(name, 1, &why);
             if (source == "0") {
-                strLastErr = "Unable to extract the *.parscp file!";
+                strLastErr = "Unable to extract the *.parscp file!" + (why.empty() ? std::string() : " " + why);
                 return false;
             }
         } else {

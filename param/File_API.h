@@ -28,8 +28,10 @@ public:
     // the archive as a plain file within the size cap; the other part is unpacked too
     // when the archive holds it, under the same checks. Nothing else is unpacked. Never
     // throws: copy and archiver failures are shown in a message box, other failures go
-    // to the message pane. Refused ("0") without a work folder.
-    static std::string ExtractParScpFile(const std::string& archive, int part);
+    // to the message pane. Refused ("0") without a work folder. Given a reason to fill,
+    // it shows nothing and puts the failure's text there instead (the error records stay),
+    // for a caller that tells the person itself.
+    static std::string ExtractParScpFile(const std::string& archive, int part, std::string* reason = nullptr);
 
     static std::recursive_mutex& Work_Folder_Lock();
     // The archiver program: "7z" (p7zip), else "7zz" (7-Zip), searched on PATH; empty when
@@ -45,7 +47,8 @@ public:
     // and be a ".scp" file or a ".parscp" archive (extension in any letter case; the
     // archive's scope part is unpacked), and begin with the scope file code 0x6630 and a
     // version this program loads (0x1002 or 0x2001). True with the path to read and the
-    // version; false with the reason in strLastErr. For an archive, the caller holds
+    // version; false with the reason in strLastErr (for an archive that cannot be unpacked,
+    // the extraction's own reason too: nothing is shown). For an archive, the caller holds
     // Work_Folder_Lock from before this call until it has read the path.
     bool Check_Scope_File(const std::string& name, std::string& path, uint16_t& version);
 

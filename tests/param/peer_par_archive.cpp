@@ -344,7 +344,14 @@ TEST_F(ParScp, ScopeFileStepsBeforeTheLoader)
             EXPECT_EQ(version, c.version);
         } else {
             EXPECT_FALSE(ok) << c.name;
-            EXPECT_EQ(api.strLastErr, c.error) << c.name;
+            if (c.name.extension() == ".parscp") {
+                // The extraction's own reason follows, since it shows nothing itself.
+                EXPECT_EQ(api.strLastErr.rfind(std::string(c.error) + " Load File (*.parscp) Error ! The archive cannot be read", 0), 0u)
+                    << api.strLastErr;
+                EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front();
+            } else {
+                EXPECT_EQ(api.strLastErr, c.error) << c.name;
+            }
             EXPECT_EQ(path, "unchanged");
         }
     }

@@ -8,15 +8,18 @@
 
 #include "Communication/BASE_COMM.h"
 #include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_XY.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_spec_factory.h"
+#include "app/IniCfg.h"
 #include "device/Device.h"
 #include "device/SupportDevices.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
+#include "platform/IniFile.h"
 #include "platform/SerialPort.h"
 #include "tests/Scope/worker_rig.h"
 #include "tests/sim/Sim_Commands.h"
@@ -42,6 +45,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +168,25 @@ protected:
         if (w) as_user::wait_until([w] { return w->isVisible(); });
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         return w;
+    }
+
+    // The side panel's "X-Y Chart" tab with "Enable XY-Chart" ticked, as a person opens it.
+    TScope_Page_XYchart_F* open_xy_page(TScopeVel_F* w)
+    {
+        if (!choose_scrolled_tab(w->PageControl2->tabBar(), "X-Y Chart")) return nullptr;
+        TScope_Page_XYchart_F* page = w->XYchart_Page();
+        return page && as_user::tick(page->cbxEnableXY) ? page : nullptr;
+    }
+
+    // The tool bar's Save writes the capture as a scope file under `file`, the save
+    // preference saying "scope file only, do not ask"; the saved message is read and closed.
+    bool save_scope_file(TScopeVel_F* w, const std::filesystem::path& file)
+    {
+        IniCfg::pAppIni->WriteInteger("ScopePVel", "AskScopeSaveOption", 0);
+        IniCfg::pAppIni->WriteInteger("ScopePVel", "ScopeSaveOption", 1);
+        prompts.expect_save_file(QString::fromStdString(file.string()));
+        expect_message_window("Scope Data File Save OK !");
+        return click_tool(w->ToolBar1, w->tbSave) && prompts.all_answered();
     }
 
     // The shared steps (tests/ui/Scope_User_Steps.h), under the names the job tests use.

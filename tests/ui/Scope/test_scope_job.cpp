@@ -114,12 +114,8 @@ TEST_F(ScopeJob, ChannelsRunStopZoomSaveOpenAndExportFromTheTree)
 
     // Save: a scope file of the capture under the name given in the dialog; the save
     // preference (the setting dialog's page 701) says "scope file only, do not ask".
-    IniCfg::pAppIni->WriteInteger("ScopePVel", "AskScopeSaveOption", 0);
-    IniCfg::pAppIni->WriteInteger("ScopePVel", "ScopeSaveOption", 1);
     const fs::path scp = prog / "capture.scp";
-    prompts.expect_save_file(QString::fromStdString(scp.string()));
-    expect_message_window("Scope Data File Save OK !");
-    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbSave));
+    ASSERT_TRUE(save_scope_file(w, scp));
     ASSERT_TRUE(fs::exists(scp));
     EXPECT_GT(fs::file_size(scp), 1000u);
 
@@ -157,10 +153,8 @@ TEST_F(ScopeJob, TheXyChartsSetFramesOpenReadableInTheirTab)
 {
     TScopeVel_F* w = open_scope_from_tree();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(choose_scrolled_tab(w->PageControl2->tabBar(), "X-Y Chart"));
-    TScope_Page_XYchart_F* page = w->XYchart_Page();
+    TScope_Page_XYchart_F* page = open_xy_page(w);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(as_user::tick(page->cbxEnableXY));
     ASSERT_EQ(page->XY_Set_UI_Frame_Count(), 2);
     TScope_XYChart_CH_UI_Frame* set1 = page->Get_XY_Set_UI_Frame(0);
     EXPECT_TRUE(set1->cbxEnable->isChecked());

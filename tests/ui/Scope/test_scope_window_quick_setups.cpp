@@ -258,7 +258,9 @@ TEST_F(ScopeQuickSetups, ImportRefusesWhatIsNoXmlAndReloadsTheList)
     EXPECT_TRUE(fs::exists(ScopeQuickSetupList::User_Folder() / "extra.xml"));
 }
 
-TEST_F(ScopeQuickSetups, OpenKeepsColoursAndADamagedFileLeavesNoSamples)
+// A file opened keeps the channels' colours; a damaged one that cannot be read leaves the
+// capture shown before it as it was.
+TEST_F(ScopeQuickSetups, OpenKeepsColoursAndADamagedFileLeavesTheCaptureShown)
 {
     CSCOPE_WORKER* worker = w->Get_Scope_Worker();
     // A capture from the drive (a safety net of some seconds, never a measured time).
@@ -293,13 +295,18 @@ TEST_F(ScopeQuickSetups, OpenKeepsColoursAndADamagedFileLeavesNoSamples)
     EXPECT_EQ(worker->Get_CH(1)->nColor, 0x654321);
     EXPECT_NE(w->windowTitle().toStdString().find(" : " + good), std::string::npos);
 
+    std::vector<int64_t> held;
+    for (int i = 0; i < worker->Get_CH_Count(); ++i) held.push_back(worker->Get_CH(i)->DataQue->nCount.load());
+    const QString caption = w->windowTitle();
     QString main, detail;
     prompt.expect_open_file(QString::fromStdString((dir / "damaged.scp").string()));
     prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
     ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbOpen));
     EXPECT_EQ(main, "Load Scope Data File Error !");
     EXPECT_TRUE(detail.startsWith("Loading SCP FV2001 failed! :")) << detail.toStdString();
-    for (int i = 0; i < worker->Get_CH_Count(); ++i) EXPECT_FALSE(worker->Get_CH(i)->Is_Data_Exist()) << i;
+    for (int i = 0; i < worker->Get_CH_Count(); ++i) EXPECT_EQ(worker->Get_CH(i)->DataQue->nCount.load(), held[size_t(i)]) << i;
+    EXPECT_EQ(w->windowTitle(), caption);
+    EXPECT_EQ(worker->Get_CH(0)->nColor, 0x123456);
 }
 
 // The older-version save: a 0x1002 file whose header carries the "CVT" prefix, an
