@@ -265,6 +265,9 @@ bool TScopeVel_F::Is_Ballbar_Enabled() const
 bool TScopeVel_F::UI_Show_XY_Chart_Frame(int32_t mode)
 {
     paRight->show();
+    // Beside the plot the X-Y pane would get only what its contents ask for, too narrow for
+    // a chart and its scale numbers; the contour window sets its own width.
+    if (mode != 2) paRight->setMinimumWidth(300);
     if (!pXY_Chart_Frame) pXY_Chart_Frame = new TScopr_XY_Chart_Frame(paRight, mode);
     auto* l = paRight->layout() ? paRight->layout() : new QVBoxLayout(paRight);
     l->setContentsMargins(0, 0, 0, 0);

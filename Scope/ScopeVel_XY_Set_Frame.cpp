@@ -385,6 +385,20 @@ bool TScope_XYChart_CH_UI_Frame::bbSetXYchatSEClick()
 {
     try {
         if (pScope_Form) pScope_Form->Notify_XY_Chart_Action(nSetIdx, 11);
+        // A range that holds no samples draws nothing: the message pane says why instead
+        // of leaving the person at an empty chart (no box: a set is also linked before a
+        // run, for its on-line drawing).
+        double start = 0, end = 0;
+        if (cbxEnable->isChecked() && UI_Get_Start_End_Time(1, start, end)) {
+            CSCOPE_WORKER* w = Get_Scope_Worker();
+            const double length = w && w->Is_CH_Data_Exist() ? w->Get_CH_Time_Length(-1) : 0.0;
+            const std::string set = "Set[" + std::to_string(nSetIdx + 1) + "] draws nothing: ";
+            const std::string range = Str_Printf("the range %g ~ %g ms", start, end);
+            if (!(length > 0.0))
+                Add_Msg_Time(set + "there is no capture yet (" + range + "); run the scope or open a scope file.");
+            else if (!(end > start) || !(start < length))
+                Add_Msg_Time(set + range + " holds no samples of the " + Str_Printf("%g", length) + " ms capture.");
+        }
         return true;
     } catch (const std::exception& e) {
         Fail(e.what());

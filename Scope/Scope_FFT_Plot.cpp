@@ -4,6 +4,7 @@
 #include "Scope/CSCOPE_FFT_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/Scope_Label_Width.h"
 #include "app/Str_Utils.h"
 
 #include <algorithm>
@@ -54,19 +55,39 @@ bool CScope_FFT_Plot::Draw_FFT(int32_t start, int32_t end, double maxV, double m
         img.Set_Pen_Color(ch->nColor);
         double x = kLeft;
         bool down = false;
+        // Bins that fall into one pixel column are drawn as the column's highest one: a
+        // line through every bin of a long spectrum would go up and down across the
+        // whole column and paint the plot solid.
+        bool held = false;
+        int32_t col = 0;
+        double col_y = 0.0;
+        const auto put = [&] {
+            if (!held) return;
+            const int32_t yi = Trunc_To_Int32(col_y, INT32_MIN);
+            if (down) img.Line_To(col, yi);
+            else img.Move_To(col, yi);
+            down = true;
+            held = false;
+        };
         for (int32_t b = first; b <= last; ++b) {
             if (b > first) x += fft.dPixelPerPoint;
             const double y = (fft.ROD_maxV - double(m[b])) * fft.dPixelPerValue;
             if (!std::isfinite(y)) {
+                put();
                 down = false;
                 continue;
             }
-            if (down)
-                img.Line_To(Trunc_To_Int32(x, INT32_MIN), Trunc_To_Int32(y, INT32_MIN));
-            else
-                img.Move_To(Trunc_To_Int32(x, INT32_MIN), Trunc_To_Int32(y, INT32_MIN));
-            down = true;
+            const int32_t xi = Trunc_To_Int32(x, INT32_MIN);
+            if (held && xi == col) {
+                col_y = std::min(col_y, y);
+                continue;
+            }
+            put();
+            col = xi;
+            col_y = y;
+            held = true;
         }
+        put();
     }
     Draw_Ticks();
     return true;
@@ -84,13 +105,23 @@ void CScope_FFT_Plot::Draw_Ticks()
 
     const SCALER_UNIT_DS& X = fft.X_Axis;
     double v = X.dBaseGrid;
+    // The axis's unit under its right end; a tick's number that would run into it or into
+    // the number before it is left out (the tick stays).
+    const std::string unit = "[Hz]";
+    const int64_t unit_x = int64_t(w) - Scope_Label_Width(unit, 10) - 2;
+    img.Text_Out(int32_t(unit_x), Off(bottom, 11), unit);
+    int64_t free_from = INT64_MIN;
     for (int i = 0; i < 9; ++i) {
         v += X.dUnitValue;
         if (v < X.dValueS || X.dSpanRange == 0) continue;
         const int32_t px = Trunc_To_Int32((v - X.dValueS) / X.dSpanRange * span_px + kLeft, INT32_MIN);
         img.Move_To(px, Off(bottom, 1));
         img.Line_To(px, Off(bottom, 9));
-        img.Text_Out(Off(px, -8), Off(bottom, 11), Tick_Text(v));
+        const std::string text = Tick_Text(v);
+        const int32_t tx = Off(px, -8);
+        if (tx < free_from || tx + Scope_Label_Width(text, 10) + 4 > unit_x) continue;
+        img.Text_Out(tx, Off(bottom, 11), text);
+        free_from = int64_t(tx) + Scope_Label_Width(text, 10) + 4;
     }
     const SCALER_UNIT_DS& Y = fft.Y_Axis;
     v = Y.dBaseGrid;

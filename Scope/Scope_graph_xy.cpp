@@ -6,6 +6,7 @@
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/Scope_Label_Width.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
@@ -321,11 +322,22 @@ void CSCOPE_GRAPH_XY::DrawXYchartScale()
             pImage->Set_Font_Size(7);
             const int32_t sx = int32_t((int64_t(SCRLOC.R) - SCRLOC.L) / 4);
             const int32_t sy = int32_t((int64_t(SCRLOC.B) - SCRLOC.T) / 4);
+            // A number that would run into the one before it is left out: on a narrow plot
+            // the five of an axis would be written over each other.
+            int64_t x_free = INT64_MIN, y_free = INT64_MIN;
+            const int32_t line_h = pImage->Text_Height("0");
             for (int32_t k = 0; k <= 4; ++k) {
-                pImage->Text_Out(SCRLOC.L + k * sx, SCRLOC.B + 5,
-                                 std::to_string(Trunc_To_Int32(double(k) * sx / set->d_X + set->dMinX, INT32_MIN)));
-                pImage->Text_Out(SCRLOC.R + 5, SCRLOC.T + k * sy - 5,
-                                 std::to_string(Trunc_To_Int32(set->dMaxY - double(k) * sy / set->d_Y, INT32_MIN)));
+                const int32_t x = SCRLOC.L + k * sx, y = SCRLOC.T + k * sy - 5;
+                const std::string xs = std::to_string(Trunc_To_Int32(double(k) * sx / set->d_X + set->dMinX, INT32_MIN));
+                const std::string ys = std::to_string(Trunc_To_Int32(set->dMaxY - double(k) * sy / set->d_Y, INT32_MIN));
+                if (x >= x_free) {
+                    pImage->Text_Out(x, SCRLOC.B + 5, xs);
+                    x_free = int64_t(x) + Scope_Label_Width(xs, 7) + 3;
+                }
+                if (y >= y_free) {
+                    pImage->Text_Out(SCRLOC.R + 5, y, ys);
+                    y_free = int64_t(y) + line_h;
+                }
             }
         }
         Wait_Draw();

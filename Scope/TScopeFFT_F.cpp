@@ -177,7 +177,10 @@ void TScopeFFT_F::Build()
     connect(imgFFT, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { popFFT->popup(imgFFT->mapToGlobal(p)); });
     pl->addWidget(imgFFT);
-    pl->addWidget(named(new QLabel("[Hz]", pnl), "TLabel", "Label1"));
+    // The picture writes the unit under the frequency axis's right end itself.
+    auto* unit = named(new QLabel("[Hz]", pnl), "TLabel", "Label1");
+    unit->hide();
+    pl->addWidget(unit);
     top->addWidget(pnl);
 
     PageControl1 = named(new QTabWidget(this), "TPageControl", "PageControl1");
