@@ -233,7 +233,8 @@ void BASE_COMM::Set_Scope_Run(int value)
 bool BASE_COMM::Set_Process_Over_Times(int caller)
 {
     ErrMsg::Log_Trace("Process over times: caller=" + std::to_string(caller));
-    Set_Lost_Reason("The drive did not answer 6 requests in a row (last failure: " + Get_Err_Msg() + ")");
+    Set_Lost_Reason("The drive did not answer for the time-outs of 6 requests in a row (last failure: " +
+                    Get_Err_Msg() + ")");
     nFatalErrType = caller;
     return true;
 }
@@ -268,7 +269,9 @@ bool BASE_COMM::After_MB_Funt(int caller, bool result, bool lock_taken)
     if (!result && nNowRetry == max) {
         if (MB_Recv_Empty_Cnt >= max) {
             int n = ++Silent_Fail_Count;
-            if (n > 5) {
+            if (n == 1) nSilent_Tries_Ms = nSilent_Drains_Ms = 0;
+            nSilent_Tries_Ms += nLast_Tries_Ms;
+            if (n > 5 || Silence_Outlasts_Six_Requests()) {
                 Set_Process_Over_Times(caller);
                 Silent_Fail_Count = 0;
             }
@@ -276,8 +279,19 @@ bool BASE_COMM::After_MB_Funt(int caller, bool result, bool lock_taken)
     } else {
         Silent_Fail_Count = 0;
     }
+    nLast_Tries_Ms = 0;
     if (lock_taken) Link_Lock.unlock();
     return true;
+}
+
+bool BASE_COMM::Silence_Outlasts_Six_Requests() const
+{
+    const int32_t n = Silent_Fail_Count;
+    // Tries that took no time (a link that fails them at once) measure nothing: the count
+    // alone decides.
+    if (n <= 0 || nSilent_Tries_Ms == 0) return false;
+    const uint64_t silent = uint64_t(nSilent_Tries_Ms) + nSilent_Drains_Ms;
+    return silent * uint64_t(n) >= 6 * uint64_t(nSilent_Tries_Ms);
 }
 
 bool BASE_COMM::Request_With_Retry(int retries, const std::function<bool()>& fn)
@@ -319,7 +333,25 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     bool r = false;
     try {
         // No answer an earlier request still owes may be taken for this one's.
+        const uint32_t drain_begun = platform::tick_count();
         Drain_Owed_Answers();
+        if (const int32_t silent = Silent_Fail_Count; silent > 0) {
+            // After requests the drive left silent, the wait for what they owe is silence
+            // too, counted as one request's tries at the most (a link whose answers live
+            // long would otherwise be given up after a single request): once the silence
+            // has lasted the tries of six requests, the link is lost and this request
+            // sends nothing.
+            const uint32_t waited = platform::tick_count() - drain_begun;
+            nSilent_Drains_Ms += std::min(waited, nSilent_Tries_Ms / uint32_t(silent));
+            if (Silence_Outlasts_Six_Requests()) {
+                Set_Process_Over_Times(exit);
+                Silent_Fail_Count = 0;
+                ErrMsg::Last_Msg_Text = "The drive has not answered for the time-outs of 6 requests!";
+                Link_Lock.unlock();
+                return false;
+            }
+        }
+        const uint32_t tries_begun = platform::tick_count();
         for (;;) {
             if (mode == Attempts::While_Open && !bOpen) {
                 if (is_read_n) ErrMsg::Log_Err(200, "MMTHD 2 bOpen=0!", "", "BASE_COMM::Read_N", __LINE__);
@@ -341,6 +373,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             }
             if (nNowRetry >= Effective_Max_Retry()) break;
         }
+        nLast_Tries_Ms = platform::tick_count() - tries_begun;
     } catch (const std::exception& e) {
         if (mode == Attempts::Raising) ErrMsg::Log_Trace(std::string("MMTTDD EXC=") + e.what());
         if (is_read_n) ErrMsg::Log_Err(200, "MMTHD Read_N UNKE!", "", "BASE_COMM::Read_N", __LINE__);
