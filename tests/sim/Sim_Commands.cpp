@@ -23,6 +23,7 @@ constexpr uint16_t R_SERVO = 0x023C;       // P2.030
 constexpr uint16_t R_ABS_HOME = 0x028E;    // P2.071
 constexpr uint16_t R_BAUD = 0x0302;        // P3.001
 constexpr uint16_t R_PTRL = 0x0304;        // P3.002
+constexpr uint16_t R_FORCED_DO = 0x040C;   // P4.006
 constexpr uint16_t R_CTRL = 0x0502;        // P5.001
 constexpr uint16_t R_PW_STATE = 0x050A;    // the password state word
 constexpr uint16_t R_DA_SIZE = 0x0514;     // P5.010
@@ -312,6 +313,7 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
         else window_index(st, a >> 13) = v;
         return;
     case R_CTRL: control_writes.push_back(v); return;
+    case R_FORCED_DO: forced_outputs.forced_word_written(m, st, axis_bits); return;
     case R_BAUD: serial_writes.push_back({1, v}); return;
     case R_PTRL: serial_writes.push_back({2, v}); return;
     case R_ABS_HOME:
@@ -356,6 +358,7 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
     const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
     const int32_t prev = s.last_code;
     s.last_code = v;
+    forced_outputs.command_written(m, st, axis_bits, v);
     auto answer_with = [&](int32_t x) { set_pair(m, st, a, x); };
     const Eeprom_Reg_Codes e = DEVICE_CMD_Settings::Eeprom_Codes();
     s.eeprom_mode = v == e.Access_2 && prev == e.Access_1;

@@ -12,7 +12,8 @@
 // P0.009..P0.013 (each presents the monitor item its selection in P0.017..P0.021 names,
 // when the drive has a value for that item), configuration records (0xF0 at
 // group * 256 + index), the control command 0x70 (reboot) and the serial settings
-// P3.001/P3.002. While the password protection is on, every write but those of the
+// P3.001/P3.002 and the forced-output mode (P2.008 = 406/400 with P4.006, Forced_Outputs).
+// While the password protection is on, every write but those of the
 // command register and of the password registers is refused. Everything else falls
 // through to the plain register model.
 //
@@ -20,6 +21,7 @@
 // read and change its members under that lock while a drive serves.
 #pragma once
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Forced_Outputs.h"
 
 #include <cstdint>
 #include <map>
@@ -163,6 +165,7 @@ public:
     int32_t active_ip = 0;                             // the last accepted P9.053
     std::map<uint8_t, Station_State> stations;
     int window_accesses = 0;                           // accesses of P5.012/P5.013
+    Forced_Outputs forced_outputs;                     // P4.009 under P4.006 in the mode
 
     // The data array of an axis and its place of the window at a station.
     std::vector<int32_t>& array_of(int axis);

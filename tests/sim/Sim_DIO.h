@@ -3,7 +3,8 @@
 // P4.006 to P4.009, the DI hardware levels P0.101 and whether the drive says (bit 3 of
 // its function query) that it delivers them; and the drive-module axes of a Kip drive,
 // each at a station of its own. Plain register data of the model: take the drive's lock
-// while it serves.
+// while it serves. How P4.009 follows P4.006 in the forced-output mode is the command
+// hook's (Sim_Forced_Outputs).
 #pragma once
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"

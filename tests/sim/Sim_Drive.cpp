@@ -118,6 +118,7 @@ std::vector<uint8_t> Drive_Model::scramble(const std::string& value, uint16_t se
 
 std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
 {
+    if (silent) return {};
     std::vector<uint8_t> a = answer_request(q);
     // The low-rate scope runs on what the master wrote to P3.008, not on what the drive
     // held before: a taken write that touches P3.008 records the value it left there.
@@ -295,7 +296,7 @@ bool Drive_Model::Ecat_Space::refuses(uint16_t start, uint16_t count) const
 
 std::vector<uint8_t> Drive_Model::refuse(const std::vector<uint8_t>& q, uint8_t code) const
 {
-    if (q.size() < 2 || !serves(q[0])) return {};
+    if (silent || q.size() < 2 || !serves(q[0])) return {};
     return exception_for(station_of(q[0]), q[1], code);
 }
 

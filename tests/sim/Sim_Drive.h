@@ -110,6 +110,10 @@ public:
     Model_Hook* hook = nullptr;          // not owned
     // Set by a hook: the framing drops the link right after sending this answer.
     bool drop_link_after_answer = false;
+    // The drive hears nothing: every request goes unanswered and reaches none of its
+    // functions, while its own clock runs on (a jog still stops by its communication
+    // time-out, Sim_Own_Clock). A link gone silent, without freezing the drive.
+    bool silent = false;
 
     uint16_t reg(uint8_t st, uint16_t addr) const;
     void set_reg(uint8_t st, uint16_t addr, uint16_t v);

@@ -41,7 +41,7 @@ void Sim_Kip_File::lay_standing_files()
         if (c.standing) write_bytes(ftp_root / "lua" / c.file, this->*c.content);
 }
 
-void Sim_Kip_File::ready(const File_Command& c)
+void Sim_Kip_File::ready(const File_Command& c, Drive_Model& m)
 {
     const std::filesystem::path file = ftp_root / "lua" / c.file;
     std::error_code ec;
@@ -50,7 +50,9 @@ void Sim_Kip_File::ready(const File_Command& c)
         return;
     }
     if (c.on_ready != On_Ready::Write) return;
+    const bool made = c.command == kCommand && prepare;
     write_bytes(file, variant == Variant::Not_A_Par_File ? std::string("-- a script of the drive, no parameter file\n")
+                      : made                             ? prepare(m)
                                                          : this->*c.content);
     ++files_written;
 }
@@ -58,7 +60,8 @@ void Sim_Kip_File::ready(const File_Command& c)
 bool Sim_Kip_File::answer(Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans)
 {
     lay_standing_files();
-    if (!cmds.answer(m, req, ans)) return false;   // the plain register model answers
+    Model_Hook& answering = next ? *next : cmds;
+    if (!answering.answer(m, req, ans)) return false;   // the plain register model answers
     // A read of P2.002 at the control module that answers "ready" to a file command: the
     // command's file is as the table says by the time the program sees the status.
     if (req.size() >= 6 && req[0] == kStation && req[1] == 0x03 && ans.size() >= 3 && ans[1] == 0x03) {
@@ -72,7 +75,7 @@ bool Sim_Kip_File::answer(Drive_Model& m, const std::vector<uint8_t>& req, std::
                 const uint32_t v = high << 16 | low;
                 if ((v & 0xFF0000) == 0x050000)
                     for (const File_Command& c : Commands)
-                        if ((v & 0xFFFF) == uint32_t(c.command)) ready(c);
+                        if ((v & 0xFFFF) == uint32_t(c.command)) ready(c, m);
             }
         }
     }

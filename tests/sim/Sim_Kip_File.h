@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace sim {
@@ -53,7 +54,13 @@ public:
     // Sets the handshake's statuses and what the drive writes.
     void set_variant(Variant v);
 
-    Sim_Commands& cmds;                    // answers everything; not owned
+    Sim_Commands& cmds;                    // holds the handshake's statuses; not owned
+    // Answers every request in place of `cmds` when set (the hooks in front of the
+    // commands, such as the standalone drive's tuning and jog); not owned.
+    Model_Hook* next = nullptr;
+    // When set, the parameter file of 0x0104 is what this makes of the drive at the
+    // "ready", in place of `prepared`.
+    std::function<std::string(Drive_Model&)> prepare;
     std::filesystem::path ftp_root;        // the files are in ftp_root / "lua"
     std::string prepared;                  // the parameter file of 0x0104
     std::string manual = "-- the manual backup of the drive's parameters\n";   // of 0x0904
@@ -68,7 +75,7 @@ public:
     static constexpr uint16_t kStatusReg = 0x0204;   // P2.002
 
 private:
-    void ready(const File_Command& c);
+    void ready(const File_Command& c, Drive_Model& m);
     void lay_standing_files();
     bool standing_laid = false;
 };

@@ -1,6 +1,10 @@
 #include "tests/sim/Sim_Standalone.h"
 
+#include "tests/sim/Sim_Kip_Par_File.h"
 #include "tests/sim/Sim_Param_Table.h"
+
+#include <cstdlib>
+#include <system_error>
 
 namespace sim {
 
@@ -45,6 +49,64 @@ void Standalone_Serial::start()
 void Standalone_Serial::stop()
 {
     if (scope) scope->stop();
+}
+
+Kip_HWC_Profile Standalone_Modules::Modules()
+{
+    Kip_HWC_Profile p;
+    p.modules = {{2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
+                 {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}},
+                 {1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
+                 {3, 0x400, "0x0003004000000000", {{3, 0x401, 2}}}};
+    return p;
+}
+
+Standalone_Modules::Standalone_Modules(Drive_Model& m, Sim_Commands& commands, uint8_t station) : kip(commands)
+{
+    Model_Hook* const before = m.hook;
+    const Kip_HWC_Profile p = Modules();
+    apply_kip_hwc_profile(m, hwc, p, station);
+    apply_profile(m, commands, Profile::Kip, station);
+    for (const HWC_Module& mod : p.modules)
+        for (const HWC_Unit& u : mod.units)
+            if (u.station != m.own_station) m.extra_stations.insert(uint8_t(u.station));
+    kip.next = before;
+    kip.prepare = [this, p](Drive_Model& model) {
+        std::string why;
+        return kip_parameter_file(model, p, hwc.files, why);
+    };
+    hwc.next = &kip;
+    m.hook = &hwc;
+}
+
+Standalone_Modules::~Standalone_Modules()
+{
+    ftp.stop();
+    if (!root.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+}
+
+bool Standalone_Modules::start_ftp(uint16_t port, std::string& why)
+{
+    if (root.empty()) {
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = (std::filesystem::path(base && *base ? base : "/tmp") / "vadoz_drive_ftp.XXXXXX").string();
+        if (!::mkdtemp(templ.data())) {
+            why = "cannot make the FTP folder";
+            return false;
+        }
+        root = templ;
+        std::error_code ec;
+        std::filesystem::create_directories(root / "lua", ec);
+    }
+    kip.ftp_root = root;
+    if (!ftp.start(root, port)) {
+        why = "cannot listen on port " + std::to_string(port);
+        return false;
+    }
+    return true;
 }
 
 } // namespace sim

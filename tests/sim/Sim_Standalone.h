@@ -11,13 +11,19 @@
 #pragma once
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Ftp_Server.h"
+#include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Kip_File.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/sim/Sim_SysDist.h"
 #include "tests/sim/Sim_Tuning.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace sim {
 
@@ -49,6 +55,35 @@ public:
 
     Standalone_Hooks hooks;
     std::unique_ptr<Sim_Serial_Scope> scope;   // null: the link does not stream
+};
+
+// A Kip drive with modules as the standalone program serves it (--modules): a control, a
+// power and two drive modules (axes 1 to 3) whose HWC files it serves, every unit's station
+// answering, and the control module's parameter files over FTP on loopback (its root a
+// temporary folder of its own): the file command 0x0104 writes the parameter file of the
+// drive as it stands (kip_parameter_file), so a read of the whole drive fills the program's
+// set and the device's hardware configuration. Set in front of the hook the model had (the
+// tuning, jog and sweep of Standalone_Hooks), which still answers everything else.
+class Standalone_Modules {
+public:
+    // Under the drive's lock, before it serves.
+    Standalone_Modules(Drive_Model& m, Sim_Commands& commands, uint8_t station);
+    ~Standalone_Modules();
+    Standalone_Modules(const Standalone_Modules&) = delete;
+    Standalone_Modules& operator=(const Standalone_Modules&) = delete;
+
+    // Starts the file service on `port` (0: any free one); false, with the reason, when
+    // it cannot.
+    bool start_ftp(uint16_t port, std::string& why);
+    uint16_t ftp_port() const { return ftp.port(); }
+
+    // The modules in slot order.
+    static Kip_HWC_Profile Modules();
+
+    Sim_HWC_Files hwc;
+    Sim_Kip_File kip;
+    Sim_Ftp_Server ftp;
+    std::filesystem::path root;   // the FTP root; the files lie in its "lua" folder
 };
 
 } // namespace sim

@@ -1,6 +1,6 @@
 // vadoz_drive_sim: serves a simulated drive on a pseudo-terminal and prints the path to
 // open, or (modes hllt and hlt) on a loopback TCP port and prints "127.0.0.1:port".
-// Usage: vadoz_drive_sim [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P]
+// Usage: vadoz_drive_sim [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp|mbhllt] [--station N] [--port P]
 //                        [--profile vel|kip|unknown|dovl|tav|hux|bry|mox|cavl|vez|rud]
 // With a profile the drive answers as a drive of that family (identity, firmware,
 // station in P3.000, device-information monitor items); a dovl drive on a serial mode
@@ -13,9 +13,13 @@
 // 501..505 (a tav drive 202, 203, 211) while P3.008 holds a run command, with the sweep's
 // signals while a sweep is armed, as does the hllt stream.
 // --modules makes it a Kip drive with a control, a power and two drive modules (axes 1
-// to 3) whose HWC files it serves; --reboot-drop makes it drop the link after it accepted
-// a reboot request, as a rebooting drive does. --encoder makes it a newer drive in its wrapped
-// framing with an encoder and its boot loader behind it, for encfwtool (through [PortMap]);
+// to 3) whose HWC files it serves, and whose parameter files its control module serves
+// over FTP on 127.0.0.1 port 2121 (--ftp-port P; 0 any free port), printed on the line
+// after the drive's: set the program's [Drive_FTP] Port to it, and a read of the whole
+// drive fills the parameters and the hardware configuration. --reboot-drop makes it drop
+// the link after it accepted a reboot request, as a rebooting drive does. --encoder makes
+// it a newer drive in its wrapped framing with an encoder and its boot loader behind it,
+// for encfwtool (through [PortMap]);
 // its guard codes and keys are read from encfwtool.ini, the one laid beside encfwtool in
 // Burn/Encoder/ of this program's folder unless --encoder-ini FILE names another; each SIGPWR
 // then cuts the encoder's power or restores it (tests/sim/Sim_Encoder_Power.h).
@@ -25,6 +29,14 @@
 // kind K from the start (hct, hctl) or fixed-layout packets of kind 5..10 (hlt, channel
 // types from --scope-codes, int16 by default); --scope-period-us N paces the frames
 // (default: the stream's own rate).
+// The TCP modes and the add dialog's TCP choices: "SP MB/HLLT" ticked is the RTU-over-TCP
+// link (link type 11), served by --mode rtutcp (mbhllt is the same mode by the choice's
+// name); unticked, port 1502 is the HLLT stream link (--mode hllt) and any other port
+// Modbus/TCP (--mode mbtcp).
+// SIGUSR2 makes the drive fall silent: it hears no request and answers none, while its own
+// clock runs on, so a jog that hears nothing within its communication time-out (P3.003 = 1,
+// P3.004 seconds) stops by itself, and the program says so on its output; SIGUSR2 again
+// and it answers again. (Freezing the process would freeze the drive's clock too.)
 // A file an option names is read only when it is a regular file: a named pipe, a folder or a
 // device is refused in words with exit code 2, never waited on. SIGTERM and SIGINT end the
 // program in every mode, also while it streams into a port nobody reads.
@@ -34,6 +46,7 @@
 #include "tests/sim/Sim_Encoder_Power.h"
 #include "tests/sim/Sim_HWC_Files.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
+#include "tests/sim/Sim_Own_Clock.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Scope_Stream.h"
@@ -41,7 +54,9 @@
 #include "tests/sim/Sim_Tcp_Drive.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,7 +68,12 @@
 #include <pthread.h>
 
 namespace {
-// SIGTERM and SIGINT are blocked from the program's first line on, so every thread the
+// Where a Kip with modules serves its files unless --ftp-port names another port (0: any
+// free one); the drives' own port 21 is a privileged one.
+constexpr int kDefaultFtpPort = 2121;
+// The signal that switches the drive's silence on and off.
+constexpr int kSilenceSignal = SIGUSR2;
+// SIGTERM and SIGINT (and the silence signal) are blocked from the program's first line on, so every thread the
 // drive starts inherits the mask and none of them takes the signal, and the main thread
 // takes it with sigwait once the drive serves. A handler's flag tested before pause()
 // would lose a signal that comes between the test and the pause, or one a serving thread
@@ -65,6 +85,7 @@ sigset_t stop_signals()
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, kSilenceSignal);
     return set;
 }
 void take_stop_signals()
@@ -74,27 +95,68 @@ void take_stop_signals()
     // left one ignored.
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    std::signal(kSilenceSignal, SIG_DFL);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
-void wait_for_stop_signal()
+// Returns on SIGTERM or SIGINT; any other signal taken goes to `other`.
+void wait_for_stop_signal(const std::function<void(int)>& other = {})
 {
     const sigset_t set = stop_signals();
-    int sig = 0;
-    while (sigwait(&set, &sig) != 0) {
+    for (;;) {
+        int sig = 0;
+        if (sigwait(&set, &sig) != 0) continue;
+        if (sig == SIGTERM || sig == SIGINT) return;
+        if (other) other(sig);
     }
 }
-// A Kip drive with modules: its identity and its HWC files in front of the commands.
-void serve_modules(sim::Drive_Model& m, sim::Sim_Commands& c, sim::Sim_HWC_Files& hwc, uint8_t station)
+// The served drive's own clock and its silence, switched by kSilenceSignal: what the drive
+// does meanwhile goes to the output, a line each.
+class Silence_Switch {
+public:
+    Silence_Switch(std::mutex& drive_lock, sim::Drive_Model& m, sim::Sim_Tuning& tuning)
+        : lock_(drive_lock), m_(m), clock_(drive_lock, m, tuning)
+    {
+        clock_.on_stop = [](uint8_t st) {
+            std::printf("station %u: jog stopped, no request within the communication time-out\n", unsigned(st));
+            std::fflush(stdout);
+        };
+        clock_.start();
+    }
+    void operator()(int sig)
+    {
+        if (sig != kSilenceSignal) return;
+        bool silent = false;
+        {
+            std::lock_guard lk(lock_);
+            silent = m_.silent = !m_.silent;
+        }
+        std::printf(silent ? "silent: the drive hears no request, its clock runs on\n" : "answering again\n");
+        std::fflush(stdout);
+    }
+
+private:
+    std::mutex& lock_;
+    sim::Drive_Model& m_;
+    sim::Own_Clock clock_;
+};
+// --modules: the Kip drive's modules and its file service, set up before the drive serves.
+bool serve_modules(std::optional<sim::Standalone_Modules>& mods, sim::Drive_Model& m, sim::Sim_Commands& c,
+                   uint8_t station, int ftp_port)
 {
-    sim::Kip_HWC_Profile p;
-    p.modules = {{2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
-                 {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}},
-                 {1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
-                 {3, 0x400, "0x0003004000000000", {{3, 0x401, 2}}}};
-    sim::apply_kip_hwc_profile(m, hwc, p, station);
-    sim::apply_profile(m, c, sim::Profile::Kip, station);
-    hwc.next = &c;
-    m.hook = &hwc;
+    mods.emplace(m, c, station);
+    std::string why;
+    if (ftp_port < 0 || ftp_port > 65535 || !mods->start_ftp(uint16_t(ftp_port), why)) {
+        std::fprintf(stderr, "the drive's file service: %s\n", why.empty() ? "port must be 0..65535" : why.c_str());
+        return false;
+    }
+    return true;
+}
+// The file service's address, on the line after the drive's.
+void say_ftp(const std::optional<sim::Standalone_Modules>& mods)
+{
+    if (!mods) return;
+    std::printf("ftp 127.0.0.1:%u (the program's [Drive_FTP] Port)\n", unsigned(mods->ftp_port()));
+    std::fflush(stdout);
 }
 // "int16,int32,..." as data type codes; false on an unknown name.
 bool parse_codes(const char* text, std::vector<int>& out)
@@ -112,6 +174,14 @@ bool parse_codes(const char* text, std::vector<int>& out)
         }
     }
     return true;
+}
+// What --help says of the TCP modes beside the usage line.
+const char* tcp_choices_help()
+{
+    return "The add dialog's TCP choices: \"SP MB/HLLT\" ticked (link type 11) is served by --mode rtutcp "
+           "(or mbhllt);\nunticked, port 1502 by --mode hllt and any other port by --mode mbtcp.\n"
+           "SIGUSR2 makes the drive fall silent while its clock runs on (a jog stops by its communication "
+           "time-out); SIGUSR2 again and it answers again.\n";
 }
 struct Scope_Options {
     std::string config;
@@ -132,6 +202,7 @@ int main(int argc, char** argv)
     int port = 1502;
     std::optional<sim::Profile> profile;
     bool modules = false;
+    int ftp_port = kDefaultFtpPort;
     bool reboot_drop = false;
     bool encoder = false;
     std::string encoder_ini;
@@ -144,13 +215,15 @@ int main(int argc, char** argv)
                    : !std::strcmp(m, "hctl") ? sim::Mode::HCTL
                                              : sim::Mode::RTU;
             tcp = !std::strcmp(m, "hllt") ? 1 : !std::strcmp(m, "hlt") ? 2 : 0;
-            mbtcp = !std::strcmp(m, "mbtcp") ? 1 : !std::strcmp(m, "rtutcp") ? 2 : 0;
+            mbtcp = !std::strcmp(m, "mbtcp") ? 1 : !std::strcmp(m, "rtutcp") || !std::strcmp(m, "mbhllt") ? 2 : 0;
         } else if (!std::strcmp(argv[i], "--port") && i + 1 < argc) {
             port = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--station") && i + 1 < argc) {
             station = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--modules")) {
             modules = true;
+        } else if (!std::strcmp(argv[i], "--ftp-port") && i + 1 < argc) {
+            ftp_port = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--reboot-drop")) {
             reboot_drop = true;
         } else if (!std::strcmp(argv[i], "--encoder")) {
@@ -180,11 +253,12 @@ int main(int argc, char** argv)
             profile = p;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P] "
-                         "[--profile %s] [--modules] [--reboot-drop] [--encoder] [--encoder-ini FILE] "
+                         "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp|mbhllt] [--station N] [--port P] "
+                         "[--profile %s] [--modules] [--ftp-port P] [--reboot-drop] [--encoder] [--encoder-ini FILE] "
                          "[--scope-config FILE] "
-                         "[--vel-ep-codes T,T,..] [--scope-kind K] [--scope-codes T,T,..] [--scope-period-us N]\n",
-                         argv[0], sim::profile_names().c_str());
+                         "[--vel-ep-codes T,T,..] [--scope-kind K] [--scope-codes T,T,..] [--scope-period-us N]\n"
+                         "%s",
+                         argv[0], sim::profile_names().c_str(), tcp_choices_help());
             std::fputs(sim::Encoder_Power_Signal::kUsage, stderr);
             return 2;
         }
@@ -201,16 +275,18 @@ int main(int argc, char** argv)
         sim::Sim_Mbtcp_Drive drive(mbtcp == 1 ? sim::Mbtcp_Framing::MBAP : sim::Mbtcp_Framing::RTU_TCP, uint8_t(station));
         sim::Sim_Commands commands;
         sim::Standalone_Hooks hooks(drive.model(), commands, profile, uint8_t(station));
-        sim::Sim_HWC_Files hwc;
-        if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
+        std::optional<sim::Standalone_Modules> mods;
+        if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port)) return 1;
         commands.reboot_drops_link = reboot_drop;
         if (!drive.start(uint16_t(port))) {
             std::perror("listen");
             return 1;
         }
+        Silence_Switch silence(drive.lock(), drive.model(), hooks.tuning);
         std::printf("127.0.0.1:%u\n", unsigned(drive.port()));
         std::fflush(stdout);
-        wait_for_stop_signal();
+        say_ftp(mods);
+        wait_for_stop_signal(std::ref(silence));
         drive.stop();
         return 0;
     }
@@ -231,8 +307,8 @@ int main(int argc, char** argv)
         sim::Sim_Tcp_Drive drive(tcp == 1 ? sim::Tcp_Framing::HLLT : sim::Tcp_Framing::HLT, uint8_t(station));
         sim::Sim_Commands commands;   // the drive's side of the device commands
         sim::Standalone_Hooks hooks(drive.model(), commands, profile, uint8_t(station));
-        sim::Sim_HWC_Files hwc;
-        if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
+        std::optional<sim::Standalone_Modules> mods;
+        if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port)) return 1;
         commands.reboot_drops_link = reboot_drop;
         if (!drive.start(uint16_t(port))) {
             std::perror("listen");
@@ -260,9 +336,11 @@ int main(int argc, char** argv)
                           rate_hz[scope_opt.kind - 5]);
             hlt_player->start();
         }
+        Silence_Switch silence(drive.lock(), drive.model(), hooks.tuning);
         std::printf("127.0.0.1:%u\n", unsigned(drive.port()));
         std::fflush(stdout);
-        wait_for_stop_signal();
+        say_ftp(mods);
+        wait_for_stop_signal(std::ref(silence));
         // A stream into a connection its reader no longer reads waits in its write for
         // room that never comes: the writes give up first, then the players end.
         drive.abandon_writes();
@@ -280,8 +358,8 @@ int main(int argc, char** argv)
         standalone.emplace(drive, commands, profile, uint8_t(station));
     }
     if (scope_opt.kind > 0) standalone->scope.reset();
-    sim::Sim_HWC_Files hwc;
-    if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
+    std::optional<sim::Standalone_Modules> mods;
+    if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port)) return 1;
     commands.reboot_drops_link = reboot_drop;
     // A newer drive with an encoder behind it, as the encoder firmware updater meets it,
     // expecting the codes of the updater's own settings file.
@@ -325,9 +403,11 @@ int main(int argc, char** argv)
             scope_opt.period_us >= 0 ? scope_opt.period_us : int(int64_t(k->samples) * 1000000 / k->rate_hz);
         serial_player->start();
     }
+    Silence_Switch silence(drive.lock(), drive.model(), standalone->hooks.tuning);
     std::printf("%s\n", drive.path().c_str());
     std::fflush(stdout);
-    wait_for_stop_signal();
+    say_ftp(mods);
+    wait_for_stop_signal(std::ref(silence));
     // A stream, or an answer, into a port its reader no longer reads waits in its write for
     // room that never comes (the drive holds the terminal's other end open): the writes give
     // up first, then the stream and the drive end.

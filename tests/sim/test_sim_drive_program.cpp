@@ -1,7 +1,11 @@
 // vadoz_drive_sim as a person runs it: SIGTERM or SIGINT ends it in every mode, also while
 // it streams into a port whose reader stopped reading and when its parent started it with
 // the signal blocked; a file an option names is read only when it is a regular file, a
-// named pipe, a folder or a device being refused in words at once with exit code 2.
+// named pipe, a folder or a device being refused in words at once with exit code 2. SIGUSR2
+// makes the drive fall silent while its clock runs on, so a jog stops by the drive's
+// communication time-out; a Kip with modules serves its files over FTP on the port it
+// prints; --help names the mode for each of the add dialog's TCP choices.
+#include "platform/FtpClient.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
@@ -12,13 +16,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <fstream>
 #include <netinet/in.h>
 #include <ostream>
 #include <sstream>
 #include <pthread.h>
 #include <string>
+#include <tuple>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -77,6 +84,18 @@ std::vector<uint8_t> read_two_registers()
     return f;
 }
 
+// The program's pseudo-terminal opened as a link opens it, raw; -1 when it cannot be.
+int open_raw_pty(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    termios t{};
+    ::tcgetattr(fd, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(fd, TCSANOW, &t);
+    return fd;
+}
+
 // The far end of the program's port, which never reads what the drive sends.
 class Stalled_Reader {
 public:
@@ -86,12 +105,8 @@ public:
     }
     ::testing::AssertionResult open_pty(const std::string& path)
     {
-        fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        fd_ = open_raw_pty(path);
         if (fd_ < 0) return ::testing::AssertionFailure() << "cannot open " << path;
-        termios t{};
-        ::tcgetattr(fd_, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(fd_, TCSANOW, &t);
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult connect_tcp(const std::string& host_port)
@@ -277,7 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
         Stop_Case{"Hct", args({"--mode", "hct"})},
         Stop_Case{"Hctl", args({"--mode", "hctl"})},
         Stop_Case{"HctlVel", args({"--mode", "hctl", "--profile", "vel"})},
-        Stop_Case{"RtuModules", args({"--mode", "rtu", "--modules"})},
+        Stop_Case{"RtuModules", args({"--mode", "rtu", "--modules", "--ftp-port", "0"})},
+        Stop_Case{"MbtcpModules", args({"--mode", "mbtcp", "--modules", "--ftp-port", "0"}, true)},
+        Stop_Case{"Mbhllt", args({"--mode", "mbhllt"}, true)},
         Stop_Case{"Hllt", args({"--mode", "hllt"}, true)},
         Stop_Case{"HlltScopeConfig", args({"--mode", "hllt", "--scope-config", "@config"}, true)},
         Stop_Case{"Hlt", args({"--mode", "hlt"}, true)},
@@ -368,6 +385,121 @@ std::vector<File_Case> file_cases()
 
 INSTANTIATE_TEST_SUITE_P(Options, DriveProgramFileOption, ::testing::ValuesIn(file_cases()),
                          [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------- a silent drive
+// RTU requests of the jog and their answers on the program's pseudo-terminal.
+class Pty_Master {
+public:
+    ~Pty_Master()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ::testing::AssertionResult open(const std::string& path)
+    {
+        fd_ = open_raw_pty(path);
+        if (fd_ < 0) return ::testing::AssertionFailure() << "cannot open " << path;
+        return ::testing::AssertionSuccess();
+    }
+    // Sends an RTU frame and takes an answer of n bytes (bounded by `wait`, a safety net).
+    std::vector<uint8_t> ask(std::vector<uint8_t> f, size_t n, std::chrono::milliseconds wait = std::chrono::seconds(10))
+    {
+        const uint16_t c = sim::crc16(f.data(), f.size());
+        f.push_back(uint8_t(c));
+        f.push_back(uint8_t(c >> 8));
+        if (::write(fd_, f.data(), f.size()) != ssize_t(f.size())) return {};
+        std::vector<uint8_t> in;
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (in.size() < n && std::chrono::steady_clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            uint8_t b[256];
+            const ssize_t k = ::read(fd_, b, sizeof b);
+            if (k > 0) in.insert(in.end(), b, b + k);
+        }
+        return in;
+    }
+    bool write_param(int group, int index, int32_t v)
+    {
+        const uint16_t r = uint16_t(group * 256 + 2 * index);
+        const uint32_t u = uint32_t(v);
+        return ask({1, 0x10, uint8_t(r >> 8), uint8_t(r), 0, 2, 4, uint8_t(u >> 8), uint8_t(u), uint8_t(u >> 24),
+                    uint8_t(u >> 16)},
+                   8)
+                   .size() == 8;
+    }
+    int32_t read_param(int group, int index)
+    {
+        const uint16_t r = uint16_t(group * 256 + 2 * index);
+        const auto a = ask({1, 0x03, uint8_t(r >> 8), uint8_t(r), 0, 2}, 9);
+        if (a.size() < 9) return -1;
+        return int32_t(uint32_t(a[3] << 8 | a[4]) | uint32_t(a[5] << 8 | a[6]) << 16);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+bool says(Peer_Process& p, const std::string& text) { return p.out_text().find(text) != std::string::npos; }
+
+TEST(DriveProgramSilence, AJogOnASilentLinkStopsByTheDrivesOwnClockAndSaysSo)
+{
+    Peer_Process p({VADOZ_DRIVE_SIM_PATH, "--mode", "rtu", "--profile", "vel"});
+    std::string path;
+    ASSERT_TRUE(p.wait_line(path, kReady));
+    Pty_Master link;
+    ASSERT_TRUE(link.open(path));
+    // The program's jog: the communication time-out on (1 s), the speed, then the run.
+    for (const auto& [g, i, v] : {std::tuple{3, 3, 1}, std::tuple{3, 4, 1}, std::tuple{4, 5, 100}, std::tuple{4, 5, 4998}})
+        ASSERT_TRUE(link.write_param(g, i, v)) << "P" << g << "." << i << " = " << v;
+    ASSERT_NE(link.read_param(0, 1), 0x20) << "the drive holds the time-out alarm before the jog";
+
+    ASSERT_EQ(::kill(p.pid(), SIGUSR2), 0);
+    ASSERT_TRUE(p.wait_until([&] { return says(p, "silent:"); }, "the drive to fall silent", kReady));
+    // Only a drive that answers can fail this; a short look will do.
+    EXPECT_TRUE(link.ask({1, 0x03, 0, 2, 0, 2}, 1, std::chrono::milliseconds(300)).empty()) << "a silent drive answered";
+    ASSERT_TRUE(p.wait_until([&] { return says(p, "station 1: jog stopped"); }, "the drive's time-out stop", kReady));
+
+    ASSERT_EQ(::kill(p.pid(), SIGUSR2), 0);
+    ASSERT_TRUE(p.wait_until([&] { return says(p, "answering again"); }, "the drive to answer again", kReady));
+    EXPECT_EQ(link.read_param(0, 1), 0x20) << "the stop left no keep-alive alarm";
+    p.stop();
+}
+
+TEST(DriveProgramModules, AKipWithModulesServesItsFilesOverFtpOnThePortItPrints)
+{
+    Peer_Process p({VADOZ_DRIVE_SIM_PATH, "--mode", "mbtcp", "--port", "0", "--modules", "--ftp-port", "0"});
+    std::string ftp;
+    ASSERT_TRUE(p.wait_until(
+        [&] {
+            const std::string out = p.out_text();
+            const size_t at = out.find("\nftp 127.0.0.1:");
+            if (at == std::string::npos || out.find('\n', at + 1) == std::string::npos) return false;
+            const size_t port_at = at + std::strlen("\nftp 127.0.0.1:");
+            ftp = out.substr(port_at, out.find(' ', port_at) - port_at);
+            return true;
+        },
+        "the file service's line", kReady));
+    platform::FtpClient client(10000, 2048);
+    ASSERT_TRUE(client.open_control("127.0.0.1", uint16_t(std::stoi(ftp))));
+    platform::FtpReply r;
+    ASSERT_TRUE(client.read_reply(r));
+    EXPECT_EQ(r.first_digit(), 2);
+    ASSERT_TRUE(client.send_command("USER", "anonymous", r));
+    ASSERT_TRUE(client.send_command("PASS", "", r));
+    EXPECT_EQ(r.first_digit(), 2) << r.text;
+    EXPECT_EQ(client.change_dir("/lua"), 0) << "the drive's file folder is missing";
+    EXPECT_EQ(client.change_dir("/../.."), 1) << "a folder outside the drive's was reached";
+    EXPECT_EQ(client.logout(), 0);
+    p.stop();
+}
+
+TEST(DriveProgramHelp, NamesTheModeOfEachTcpChoiceOfTheAddDialog)
+{
+    const testsupport::Run_Result r = testsupport::run_program({VADOZ_DRIVE_SIM_PATH, "--help"});
+    for (const char* text : {"\"SP MB/HLLT\" ticked (link type 11) is served by --mode rtutcp", "port 1502 by --mode hllt",
+                             "any other port by --mode mbtcp", "SIGUSR2", "--ftp-port"})
+        EXPECT_NE(r.err.find(text), std::string::npos) << text << " missing from: " << r.err;
+}
 
 } // namespace
 } // namespace sim_program_test

@@ -1,19 +1,40 @@
 // The drive as vadoz_drive_sim serves it, met by the command layer over a pseudo-terminal:
 // the tuning and sweep commands reach the drive's tuning and sweep models, and on the
 // streaming framing the family's scope streams while P3.008 holds a run command; on the
-// plain Modbus framing no scope is there to stream.
+// plain Modbus framing no scope is there to stream. The drive's own clock stops a jog that
+// hears nothing, also while the drive is silent; a Kip with modules serves its parameter
+// file over FTP, so the program's read of the whole drive fills the set and the hardware
+// configuration.
 #include "Communication/BASE_COMM.h"
+#include "HWconfig/HWconfig_Worker.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
 #include "device/DEVICE_CMD.h"
+#include "device/DEVICE_MODULE.h"
+#include "param/CParaM_Function.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
 #include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "platform/SerialPort.h"
+#include "tests/sim/Sim_Kip_Par_File.h"
+#include "tests/sim/Sim_Mbtcp_Drive.h"
+#include "tests/sim/Sim_Own_Clock.h"
 #include "tests/sim/Sim_Standalone.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -106,5 +127,157 @@ INSTANTIATE_TEST_SUITE_P(Links, StandaloneDrive,
                          ::testing::Values(Link_Case{"ModbusRtu", sim::Mode::RTU, 1, false},
                                            Link_Case{"StreamingSerial", sim::Mode::HCTL, 4, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the drive's own clock
+// A jog request PDU: group.index written with v (two registers, low word first).
+std::vector<uint8_t> write_pdu(uint8_t st, int group, int index, int32_t v)
+{
+    const uint16_t r = uint16_t(group * 256 + 2 * index);
+    const uint32_t u = uint32_t(v);
+    return {st, 0x10, uint8_t(r >> 8), uint8_t(r), 0, 2, 4, uint8_t(u >> 8), uint8_t(u), uint8_t(u >> 24), uint8_t(u >> 16)};
+}
+
+struct Clock_Case {
+    const char* name;
+    bool silent;   // the drive falls silent after the jog began (else the link just stops)
+};
+
+class OwnClock : public ::testing::TestWithParam<Clock_Case> {
+protected:
+    void SetUp() override { platform::set_clock(&clock); }
+    void TearDown() override
+    {
+        own.stop();
+        platform::set_clock(nullptr);
+    }
+    platform::ManualClock clock{1000};
+    std::mutex lock;
+    sim::Drive_Model m{1};
+    sim::Sim_Commands cmds;
+    sim::Standalone_Hooks hooks{m, cmds, sim::Profile::Vel, 1};
+    sim::Own_Clock own{lock, m, hooks.tuning};
+};
+
+TEST_P(OwnClock, AJogThatHearsNothingWithinTheTimeOutStopsByTheDrivesOwnClock)
+{
+    const Clock_Case& c = GetParam();
+    std::mutex stops_m;
+    std::condition_variable stops_cv;
+    std::vector<uint8_t> stops;
+    own.on_stop = [&](uint8_t st) {
+        std::lock_guard lk(stops_m);
+        stops.push_back(st);
+        stops_cv.notify_all();
+    };
+    own.period_ms = 5;
+    own.start();
+    {
+        std::lock_guard lk(lock);
+        for (const auto& [g, i, v] : {std::tuple{3, 3, 1}, std::tuple{3, 4, 1}, std::tuple{4, 5, 100},
+                                      std::tuple{4, 5, 4998}})
+            ASSERT_EQ(m.answer(write_pdu(1, g, i, v)).size(), 6u);
+        ASSERT_NE(hooks.tuning.motions[1].jog_dir, 0);
+        m.silent = c.silent;
+        if (c.silent) EXPECT_TRUE(m.answer(write_pdu(1, 4, 5, 4998)).empty()) << "a silent drive answered";
+    }
+    // Within the time-out the drive jogs on; past it, the drive's own clock stops it
+    // without any request coming.
+    clock.advance(1000);
+    {
+        std::lock_guard lk(lock);
+        hooks.tuning.watch_keepalive(m, 1);
+        EXPECT_NE(hooks.tuning.motions[1].jog_dir, 0) << "stopped within the time-out";
+    }
+    clock.advance(1);
+    std::unique_lock lk(stops_m);
+    const bool stopped = stops_cv.wait_for(lk, std::chrono::seconds(30), [&] { return !stops.empty(); });
+    ASSERT_TRUE(stopped) << "the drive's clock did not stop the jog";
+    EXPECT_EQ(stops, std::vector<uint8_t>{1});
+    std::lock_guard dl(lock);
+    EXPECT_EQ(hooks.tuning.motions[1].jog_dir, 0);
+    EXPECT_EQ(m.param(1, 0, 1), sim::Sim_Tuning::kKeepAliveAlarm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OwnClock,
+                         ::testing::Values(Clock_Case{"LinkStops", false}, Clock_Case{"DriveSilent", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a Kip with modules
+class StandaloneKip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        const fs::path prog = platform::AppPaths::program_dir();
+        fs::create_directories(prog / "Data");
+        fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "data/Data/HW Module Spec.csv", prog / "Data/HW Module Spec.csv");
+        testsupport::write_bytes(folders.dir / "APP.ini", "");
+        ini = std::make_unique<platform::IniFile>(folders.dir / "APP.ini");
+        saved_ini = IniCfg::pAppIni;
+        IniCfg::pAppIni = ini.get();
+        {
+            std::lock_guard lk(drive.lock());
+            mods.emplace(drive.model(), cmds, kStation);
+            // Values of the drive's own: a parameter of axis 2 and one of the control module.
+            drive.model().set_param(2, 1, 7, 4321);
+            drive.model().set_param(200, 4, 3, -77);
+        }
+        std::string why;
+        ASSERT_TRUE(mods->start_ftp(0, why)) << why;
+        ini->WriteInteger("Drive_FTP", "Port", mods->ftp_port());
+        ASSERT_TRUE(drive.start());
+        ASSERT_TRUE(dev.CreateComm(5));
+        dev.ComInf.nCOMM_Type = 5;
+        dev.ComInf.tcp_ip = "127.0.0.1";
+        dev.ComInf.nPort = drive.port();
+        ASSERT_TRUE(dev.Connect()) << dev.Get_Last_Error();
+    }
+    void TearDown() override
+    {
+        dev.FreeComm();
+        drive.stop();
+        mods.reset();
+        IniCfg::pAppIni = saved_ini;
+    }
+    static constexpr uint8_t kStation = 1;
+    Standalone_Folders folders;
+    std::unique_ptr<platform::IniFile> ini;
+    platform::IniFile* saved_ini = nullptr;
+    sim::Sim_Commands cmds;
+    sim::Sim_Mbtcp_Drive drive{sim::Mbtcp_Framing::MBAP, kStation};
+    sim::Standalone_Hooks hooks{drive.model(), cmds, sim::Profile::Kip, kStation};
+    std::optional<sim::Standalone_Modules> mods;
+    DEVICE_MODULE dev;
+};
+
+TEST_F(StandaloneKip, AReadOfTheWholeDriveFillsTheSetAndTheHardwareConfiguration)
+{
+    CParaM_Worker ds;
+    CParaM_Function fn;
+    ASSERT_TRUE(fn.API_Read_Whole_Para_DS(&dev, &ds, 2)) << fn.Get_Last_Error();
+    EXPECT_TRUE(ds.Is_Loaded_From_Drive());
+    // A unit per station of the modules, with the drive's values.
+    std::vector<int> stations;
+    for (CParaM_MUnit* u : ds.ModuleList) stations.push_back(u->nStationID);
+    std::sort(stations.begin(), stations.end());
+    EXPECT_EQ(stations, (std::vector<int>{1, 2, 3, 100, 200}));
+    ASSERT_NE(ds.Get_MUnit_By_StationID(2), nullptr);
+    EXPECT_EQ(ds.Get_MUnit_By_StationID(2)->Get_Para_By_GPID(1, 7)->Get_Value(), 4321);
+    EXPECT_EQ(ds.Get_MUnit_By_StationID(200)->Get_Para_By_GPID(4, 3)->Get_Value(), -77);
+    EXPECT_EQ(ds.Get_MUnit_By_StationID(3)->Get_Para_By_GPID(1, 7)->Get_Value(), 0);
+    // The hardware configuration the device takes from the set: its three drive-module axes.
+    ASSERT_NE(ds.mptr_HWC, nullptr);
+    ASSERT_TRUE(dev.HWC_Set_Info(ds.mptr_HWC.get())) << dev.Get_Last_Error();
+    EXPECT_TRUE(dev.Has_Axis());
+    std::vector<int> axes;
+    ASSERT_TRUE(dev.HWC_Get_All_DM_Axis_ID_List(axes));
+    std::sort(axes.begin(), axes.end());
+    EXPECT_EQ(axes, (std::vector<int>{1, 2, 3}));
+    // A value written over the link is in the next file the drive prepares.
+    ASSERT_TRUE(dev.CMD_write_para(2, 1, 7, 99)) << dev.Get_Last_Error();
+    CParaM_Worker again;
+    ASSERT_TRUE(fn.API_Read_Whole_Para_DS(&dev, &again, 2)) << fn.Get_Last_Error();
+    EXPECT_EQ(again.Get_MUnit_By_StationID(2)->Get_Para_By_GPID(1, 7)->Get_Value(), 99);
+}
 
 } // namespace

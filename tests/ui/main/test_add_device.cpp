@@ -25,6 +25,7 @@
 #include "Communication/SerialPortInfo.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 
 #include <QStyle>
@@ -717,3 +718,111 @@ TEST_F(AddDevice, AnEthernetLinkKeepsItsAddressEvenWhenTheConnectionFails)
     EXPECT_EQ(ini.ReadString(section, "IP", ""), "127.0.0.1");
     EXPECT_EQ(ini.ReadString(section, "Port", ""), "1502");
 }
+
+// The Kip series and the TCP page as a person fills it: the drive's address on loopback,
+// the port, and "SP MB/HLLT" ticked or not.
+static void fill_kip_tcp_page(TAddDevice_F& w, uint16_t port, bool mb_hllt)
+{
+    choose_series(w, "Vadoz-Kip");
+    TComm_Setting_F* f = w.Comm_Setting_F1;
+    ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), f->pgctlCommType->tabText(f->pgctlCommType->indexOf(f->tabTCP))));
+    ASSERT_TRUE(as_user::type_into(f->edTcpIP, "127.0.0.1"));
+    ASSERT_TRUE(as_user::type_into(f->edTcpPort, QString::number(port)));
+    ASSERT_TRUE(as_user::tick(f->ckb_MB_HLLT, mb_hllt));
+}
+
+// The failure box of an add that found no drive, as the person reads it: its detail says
+// why, and "Detail" hides that and shows it again.
+TEST_F(AddDevice, TheFailureBoxShowsWhyAndItsDetailButtonHidesAndShowsIt)
+{
+    TAddDevice_F& w = *AddDevice_F;
+    w.show();
+    // A port nothing listens on: the connection is refused at once.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ASSERT_NO_FATAL_FAILURE(fill_kip_tcp_page(w, ntohs(a.sin_port), true));
+    std::vector<std::string> seen;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+            auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+            const QString why = m.stMsgDetail->text();
+            seen.push_back(why.toStdString());
+            auto shown = [&] { return bool(as_user::sees(&m, why)); };
+            EXPECT_FALSE(why.isEmpty());
+            EXPECT_TRUE(as_user::wait_until(shown)) << "the detail is not in sight when the box opens";
+            ASSERT_TRUE(as_user::click(m.btnDetail));
+            EXPECT_TRUE(as_user::wait_until([&] { return !shown(); })) << "\"Detail\" does not hide the detail";
+            ASSERT_TRUE(as_user::click(m.btnDetail));
+            EXPECT_TRUE(as_user::wait_until(shown)) << "\"Detail\" does not show the detail again";
+            as_user::click(m.btnNO);
+        });
+        click(w.btnAdd);
+    }
+    ::close(fd);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rfind("MMCONN exp:", 0), 0u) << seen[0];
+}
+
+// ---------------- a Kip on TCP, by each choice of the TCP page ----------------
+
+// What each choice of the TCP page selects, and the simulated drive's framing that serves
+// it: "SP MB/HLLT" ticked the RTU-over-TCP link (type 11, vadoz_drive_sim --mode rtutcp);
+// unticked, port 1502 the HLLT stream link (type 10, --mode hllt) and any other port
+// Modbus/TCP (type 5, --mode mbtcp).
+struct Tcp_Choice {
+    const char* name;
+    bool mb_hllt;
+    int link_type;
+    uint16_t port;   // 0: any free port
+    friend void PrintTo(const Tcp_Choice& c, std::ostream* os) { *os << c.name; }
+};
+
+class AddDeviceTcp : public AddDevice, public ::testing::WithParamInterface<Tcp_Choice> {
+protected:
+    void TearDown() override
+    {
+        delete AddDevice_F;
+        clear_devices();
+        if (drive) drive->stop();
+        AddDevice::TearDown();
+    }
+    std::unique_ptr<sim::Link_Drive> drive;
+    sim::Sim_Commands cmds;
+};
+
+TEST_P(AddDeviceTcp, AKipIsAddedOnLineAgainstTheFramingItsChoiceSelects)
+{
+    const Tcp_Choice& c = GetParam();
+    if (c.port && !loopback_port_free(c.port)) GTEST_SKIP() << "a program listens on port " << c.port;
+    drive = std::make_unique<sim::Link_Drive>(c.link_type, 200);
+    {
+        std::lock_guard lk(drive->lock());
+        sim::apply_profile(drive->model(), cmds, sim::Profile::Kip, 200);
+        drive->model().hook = &cmds;
+    }
+    ASSERT_TRUE(drive->mb ? drive->mb->start(c.port) : drive->st->start(c.port));
+    TAddDevice_F& w = *AddDevice_F;
+    w.show();
+    ASSERT_NO_FATAL_FAILURE(fill_kip_tcp_page(w, drive->port(), c.mb_hllt));
+    click(w.btnAdd);   // no failure box: the strict prompt fails the test on any
+    ASSERT_EQ(AddDevice_F, nullptr) << "the window stayed open";
+    ASSERT_EQ(devices().size(), 1u);
+    Device* d = devices()[0];
+    EXPECT_EQ(d->ComInf.nCOMM_Type, c.link_type);
+    ASSERT_NE(d->Get_Comm(), nullptr);
+    EXPECT_TRUE(d->Get_Comm()->Is_Open()) << d->Get_Last_Error();
+    EXPECT_TRUE(d->DevInf.Is_Kip_Family());
+    EXPECT_FALSE(drive->requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, AddDeviceTcp,
+                         ::testing::Values(Tcp_Choice{"SpMbHlltTicked", true, 11, 0},
+                                           Tcp_Choice{"UntickedAnyPort", false, 5, 0},
+                                           Tcp_Choice{"UntickedPort1502", false, 10, 1502}),
+                         [](const auto& info) { return std::string(info.param.name); });

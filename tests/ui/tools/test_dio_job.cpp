@@ -58,9 +58,9 @@ protected:
             drive.model().hook = &jog;
             sim::set_jog_registers(drive.model(), kDioJobStation, 0, {});
             sim::set_di_level_support(cmds, false);
-            // DI1 TRQLM and DI2 SPDLM, both contact A; DO1 BRKR.
+            // DI1 TRQLM and DI2 SPDLM, both contact A; DO1 BRKR, DO2 ALRM.
             sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 10}, {2, 11}}, {0x109, 0x110});
-            sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 18}}, {0x108});
+            sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 18}, {2, 19}}, {0x108, 0x107});
             // DI1 is on at its terminal, DI2 off; no output is on.
             sim::set_dio_words(drive.model(), kDioJobStation, 0, {.p4_007 = 0x1, .p4_009 = 0x0});
         }
@@ -82,6 +82,20 @@ protected:
         App_Fixture::TearDown();
     }
     QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
+    QString Pane() const { return Main_F->meErrMsg->toPlainText(); }
+    // "Digital IO / Jog Control" from the tree, its notice that a lost link stops the motor
+    // answered, the rows read.
+    void Open()
+    {
+        QString notice;
+        Expect_Box(&notice);
+        ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Digital IO / Jog Control"));
+        ASSERT_TRUE(prompts.all_answered());
+        EXPECT_TRUE(notice.contains("STOP automatically after one second")) << notice.toStdString();
+        w = TDIO_F::Of_Device(dev);
+        ASSERT_FALSE(w.isNull());
+        ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible() && w->vDI_Frames.size() >= 2 && w->vDO_Frames.size() >= 2; }));
+    }
     QString Root() const { return Tree()->topLevelItem(0)->text(0); }
     // The device node's menu: Connect.
     void Connect()
@@ -132,14 +146,7 @@ TEST_F(DioJob, FromTheTreeStatesAreReadAnOutputForcedAFunctionWrittenAndTheMotor
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     // The window warns first that a lost link stops a jogging motor after a second.
-    QString notice;
-    Expect_Box(&notice);
-    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Digital IO / Jog Control"));
-    ASSERT_TRUE(prompts.all_answered());
-    EXPECT_TRUE(notice.contains("STOP automatically after one second")) << notice.toStdString();
-    w = TDIO_F::Of_Device(dev);
-    ASSERT_FALSE(w.isNull());
-    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible() && w->vDI_Frames.size() >= 2; }));
+    ASSERT_NO_FATAL_FAILURE(Open());
 
     // The drive's states and functions, read into the rows.
     ASSERT_TRUE(as_user::wait_until([&] { return w->vDI_Frames[0]->stStatus->text() == "ON"; }))
@@ -160,11 +167,7 @@ TEST_F(DioJob, FromTheTreeStatesAreReadAnOutputForcedAFunctionWrittenAndTheMotor
         ASSERT_TRUE(as_user::scroll_into_view(w->vDO_Frames[0]->btnSWControl));
         ASSERT_TRUE(as_user::click(w->vDO_Frames[0]->btnSWControl));
         EXPECT_EQ(Drive(4, 6), 0x1);
-        {
-            std::lock_guard lk(drive.lock());   // the drive's output follows its forcing
-            sim::set_dio_words(drive.model(), kDioJobStation, 0, {.p4_006 = 0x1, .p4_007 = 0x1, .p4_009 = 0x1});
-            sim::set_axis_param(drive.model(), kDioJobStation, 0, 2, 8, 406);
-        }
+        // The drive's output follows its forcing, and the next refresh shows it.
         EXPECT_TRUE(as_user::wait_until([&] { return w->vDO_Frames[0]->stStatus->text() == "ON"; }))
             << w->vDO_Frames[0]->stStatus->text().toStdString();
     }
@@ -210,5 +213,55 @@ TEST_F(DioJob, FromTheTreeStatesAreReadAnOutputForcedAFunctionWrittenAndTheMotor
             EXPECT_EQ(Drive(4, 5), 0);
         }
         EXPECT_EQ(w->stServoOnStatus->text(), "Servo ON");
+    }
+}
+
+// DO#2 forced on and off by its On/Off button as a person does it: "Enable DO forcing"
+// puts the drive in its forced-output mode (P2-08 = 406); each press writes P4-06 with DO2's
+// bit toggled, and the drive's output follows, which the row shows at the window's next
+// refresh. A write the drive refuses is said in the message pane with the link's words,
+// and the row keeps what the drive holds.
+TEST_F(DioJob, DoTwoForcedOnAndOffIsSeenOnItsRowAndARefusedPressIsSaid)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open());
+    QPushButton* on_off = w->vDO_Frames[1]->btnSWControl;
+    QLabel* row = w->vDO_Frames[1]->stStatus;
+    ASSERT_TRUE(as_user::wait_until([&] { return row->text() == "Off"; })) << row->text().toStdString();
+    EXPECT_FALSE(on_off->isEnabled()) << "an output can be forced before the mode is on";
+
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbEnableDO));
+    ASSERT_TRUE(as_user::tick(w->cbEnableDO));
+    EXPECT_EQ(Drive(2, 8), 406);
+    ASSERT_TRUE(as_user::wait_until([&] { return on_off->isEnabled(); }));
+    struct Press {
+        const char* what;
+        int32_t p4_006;
+        const char* row;
+    };
+    for (const Press& p : {Press{"on", 0x2, "ON"}, Press{"off again", 0x0, "Off"}}) {
+        SCOPED_TRACE(p.what);
+        ASSERT_TRUE(as_user::scroll_into_view(on_off));
+        ASSERT_TRUE(as_user::click(on_off));
+        EXPECT_EQ(Drive(4, 6), p.p4_006);
+        EXPECT_EQ(Drive(4, 9) & 0x3, p.p4_006) << "the drive's outputs do not follow the forced word";
+        EXPECT_TRUE(as_user::wait_until([&] { return row->text() == p.row; })) << row->text().toStdString();
+        EXPECT_EQ(w->vDO_Frames[0]->stStatus->text(), "Off") << "DO1 changed with DO2";
+    }
+    {
+        SCOPED_TRACE("a press the drive refuses");
+        drive.inject({.kind = sim::Fault::Refuse_Write, .count = 3, .code = 4, .group = 4, .index = 6});
+        const QString before = Pane();
+        ASSERT_TRUE(as_user::click(on_off));
+        EXPECT_EQ(Drive(4, 6), 0x0);
+        const std::string why = dev->Get_Last_Error();
+        ASSERT_FALSE(why.empty());
+        EXPECT_TRUE(as_user::wait_until([&] { return Pane().size() > before.size(); }));
+        const QString added = Pane().mid(before.size());
+        EXPECT_TRUE(added.contains(QString::fromStdString(why))) << added.toStdString() << " / " << why;
+        drive.clear_faults();
+        EXPECT_TRUE(as_user::wait_until([&] { return w->pDIO_DS && w->pDIO_DS->nP406 == 0; }))
+            << "the next refresh did not take the drive's word back";
+        EXPECT_EQ(row->text(), "Off");
     }
 }

@@ -4,7 +4,9 @@
 // order, the jog button held. A window thread that hangs while the button is held stamps
 // the keep-alive's heartbeat no more, and the drive stops the motor by its own time-out,
 // the gain window's monitor open beside it. A press right after a release, while the
-// release's pause of the keep-alive is still pending, keeps the drive fed.
+// release's pause of the keep-alive is still pending, keeps the drive fed. A link that goes
+// silent while the button is held (the drive hears nothing, its clock runs on) ends in the
+// drive's own time-out stop.
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 
@@ -22,6 +24,7 @@
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_DIO.h"
 #include "tests/sim/Sim_Jog.h"
+#include "tests/sim/Sim_Own_Clock.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Held_Sleep_Clock.h"
@@ -40,6 +43,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -90,6 +94,7 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (currentProject) currentProject->ClearDevices();
         platform::set_clock(nullptr);
+        own.reset();
         drive.stop();
         platform::unregister_port_path(kKeepAlivePort);
         App_Fixture::TearDown();
@@ -178,6 +183,7 @@ protected:
     sim::Sim_Tuning tuning{&cmds};
     sim::Sim_Jog jog;
     sim::Sim_Drive drive{sim::Mode::RTU, kStation};
+    std::optional<sim::Own_Clock> own;   // the drive's clock, for a drive that hears nothing
     Device* dev = nullptr;
     QPointer<TDIO_F> dio;
     QPointer<TGain_Mode_UI_F> gain;
@@ -263,4 +269,39 @@ TEST_F(DioJogKeepAlive, APressRightAfterAReleaseWhosePauseIsPendingKeepsTheDrive
     EXPECT_NE(m.jog_dir, 0);
     ASSERT_TRUE(as_user::release(dio->bbJogP));
     EXPECT_EQ(Motion().jog_dir, 0);
+}
+
+// The link goes silent while the person holds the jog button: the drive hears no request
+// from then on, and its own clock stops the motor once its communication time-out (P3-04 =
+// 1 s, written before the jog) has passed without one.
+TEST_F(DioJogKeepAlive, AJogWhoseLinkGoesSilentEndsInTheDrivesTimeOutStop)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open_Dio());
+    own.emplace(drive.lock(), drive.model(), tuning);
+    own->start();
+    // The rows' refresh stopped first: what reads the drive while the button is held is
+    // the jog's keep-alive alone.
+    ASSERT_TRUE(as_user::scroll_into_view(dio->bbStart));
+    ASSERT_TRUE(as_user::click(dio->bbStart));
+    ASSERT_FALSE(dio->bMonitoring);
+    ASSERT_NO_FATAL_FAILURE(Hold_Jog());
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().silent = true;
+    }
+    // Bounded by far more than the time-out: the window's thread may wait out the link's own
+    // time-outs on the silent drive before it looks again.
+    EXPECT_TRUE(as_user::wait_until([&] { return Motion().keepalive_stops > 0; }, 120000))
+        << "the drive jogs on with its link silent";
+    const sim::Sim_Tuning::Motion m = Motion();
+    EXPECT_EQ(m.jog_dir, 0);
+    EXPECT_EQ(m.keepalive_stops, 1);
+    {
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(drive.model().param(kStation, 0, 1), sim::Sim_Tuning::kKeepAliveAlarm);
+        drive.model().silent = false;
+    }
+    ASSERT_TRUE(as_user::release(dio->bbJogP));
+    EXPECT_FALSE(dio->Is_Jogging());
 }

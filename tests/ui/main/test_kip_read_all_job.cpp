@@ -1,0 +1,132 @@
+// A Kip drive with modules read whole from the project tree, on the drive as the standalone
+// simulated drive serves it (`vadoz_drive_sim --modules`: its tuning and jog, its modules'
+// HWC files, its control module's parameter file over FTP on loopback, the program's
+// [Drive_FTP] Port set to it): the device connected from its node's menu, the Parameter
+// Editor opened from the tree with "reload from the drive", the whole read waited for.
+// The editor's set is the drive's, and the device's hardware configuration its modules:
+// the tree's status panel lists the drive-module axes, and an axis window opens on them.
+#include "App_Fixture.h"
+#include "Kip_Link_Device.h"
+
+#include "GainTuning/TGain_Mode_UI_F.h"
+#include "app/IniCfg.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "device/Project.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "param/TParaM_Editor_F.h"
+#include "param/TParaM_Setting_F.h"
+#include "platform/IniFile.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Mbtcp_Drive.h"
+#include "tests/sim/Sim_Standalone.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
+
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kStation = 1;   // the standalone drive's own station
+
+class KipReadAllJob : public App_Fixture {
+protected:
+    KipReadAllJob() { keep_para_editor = true; }
+    void Prepare_Files() override
+    {
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(VADOZ_BIN_DIR) / "Data", prog / "Data", fs::copy_options::recursive);
+        fs::copy(fs::path(VADOZ_BIN_DIR) / "icons", prog / "icons", fs::copy_options::recursive);
+    }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        {
+            std::lock_guard lk(drive.lock());
+            mods.emplace(drive.model(), cmds, kStation);
+            // Values of the drive's own at a drive-module axis and at the control module.
+            drive.model().set_param(2, 1, 7, 4321);
+            drive.model().set_param(200, 4, 3, -77);
+        }
+        std::string why;
+        ASSERT_TRUE(mods->start_ftp(0, why)) << why;
+        IniCfg::pAppIni->WriteInteger("Drive_FTP", "Port", mods->ftp_port());
+        ASSERT_TRUE(drive.start());
+        // A returning user: the Parameter Editor's first activation shows no news window.
+        IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+        Main_F->resize(1500, 950);
+        Main_F->show();
+        dev = kip_test::Add_Kip_Device("Kip", drive.port(), kStation);
+        dev->Set_Dev_No(1);
+        ProjectTree_F->ReconstructTreeView();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    void TearDown() override
+    {
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        mods.reset();
+        App_Fixture::TearDown();
+    }
+    QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
+    QString Root() const { return Tree()->topLevelItem(0)->text(0); }
+
+    testsupport::Scripted_Prompt prompts;
+    sim::Sim_Commands cmds;
+    sim::Sim_Mbtcp_Drive drive{sim::Mbtcp_Framing::MBAP, kStation};
+    sim::Standalone_Hooks hooks{drive.model(), cmds, sim::Profile::Kip, kStation};
+    std::optional<sim::Standalone_Modules> mods;
+    Device* dev = nullptr;
+};
+
+} // namespace
+
+TEST_F(KipReadAllJob, ReadingTheWholeDriveFromTheTreeFillsTheParametersAndTheHardwareConfiguration)
+{
+    ASSERT_TRUE(tree_steps::connect_first_device(Tree(), dev)) << dev->Get_Last_Error();
+    QString said;
+    prompts.expect_dialog("ParaM_Setting_F", [](QDialog& d) { as_user::click(static_cast<TParaM_Setting_F&>(d).btnOk); });
+    prompts.expect_dialog("MSG_F", [](QDialog& d) {
+        EXPECT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }, 120000));
+    });
+    prompts.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+        said = m.stMsgMain->text() + " / " + m.stMsgDetail->text();
+        as_user::click(m.btnOK);
+    });
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Kip", "Parameter Editor"));
+    ASSERT_TRUE(prompts.all_answered());
+    EXPECT_TRUE(said.startsWith("Read from Driver OK !")) << said.toStdString();
+
+    // The parameters: a unit per station of the drive's modules, with the drive's values.
+    CParaM_Worker* set = dev->Get_ParaM_Worker();
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->Is_Loaded_From_Drive());
+    std::vector<int> stations;
+    for (CParaM_MUnit* u : set->ModuleList) stations.push_back(u->nStationID);
+    std::sort(stations.begin(), stations.end());
+    EXPECT_EQ(stations, (std::vector<int>{1, 2, 3, 100, 200}));
+    ASSERT_NE(set->Get_MUnit_By_StationID(2), nullptr);
+    EXPECT_EQ(set->Get_MUnit_By_StationID(2)->Get_Para_By_GPID(1, 7)->Get_Value(), 4321);
+    EXPECT_EQ(set->Get_MUnit_By_StationID(200)->Get_Para_By_GPID(4, 3)->Get_Value(), -77);
+    // The hardware configuration: the drive-module axes, which the tree's panel lists.
+    EXPECT_TRUE(dev->Has_Axis());
+    std::vector<int> axes;
+    ASSERT_TRUE(dev->HWC_Get_All_DM_Axis_ID_List(axes));
+    std::sort(axes.begin(), axes.end());
+    EXPECT_EQ(axes, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(as_user::wait_until([&] { return ProjectTree_F->stServoOnStatus->text() != "No DM module exists!"; }))
+        << ProjectTree_F->stServoOnStatus->text().toStdString();
+}
