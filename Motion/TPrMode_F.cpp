@@ -723,7 +723,7 @@ int TPrMode_F::Show_AxisStationList()
         bUpdatingUI = true;
         cmbAxisSta->clear();
         std::vector<std::string> axes;
-        dev.HWC_Get_All_DM_Axis_Text_List(axes, false, true);
+        dev.HWC_Get_All_DM_Axis_Text_List(axes, false, false);   // the drive modules' axes only
         for (const std::string& a : axes) cmbAxisSta->addItem(QString::fromStdString(a));
         const int tree = dev.Get_Selected_Tree_Axis() - 1;
         cmbAxisSta->setCurrentIndex(tree >= 0 && tree < cmbAxisSta->count() ? tree : (cmbAxisSta->count() ? 0 : -1));

@@ -173,8 +173,10 @@ bool TParaM_Editor_F::Load_Default_Config()
                     if (!ParaFun.Config_Load_Default_From_DB(&ParaMWorker))
                         throw platform::app_error(ParaFun.Get_Last_Error());
                 } else {
+                    // The model as the person knows it (the device list's name), not the
+                    // database's key prefix.
                     missing = CParaM_System::Missing_Default_Config_Text(
-                        ParaMWorker.DevInf.Get_Model_Type_Text(), CPARAM_CONFIG_FILE_CFI::Default_File_Name().string());
+                        ParaMWorker.DevInf.Get_Model_Name(), CPARAM_CONFIG_FILE_CFI::Default_File_Name().string());
                     ParaMWorker.Free_All();
                 }
             }

@@ -54,6 +54,10 @@ TEST_F(PrEditorKip, TheSelectorChoosesTheStationAndAnEntryWithoutOneRefusesEvery
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back()) << " | "
                           << (rec.pane_lines().empty() ? std::string() : rec.pane_lines().back());
     EXPECT_FALSE(w->palHead->isHidden());
+    // The drive modules' axes only (not the control or power module), the tree's axis
+    // chosen: the editor has its station from the start.
+    EXPECT_EQ(w->cmbAxisSta->count(), 3);
+    EXPECT_GE(w->nAxisSta, 1);
     ASSERT_GE(Index_Of(w, "[5]"), 0);
     EXPECT_GE(Index_Of(w, "[1]"), 0);
     EXPECT_GE(Index_Of(w, "[2]"), 0);

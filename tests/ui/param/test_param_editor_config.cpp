@@ -267,10 +267,10 @@ TEST_F(EditorConfig, TheDefaultConfigurationOffLineIsTheNewestStoredVersion)
 {
     Open(7);
     // An empty database: no failure, the set stays empty, and one message names what is
-    // missing.
+    // missing, by the model's name as the device list shows it.
     EXPECT_TRUE(editor->Load_Default_Config());
     ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_NE(rec.messages[0].find("no parameter configuration of"), std::string::npos) << rec.messages[0];
+    EXPECT_NE(rec.messages[0].find("no parameter configuration of Vel-A:"), std::string::npos) << rec.messages[0];
     EXPECT_EQ(editor->ParaMWorker.Get_MUnit_By_Index(0), nullptr);
 
     Store(Identity(1000, 3), {5});
