@@ -133,14 +133,10 @@ inline void make_full_set(CParaM_Worker& ds)
 
 // Gives the set a hardware configuration as a whole read of a Kip drive leaves it: the
 // drive's files of the modules (in the conversion's reading), converted into the module
-// list; the fixtures' module table (HW Module Spec.csv), copied into the program folder, names the
-// modules' units.
-inline void set_kip_hwc(CParaM_Worker& ds, const std::vector<sim::HWC_Module>& modules)
+// list by the module table in the program folder.
+inline ::testing::AssertionResult add_kip_hwc_files(CParaM_Worker& ds, const std::vector<sim::HWC_Module>& modules)
 {
-    testsupport::write_bytes(platform::AppPaths::program_dir() / "Data/HW Module Spec.csv",
-                             testsupport::read_bytes(std::filesystem::path(VADOZ_SOURCE_DIR) /
-                                                     "tests/fixtures/HWconfig/HW Module Spec.csv"));
-    ASSERT_TRUE(ds.Create_HWC());
+    if (!ds.Create_HWC()) return ::testing::AssertionFailure() << "no hardware configuration made";
     const auto files = sim::build_hwc_files(modules);
     for (int n = 1; n <= 10; ++n) {
         ST_HWC_FILE_TABLE t;
@@ -153,7 +149,18 @@ inline void set_kip_hwc(CParaM_Worker& ds, const std::vector<sim::HWC_Module>& m
         }
         ds.mptr_HWC->HWC_File_Table.push_back(t);
     }
-    ASSERT_TRUE(ds.mptr_HWC->Convert_HWC_Table_To_DS()) << ds.mptr_HWC->ErrMsg;
+    if (!ds.mptr_HWC->Convert_HWC_Table_To_DS()) return ::testing::AssertionFailure() << ds.mptr_HWC->ErrMsg;
+    return ::testing::AssertionSuccess();
+}
+
+// The same with the fixtures' module table (HW Module Spec.csv) copied into the program
+// folder first: it names the modules' units.
+inline void set_kip_hwc(CParaM_Worker& ds, const std::vector<sim::HWC_Module>& modules)
+{
+    testsupport::write_bytes(platform::AppPaths::program_dir() / "Data/HW Module Spec.csv",
+                             testsupport::read_bytes(std::filesystem::path(VADOZ_SOURCE_DIR) /
+                                                     "tests/fixtures/HWconfig/HW Module Spec.csv"));
+    ASSERT_TRUE(add_kip_hwc_files(ds, modules));
 }
 
 // A multi-axis drive of the Kip family (series 26) with a hardware configuration: a control

@@ -1,12 +1,17 @@
 // The window gallery: the program's windows opened one by one as a person opens them (the
 // main window and the windows of its menus, then every node of the project tree of a Vel
 // drive on the drive's USB link and of a Kip drive with its modules on Modbus/TCP, both the
-// simulated drive), each after its first read, and every dialog one of them raises on the
-// way. (The Burn menu's items start programs of their own: nothing to picture here.) Each time the whole screen is saved to
-// <gallery folder>/<window>.png (VADOZ_GALLERY_DIR, else build/gallery/<width>x<height>)
-// and checked by machine (tests/ui/Gallery_Checks.h); one verdict line per window is
-// printed, "gallery: <window> <size>: ok" or its faults, and any fault fails, except those
-// the table of known failures below expects of a window not mended yet.
+// simulated drive), and every dialog one of them raises on the way, every step of the
+// auto-tuning wizard among them. (The Burn menu's items start programs of their own:
+// nothing to picture here.) The program runs on a copy of its folder as the build lays it,
+// and reads the drive where a person reads it (the parameters through the editor's load
+// question). Each picture is taken once the program's work has ended (the reads answered,
+// their results posted and shown); the whole screen is saved to <gallery folder>/<window>.png
+// (VADOZ_GALLERY_DIR, else build/gallery/<width>x<height>) and checked by machine
+// (tests/ui/Gallery_Checks.h); one verdict line per window is printed
+// (tests/ui/Gallery_Verdict.h), "gallery: <window> <size>: ok" or its faults. Any fault
+// fails, and so does a box the step opened or an error line it wrote to the log pane, except
+// what the tables below expect of a window.
 // The screen is the offscreen display's, sized by VADOZ_SCREEN (default 1600x1000):
 // `make gallery` runs the program at 1600 x 1000 and at 1366 x 768. Look at the pictures:
 // the machine does not see a curve drawn over its legend.
@@ -14,33 +19,43 @@
 
 #include "App_Fixture.h"
 #include "Gallery_Checks.h"
+#include "Gallery_Verdict.h"
 #include "Helper_Test_Fixture.h"
+#include "Kip_Ftp_Drive.h"
 #include "Kip_Link_Device.h"
-#include "Scope_Window_Data.h"
 #include "support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
+#include "GainTuning/TGainAutoTuning_F.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_spec_factory.h"
 #include "HWconfig/HWconfig_Worker.h"
 #include "app/Modal_Prompt.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "app/TMSG_F.h"
 #include "app/TMainGod_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "device/Project.h"
+#include "param/CParaM_File_FV2.h"
+#include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
+#include "main/TMsg_Pane.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/param/fv2_test_sets.h"
 #include "tests/sim/Sim_HWC_Files.h"
 #include "tests/sim/Sim_Link_Drive.h"
+#include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/sim/Sim_Tuning.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -48,9 +63,12 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QScreen>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,20 +85,72 @@ namespace {
 // expected of it (each a pattern matched against the fault's line) and why. A window passes
 // with faults that its rows expect and no others; both screen sizes share the rows. Drop a
 // row once its window is mended, so that the fault cannot come back unseen.
-struct Known_Failure {
-    const char* window;
-    std::vector<std::string> faults;
-    const char* reason;
-};
-const std::vector<Known_Failure>& known_failures()
+const std::vector<gallery::Known_Failure>& known_failures()
 {
-    static const std::vector<Known_Failure> table = {
-        // Empty: every window passes at both sizes.
+    static const std::vector<gallery::Known_Failure> table = {
+        {"(Vel|Kip)-Capture/Compare", {"^outside the screen: QMdiSubWindow"},
+         "the capture/compare window's layout needs more height than a 1366 x 768 work area gives: the area "
+         "scrolls to its data array"},
+        {"Kip-Status Monitor",
+         {"error line in the log pane: .*(CMONINF::Read_.*failed|CMD_write_para\\(\\):AX\\(0\\)Para\\(2, 8\\)ST\\(200\\)|Out of the group range!)"},
+         "the simulated Kip's control module has no parameter table: it refuses the opening of its hidden groups "
+         "(P2.008), so the monitor reads no group sizes"},
+    };
+    return table;
+}
+
+// The boxes a window opens on purpose, and the error lines its design writes to the log
+// pane, and why; any other box, and any other error line, fails the window.
+const std::vector<gallery::Expected_Report>& expected_reports()
+{
+    static const std::vector<gallery::Expected_Report> table = {
+        {"(Vel|Kip)-Connect", "^Read from Driver OK !$", "the person's read of the parameters tells its end"},
+        {"Vel-Auto Tuning", "emergency brake", "the safety notice before the motor moves"},
+        {"Vel-Auto Tuning", "start auto tuning process", "the notice before the tuning run starts"},
+        {"Vel-Auto Tuning", "^Automatic gain tuning completed$", "the run's end, told before its results"},
+        {"(Vel|Kip)-Digital IO / Jog Control", "STOP automatically after one second",
+         "the safety notice of the software jog, as the window opens"},
+        {"(Vel-Auto Tuning|Vel-Inertia Evaluation|Kip-Inertia Evaluation)", "^MMGT : nAxis <0 !$",
+         "the inertia panel has no axis until its OK starts it, and says so as it opens"},
     };
     return table;
 }
 
 constexpr int kVelPort = 951;
+
+// The parameter file a Kip drive's control module prepares for a whole read: its set as
+// the drive holds it, the hardware configuration of its modules (their files as the drive
+// gives them, converted) and a unit of parameters for each module's station.
+bool Make_Kip_Drive_File(const std::vector<sim::HWC_Module>& modules, const std::filesystem::path& file)
+{
+    CParaM_Worker ds;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 18, 0);
+    ds.DevInf = inf;
+    if (!fv2_test::add_kip_hwc_files(ds, modules)) return false;
+    for (const sim::HWC_Module& m : modules)
+        for (const auto& unit : m.units) {
+            auto* u = new CParaM_MUnit(&ds);
+            u->nStationID = unit.station;
+            u->nLayoutID = unit.lid;
+            u->nModuleID = m.mid;
+            // Groups P0 to P8 of 120 parameters each: every parameter the setting pages use.
+            u->Setup_Group_Size(9, 0);
+            for (int g = 0; g < 9; ++g) {
+                u->Setup_Group_Capacity(g, 120);
+                for (int p = 0; p < 120; ++p) {
+                    CParaM_Item* it = u->Get_Para_By_GPID(g, p);
+                    it->Set_GPID(g, p);
+                    it->nConfigVer = 3;
+                    it->Get_sConfig()[6] = 0x0008;   // unsigned 16-bit
+                    it->Update_Cofig(65535, 0, 0);
+                }
+            }
+            ds.ModuleList.push_back(u);
+        }
+    CParaM_File_FV2 writer;
+    return writer.Save_Para_File_Basic(ds, file.string());
+}
 constexpr uint8_t kKipCM = 200, kKipPM = 100;
 
 std::string screen_size_text()
@@ -122,11 +192,13 @@ void settle_for(int ms)
 }
 
 // The modal seam of the gallery: every dialog is shown, pictured and cancelled; every
-// message box answered with its most careful button and its text reported with the window.
+// message box answered with its most careful button. A box that tells rather than asks
+// (the program's message window, a message box without Yes and No) is kept for the
+// window's verdict. The program's wait window is waited out: the action behind it ends it.
 class Gallery_Prompt : public Modal_Prompt {
 public:
     std::function<void(QDialog&)> on_dialog;
-    std::vector<std::string> messages;
+    std::vector<std::string> boxes;
     int dialogs_shown = 0;
 
     Gallery_Prompt() { prev_ = set_prompt(this); }
@@ -136,16 +208,26 @@ public:
     {
         dlg.setResult(mr::None);
         dlg.show();
-        settle_for(150);
+        if (auto* wait = qobject_cast<TMSG_F*>(&dlg); wait && wait->PageControl1->currentWidget() != wait->tabMsg) {
+            as_user::wait_until([&] { return !dlg.isVisible(); }, 120000);
+            return dlg.result();
+        }
+        as_user::wait_until([&] { return dlg.isVisible(); }, 2000);
+        as_user::detail::lay_out();
         ++dialogs_shown;
+        if (auto* m = qobject_cast<TDlg_Msg_Detail_F*>(&dlg); m && m->btnYES->isHidden())
+            boxes.push_back(m->stMsgMain->text().toStdString());
+        if (auto* m = qobject_cast<TMSG_F*>(&dlg); m && m->btnNo->isHidden())
+            boxes.push_back(m->stMsg->text().toStdString());
         if (on_dialog) on_dialog(dlg);
         if (dlg.isVisible()) dlg.done(mr::Cancel);
         return dlg.result();
     }
-    QMessageBox::StandardButton message_box(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+    QMessageBox::StandardButton message_box(QWidget*, QMessageBox::Icon icon, const QString&, const QString& text,
                                             QMessageBox::StandardButtons buttons) override
     {
-        messages.push_back(text.toStdString());
+        if (icon != QMessageBox::Question && !buttons.testFlag(QMessageBox::Yes) && !buttons.testFlag(QMessageBox::No))
+            boxes.push_back(text.toStdString());
         for (auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
             if (buttons.testFlag(b)) return b;
         return QMessageBox::NoButton;
@@ -165,10 +247,24 @@ private:
 
 class Gallery : public App_Fixture {
 protected:
+    // The program folder as the build lays it: every runtime file beside the program (its
+    // data, languages, pictures and settings, and the libraries it loads with their
+    // settings), not the build's programs. What the start already copied stays.
     void Prepare_Files() override
     {
-        ui_test::Copy_Scope_Window_Data(ui_test::Scope_Data_Source());
-        kip_test::Copy_Module_Spec(prog);
+        namespace fs = std::filesystem;
+        const fs::path bin = VADOZ_BIN_DIR;
+        std::set<std::string> laid;
+        for (const auto& e : fs::directory_iterator(fs::path(VADOZ_SOURCE_DIR) / "data"))
+            laid.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(bin)) {
+            const std::string name = e.path().filename().string();
+            const bool library = name.find(".so") != std::string::npos && e.is_regular_file();
+            const bool settings = e.path().extension() == ".ini" && e.is_regular_file();
+            if (!laid.count(name) && !library && !settings) continue;
+            if (fs::exists(prog / name)) continue;
+            fs::copy(e.path(), prog / name, fs::copy_options::recursive);
+        }
     }
     Gallery() { keep_para_editor = true; }
     void SetUp() override
@@ -194,15 +290,12 @@ protected:
             if (w != Main_F && w != ProjectTree_F) w->close();
         settle_for(50);
         selectedDevice = nullptr;
-        if (currentProject)
-            for (Device* d : currentProject->DevVector) d->Set_ParaM_Worker(nullptr);
         if (currentProject) currentProject->ClearDevices();
-        vel_set_.reset();
-        kip_set_.reset();
         if (scope_) scope_->stop();
         scope_.reset();
         vel_.stop();
         kip_.stop();
+        kip_ftp_.reset();   // its file handshake served the drive until now
         platform::unregister_port_path(kVelPort);
         prompt_.reset();
         App_Fixture::TearDown();
@@ -216,9 +309,7 @@ protected:
     // against it). Prints the verdict and fails on a fault the table does not expect.
     void picture(const std::string& window, const std::vector<QWidget*>& opened)
     {
-        // The status panel shows the drive's state once its status thread has read it.
-        as_user::wait_until([] { return !ProjectTree_F || !ProjectTree_F->Status_Read_Pending(); });
-        settle_for(50);
+        wait_for_work_end(window, opened);
         QScreen* screen = QGuiApplication::primaryScreen();
         const std::filesystem::path file = gallery_dir() / (file_name_of(window) + ".png");
         EXPECT_TRUE(screen->grabWindow(0).save(QString::fromStdString(file.string()), "PNG")) << file;
@@ -238,36 +329,71 @@ protected:
         verdict(window, faults);
     }
 
-    void verdict(const std::string& window, const std::vector<std::string>& faults)
+    // Prints the window's verdict line and fails on what no table row expects; the
+    // boxes and log lines since the step began go with it.
+    bool verdict(const std::string& window, const std::vector<std::string>& faults)
     {
-        const std::string head = "gallery: " + window + " " + screen_size_text() + ": ";
-        std::vector<const Known_Failure*> rows;
-        for (const Known_Failure& k : known_failures())
-            if (std::regex_match(window, std::regex(k.window))) rows.push_back(&k);
-        std::vector<std::string> unexpected;
-        std::set<std::string> reasons;
-        for (const std::string& f : faults) {
-            bool expected = false;
-            for (const Known_Failure* k : rows)
-                for (const std::string& pattern : k->faults)
-                    if (std::regex_search(f, std::regex(pattern))) {
-                        expected = true;
-                        reasons.insert(k->reason);
-                    }
-            if (!expected) unexpected.push_back(f);
-        }
-        std::string line = head;
-        if (faults.empty()) line += "ok";
-        else if (unexpected.empty()) {
-            line += "known failure";
-            for (const std::string& r : reasons) line += " (" + r + ")";
-        }
-        for (const std::string& f : faults) line += "\n    " + f;
-        for (const std::string& m : prompt_->messages) line += "\n    message box: " + m;
-        prompt_->messages.clear();
-        std::printf("%s\n", line.c_str());
+        const gallery::Verdict v = gallery::judge(window, screen_size_text(), faults, prompt_->boxes, pane_lines_since(),
+                                                  known_failures(), expected_reports_);
+        prompt_->boxes.clear();
+        pane_mark_ = pane_line_count();
+        verdicts_.emplace_back(window, v.passed);
+        std::printf("%s\n", v.line.c_str());
         std::fflush(stdout);
-        EXPECT_TRUE(unexpected.empty()) << "faults not expected of " << window << " (above)";
+        if (judge_only_) return v.passed;
+        EXPECT_TRUE(v.passed) << "faults not expected of " << window << " (above)";
+        return v.passed;
+    }
+
+    // The log pane's lines, and those written since the step began.
+    static QPlainTextEdit* pane() { return Main_F && Main_F->msgPane ? Main_F->msgPane->meErrMsg : nullptr; }
+    static int pane_line_count() { return pane() ? pane()->document()->blockCount() : 0; }
+    std::vector<std::string> pane_lines_since() const
+    {
+        std::vector<std::string> out;
+        if (!pane()) return out;
+        for (QTextBlock b = pane()->document()->findBlockByNumber(pane_mark_); b.isValid(); b = b.next())
+            if (!b.text().trimmed().isEmpty()) out.push_back(b.text().toStdString());
+        return out;
+    }
+
+    // The program has ended the work of the windows shown: each running timer of the
+    // windows just opened (their refresh, their first read) has ticked once, the status
+    // panel's read is shown, no wait window stands, no thread is inside or waiting for a
+    // device's link, and that has held over several passes of the event loop (each pass
+    // delivers every event posted to the window thread). Bounded; a window that never ends
+    // its work is pictured as it is then, with a note.
+    static bool program_quiet()
+    {
+        if (ProjectTree_F && ProjectTree_F->Status_Read_Pending()) return false;
+        if (MSG_F && MSG_F->isVisible() && MSG_F->PageControl1->currentWidget() != MSG_F->tabMsg) return false;
+        if (currentProject)
+            for (Device* d : currentProject->DevVector)
+                if (BASE_COMM* c = d->Get_Comm(); c && c->Link_Lock.Users() > 0) return false;
+        return true;
+    }
+    void wait_for_work_end(const std::string& window, const std::vector<QWidget*>& opened = {})
+    {
+        // A timer of a second or less: a window's refresh or its delayed first read, not a
+        // long-period check.
+        std::vector<QMetaObject::Connection> ticks;
+        auto untick = std::make_shared<std::set<Vcl_Timer*>>();
+        for (QWidget* w : opened)
+            for (Vcl_Timer* t : w->findChildren<Vcl_Timer*>())
+                if (t->Running() && t->Interval() <= 1000 && untick->insert(t).second)
+                    ticks.push_back(QObject::connect(t, &Vcl_Timer::Timer, t, [untick, t] { untick->erase(t); }));
+        as_user::wait_until([&] { return untick->empty(); }, 5000);
+        for (const auto& c : ticks) QObject::disconnect(c);
+        int quiet_passes = 0;
+        const bool ended = as_user::wait_until(
+            [&] {
+                quiet_passes = program_quiet() ? quiet_passes + 1 : 0;
+                return quiet_passes >= 8;
+            },
+            20000);
+        if (!ended) std::printf("gallery: %s: its work did not end within 20 s\n", window.c_str());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        as_user::detail::lay_out();
     }
 
     // Runs a person's step that opens windows, waits for the first of them and for its
@@ -278,6 +404,14 @@ protected:
         for (QWidget* w : shown_windows())
             if (w != Main_F && w != ProjectTree_F) w->close();
         settle_for(50);
+        // What came after the last picture (a box or an error line of a closing window, of
+        // the connect) has its verdict before this step's own begin.
+        wait_for_work_end(current_);
+        const std::vector<std::string> lines = pane_lines_since();
+        if (!prompt_->boxes.empty() || std::any_of(lines.begin(), lines.end(), gallery::is_error_line))
+            verdict(current_ + "-after its picture", {});
+        prompt_->boxes.clear();
+        pane_mark_ = pane_line_count();
         const std::set<QWidget*> before = shown_windows();
         current_ = window;
         const int dialogs_before = prompt_->dialogs_shown;
@@ -292,7 +426,7 @@ protected:
         // A modal window has been pictured while it was open, and is closed again.
         const bool any = as_user::wait_until(collect, wait_ms);
         if (!any) return prompt_->dialogs_shown > dialogs_before;
-        settle_for(400);   // the window's first read and its drawing
+        wait_for_work_end(window, opened);
         collect();
         picture(window, opened);
         for (QWidget* w : opened) w->close();
@@ -336,10 +470,24 @@ protected:
         }
     }
 
-    // The device on line as a person puts it: its node chosen, then the on/off switch.
+    // The device on line as a person puts it: its node chosen, then the on/off switch. The
+    // connect makes the device's parameter editor, which asks whether to read the drive's
+    // parameters: the person reads them now (and is not asked again); the wait window is
+    // waited out, and the other windows use the set read.
     void go_on_line(Device* dev)
     {
         current_ = dev->Get_Dev_Name() + "-Connect";
+        dialog_acts_["ParaM_Setting_F"] = [](QDialog& d) {
+            auto& w = static_cast<TParaM_Setting_F&>(d);
+            // The editor's first activation opened its help over the question: the person
+            // closes it first.
+            for (QWidget* help : QApplication::topLevelWidgets())
+                if (help->objectName() == "Help_Window" && help->isVisible()) help->close();
+            as_user::wait_until([&] { return bool(as_user::can_use(w.ckbParaProp_AutoLoad)); });
+            ASSERT_TRUE(as_user::tick(w.ckbParaProp_AutoLoad));
+            ASSERT_TRUE(as_user::tick(w.ckbParaProp_Ask, false));
+            ASSERT_TRUE(as_user::click(w.btnOk));
+        };
         ProjectTree_F->ReconstructTreeView();
         settle_for(50);
         QTreeWidgetItem* node = device_node(dev);
@@ -349,13 +497,37 @@ protected:
         ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
         ASSERT_TRUE(as_user::wait_until([dev] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }))
             << dev->Get_Last_Error();
-        settle_for(300);
+        dialog_acts_.erase("ParaM_Setting_F");
+        wait_for_work_end(current_);
+        ASSERT_NE(dev->Get_ParaM_Worker(), nullptr);
+        EXPECT_NE(dev->Get_ParaM_Worker()->Get_MUnit_By_Index(0), nullptr) << "the read left the drive's set";
     }
 
-    // Every node of the device's function tree, opened in turn.
-    void walk_tree(Device* dev, const std::string& device_name)
+    // Every step of the auto-tuning wizard, as a person goes through them: its selection
+    // (pictured as it opens), the drive-moves path with its inertia panel and back, the
+    // controller path, the run and its end. The wizard is then cancelled as every dialog.
+    void walk_tuning_wizard(TGainAutoTuning_F& w)
     {
-        // The program's optional windows: the node of each is shown.
+        const std::string name = current_;
+        ASSERT_TRUE(as_user::click(w.bbSelfServo));
+        ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepSelfServoOn; }));
+        picture(name + "-step 2 the drive moves", {&w});
+        ASSERT_TRUE(as_user::click(w.btnPrev));
+        ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepSelection; }));
+        ASSERT_TRUE(as_user::click(w.bbCtrlServo));
+        ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepCtrlServoOn; }));
+        picture(name + "-step 3 the controller moves", {&w});
+        ASSERT_TRUE(as_user::click(w.btnNext));
+        ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepProgress; }));
+        picture(name + "-step 4 the run", {&w});
+        ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepFinish; }, 30000))
+            << w.Tune.strLastErr;
+        picture(name + "-step 5 the end", {&w});
+    }
+
+    // The program's optional windows: the node of each is shown.
+    static void show_every_node(Device* dev)
+    {
         dev->SW_PAR_MAIN_NODE = true;
         dev->SW_HW_CFG_NODE = dev->DevInf.Is_Kip_Family();
         dev->SW_SCOPE_CONTOUR_NODE = true;
@@ -378,6 +550,12 @@ protected:
         dev->SW_TOOL_ENCODER_BURNER = true;
         ProjectTree_F->ReconstructTreeView();
         settle_for(50);
+    }
+
+    // Every node of the device's function tree, opened in turn.
+    void walk_tree(Device* dev, const std::string& device_name)
+    {
+        show_every_node(dev);
         const QString key = QString("[Device#0%1]").arg(dev->Get_Dev_No());
         QTreeWidgetItem* root = device_node(dev);
         ASSERT_NE(root, nullptr);
@@ -402,14 +580,21 @@ protected:
     }
 
     // The Vel drive of the simulated drive on the drive's USB link (streaming serial), on
-    // line with its parameter data set.
+    // line, its parameters read as a person reads them at the connect.
     Device* Vel_On_Line()
     {
         {
             std::lock_guard lk(vel_.lock());
             sim::apply_profile(vel_, vel_cmds, sim::Profile::Vel, 1);
+            sim::install_param_table(vel_.model(), vel_cmds, 1, sim::profile_param_table(sim::Profile::Vel));
             vel_cmds.monitor[-143] = 0;
             vel_cmds.station_monitor[1][-143] = 0;
+            // The drive's commands, behind its side of gain tuning: a run climbs to its end
+            // in a second and a half. The servo is on, as auto-tuning needs it.
+            vel_tuning_.next = &vel_cmds;
+            vel_tuning_.run_ms = 1500;
+            vel_.model().hook = &vel_tuning_;
+            vel_.model().set_param(1, 0, 46, 2);
         }
         if (!vel_.start()) return nullptr;
         IniCfg::pAppIni->WriteString("PortMap", std::to_string(kVelPort), vel_.path());
@@ -417,7 +602,7 @@ protected:
         scope_->start();
         auto* dev = new Device;
         DEV_INF inf;
-        inf.Set_Dev_ID(3, 7, 0);
+        inf.Set_Dev_ID(3, 7, 1);   // the model the drive's identity names (Vel-E)
         dev->SetDevInf(inf);
         dev->Set_Dev_Name("Vel");
         dev->ComInf.nCOMM_Type = 4;
@@ -429,23 +614,62 @@ protected:
         currentProject->DevVector.push_back(dev);
         go_on_line(dev);
         if (HasFatalFailure()) return nullptr;
-        // The parameter data set as the editor's first read leaves it.
-        vel_set_ = helper_test::Make_Set();
-        dev->Set_ParaM_Worker(vel_set_.get());
         return dev;
     }
 
     std::unique_ptr<Gallery_Prompt> prompt_;
+    std::vector<gallery::Expected_Report> expected_reports_ = expected_reports();
+    int pane_mark_ = 0;
+    std::vector<std::pair<std::string, bool>> verdicts_;   // window, passed
+    bool judge_only_ = false;   // the verdict's own test: the verdict is returned, not asserted
     std::map<std::string, std::function<void(QDialog&)>> dialog_acts_;
-    std::unique_ptr<CParaM_Worker> vel_set_, kip_set_;
     std::string current_;
     sim::Sim_Commands vel_cmds;
+    sim::Sim_Tuning vel_tuning_;
     sim::Sim_Drive vel_{sim::Mode::HCTL, 1};
     std::unique_ptr<sim::Sim_Serial_Scope> scope_;
     sim::Sim_Commands kip_cmds;
     sim::Sim_HWC_Files kip_hwc;
     sim::Link_Drive kip_{5, kKipCM};
+    std::unique_ptr<grid_kip::Kip_Ftp_Drive> kip_ftp_;
 };
+
+// The verdict itself: a window that opens an error box, or whose opening writes an error
+// line to the log pane, fails unless the expected boxes name that box; an ordinary line
+// and a window that opens quietly pass.
+TEST_F(Gallery, VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine)
+{
+    judge_only_ = true;
+    expected_reports_.push_back({"Test window-expected", "^Mind the moving axis!$", "its safety notice"});
+    struct Case {
+        const char* window;
+        std::function<void()> opening;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"Test window-quiet", [] {}, true},
+        {"Test window-box", [] { MyShowMessage("Loading the settings file failed!"); }, false},
+        {"Test window-warning", [] { MyShowMessage_Dlg("Out of the group range!"); }, false},
+        {"Test window-error line", [] { Add_Msg_Time("MMGT : nAxis <0 !"); }, false},
+        {"Test window-ordinary line", [] { Add_Msg_Time("Connected to the drive."); }, true},
+        {"Test window-expected", [] { MyShowMessage("Mind the moving axis!"); }, true},
+    };
+    for (const Case& c : cases) {
+        verdicts_.clear();
+        QWidget window;
+        window.setWindowTitle(c.window);
+        window.resize(300, 200);
+        ASSERT_TRUE(open_and_picture(c.window, [&] {
+            window.show();
+            c.opening();
+            return true;
+        })) << c.window;
+        ASSERT_FALSE(verdicts_.empty()) << c.window;
+        bool passed = true;
+        for (const auto& [name, ok] : verdicts_) passed = passed && ok;
+        EXPECT_EQ(passed, c.passes) << c.window;
+    }
+}
 
 TEST_F(Gallery, MainWindow)
 {
@@ -456,6 +680,7 @@ TEST_F(Gallery, VelOnTheUsbLink)
 {
     Device* dev = Vel_On_Line();
     ASSERT_NE(dev, nullptr);
+    dialog_acts_["GainAutoTuning_F"] = [this](QDialog& d) { walk_tuning_wizard(static_cast<TGainAutoTuning_F&>(d)); };
     walk_tree(dev, "Vel");
 }
 
@@ -502,23 +727,15 @@ TEST_F(Gallery, KipWithModulesOnModbusTcp)
         kip_hwc.next = &kip_cmds;
         kip_.model().hook = &kip_hwc;
     }
+    // The whole read at the connect: the control module prepares its file on the drive's
+    // file handshake and the program fetches it by FTP from a server on loopback.
+    kip_ftp_ = std::make_unique<grid_kip::Kip_Ftp_Drive>(kip_cmds);
+    const std::filesystem::path made = kip_ftp_->root / "made.par";
+    ASSERT_TRUE(Make_Kip_Drive_File(modules.modules, made));
+    ASSERT_TRUE(kip_ftp_->Start(kip_, kip_hwc, testsupport::read_bytes(made)));
     ASSERT_TRUE(kip_.start());
     Device* dev = kip_test::Add_Kip_Device("Kip", kip_.port(), kKipCM);
     dev->Set_Dev_No(1);
-    // The axes' parameter data set as the editor's first read leaves it.
-    kip_set_ = std::make_unique<CParaM_Worker>();
-    for (int st : {1, 2}) {
-        auto* u = new CParaM_MUnit(kip_set_.get());
-        u->nStationID = st;
-        u->Setup_Group_Size(9, 0);
-        for (int g = 0; g < 9; ++g) u->Setup_Group_Capacity(g, 120);
-        kip_set_->ModuleList.push_back(u);
-    }
     ASSERT_NO_FATAL_FAILURE(go_on_line(dev));
-    // The drive's modules, as the hardware configuration's first read finds them.
-    HWconfig_Worker modules_read;
-    ASSERT_TRUE(dev->HWC_Read_Info(modules_read)) << dev->Get_Last_Error();
-    ASSERT_TRUE(dev->HWC_Set_Info(&modules_read));
-    dev->Set_ParaM_Worker(kip_set_.get());
     walk_tree(dev, "Kip");
 }
