@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <cstdio>
 #include <cstring>
@@ -284,6 +285,19 @@ bool BASE_COMM::After_MB_Funt(int caller, bool result, bool lock_taken)
     return true;
 }
 
+namespace {
+// The silence of a drive is measured on the steady clock, not on the program's clock: the
+// program's clock is the one a request looks at first in its wait for the answer, and a
+// look before the request went out would move that first look (tests hold a requesting
+// thread at it). On a clock of the tests' making the measure reads about nothing, and the
+// count of silent requests alone decides, as it did before the measure.
+uint32_t silence_ms()
+{
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+} // namespace
+
 bool BASE_COMM::Silence_Outlasts_Six_Requests() const
 {
     const int32_t n = Silent_Fail_Count;
@@ -333,7 +347,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     bool r = false;
     try {
         // No answer an earlier request still owes may be taken for this one's.
-        const uint32_t drain_begun = platform::tick_count();
+        const uint32_t drain_begun = silence_ms();
         Drain_Owed_Answers();
         if (const int32_t silent = Silent_Fail_Count; silent > 0) {
             // After requests the drive left silent, the wait for what they owe is silence
@@ -341,7 +355,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             // long would otherwise be given up after a single request): once the silence
             // has lasted the tries of six requests, the link is lost and this request
             // sends nothing.
-            const uint32_t waited = platform::tick_count() - drain_begun;
+            const uint32_t waited = silence_ms() - drain_begun;
             nSilent_Drains_Ms += std::min(waited, nSilent_Tries_Ms / uint32_t(silent));
             if (Silence_Outlasts_Six_Requests()) {
                 Set_Process_Over_Times(exit);
@@ -351,7 +365,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
                 return false;
             }
         }
-        const uint32_t tries_begun = platform::tick_count();
+        const uint32_t tries_begun = silence_ms();
         for (;;) {
             if (mode == Attempts::While_Open && !bOpen) {
                 if (is_read_n) ErrMsg::Log_Err(200, "MMTHD 2 bOpen=0!", "", "BASE_COMM::Read_N", __LINE__);
@@ -373,7 +387,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             }
             if (nNowRetry >= Effective_Max_Retry()) break;
         }
-        nLast_Tries_Ms = platform::tick_count() - tries_begun;
+        nLast_Tries_Ms = silence_ms() - tries_begun;
     } catch (const std::exception& e) {
         if (mode == Attempts::Raising) ErrMsg::Log_Trace(std::string("MMTTDD EXC=") + e.what());
         if (is_read_n) ErrMsg::Log_Err(200, "MMTHD Read_N UNKE!", "", "BASE_COMM::Read_N", __LINE__);

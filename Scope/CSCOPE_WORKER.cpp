@@ -129,15 +129,8 @@ CSCOPE_WORKER& CSCOPE_WORKER::operator=(const CSCOPE_WORKER& src)
 
         if (!InitCH(src.TotChNo)) throw platform::app_error(asLastErr);
         // Sizes the queues and fetches the monitor-item sets; the low-rate types, which
-        // need a period, fail here and are copied all the same, with their period.
+        // need a period, fail here and are copied all the same.
         InitScp(src.DevInf_Scp, src.ScpType, -1);
-        nLowRatePeriod = src.nLowRatePeriod;
-        dtPC_Start = src.dtPC_Start;
-        dtPC_End = src.dtPC_End;
-        bShowInPCtime = src.bShowInPCtime;
-        dtPC_TimeBase = src.dtPC_TimeBase;
-        HLT_Config = src.HLT_Config;
-        HLLT_Info = src.HLLT_Info;
         for (int32_t i = 0; i < TotChNo; ++i) {
             CSCP_CHITEM_II* to = Get_CH(i);
             const CSCP_CHITEM_II* from = src.Get_CH(i);
@@ -150,6 +143,18 @@ CSCOPE_WORKER& CSCOPE_WORKER::operator=(const CSCOPE_WORKER& src)
         asLastErr = e.what();
     }
     return *this;
+}
+
+void CSCOPE_WORKER::Take_Capture_Record(const CSCOPE_WORKER& src)
+{
+    if (&src == this) return;
+    nLowRatePeriod = src.nLowRatePeriod;
+    dtPC_Start = src.dtPC_Start;
+    dtPC_End = src.dtPC_End;
+    bShowInPCtime = src.bShowInPCtime;
+    dtPC_TimeBase = src.dtPC_TimeBase;
+    HLT_Config = src.HLT_Config;
+    HLLT_Info = src.HLLT_Info;
 }
 
 void CSCOPE_WORKER::Log_Failure(const std::string& op, const std::string& text)

@@ -112,12 +112,16 @@ public:
     CSCOPE_WORKER();
     ~CSCOPE_WORKER();
     CSCOPE_WORKER(const CSCOPE_WORKER&) = delete;
-    // Makes this worker a copy of src's capture (identity, scope type and low-rate period,
-    // view settings, channels with their samples, virtual channels, parameter image, PC
-    // time record, channel configuration rows and stream description); its own decoder,
-    // device, file name, stop condition and long-term state stay. Nothing changes while
-    // either worker's capture runs.
+    // Makes this worker a copy of src's capture (identity, scope type, view settings,
+    // channels with their samples, virtual channels, parameter image); its own decoder,
+    // device, stop condition and long-term state stay. Nothing changes while either
+    // worker's capture runs.
     CSCOPE_WORKER& operator=(const CSCOPE_WORKER& src);
+    // Takes what a file's load records beside the capture and the copy leaves as it is:
+    // the low-rate period, the PC time record, the channel configuration rows and the
+    // stream description. A capture read into a worker of its own and then copied into
+    // the window's is thereby the file as read.
+    void Take_Capture_Record(const CSCOPE_WORKER& src);
 
     // ------------------------------------------------------------------ fields
     DEV_INF DevInf_Scp;

@@ -88,6 +88,7 @@ bool TScopeVel_F::Load_Scope_File(const std::string& name)
         // The window's virtual channels stay, emptied as the clear left them.
         for (const CSCP_CHITEM_II* v : pScope_Worker->VCH_List) loaded->Add_VCH(v);
         *pScope_Worker = *loaded;
+        pScope_Worker->Take_Capture_Record(*loaded);
         File_API::Set_Scope_File_Name(pScope_Worker.get(), name);
         loaded.reset();
         Restore_CH_Show_Colors(pScope_Worker.get(), backup);

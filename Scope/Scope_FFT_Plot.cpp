@@ -119,7 +119,7 @@ void CScope_FFT_Plot::Draw_Ticks()
         img.Line_To(px, Off(bottom, 9));
         const std::string text = Tick_Text(v);
         const int32_t tx = Off(px, -8);
-        if (tx < free_from || tx + Scope_Label_Width(text, 10) + 4 > unit_x) continue;
+        if (tx < free_from || int64_t(tx) + Scope_Label_Width(text, 10) + 4 > unit_x) continue;
         img.Text_Out(tx, Off(bottom, 11), text);
         free_from = int64_t(tx) + Scope_Label_Width(text, 10) + 4;
     }
