@@ -9,7 +9,6 @@
 #include "platform/Error.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 #include <cstdio>
 #include <cstring>
@@ -234,8 +233,7 @@ void BASE_COMM::Set_Scope_Run(int value)
 bool BASE_COMM::Set_Process_Over_Times(int caller)
 {
     ErrMsg::Log_Trace("Process over times: caller=" + std::to_string(caller));
-    Set_Lost_Reason("The drive did not answer for the time-outs of 6 requests in a row (last failure: " +
-                    Get_Err_Msg() + ")");
+    Set_Lost_Reason("The drive did not answer 6 requests in a row (last failure: " + Get_Err_Msg() + ")");
     nFatalErrType = caller;
     return true;
 }
@@ -270,9 +268,7 @@ bool BASE_COMM::After_MB_Funt(int caller, bool result, bool lock_taken)
     if (!result && nNowRetry == max) {
         if (MB_Recv_Empty_Cnt >= max) {
             int n = ++Silent_Fail_Count;
-            if (n == 1) nSilent_Tries_Ms = nSilent_Drains_Ms = 0;
-            nSilent_Tries_Ms += nLast_Tries_Ms;
-            if (n > 5 || Silence_Outlasts_Six_Requests()) {
+            if (n > 5) {
                 Set_Process_Over_Times(caller);
                 Silent_Fail_Count = 0;
             }
@@ -280,32 +276,8 @@ bool BASE_COMM::After_MB_Funt(int caller, bool result, bool lock_taken)
     } else {
         Silent_Fail_Count = 0;
     }
-    nLast_Tries_Ms = 0;
     if (lock_taken) Link_Lock.unlock();
     return true;
-}
-
-namespace {
-// The silence of a drive is measured on the steady clock, not on the program's clock: the
-// program's clock is the one a request looks at first in its wait for the answer, and a
-// look before the request went out would move that first look (tests hold a requesting
-// thread at it). On a clock of the tests' making the measure reads about nothing, and the
-// count of silent requests alone decides, as it did before the measure.
-uint32_t silence_ms()
-{
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-} // namespace
-
-bool BASE_COMM::Silence_Outlasts_Six_Requests() const
-{
-    const int32_t n = Silent_Fail_Count;
-    // Tries that took no time (a link that fails them at once) measure nothing: the count
-    // alone decides.
-    if (n <= 0 || nSilent_Tries_Ms == 0) return false;
-    const uint64_t silent = uint64_t(nSilent_Tries_Ms) + nSilent_Drains_Ms;
-    return silent * uint64_t(n) >= 6 * uint64_t(nSilent_Tries_Ms);
 }
 
 bool BASE_COMM::Request_With_Retry(int retries, const std::function<bool()>& fn)
@@ -347,25 +319,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     bool r = false;
     try {
         // No answer an earlier request still owes may be taken for this one's.
-        const uint32_t drain_begun = silence_ms();
         Drain_Owed_Answers();
-        if (const int32_t silent = Silent_Fail_Count; silent > 0) {
-            // After requests the drive left silent, the wait for what they owe is silence
-            // too, counted as one request's tries at the most (a link whose answers live
-            // long would otherwise be given up after a single request): once the silence
-            // has lasted the tries of six requests, the link is lost and this request
-            // sends nothing.
-            const uint32_t waited = silence_ms() - drain_begun;
-            nSilent_Drains_Ms += std::min(waited, nSilent_Tries_Ms / uint32_t(silent));
-            if (Silence_Outlasts_Six_Requests()) {
-                Set_Process_Over_Times(exit);
-                Silent_Fail_Count = 0;
-                ErrMsg::Last_Msg_Text = "The drive has not answered for the time-outs of 6 requests!";
-                Link_Lock.unlock();
-                return false;
-            }
-        }
-        const uint32_t tries_begun = silence_ms();
         for (;;) {
             if (mode == Attempts::While_Open && !bOpen) {
                 if (is_read_n) ErrMsg::Log_Err(200, "MMTHD 2 bOpen=0!", "", "BASE_COMM::Read_N", __LINE__);
@@ -387,7 +341,6 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             }
             if (nNowRetry >= Effective_Max_Retry()) break;
         }
-        nLast_Tries_Ms = silence_ms() - tries_begun;
     } catch (const std::exception& e) {
         if (mode == Attempts::Raising) ErrMsg::Log_Trace(std::string("MMTTDD EXC=") + e.what());
         if (is_read_n) ErrMsg::Log_Err(200, "MMTHD Read_N UNKE!", "", "BASE_COMM::Read_N", __LINE__);

@@ -112,10 +112,6 @@ public:
 
     // Consecutive requests of this link that used all their attempts without receiving
     // anything (kept per link, so one device's silence never counts against another).
-    // Six of them lose the link, and so does a run of them that has been silent as long
-    // as six such requests' tries take: the wait for the answers they owe, before each
-    // next request, is silence too, as long as one request's tries at the most (see
-    // Silence_Outlasts_Six_Requests).
     std::atomic<int32_t> Silent_Fail_Count{0};
 
     // The most answers a quiet wait drops before it gives up waiting for the quiet.
@@ -399,16 +395,6 @@ protected:
                                   const int& taken, Answer_Tally& t, int try_ms);
     // Under the link lock.
     bool bAnswer_Owed = false;
-    // The run of silent requests (Silent_Fail_Count): how long their tries took, and the
-    // waits for their owed answers between them, in ms; the current request's tries.
-    uint32_t nSilent_Tries_Ms = 0;
-    uint32_t nSilent_Drains_Ms = 0;
-    uint32_t nLast_Tries_Ms = 0;
-    // A run of silent requests that, with the waits between them, has lasted as long as
-    // the tries of six such requests (on average) take: the link's own time-outs for six
-    // requests are spent. Without waits between them that is the sixth request; with
-    // them, the third or the fourth.
-    bool Silence_Outlasts_Six_Requests() const;
     uint32_t nRequest_Number = 0;       // counts the dispatched requests
     uint32_t nOwed_Since_Request = 0;   // the request whose try first went unanswered
     // The dump of a Modbus frame by its layout (an ASCII frame as text, others in

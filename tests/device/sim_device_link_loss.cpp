@@ -9,7 +9,6 @@
 #include "tests/Communication/comm_test_util.h"
 #include "tests/device/device_test_util.h"
 #include "tests/sim/Sim_Link_Drive.h"
-#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +167,7 @@ TEST(LinkLoss, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
         std::string why, other;
         EXPECT_FALSE(living.dev.Take_Link_Loss(other)) << other;
         ASSERT_TRUE(dying.dev.Take_Link_Loss(why));
-        EXPECT_EQ(why.rfind(usb_dies ? "The drive did not answer for the time-outs of 6 requests in a row"
+        EXPECT_EQ(why.rfind(usb_dies ? "The drive did not answer 6 requests in a row"
                                      : "The drive closed or reset the connection",
                             0),
                   0u)
@@ -177,38 +176,4 @@ TEST(LinkLoss, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
         EXPECT_TRUE(living.dev.Get_Comm()->Is_Open());
         EXPECT_TRUE(living.read()) << living.dev.Get_Last_Error();
     }
-}
-
-// A USB drive that stops answering while a scope capture holds its link (three tries a
-// request): before each request the link waits for the answers the silent ones before it
-// still owe, and that wait is silence too. The loss comes once the silence has lasted
-// the tries of six requests, not after six requests and the five waits between them:
-// the drive hears the tries of at most four requests.
-TEST(LinkLoss, ASilentUsbDriveIsLostOnceTheTimeOutsOfSixRequestsHavePassed)
-{
-    device_test::temp_root();
-    platform::QueueTarget main_w;
-    Loss_Device vel(COM_TYPE_HCTL, main_w);
-    ASSERT_TRUE(vel.open);
-    ASSERT_TRUE(vel.read()) << vel.dev.Get_Last_Error();
-    BASE_COMM& link = *vel.dev.Get_Comm();
-    link.Set_Max_Retry(3);
-    const size_t before = vel.drive->requests().size();
-    // Nothing can come late from here on: the link waits what it is set to.
-    const testsupport::Shipped_Reply_Waits shipped;
-    vel.drive->inject({sim::Fault::No_Answer, 1000000});
-    std::vector<platform::Message> seen;
-    int requests = 0;
-    for (; requests < 12 && notices(seen) == 0; ++requests) {
-        vel.read();
-        auto m = commtest::drain(main_w, 50);
-        seen.insert(seen.end(), m.begin(), m.end());
-    }
-    ASSERT_EQ(notices(seen), 1) << "no loss after " << requests << " silent requests";
-    const size_t tries = vel.drive->requests().size() - before;
-    EXPECT_LE(tries, size_t(4 * 3)) << requests << " requests were made";
-    EXPECT_GE(tries, size_t(2 * 3));
-    std::string why;
-    ASSERT_TRUE(vel.dev.Take_Link_Loss(why));
-    EXPECT_EQ(why.rfind("The drive did not answer for the time-outs of 6 requests in a row", 0), 0u) << why;
 }
