@@ -37,6 +37,12 @@ bool copy_out(const uint8_t* src, int size, int cap, uint8_t* buf, int& len, con
     len = size;
     return true;
 }
+
+uint32_t ms_since(std::chrono::steady_clock::time_point t)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t);
+    return uint32_t(std::max<int64_t>(ms.count(), 0));
+}
 } // namespace
 
 BASE_COMM::BASE_COMM()
@@ -233,7 +239,8 @@ void BASE_COMM::Set_Scope_Run(int value)
 bool BASE_COMM::Set_Process_Over_Times(int caller)
 {
     ErrMsg::Log_Trace("Process over times: caller=" + std::to_string(caller));
-    Set_Lost_Reason("The drive did not answer 6 requests in a row (last failure: " + Get_Err_Msg() + ")");
+    Set_Lost_Reason("The drive did not answer for the time-outs of 6 requests in a row (last failure: " +
+                    Get_Err_Msg() + ")");
     nFatalErrType = caller;
     return true;
 }
@@ -268,7 +275,10 @@ bool BASE_COMM::After_MB_Funt(int caller, bool result, bool lock_taken)
     if (!result && nNowRetry == max) {
         if (MB_Recv_Empty_Cnt >= max) {
             int n = ++Silent_Fail_Count;
-            if (n > 5) {
+            if (n == 1) nSilent_Tries_Ms = nLine_Dead_Ms = 0;
+            nSilent_Tries_Ms += nLast_Tries_Ms;
+            nLine_Dead_Ms = bLast_Tries_Heard ? 0 : nLine_Dead_Ms + nLast_Tries_Ms;
+            if (n > 5 || Line_Dead_For_Six_Requests()) {
                 Set_Process_Over_Times(caller);
                 Silent_Fail_Count = 0;
             }
@@ -276,8 +286,31 @@ bool BASE_COMM::After_MB_Funt(int caller, bool result, bool lock_taken)
     } else {
         Silent_Fail_Count = 0;
     }
+    nLast_Tries_Ms = 0;
+    bLast_Tries_Heard = false;
     if (lock_taken) Link_Lock.unlock();
     return true;
+}
+
+bool BASE_COMM::Line_Dead_For_Six_Requests() const
+{
+    const int32_t n = Silent_Fail_Count;
+    // Tries that took no time (a link that fails them at once) measure nothing: the count
+    // alone decides, as it does on a link that cannot tell whether bytes came.
+    if (n <= 0 || nSilent_Tries_Ms == 0 || !Counts_Line_Bytes()) return false;
+    return uint64_t(nLine_Dead_Ms) * uint64_t(n) >= 6 * uint64_t(nSilent_Tries_Ms);
+}
+
+bool BASE_COMM::Owed_Wait_Finds_Drive_Frozen(uint64_t bytes_before, std::chrono::steady_clock::time_point begun)
+{
+    const int32_t silent = Silent_Fail_Count;
+    if (silent <= 0 || !Counts_Line_Bytes()) return false;
+    if (nLine_Bytes.load() != bytes_before) {
+        nLine_Dead_Ms = 0;
+        return false;
+    }
+    nLine_Dead_Ms += std::min(ms_since(begun), nSilent_Tries_Ms / uint32_t(silent));
+    return Line_Dead_For_Six_Requests();
 }
 
 bool BASE_COMM::Request_With_Retry(int retries, const std::function<bool()>& fn)
@@ -319,7 +352,20 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     bool r = false;
     try {
         // No answer an earlier request still owes may be taken for this one's.
+        const uint64_t bytes_before_wait = nLine_Bytes;
+        const auto wait_begun = std::chrono::steady_clock::now();
         Drain_Owed_Answers();
+        if (Owed_Wait_Finds_Drive_Frozen(bytes_before_wait, wait_begun)) {
+            // The link's time-outs of six requests have passed without a byte: this
+            // request would only add its own.
+            Set_Process_Over_Times(exit);
+            Silent_Fail_Count = 0;
+            ErrMsg::Last_Msg_Text = "The drive has not answered for the time-outs of 6 requests!";
+            Link_Lock.unlock();
+            return false;
+        }
+        const uint64_t bytes_before_tries = nLine_Bytes;
+        const auto tries_begun = std::chrono::steady_clock::now();
         for (;;) {
             if (mode == Attempts::While_Open && !bOpen) {
                 if (is_read_n) ErrMsg::Log_Err(200, "MMTHD 2 bOpen=0!", "", "BASE_COMM::Read_N", __LINE__);
@@ -341,6 +387,8 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             }
             if (nNowRetry >= Effective_Max_Retry()) break;
         }
+        nLast_Tries_Ms = ms_since(tries_begun);
+        bLast_Tries_Heard = nLine_Bytes.load() != bytes_before_tries;
     } catch (const std::exception& e) {
         if (mode == Attempts::Raising) ErrMsg::Log_Trace(std::string("MMTTDD EXC=") + e.what());
         if (is_read_n) ErrMsg::Log_Err(200, "MMTHD Read_N UNKE!", "", "BASE_COMM::Read_N", __LINE__);

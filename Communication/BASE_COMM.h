@@ -112,6 +112,8 @@ public:
 
     // Consecutive requests of this link that used all their attempts without receiving
     // anything (kept per link, so one device's silence never counts against another).
+    // Six of them lose the link; so does, sooner, a run of them during which the line has
+    // carried nothing at all for as long as six of them take (Line_Dead_For_Six_Requests).
     std::atomic<int32_t> Silent_Fail_Count{0};
 
     // The most answers a quiet wait drops before it gives up waiting for the quiet.
@@ -393,6 +395,31 @@ protected:
     // lk holds the tally's mutex; cv is notified on its changes.
     bool Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
                                   const int& taken, Answer_Tally& t, int try_ms);
+    // ---- a drive that has frozen ----
+    // Every byte the receive loop read from the line: answers whole, late, broken or cut
+    // short, scope frames, noise. A link whose loop counts them says so.
+    std::atomic<uint64_t> nLine_Bytes{0};
+    virtual bool Counts_Line_Bytes() const { return false; }
+    // A frozen drive sends nothing, neither during a silent request's tries nor during
+    // the wait before the next request for the answers those tries owe; a drive under
+    // faults does send (late, held or cut-short answers), and its link must ride them
+    // out. So the wait counts as silence only when not a byte came during it, as long as
+    // one request's tries at the most (answers that live long would otherwise lose the
+    // link after a single request), and any byte starts the silence afresh. Under the
+    // link lock, for the run of Silent_Fail_Count: the time its requests' tries took, the
+    // time since the line last carried a byte, the current request's tries and whether
+    // bytes came during them.
+    uint32_t nSilent_Tries_Ms = 0;
+    uint32_t nLine_Dead_Ms = 0;
+    uint32_t nLast_Tries_Ms = 0;
+    bool bLast_Tries_Heard = false;
+    // The line has been dead as long as six of the run's requests take on average: the
+    // link's own time-outs for six requests are spent. Without waits for owed answers
+    // between them that is the sixth request, with them the third or the fourth.
+    bool Line_Dead_For_Six_Requests() const;
+    // After the wait for owed answers before a request of a silent run: counts it as
+    // silence or starts the silence afresh; true when the drive is taken for frozen.
+    bool Owed_Wait_Finds_Drive_Frozen(uint64_t bytes_before, std::chrono::steady_clock::time_point begun);
     // Under the link lock.
     bool bAnswer_Owed = false;
     uint32_t nRequest_Number = 0;       // counts the dispatched requests

@@ -485,6 +485,7 @@ void CHCTL_COMM::Com_Thread_Start()
                     got += int(k);
                 }
                 count += got;
+                nLine_Bytes += uint64_t(got);
                 if (!ok) {
                     const int err = hCom.last_error();
                     const std::string st = platform::serial_error_text(err);

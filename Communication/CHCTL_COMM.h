@@ -149,6 +149,7 @@ protected:
     // A read of the receive loop found nothing waiting (for the drain of owed answers).
     void Line_Found_Empty();
     int Try_Timeout_Ms() override { return nRead_Timeout; }
+    bool Counts_Line_Bytes() const override { return true; }   // the receive loop reads every byte
     // Quiet: no reply has come since the one taken (Take_Reply counts every one, taken
     // or not).
     bool Wait_Line_Quiet(int quiet_ms) override;

@@ -384,6 +384,7 @@ void CHCT_COMM::Com_Thread_Start()
             }
             continue;
         }
+        nLine_Bytes += k;
         if (k == 0) {   // the line held nothing: for the drain of owed answers
             {
                 std::lock_guard lk(hand_m_);

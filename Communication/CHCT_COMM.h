@@ -79,6 +79,7 @@ public:
 
 protected:
     int Try_Timeout_Ms() override { return nRead_Timeout; }
+    bool Counts_Line_Bytes() const override { return true; }   // the receive loop reads every byte
     // Quiet: no reply frame has come since the one taken (the receive thread counts every
     // one, taken or not).
     bool Wait_Line_Quiet(int quiet_ms) override;

@@ -9,6 +9,7 @@
 #include "tests/Communication/comm_test_util.h"
 #include "tests/device/device_test_util.h"
 #include "tests/sim/Sim_Link_Drive.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST(LinkLoss, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
         std::string why, other;
         EXPECT_FALSE(living.dev.Take_Link_Loss(other)) << other;
         ASSERT_TRUE(dying.dev.Take_Link_Loss(why));
-        EXPECT_EQ(why.rfind(usb_dies ? "The drive did not answer 6 requests in a row"
+        EXPECT_EQ(why.rfind(usb_dies ? "The drive did not answer for the time-outs of 6 requests in a row"
                                      : "The drive closed or reset the connection",
                             0),
                   0u)
@@ -175,5 +176,58 @@ TEST(LinkLoss, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
         EXPECT_FALSE(dying.dev.Get_Comm()->Is_Open());
         EXPECT_TRUE(living.dev.Get_Comm()->Is_Open());
         EXPECT_TRUE(living.read()) << living.dev.Get_Last_Error();
+    }
+}
+
+// A USB drive that stops answering, with three tries a request as during a scope capture.
+// Before each request the link waits for the answers the silent ones before it still owe.
+// A frozen drive sends nothing during those waits either: they are silence too, and the
+// link is given up once the line has been dead for the tries of six requests, when the
+// drive has heard the tries of three or four. A drive that does send bytes, during the
+// tries (every answer cut short) or only during the waits (every answer late), is ridden
+// out for six silent requests, as long as a run of answers that are late, held or broken
+// lasts.
+TEST(LinkLoss, ASilentUsbDriveIsGivenUpOnceItsLineHasBeenDeadForTheTimeOutsOfSixRequests)
+{
+    device_test::temp_root();
+    struct Row {
+        const char* name;
+        sim::Fault_Spec fault;
+        int tries;   // a request's
+        size_t least_requests, most_requests;
+    };
+    // The late answers come after their try's 400 ms and well before the wait behind it
+    // ends (four tries after the try went out).
+    const Row rows[] = {
+        {"frozen", {sim::Fault::No_Answer, 1000000}, 3, 2, 4},
+        {"every answer cut short", {sim::Fault::Cut_Short, 1000000}, 3, 6, 6},
+        {"every answer late", {sim::Fault::Late_Answer, 1000000, 800}, 1, 6, 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::QueueTarget main_w;
+        Loss_Device vel(COM_TYPE_HCTL, main_w);
+        ASSERT_TRUE(vel.open);
+        ASSERT_TRUE(vel.read()) << vel.dev.Get_Last_Error();
+        vel.dev.Get_Comm()->Set_Max_Retry(row.tries);
+        const size_t before = vel.drive->requests().size();
+        // Nothing can come late from here on but what the drive makes late: the link
+        // waits what it is set to.
+        const testsupport::Shipped_Reply_Waits shipped;
+        vel.drive->inject(row.fault);
+        std::vector<platform::Message> seen;
+        int requests = 0;
+        for (; requests < 12 && notices(seen) == 0; ++requests) {
+            EXPECT_FALSE(vel.read());
+            auto m = commtest::drain(main_w, 50);
+            seen.insert(seen.end(), m.begin(), m.end());
+        }
+        ASSERT_EQ(notices(seen), 1) << "no loss after " << requests << " requests";
+        const size_t tries = vel.drive->requests().size() - before;
+        EXPECT_GE(tries, row.least_requests * size_t(row.tries)) << requests << " requests were made";
+        EXPECT_LE(tries, row.most_requests * size_t(row.tries)) << requests << " requests were made";
+        std::string why;
+        ASSERT_TRUE(vel.dev.Take_Link_Loss(why));
+        EXPECT_EQ(why.rfind("The drive did not answer for the time-outs of 6 requests in a row", 0), 0u) << why;
     }
 }
