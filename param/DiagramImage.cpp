@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 DiagramImage::DiagramImage(QWidget* parent, const QString& name, int width, int height) : QLabel(parent)
 {
     setObjectName(name);
@@ -34,6 +36,23 @@ void DiagramImage::Set_Title(const QString& title)
 {
     title_ = title;
     update();
+}
+
+QRect DiagramImage::Drawn_Area() const
+{
+    QRect out;
+    for (const Block& b : blocks_) out |= b.rect;
+    for (const Hot_Spot& s : spots_) out |= QRect(QPoint(s.x1, s.y1), QPoint(s.x2, s.y2));
+    for (const Line& l : lines_) out |= QRect(l.from, l.to).normalized().adjusted(0, 0, 1, 1);
+    return out;
+}
+
+void DiagramImage::Fit_Drawing()
+{
+    constexpr int margin = 5;
+    const QRect drawn = Drawn_Area();
+    if (drawn.isEmpty()) return;
+    setFixedSize(std::max(width(), drawn.right() + 1 + margin), std::max(height(), drawn.bottom() + 1 + margin));
 }
 
 std::vector<int> DiagramImage::Hot_Spots_At(int x, int y) const

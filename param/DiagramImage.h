@@ -39,6 +39,11 @@ public:
     void Add_Line(QPoint from, QPoint to);
     // The title drawn at the top left when the diagram draws itself.
     void Set_Title(const QString& title);
+    // What the diagram draws of itself (its boxes, hot spots and lines), in its own pixels.
+    QRect Drawn_Area() const;
+    // Grows the control, never shrinks it, so that all it draws lies inside it with a
+    // margin: a block placed below or beside the designed size is shown whole.
+    void Fit_Drawing();
 
     // The hot spots containing the point, in table order.
     std::vector<int> Hot_Spots_At(int x, int y) const;

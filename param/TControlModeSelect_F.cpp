@@ -191,6 +191,18 @@ void TControlModeSelect_F::Build_Diagrams()
     imgTorqueMode->Add_Line({348, 196}, {425, 130});
     imgTorqueMode->Add_Line({325, 50}, {318, 173});
     imgTorqueMode->Add_Line({480, 117}, {530, 117});
+
+    // The hot spots keep the picture's pixels, and some blocks lie below the designed
+    // picture's bottom edge (the pulse divider, the external encoder, the speed path of
+    // the torque diagram): each diagram grows to hold every block whole, and a scroll box's
+    // content grows with it.
+    for (DiagramImage* img : {imgPositionMode, imgFullPositionMode, imgVelocityMode, imgTorqueMode}) {
+        img->Fit_Drawing();
+        QWidget* inner = img->parentWidget();
+        for (QScrollArea* box : findChildren<QScrollArea*>())
+            if (box->widget() == inner)
+                inner->resize(inner->size().expandedTo(QSize(img->geometry().right() + 10, img->geometry().bottom() + 10)));
+    }
 }
 
 bool TControlModeSelect_F::Has_Full_Closed_Loop() const { return pDevice && pDevice->FW_FULL_CLOSED_LOOP; }

@@ -44,6 +44,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 int TMonState_F::nLastMarkerRow = -1;
@@ -95,6 +96,35 @@ std::string ms_format_value(const CMonItemSel& e, int32_t raw)
     return buf;
 }
 bool ms_idle(const TMonThread* t) { return t->suspended() || t->finished(); }
+
+// The value grid scrolls up and down only, so its value columns must fit its width: the
+// caption column gives up what they lack, down to a width that still names the item, and
+// takes its designed 500 pixels back when the grid is wide enough. Where even that leaves
+// value columns beyond the right edge (several axes in a narrow window), the grid scrolls
+// sideways too, so that no column is cut out of a person's reach.
+constexpr int kMsCaptionWidth = 500, kMsLeastCaptionWidth = 160;
+void ms_fit_caption_column(QTableWidget* grid)
+{
+    if (grid->columnCount() < 2) return;
+    int others = 0;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (c != 1) others += grid->columnWidth(c);
+    const int room = grid->viewport()->width() - others;
+    grid->setColumnWidth(1, std::clamp(room, kMsLeastCaptionWidth, kMsCaptionWidth));
+    grid->setHorizontalScrollBarPolicy(room < kMsLeastCaptionWidth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+class Ms_Grid_Fit : public QObject {
+public:
+    explicit Ms_Grid_Fit(QTableWidget* grid) : QObject(grid), grid_(grid) { grid->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == grid_->viewport() && e->type() == QEvent::Resize) ms_fit_caption_column(grid_);
+        return false;
+    }
+
+private:
+    QTableWidget* grid_;
+};
 } // namespace
 
 std::vector<CMonItemSel>& TMonState_F::Items()
@@ -264,6 +294,7 @@ void TMonState_F::Build()
     sgMon->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgMon->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgMon->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    new Ms_Grid_Fit(sgMon);
     show->addWidget(sgMon, 1);
     pcMonSet->addTab(tsItemShow, "Monitor");
     tsSelItem = Build_Selection_Page();
@@ -521,7 +552,7 @@ bool TMonState_F::UI_Init_Mon_Grid()
         const int axes = std::max<int>(1, MonInf.nAxis);
         sgMon->setColumnCount(2 * axes + 2);
         sgMon->setColumnWidth(0, 20);
-        sgMon->setColumnWidth(1, 500);
+        sgMon->setColumnWidth(1, kMsCaptionWidth);
         auto set = [this](int c, int r, const QString& t) {
             if (c >= sgMon->columnCount() || r >= sgMon->rowCount()) return;
             if (auto* it = sgMon->item(r, c)) it->setText(t);
@@ -535,6 +566,7 @@ bool TMonState_F::UI_Init_Mon_Grid()
             sgMon->setColumnWidth(2 + 2 * a, 120);
             sgMon->setColumnWidth(3 + 2 * a, 120);
         }
+        ms_fit_caption_column(sgMon);
         for (int r = 1; r < sgMon->rowCount(); ++r)
             for (int c = 0; c < sgMon->columnCount(); ++c) set(c, r, "");
         sgMon->setRowCount(2);

@@ -7,6 +7,7 @@
 #include "tests/ui/support/Tree_Steps.h"
 
 #include "app/IniCfg.h"
+#include "param/DiagramImage.h"
 #include "param/TControlModeSelect_F.h"
 
 #include <QComboBox>
@@ -271,6 +272,53 @@ TEST_F(ControlModePage, DiagramBlocksOpenTheirPagesAtInclusiveBounds)
     Bring_Back(p);
     ASSERT_EQ(p->PageControl1->currentWidget(), p->tabFullClosedPositionControl);
     EXPECT_EQ(Press(p->imgFullPositionMode, 480, 275), Qt::PointingHandCursor);
+}
+
+// Each mode's diagram holds all its blocks whole, the lowest ones too (the pulse divider
+// and the external encoder below the position loops, the speed path of the torque mode):
+// a person scrolls to the lowest block, sees it and clicks its lower part.
+TEST_F(ControlModePage, EachDiagramShowsItsLowestBlocksWholeAndTheyOpenTheirPages)
+{
+    Stand_In(Device_Form_Kind::PulseDividor);
+    Stand_In(Device_Form_Kind::CommandSource);
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        int32_t p1_001, p1_074;
+        DiagramImage* TControlModeSelect_F::*img;
+        QPoint lowest;            // near the bottom edge of the diagram's lowest block
+        Device_Form_Kind opens;   // what a click there opens
+    };
+    const Case cases[] = {
+        {0, 0, &TControlModeSelect_F::imgPositionMode, {95, 228}, Device_Form_Kind::PulseDividor},
+        {0, 1, &TControlModeSelect_F::imgFullPositionMode, {95, 228}, Device_Form_Kind::PulseDividor},
+        {2, 0, &TControlModeSelect_F::imgVelocityMode, {45, 88}, Device_Form_Kind::CommandSource},
+        {3, 0, &TControlModeSelect_F::imgTorqueMode, {40, 218}, Device_Form_Kind::CommandSource},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p1_001);
+        Set(1, 1, c.p1_001);
+        Set(1, 74, c.p1_074);
+        Bring_Back(p);
+        DiagramImage* img = p->*c.img;
+        ASSERT_TRUE(img->isVisible());
+        EXPECT_TRUE(img->rect().contains(img->Drawn_Area()))
+            << "the diagram " << img->width() << "x" << img->height() << " cuts what it draws at "
+            << img->Drawn_Area().right() << "," << img->Drawn_Area().bottom();
+        ASSERT_TRUE(as_user::scroll_into_view(img, c.lowest));
+        ASSERT_TRUE(as_user::click(img, c.lowest));
+        QWidget* opened = Qt_Form_Registry::Window_Of(dev, c.opens);
+        ASSERT_NE(opened, nullptr);
+        opened->close();
+        QApplication::processEvents();
+    }
+    // The external encoder, the full-closed diagram's lowest block, at its bottom edge.
+    Set(1, 1, 0);
+    Set(1, 74, 1);
+    Bring_Back(p);
+    ASSERT_TRUE(as_user::scroll_into_view(p->imgFullPositionMode, QPoint(445, 275)));
+    ASSERT_TRUE(as_user::hover(p->imgFullPositionMode, QPoint(445, 275)));
+    EXPECT_EQ(p->imgFullPositionMode->Cursor_Shape(), Qt::PointingHandCursor);
 }
 
 TEST_F(ControlModePage, PickingAModeOfAPrDriveClosesTheCommandSourcePage)

@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -248,6 +249,36 @@ TEST_P(MonStateLayout, PanelHeightsFollowTheScaleAndTheGridHasTwoColumnsPerAxis)
     EXPECT_EQ(w->sgMon->rowCount(), 2);
     // The mapping rows choose among the drive's visible groups.
     EXPECT_EQ(w->vMapParFrames[0]->cmbGID_H->count(), 4);
+}
+
+// Every heading of the value grid is read whole on the Monitor page as the window opens:
+// the value columns lie inside the grid's width (the caption column gives way), or, with
+// more axes than the width holds, the grid scrolls sideways to them.
+TEST_P(MonStateLayout, EveryHeadingOfTheValueGridIsReadWhole)
+{
+    const Mon_Layout_Case& c = GetParam();
+    rec.scale = c.scale;
+    Attach(c.profile);
+    open();
+    ASSERT_TRUE(as_user::choose_tab(w->pcMonSet->tabBar(), w->pcMonSet->tabText(w->pcMonSet->indexOf(w->tsItemShow))));
+    as_user::detail::lay_out();
+    QTableWidget* grid = w->sgMon;
+    QScrollBar* sideways = grid->horizontalScrollBar();
+    for (int col = 2; col < grid->columnCount(); ++col) {
+        const QString heading = cell(0, col);
+        SCOPED_TRACE(heading.toStdString());
+        const QModelIndex at = grid->model()->index(0, col);
+        // A person scrolls right, by the scroll bar's arrow, until the column shows.
+        for (int clicks = 0; clicks < 200 && !grid->viewport()->rect().contains(grid->visualRect(at)); ++clicks) {
+            ASSERT_TRUE(sideways->isVisible()) << "the column lies beyond the grid's right edge, out of reach";
+            ASSERT_TRUE(as_user::click(sideways, QPoint(sideways->width() - 4, sideways->height() / 2)));
+        }
+        const QRect r = grid->visualRect(at);
+        EXPECT_TRUE(grid->viewport()->rect().contains(r))
+            << "the column at " << r.x() << ".." << r.right() << " is cut by the grid's width " << grid->viewport()->width();
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(heading) + 6, r.width()) << "the heading is cut short";
+        EXPECT_TRUE(as_user::sees(w, heading));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScaleAndAxes, MonStateLayout,
