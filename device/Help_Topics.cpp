@@ -98,9 +98,11 @@ std::string Help_Topic_Address(int help_id)
 
 bool Show_Help_Topic(int help_id)
 {
-    const std::string address = Help_Topic_Address(help_id);
-    platform::ui().open_help(address);
-    Add_Msg_Time(address);
+    const std::string name = std::string(Help_Topic_File(IniCfg::LangSW.load())) + Help_Topic_Page(help_id);
+    platform::ui().open_help(prog_text(name));
+    // The message pane names the help as the program folder holds it: the folder's own
+    // place says nothing to the person.
+    Add_Msg_Time(name);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "param/TGeneralSetting_F.h"
 
+#include "app/App_Dialogs.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -37,6 +40,27 @@ protected:
 
 private:
     TPara_Wizard_Base_F* page_;
+};
+
+std::string Failed_Text(const std::string& why) { return IniCfg::Get_Msg("ParaList_F", 207, "Failed to write!") + " " + why; }
+
+// Gathers what one write command did, step by step, and shows it on the page when the
+// command ends, however it ends.
+class Write_Report {
+public:
+    explicit Write_Report(TGeneralSetting_F* page) : page_(page) { page->pWrite_Outcome = &notes_; }
+    ~Write_Report()
+    {
+        if (!page_) return;
+        page_->pWrite_Outcome = nullptr;
+        page_->Show_Write_Result(notes_);
+    }
+    Write_Report(const Write_Report&) = delete;
+    Write_Report& operator=(const Write_Report&) = delete;
+
+private:
+    QPointer<TGeneralSetting_F> page_;
+    std::vector<TPara_Wizard_Base_F::Write_Note> notes_;
 };
 
 } // namespace
@@ -139,7 +163,34 @@ void TGeneralSetting_F::Build()
     rotation->move(190, 20);
     rotation->Add_Block({10, 20, 130, 28}, "Motor CCW / CW");
     Bind_GroupBox_Label(rotation);
+
+    lbWriteResult = new QLabel(this);
+    lbWriteResult->setObjectName("lbWriteResult");
+    lbWriteResult->setTextFormat(Qt::PlainText);
+    lbWriteResult->setWordWrap(true);
+    lbWriteResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbWriteResult->setGeometry(10, y0 + 345, 720, 20);
+    lbWriteResult->hide();
     Bind_Para_Edits();
+}
+
+void TGeneralSetting_F::Show_Write_Result(const std::vector<Write_Note>& notes)
+{
+    if (notes.empty()) return;
+    QStringList lines;
+    bool failed = false;
+    for (const Write_Note& n : notes) {
+        lines << Replace_Br(qs(n.text)).trimmed();
+        failed = failed || n.failed;
+    }
+    lbWriteResult->setText(lines.join('\n'));
+    QPalette pal = lbWriteResult->palette();
+    pal.setColor(QPalette::WindowText, failed ? QColor(0xB0, 0x00, 0x00) : QColor(0x00, 0x70, 0x00));
+    lbWriteResult->setPalette(pal);
+    // As tall as its lines need, within the page.
+    const int room = std::max(20, height() - lbWriteResult->y() - 5);
+    lbWriteResult->resize(lbWriteResult->width(), std::min(room, lbWriteResult->heightForWidth(lbWriteResult->width())));
+    lbWriteResult->show();
 }
 
 bool TGeneralSetting_F::eventFilter(QObject* watched, QEvent* e)
@@ -288,10 +339,13 @@ bool TGeneralSetting_F::Write_Rotate_Direction()
         error = e.what();
     }
     if (!error.empty()) {
+        Note_Outcome(Failed_Text(pDevice->Get_Para_Name_Text(1, 1) + " : " + error), true);
         MyShowMessage(error, "");
         return false;
     }
     Add_Msg_Time("OK Para(1, 1) value=" + std::to_string(v));
+    bool modified = false;
+    Note_Outcome("Written to the drive: P1.001 = " + pDevice->PARA_Get_Val_Text(nStation, 1, 1, modified), false);
     return true;
 }
 
@@ -303,6 +357,7 @@ void TGeneralSetting_F::Clear_Brake()
     const bool ok = pDevice->PARA_DO_All_Write_NewValue_For_OldValue(nStation, 0, general_page::Brake_Code, true, found, report);
     if (!report.empty()) Add_Msg_Time(report);
     if (!ok) throw platform::app_error(pDevice->Get_Last_Error() + ":" + report);
+    if (!report.empty()) Note_Outcome(report, false);
 }
 
 void TGeneralSetting_F::btnClear_BRKR_DOClick()
@@ -331,6 +386,7 @@ bool TGeneralSetting_F::Write_Brake_DO()
                 Clear_Brake();
             } catch (const std::exception& e) {
                 Add_Msg_Time(e.what());
+                Note_Outcome(Failed_Text(std::string("BRKR DO : ") + e.what()), true);
             }
         } else if (nBrakeDO_Index > 0) {
             const int n = nBrakeDO_Index - 1;
@@ -342,40 +398,53 @@ bool TGeneralSetting_F::Write_Brake_DO()
             const int32_t v = general_page::Brake_Value(held, rbBrkrB->isChecked());
             if (!pDevice->PARA_Set_DO_Value_Sync_DS(nStation, n, v, false, true)) throw platform::app_error(pDevice->Get_Last_Error());
             written = true;
+            int g = 0, i = 0;
+            if (pDevice->DEVICE_SPEC::Get_DO_Para(n, g, i))
+                Note_Outcome("Written to the drive: " + QString::asprintf("P%d.%03d = ", g, i).toStdString() +
+                                 pDevice->PARA_Get_Val_Text(nStation, g, i, modified),
+                             false);
         }
         ShowDOState();
     } catch (const std::exception& e) {
         error = e.what();
     }
-    if (!error.empty()) MyShowMessage(error, "");
+    if (!error.empty()) {
+        Note_Outcome(Failed_Text("BRKR DO : " + error), true);
+        MyShowMessage(error, "");
+    }
     return written;
 }
 
 void TGeneralSetting_F::btnWriteSelectedItemClick()
 {
+    Write_Report report(this);
     try {
-        if (!page_build::Check_On_Line(this)) return;
-        if (!pSelected_GroupBox)
+        if (!On_Line_For_Write()) return;
+        if (!pSelected_GroupBox) {
+            Note_Outcome(page_build::Select_Item_Text(), true);
             return MyShowMessage(page_build::Select_Item_Text(), "");
+        }
         QWidget* box = pSelected_GroupBox;
         if (box == gbxP101Z) {
             if (Write_Rotate_Direction()) Restart_Notice();
         } else {
-            if (!page_build::Precheck_Edits(this, {box})) return;
+            if (!Edits_Pass({box})) return;
             UI_Write_GroupBox_With_Edit(box, true);
             if (box == gbxMBT) Write_Brake_DO();
         }
         Refresh_Para_Data();
     } catch (const std::exception& e) {
+        Note_Outcome(e.what(), true);
         MyShowMessage(e.what(), "");
     }
 }
 
 void TGeneralSetting_F::btnWriteAllItemClick()
 {
+    Write_Report report(this);
     try {
-        if (!page_build::Check_On_Line(this)) return;
-        if (!page_build::Precheck_Edits(this, {gbxMBT, gbxRES})) return;
+        if (!On_Line_For_Write()) return;
+        if (!Edits_Pass({gbxMBT, gbxRES})) return;
         bool accepted = Write_Rotate_Direction();
         accepted = UI_Write_GroupBox_With_Edit(gbxMBT, true) || accepted;
         accepted = Write_Brake_DO() || accepted;
@@ -384,8 +453,24 @@ void TGeneralSetting_F::btnWriteAllItemClick()
         // Once for the whole command, and only when the drive took something.
         if (accepted) Restart_Notice();
     } catch (const std::exception& e) {
+        Note_Outcome(e.what(), true);
         MyShowMessage(e.what(), "");
     }
+}
+
+bool TGeneralSetting_F::On_Line_For_Write()
+{
+    if (page_build::Check_On_Line(this)) return true;
+    Note_Outcome(page_build::Offline_Text(), true);
+    return false;
+}
+
+bool TGeneralSetting_F::Edits_Pass(const QList<QWidget*>& boxes)
+{
+    strLast_Error.clear();
+    if (page_build::Precheck_Edits(this, boxes)) return true;
+    Note_Outcome(strLast_Error.empty() ? CParaM_DS_Guard::Busy_Text : Failed_Text(strLast_Error), true);
+    return false;
 }
 
 void TGeneralSetting_F::btnReadAllClick()

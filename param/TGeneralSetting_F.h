@@ -2,12 +2,14 @@
 // electromagnetic brake (its timing P1.042, P1.043, P1.038 and the digital output that
 // drives it, with its contact) and the regenerative resistor (P1.052, P1.053). The
 // rotation radios change the data set; the buttons write the drive, and after a command
-// that the drive accepted the restart notice shows once.
+// that the drive accepted the restart notice shows once. Each write command's result
+// stays on the page until the next.
 #pragma once
 #include "param/TPara_Wizard_Base_F.h"
 #include "param/TPara_Wizard_Base_F_DI_Rows.h"
 
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -50,6 +52,11 @@ public:
     QPushButton* btnWriteSelectedItem = nullptr;
     QPushButton* btnWriteAllItem = nullptr;
     QPushButton* btnReadAll = nullptr;
+    // The last write command's result on the page, below the boxes: what reached the drive
+    // and what was refused, with the reason (the boxes and the message pane say each step
+    // as it happens).
+    QLabel* lbWriteResult = nullptr;
+    void Show_Write_Result(const std::vector<Write_Note>& notes);
 
     Page_Messages messages{this};
 
@@ -61,4 +68,8 @@ private:
     void Restart_Notice();
     // The clear of the brake function on every output; throws its failure.
     void Clear_Brake();
+    // The page_build checks before a write command, each refusal also noted for the
+    // command's result on the page.
+    bool On_Line_For_Write();
+    bool Edits_Pass(const QList<QWidget*>& boxes);
 };

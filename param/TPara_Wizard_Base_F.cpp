@@ -211,6 +211,7 @@ std::string TPara_Wizard_Base_F::Data_Set_Busy_Text()
 void TPara_Wizard_Base_F::Refuse_Busy()
 {
     strLast_Error = Data_Set_Busy_Text();
+    Note_Outcome(strLast_Error, true);
     MyShowMessage(strLast_Error, "");
 }
 
@@ -667,7 +668,9 @@ bool TPara_Wizard_Base_F::Precheck_Edits(const QList<QWidget*>& boxes)
 
 void TPara_Wizard_Base_F::Show_Write_Failure()
 {
-    Dlg_Msg_Detail_Info(IniCfg::Get_Msg("ParaList_F", 207, "Failed to write!"), strLast_Error);
+    const std::string failed = IniCfg::Get_Msg("ParaList_F", 207, "Failed to write!");
+    Note_Outcome(failed + " " + strLast_Error, true);
+    Dlg_Msg_Detail_Info(failed, strLast_Error);
 }
 
 int TPara_Wizard_Base_F::Write_GroupBox(QWidget* group_box)
@@ -709,11 +712,15 @@ int TPara_Wizard_Base_F::Write_GroupBox(QWidget* group_box)
             }
         }
         guard->Release();
-        if (!written.empty()) Add_Msg_Time("Written to the drive: " + written);
+        if (!written.empty()) {
+            Add_Msg_Time("Written to the drive: " + written);
+            Note_Outcome("Written to the drive: " + written, false);
+        }
         return 1;
     } catch (const std::exception& e) {
         Log_400(e.what(), "UI_Write_GroupBox_With_Edit", __LINE__);
         strLast_Error = e.what();
+        Note_Outcome(IniCfg::Get_Msg("ParaList_F", 207, "Failed to write!") + " " + strLast_Error, true);
         return 0;
     }
 }

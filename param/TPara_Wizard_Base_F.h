@@ -174,6 +174,19 @@ public:
     // refused value holds the page (a tool tip passed while the page stayed grey).
     QLabel* lbBalloon = nullptr;
 
+    // While a page's write command runs, the outcome of each step in words, in order: the
+    // values a box wrote (as the message pane says them), each refusal with its reason. A
+    // page that shows its write's result on itself points this at its list for the command.
+    struct Write_Note {
+        std::string text;
+        bool failed = false;
+    };
+    std::vector<Write_Note>* pWrite_Outcome = nullptr;
+    void Note_Outcome(const std::string& text, bool failed)
+    {
+        if (pWrite_Outcome) pWrite_Outcome->push_back({text, failed});
+    }
+
     // The button-face colour and the colours that carry meaning.
     QColor Button_Face() const;
     static QColor Edit_Written_Color() { return QColor(0xFF, 0x00, 0xFF); }

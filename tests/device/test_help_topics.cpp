@@ -85,17 +85,19 @@ TEST_F(Help_Topics, HelpIdsOpenTheirPageInTheLanguagesHelpFile)
     }
 }
 
+// The help opens at its place in the program folder; the message pane names it as the
+// program folder holds it, never by the folder's own place.
 TEST_F(Help_Topics, ShowHelpTopicOpensThePageAndNamesItInThePane)
 {
     IniCfg::LangSW = 5;
     EXPECT_TRUE(Show_Help_Topic(0x506));
-    const std::string address = p("Document/EngHtml.chm::/Functions/501_2GainTune.html");
-    EXPECT_EQ(ui.helps, std::vector<std::string>{address});
+    const std::string name = "Document/EngHtml.chm::/Functions/501_2GainTune.html";
+    EXPECT_EQ(ui.helps, std::vector<std::string>{p(name)});
     const auto pane = ui.pane_lines();
     ASSERT_EQ(pane.size(), 1u);
     EXPECT_EQ(pane[0].front(), '[');
-    EXPECT_NE(pane[0].find("]:" + address), std::string::npos) << pane[0];
-    EXPECT_EQ(pane[0].size(), pane[0].find("]:") + 2 + address.size());
+    EXPECT_NE(pane[0].find("]:" + name), std::string::npos) << pane[0];
+    EXPECT_EQ(pane[0].size(), pane[0].find("]:") + 2 + name.size()) << pane[0];
 }
 
 TEST_F(Help_Topics, DocumentsFollowTheLanguageFromTheProgramFolder)

@@ -66,8 +66,10 @@ TEST_F(Help_Menu_Window, HelpPagesShowInTheHelpWindowAndDocumentsGoToTheDesktop)
     EXPECT_TRUE(Show_Help_Topic(0x505));
     ASSERT_NE(Help_Service::Window(), nullptr);
     EXPECT_TRUE(help_text().contains("One touch tuning")) << help_text().toStdString();
-    EXPECT_TRUE(Main_F->meErrMsg->toPlainText().contains(
-        QString::fromStdString("]:" + p("Document/EngHtml.chm::/Functions/505OneTouchTune.html"))));
+    // The message pane names the help as the program folder holds it, not by the folder.
+    const QString pane = Main_F->meErrMsg->toPlainText();
+    EXPECT_TRUE(pane.contains("]:Document/EngHtml.chm::/Functions/505OneTouchTune.html")) << pane.toStdString();
+    EXPECT_FALSE(pane.contains(QString::fromStdString(prog.path().string()))) << pane.toStdString();
 
     // The parameter help names the help file only: its start page opens.
     DEV_INF dov;

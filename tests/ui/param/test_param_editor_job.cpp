@@ -10,6 +10,8 @@
 #include "app/TMessage_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "app/Vcl_String_Grid.h"
+#include "device/Help_Topics.h"
+#include "main/TMain_F.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
@@ -214,6 +216,13 @@ TEST_F(EditorJob, TheFirstActivationOpensTheGroupsHelpOnceInFront)
         << "the help window is not in front";
     EXPECT_TRUE(as_user::sees(help, "The document is not installed:"));
     EXPECT_EQ(IniCfg::pAppIni->ReadInteger("WhatNew", "showed", 0), 1);
+    // The message pane's line names the help as the program folder holds it, never by the
+    // folder's own place.
+    const QString named = QString::fromStdString(std::string(Help_Topic_File(IniCfg::LangSW.load())) + Help_Topic_Page(1028));
+    EXPECT_TRUE(as_user::wait_until([&] { return Main_F->meErrMsg->toPlainText().contains("]:" + named); }))
+        << Main_F->meErrMsg->toPlainText().toStdString();
+    EXPECT_FALSE(Main_F->meErrMsg->toPlainText().contains(QString::fromStdString((prog / "Document").string())))
+        << Main_F->meErrMsg->toPlainText().toStdString();
     help->close();
     // The person goes back to the editor: a click into it activates it again.
     ASSERT_TRUE(as_user::click(e->pgctlPara));

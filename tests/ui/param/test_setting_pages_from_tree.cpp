@@ -5,6 +5,7 @@
 #include "Setting_Pages_A.h"
 #include "tests/ui/support/As_User.h"
 
+#include "Ui_Waits.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/Control_Mode_Page_Rules.h"
@@ -19,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -289,4 +291,77 @@ TEST_F(SettingPagesFromTree, ARefusedTextIsNamedOnThePageForAsLongAsItHoldsThePa
     ASSERT_TRUE(as_user::type_into(edit, "35"));
     EXPECT_TRUE(as_user::can_use(p->btnWriteAllItem));
     EXPECT_FALSE(as_user::sees(p, "the input value is out of bound!!"));
+}
+
+// A write on the general page says its result on the page, where it was asked for, and
+// keeps it there until the next write: what reached the drive, and a write the drive
+// refused in words (which parameter and why) beside the box that says it as it happens.
+TEST_F(SettingPagesFromTree, TheGeneralPageShowsEachWritesResultOnItselfAndARefusalInWords)
+{
+    Set_Drive(1, 42, 7);
+    Set_Drive(1, 43, 8);
+    auto* p = dynamic_cast<TGeneralSetting_F*>(Open_Node("General Setting", Device_Form_Kind::GeneralSetting));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(as_user::click(p->btnReadAll));
+    auto* mbt1 = p->findChild<QLineEdit*>("edP1_042");
+    auto* mbt2 = p->findChild<QLineEdit*>("edP1_043");
+    ASSERT_TRUE(mbt1 && mbt2);
+    const QString mbt2_name = QString::fromStdString(dev->Get_Para_Name_Text(1, 43));
+    struct Case {
+        const char* what;
+        bool refuse_mbt2;                 // the drive refuses the write of P1.043
+        std::function<bool()> act;        // the person's change, which selects the box
+        std::vector<QString> page_says;   // what the page shows afterwards
+        std::vector<QString> page_lacks;
+        int32_t mbt1_on_drive, mbt2_on_drive;
+    };
+    const Case cases[] = {
+        {"the brake box written",
+         false,
+         [&] { return as_user::type_into(mbt1, "35"); },
+         {"Written to the drive: P1.042 = 35, P1.043 = 8"},
+         {"Failed to write!"},
+         35,
+         8},
+        {"the drive refuses one of the box's values",
+         true,
+         [&] { return as_user::type_into(mbt2, "44"); },
+         {"Failed to write! " + mbt2_name + " : ", "Written to the drive: P1.042 = 35"},
+         {"P1.043 = 44"},
+         35,
+         8},
+        {"the rotation written",
+         false,
+         [&] { return as_user::click(p->rbP101Z_1); },
+         {"Written to the drive: P1.001 = "},
+         {"Failed to write!", "P1.042"},
+         35,
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refuse_mbt2) drive.inject({.kind = sim::Fault::Refuse_Write, .count = 1, .code = 4, .group = 1, .index = 43});
+        ASSERT_TRUE(c.act());
+        QString main, detail;
+        if (c.refuse_mbt2) prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        ASSERT_TRUE(as_user::click(p->btnWriteSelectedItem));
+        if (c.refuse_mbt2) {
+            EXPECT_EQ(main, "Failed to write!");
+            EXPECT_TRUE(detail.startsWith(mbt2_name + " : ")) << detail.toStdString();
+        }
+        EXPECT_EQ(Drive(1, 42), c.mbt1_on_drive);
+        EXPECT_EQ(Drive(1, 43), c.mbt2_on_drive);
+        const QString shown = p->lbWriteResult->text();
+        for (const QString& t : c.page_says) EXPECT_TRUE(as_user::sees(p, t)) << t.toStdString();
+        for (const QString& t : c.page_lacks) EXPECT_FALSE(shown.contains(t)) << shown.toStdString();
+        // Read whole: its lines fit the label, and the label lies inside the page.
+        EXPECT_LE(p->lbWriteResult->heightForWidth(p->lbWriteResult->width()), p->lbWriteResult->height());
+        EXPECT_TRUE(p->rect().contains(p->lbWriteResult->geometry()));
+        if (c.refuse_mbt2) {
+            // The reason follows the parameter's name.
+            const qsizetype at = shown.indexOf(mbt2_name + " : ");
+            ASSERT_GE(at, 0);
+            EXPECT_FALSE(shown.mid(at + mbt2_name.size() + 3).section('\n', 0, 0).trimmed().isEmpty()) << shown.toStdString();
+        }
+    }
 }
