@@ -307,6 +307,9 @@ TEST_F(SettingPagesFromTree, TheGeneralPageShowsEachWritesResultOnItselfAndARefu
     auto* mbt2 = p->findChild<QLineEdit*>("edP1_043");
     ASSERT_TRUE(mbt1 && mbt2);
     const QString mbt2_name = QString::fromStdString(dev->Get_Para_Name_Text(1, 43));
+    int do3_group = 0, do3_index = 0;
+    ASSERT_TRUE(dev->DEVICE_SPEC::Get_DO_Para(2, do3_group, do3_index));
+    const QString do3 = QString::asprintf("P%d.%03d", do3_group, do3_index);
     struct Case {
         const char* what;
         bool refuse_mbt2;                 // the drive refuses the write of P1.043
@@ -337,6 +340,14 @@ TEST_F(SettingPagesFromTree, TheGeneralPageShowsEachWritesResultOnItselfAndARefu
          {"Failed to write!", "P1.042"},
          35,
          8},
+        // The value the drive refused is still the box's, and goes with its next write.
+        {"the brake put on DO3 with its box",
+         false,
+         [&] { return as_user::choose(p->cmbBrakeDO, p->cmbBrakeDO->itemText(3)); },
+         {"Written to the drive: P1.042 = 35, P1.043 = 44", "Written to the drive: " + do3 + " = "},
+         {"Failed to write!"},
+         35,
+         44},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
