@@ -10,7 +10,9 @@
 //
 // The per-sample evaluation runs a program built from the object code: one value stack
 // sized at compile time, operators dispatched by their table position, no allocation and
-// no text work. Inputs that a successful compile cannot explain (fewer values than the
+// no text work. The block evaluation runs the same program an operator at a time over a
+// block of samples, in loops the compiler can vectorise, and hands the few samples whose
+// block result it cannot vouch for to the per-sample evaluation. Inputs that a successful compile cannot explain (fewer values than the
 // formula's channels, more values than setChCount announced) take the plain token walk,
 // which gives the same results and failure texts.
 #pragma once
@@ -62,6 +64,11 @@ bool isNumber(const std::string& text);
 // The integer view of a double: truncated toward zero to 64 bits, the low 32 bits read as
 // signed; NaN and magnitudes of 2^63 or more give 0.
 int32_t formulaIntView(double v);
+
+// The block evaluation uses the processor's vector extensions where it has them; true makes
+// it take the baseline instructions only, which give the same results (for tests on a
+// processor with the extensions).
+void formulaBlockBaselineOnly(bool on);
 
 class TokenCode {
 public:
@@ -135,6 +142,12 @@ public:
         result = 0.0;
         return calculate_general(result, n, values);
     }
+    // count samples at once: sample i's value of channel c is columns[c][i], for the n
+    // channels c < n. The same results, failures and memory of "diff" as calculate_formula
+    // on each sample in turn, but each operator runs over a block of samples in one loop.
+    // Returns the number of samples evaluated before the first that fails (all of them
+    // when none fails); results[k] of that sample k is 0 and getErrorMessage() tells why.
+    int32_t calculate_block(double* results, int32_t count, int32_t n, const double* const* columns);
     std::string getErrorMessage() const { return m_errorMessage; }
 
     // Compile stages and shared members (SetFormula runs them in this order).
@@ -192,6 +205,20 @@ private:
     bool fail_evaluation(double& result, const std::string& reason);
     bool fail_operator(double& result, uint8_t op);
     bool fail_unfinished(double& result);
+    int32_t calculate_rows(double* results, int32_t from, int32_t count, int32_t n, const double* const* columns);
+    bool run_block(int32_t len, const double* const* columns, bool follows, double* results);
+
+    // The program's steps before fusion, run a block at a time by calculate_block, and the
+    // block's slots: a block's values each for the constants and the stack depths (the
+    // channels are read in place). m_blockBad marks the samples whose block result may not
+    // be the per-sample one (a failure, a value that is not finite); those are evaluated
+    // again one by one.
+    std::vector<Step> m_blockProgram;
+    std::vector<double> m_blockSlots;
+    std::vector<const double*> m_blockSlotPtr;
+    std::vector<double> m_blockBad;   // 0: unmarked
+    std::vector<double> m_blockRow;               // one sample's values, evaluated alone
+    std::vector<const double*> m_blockColumns;    // the columns from a block's first sample
 
     std::vector<Step> m_program;
     std::vector<double> m_valueStack;   // the slots

@@ -5,6 +5,7 @@
 #include "Scope/CSCP_CHITEM_II.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -119,12 +120,24 @@ bool CSCP_VCH_Convert::ConvertDataToVCH(CSCOPE_WORKER* worker)
             ArithmeticParser parser;
             parser.setChCount(k_channels);
             if (!parser.SetFormula(s.strFormula)) Fail(parser.getErrorMessage());
-            for (int32_t k = 0; k < n_samples; ++k) {
+            // A run of samples at a time: each channel's values of the run in a column of
+            // its own (a channel without samples reads 0), evaluated together.
+            constexpr int32_t kRun = 4096;
+            std::vector<double> columns(values.size() * size_t(kRun), 0.0);
+            std::vector<double> results(static_cast<size_t>(kRun));
+            std::vector<const double*> column_at(values.size());
+            for (size_t c = 0; c < values.size(); ++c) column_at[c] = columns.data() + c * size_t(kRun);
+            for (int32_t k = 0; k < n_samples; k += kRun) {
+                const int32_t run = std::min(kRun, n_samples - k);
                 for (size_t c = 0; c < channels.size(); ++c)
-                    if (CSCP_CHITEM_II* ch = channels[c]) values[c] = ch->DataQue->Read_Next() * ch->Scaler;
-                double result = 0.0;
-                if (!parser.calculate_formula(result, k_channels, values.data())) Fail(parser.getErrorMessage());
-                out.Push(result * 1000.0);
+                    if (CSCP_CHITEM_II* ch = channels[c]) {
+                        double* column = columns.data() + c * size_t(kRun);
+                        for (int32_t i = 0; i < run; ++i) column[i] = ch->DataQue->Read_Next() * ch->Scaler;
+                    }
+                const int32_t done = parser.calculate_block(results.data(), run, k_channels, column_at.data());
+                for (int32_t i = 0; i < done; ++i) results[size_t(i)] *= 1000.0;
+                out.Push_Array(results.data(), done);
+                if (done < run) Fail(parser.getErrorMessage());
             }
         }
         m_lastFailure.clear();

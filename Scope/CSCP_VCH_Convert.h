@@ -1,6 +1,6 @@
 // A scope window's virtual-channel settings and their conversion into virtual-channel items
 // of its capture worker: a bit range of one channel, or a formula over all channels
-// evaluated sample by sample.
+// evaluated a block of samples at a time.
 #pragma once
 #include <cstdint>
 #include <string>

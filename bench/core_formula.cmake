@@ -1,4 +1,4 @@
-# The formula engine's per-sample evaluation against muparser's bytecode.
+# The formula engine's block evaluation against muparser's bytecode.
 if(NOT "Scope" IN_LIST VADOZ_CORE_DIRS)
   return()
 endif()

@@ -1,4 +1,4 @@
-// calculate_formula over a channel pair of 2.4 million samples against muparser's Eval()
+// calculate_block over a channel pair of 2.4 million samples against muparser's Eval()
 // (bytecode after its first call, optimizer on, variables bound with DefineVar), both over
 // the same samples in every iteration. Counters: samples per second, and
 // "ratio_to_muparser" (our time over all iterations divided by muparser's; the goal is at
@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -35,15 +36,18 @@ const std::vector<double>& channel(int k)
     return c[k];
 }
 
+// The channels' samples a run at a time, as the virtual-channel conversion evaluates them.
 double run_ours(ArithmeticParser& p)
 {
+    constexpr size_t kRun = 4096;
     const auto& a = channel(0);
     const auto& b = channel(1);
-    double sum = 0, v[2], r;
-    for (size_t i = 0; i < kSamples; ++i) {
-        v[0] = a[i];
-        v[1] = b[i];
-        if (p.calculate_formula(r, 2, v)) sum += r;
+    static std::vector<double> r(kRun);
+    double sum = 0;
+    for (size_t i = 0; i < kSamples; i += kRun) {
+        const double* columns[2] = {a.data() + i, b.data() + i};
+        const int32_t done = p.calculate_block(r.data(), int32_t(std::min(kRun, kSamples - i)), 2, columns);
+        for (int32_t k = 0; k < done; ++k) sum += r[size_t(k)];
     }
     return sum;
 }

@@ -338,3 +338,28 @@ TEST(VCH_Convert, NoBaseChannelOrNoWorkerFails)
     EXPECT_EQ(w.Get_VCH_Count(), 0u);
     EXPECT_FALSE(cvt.ConvertDataToVCH(nullptr));
 }
+
+// A capture longer than the conversion's runs of samples: every sample is converted, and a
+// failure in a later run keeps exactly the samples before it.
+TEST(VCH_Convert, LongCapturesAreConvertedWholeAndAFailureKeepsTheSamplesBeforeIt)
+{
+    for (int fail_at : {-1, 0, 4095, 4096, 9000}) {
+        SCOPED_TRACE(fail_at);
+        constexpr int kSamples = 10000;
+        CSCOPE_WORKER w;
+        for (int ch = 0; ch < 2; ++ch) {
+            CSCP_CHITEM_II* c = w.Get_CH(ch);
+            c->Used = true;
+            c->Scaler = ch ? 0.5 : 1.0;
+            ASSERT_TRUE(c->DataQue->Create_Buffer(kSamples));
+            for (int i = 0; i < kSamples; ++i) c->DataQue->Push(ch ? (i == fail_at ? 0.0 : 4.0) : double(i));
+        }
+        CSCP_VCH_Convert cvt;
+        cvt.Add_VCH_Setting(formula("ch1/ch2"));
+        EXPECT_EQ(cvt.ConvertDataToVCH(&w), fail_at < 0) << cvt.Last_Failure();
+        ASSERT_EQ(w.Get_VCH_Count(), 1u);
+        const Samples got = samples_of(w.Get_VCH(0));
+        ASSERT_EQ(got.size(), size_t(fail_at < 0 ? kSamples : fail_at));
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], double(i) / 2.0 * 1000.0) << i;
+    }
+}
