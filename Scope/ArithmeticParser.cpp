@@ -1250,6 +1250,18 @@ void block_hypot(const double* __restrict x, const double* __restrict y, double 
     }
 }
 
+// d = op(a, b) for each sample of a block, marking every result that is not finite.
+template <class Op>
+inline __attribute__((always_inline)) void each_marked(const double* __restrict a, const double* __restrict b,
+                                                       double* __restrict d, double* __restrict bad, Op op)
+{
+    for (int32_t i = 0; i < kFormulaBlock; ++i) {
+        const double r = op(a[i], b[i]);
+        d[i] = r;
+        bad[i] += not_finite_mark(r);
+    }
+}
+
 // One operator over a block: a and b the operand columns (a the first popped), d the
 // result's. bad gains every sample whose result may differ from run_operator's or whose
 // operator may fail there: the operators that fail only on a result that is not finite
@@ -1260,32 +1272,16 @@ void block_operator(uint8_t op, bool diffOfChannel, double prev0, const double* 
 {
     switch (op) {
     case OP_ADD:
-        for (int32_t i = 0; i < kFormulaBlock; ++i) {
-            const double r = b[i] + a[i];
-            d[i] = r;
-            bad[i] += not_finite_mark(r);
-        }
+        each_marked(a, b, d, bad, [](double x, double y) { return y + x; });
         return;
     case OP_SUB:
-        for (int32_t i = 0; i < kFormulaBlock; ++i) {
-            const double r = b[i] - a[i];
-            d[i] = r;
-            bad[i] += not_finite_mark(r);
-        }
+        each_marked(a, b, d, bad, [](double x, double y) { return y - x; });
         return;
     case OP_MUL:
-        for (int32_t i = 0; i < kFormulaBlock; ++i) {
-            const double r = b[i] * a[i];
-            d[i] = r;
-            bad[i] += not_finite_mark(r);
-        }
+        each_marked(a, b, d, bad, [](double x, double y) { return y * x; });
         return;
     case OP_DIV:   // by 0: an infinity, or NaN for 0/0
-        for (int32_t i = 0; i < kFormulaBlock; ++i) {
-            const double r = b[i] / a[i];
-            d[i] = r;
-            bad[i] += not_finite_mark(r);
-        }
+        each_marked(a, b, d, bad, [](double x, double y) { return y / x; });
         return;
     case OP_ABS:
         for (int32_t i = 0; i < kFormulaBlock; ++i) d[i] = std::fabs(a[i]);
@@ -1303,25 +1299,13 @@ void block_operator(uint8_t op, bool diffOfChannel, double prev0, const double* 
         block_square(b, a[0], d, scratch);
         return;
     case OP_SIN:
-        for (int32_t i = 0; i < kFormulaBlock; ++i) {
-            const double r = std::sin(a[i] * kPi / 180.0);
-            d[i] = r;
-            bad[i] += not_finite_mark(r);
-        }
+        each_marked(a, b, d, bad, [](double x, double) { return std::sin(x * kPi / 180.0); });
         return;
     case OP_COS:
-        for (int32_t i = 0; i < kFormulaBlock; ++i) {
-            const double r = std::cos(a[i] * kPi / 180.0);
-            d[i] = r;
-            bad[i] += not_finite_mark(r);
-        }
+        each_marked(a, b, d, bad, [](double x, double) { return std::cos(x * kPi / 180.0); });
         return;
     case OP_TAN:
-        for (int32_t i = 0; i < kFormulaBlock; ++i) {
-            const double r = std::tan(a[i] * kPi / 180.0);
-            d[i] = r;
-            bad[i] += not_finite_mark(r);
-        }
+        each_marked(a, b, d, bad, [](double x, double) { return std::tan(x * kPi / 180.0); });
         return;
     case OP_DIFF:
         for (int32_t i = 0; i < kFormulaBlock; ++i) {
