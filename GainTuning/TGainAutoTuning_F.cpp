@@ -219,6 +219,9 @@ void TGainAutoTuning_F::Build_Form()
     tabProgress = named(new QWidget, "tabProgress");
     auto* l3 = new QGridLayout(tabProgress);
     lbProcessing = vcl::captioned(new QLabel(QString::fromUtf8("診斷中"), tabProgress), "lbProcessing");
+    // The run's notices (the emergency stop's is a long sentence) wrap: on one line the page
+    // grew wider than its area, the notice's end and the emergency stop beside it out of view.
+    lbProcessing->setWordWrap(true);
     prgBarTuning = named(new QProgressBar(tabProgress), "prgBarTuning");
     prgBarTuning->setRange(0, 100);
     lbPercent = named(new QLabel("0 %", tabProgress), "lbPercent");

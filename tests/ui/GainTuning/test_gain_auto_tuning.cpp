@@ -302,6 +302,8 @@ TEST_F(AutoTuningFromTree, TheDriveMovesPathRunsToTheLastStepAndKeepsTheTunedGai
         EXPECT_EQ(prompts.seen.back().title, App_Title());
         EXPECT_EQ(p->pJog->nEstiSpd, 500) << "the typed speed reached the drive";
         Check_Size(w, "progress");
+        // While the drive moves the motor the emergency stop is at hand, its caption whole.
+        EXPECT_TRUE(as_user::sees_whole(w.btnEmergecyStop));
 
         prompts.expect_dialog("MSG_F", Press_OK());   // the run's completion notice
         ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepFinish; }, 30000));
@@ -353,6 +355,9 @@ TEST_F(AutoTuningFromTree, AnEmergencyStopEndsTheRunSaysSoAndExitPutsTheGainsBac
         as_user::click(w.btnEmergecyStop);
         EXPECT_FALSE(w.TimerMonitor->Enabled()) << "nothing is watched after the stop";
         EXPECT_TRUE(as_user::sees(&w, TGainAutoTuning_F::kEmergencyStopText));
+        // The long notice reads whole and pushes the stop out of view on no screen.
+        EXPECT_TRUE(as_user::sees_whole(w.lbProcessing));
+        EXPECT_TRUE(as_user::sees_whole(w.btnEmergecyStop));
         EXPECT_EQ(Get(2, 30) & 0xFFFF, 0xFFFF) << "the servo-off command reached the drive";
         EXPECT_TRUE(as_user::can_use(w.btnExit));
         as_user::click(w.btnExit);   // no question: the run is over

@@ -1488,4 +1488,34 @@ inline ::testing::AssertionResult sees(QWidget* window, const QString& text)
     return ::testing::AssertionFailure() << describe(window) << " shows no '" << text.toStdString() << "'; it shows:" << all;
 }
 
+// Passes when a person reads a button's or a label's whole text: it is shown, uncovered,
+// not cut by its parents (a scrolled area's edge included) and as large as its text asks (a
+// narrower button clips it, "Emergency Stop" showing as "Emerge"). A button with neither
+// text nor picture fails: it tells a person nothing.
+inline ::testing::AssertionResult sees_whole(QWidget* w)
+{
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    auto* l = qobject_cast<QLabel*>(w);
+    if (!b && !l) return ::testing::AssertionFailure() << "no button or label to look at";
+    const QString text = plain(b ? b->text() : l->text());
+    const std::string who = describe(w) + " '" + text.toStdString() + "'";
+    if (b && text.trimmed().isEmpty() && b->icon().isNull())
+        return ::testing::AssertionFailure() << describe(w) << " shows neither a text nor a picture";
+    if (!detail::shown_to_person(w)) return ::testing::AssertionFailure() << who << " is not on show";
+    const QRect part = detail::shown_part(w);
+    if (part.size() != w->size())
+        return ::testing::AssertionFailure() << who << " is cut by its parents to " << part.width() << "x" << part.height()
+                                             << " of " << w->width() << "x" << w->height();
+    // A label that wraps needs its width's height; any other text its own size.
+    QSize need = b ? w->sizeHint() : w->minimumSizeHint();
+    if (w->hasHeightForWidth()) need.setHeight(w->heightForWidth(w->width()));
+    if (w->width() < need.width() || w->height() < need.height())
+        return ::testing::AssertionFailure() << who << " is " << w->width() << "x" << w->height() << ", its text needs "
+                                             << need.width() << "x" << need.height();
+    const detail::Sight sight = detail::sight_of(w, w->rect());
+    if (!sight.seen)
+        return ::testing::AssertionFailure() << who << " is out of view" << (sight.cover ? ", covered by " + describe(sight.cover) : "");
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace as_user
