@@ -30,7 +30,11 @@ TMessage_F::TMessage_F(QWidget* owner) : QDockWidget("Message", owner)
     MemoMSG = new QPlainTextEdit(body);
     MemoMSG->setObjectName("MemoMSG");
     MemoMSG->setReadOnly(true);
-    MemoMSG->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The dock is as narrow as the project tree: a long line (a compare's "name : value
+    // <==> value", a file's path) wraps at the pane's width, so that it reads whole
+    // without scrolling sideways; a path without spaces wraps anywhere.
+    MemoMSG->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MemoMSG->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     MemoMSG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoMSG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont f = MemoMSG->font();

@@ -23,8 +23,12 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <algorithm>
@@ -50,6 +54,32 @@ int Row_Of(Vcl_String_Grid* g, const QString& name)
         for (int c = 0; c < g->ColCount(); ++c)
             if (g->Cells(c, r).trimmed() == name) return r;
     return -1;
+}
+
+// Whether a person reads the Message dock's line that holds `text` whole: the dock is on
+// show with the line, the pane is not scrolled sideways, and every row the line takes ends
+// inside the pane's width.
+::testing::AssertionResult Reads_Whole_In_Message_Dock(const QString& text)
+{
+    QPlainTextEdit* pane = Message_F ? Message_F->MemoMSG : nullptr;
+    if (!pane) return ::testing::AssertionFailure() << "no Message dock";
+    if (!as_user::sees(Main_F, text)) return as_user::sees(Main_F, text);
+    QTextDocument* doc = pane->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!b.text().contains(text)) continue;
+        doc->documentLayout()->blockBoundingRect(b);   // lays the line out
+        const QTextLayout* l = b.layout();
+        const qreal room = pane->viewport()->width() - 2 * doc->documentMargin();
+        for (int i = 0; i < l->lineCount(); ++i)
+            if (l->lineAt(i).x() + l->lineAt(i).naturalTextWidth() > room + 0.5)
+                return ::testing::AssertionFailure() << "'" << b.text().toStdString() << "' runs "
+                                                     << l->lineAt(i).naturalTextWidth() << " px wide in a pane of "
+                                                     << room << " px";
+        if (pane->horizontalScrollBar()->value() != 0)
+            return ::testing::AssertionFailure() << "the pane is scrolled sideways";
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the Message dock has no line with '" << text.toStdString() << "'";
 }
 
 } // namespace
@@ -95,6 +125,21 @@ protected:
             return nullptr;
         TParaM_Editor_F* e = Editor();
         return e && as_user::wait_until([&] { return e->isVisible(); }) ? e : nullptr;
+    }
+    // The tool bar's compare, its dialog answered with the kind (0 the drive's defaults, 1
+    // its current values) and its wait window waited out; the Message dock holds only the
+    // result.
+    void Compare(TParaM_Editor_F* e, int kind)
+    {
+        if (Message_F) Message_F->MemoMSG->clear();
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("ParaM_Form_F", [kind](QDialog& d) {
+            auto& w = static_cast<TParaM_Form_F&>(d);
+            as_user::click(w.rgCmpType->Item(kind));
+            as_user::click(w.OKBtn);
+        });
+        Wait_Out(p);
+        ASSERT_TRUE(as_user::click(e->tbCmpaPara));
     }
     int32_t Drive_Value(int group, int index)
     {
@@ -169,17 +214,7 @@ TEST_F(EditorJob, ReadEditWriteSaveOpenAndCompareFromTheTree)
     EXPECT_EQ(e->pActiveMUnit->Get_Para_By_GPID(1, 3)->Get_Value_Int(), wanted);
 
     // Compare with the drive's current values: the result is shown where the person looks.
-    if (Message_F) Message_F->MemoMSG->clear();
-    {
-        testsupport::Scripted_Prompt p;
-        p.expect_dialog("ParaM_Form_F", [](QDialog& d) {
-            auto& w = static_cast<TParaM_Form_F&>(d);
-            as_user::click(w.rgCmpType->Item(1));
-            as_user::click(w.OKBtn);
-        });
-        Wait_Out(p);
-        ASSERT_TRUE(as_user::click(e->tbCmpaPara));
-    }
+    ASSERT_NO_FATAL_FAILURE(Compare(e, 1));
     ASSERT_NE(Message_F, nullptr);
     EXPECT_TRUE(as_user::sees(Main_F, "Parameters Compare Finished !"))
         << "the compare's result is in view after the compare";
@@ -229,4 +264,24 @@ TEST_F(EditorJob, TheFirstActivationOpensTheGroupsHelpOnceInFront)
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_FALSE(help->isVisible()) << "the help opened again";
     platform::set_ui(&rec);
+}
+
+// A compare with the drive's defaults: each line of its result (the devices compared, each
+// parameter with its two values) reads whole in the Message dock, which is as narrow as the
+// project tree above it.
+TEST_F(EditorJob, ACompareLineReadsWholeInTheMessageDock)
+{
+    TParaM_Editor_F* e = Open_And_Read();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return e->isVisible() && !e->ParaGroupUIList.empty(); }));
+    ASSERT_NO_FATAL_FAILURE(Compare(e, 0));
+    ASSERT_NE(Message_F, nullptr);
+    int compared = 0;
+    for (const QString& line : Message_F->MemoMSG->toPlainText().split(QChar('\n'))) {
+        if (line.trimmed().isEmpty()) continue;
+        compared += line.contains("<==>");
+        EXPECT_TRUE(Reads_Whole_In_Message_Dock(line));
+    }
+    EXPECT_GT(compared, 0) << "the compare named no parameter that differs from its default";
+    if (const char* shot = std::getenv("VADOZ_SHOT")) QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
 }
