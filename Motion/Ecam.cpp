@@ -144,7 +144,9 @@ TECAM_F::TECAM_F(QWidget* owner, DEVICE_APP* device)
     bDrawn = bShowTableVA = bShowing = false;
     Show_ECAM_Switch(false);
     ProgressBar1->hide();
-    Button1->hide();
+    // The chart's developer controls: the generator test, the second curve method (shown
+    // by the developer view) and a button that does nothing. A person never meets them.
+    for (QWidget* w : std::initializer_list<QWidget*>{Button1, CheckBox3, BitBtn11}) w->hide();
     stSizeHint->clear();
     nSmoothNo = 0;
     try {
@@ -438,6 +440,8 @@ void TECAM_F::Build_Setting_Area(QWidget* parent)
     bbPrev = make(new QPushButton("Previous", Panel7), "TBitBtn", "bbPrev");
     bbNext = make(new QPushButton("Next", Panel7), "TBitBtn", "bbNext");
     stStepInf = make(new QLabel(Panel7), "TStaticText", "stStepInf");
+    // The way's name and the step's text share the room beside the step buttons: they wrap.
+    stStepInf->setWordWrap(true);
     h->addWidget(bbPrev);
     h->addWidget(bbNext);
     h->addWidget(stStepInf, 1);

@@ -26,6 +26,7 @@
 
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/TGainAutoTuning_F.h"
+#include "Motion/Ecam.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_spec_factory.h"
@@ -571,10 +572,21 @@ protected:
             // of its own). A folder mostly opens nothing ("Data Scope" opens the scope): it is
             // given a short wait and no verdict when nothing comes.
             if (path.back() == key) continue;
-            const bool opened = open_and_picture(name, [&] { return click_path(path); }, folder ? 400 : 1500);
+            const bool opened = open_and_picture(
+                name, [&] { return click_path(path) && act_in_window(dev, path.back()); }, folder ? 400 : 1500);
             if (!opened && !folder && !HasFailure()) verdict(name, {"no window opened"});
             ASSERT_NE(device_node(dev), nullptr);
         }
+    }
+
+    // What a person does first in the window a node opens, before its picture: E-CAM's list
+    // of the ways to make a table shows nothing until a way is chosen, and a person's first
+    // act there is to choose one.
+    static bool act_in_window(Device* dev, const QString& node)
+    {
+        if (node != "E-CAM") return true;
+        TECAM_F* w = TECAM_F::Of_Device(dev);
+        return w && as_user::wait_until([&] { return w->isVisible(); }) && as_user::choose(w->cbCreateTable, "Profile1");
     }
 
     // The Vel drive of the simulated drive on the drive's USB link (streaming serial), on

@@ -19,9 +19,11 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/support/As_User.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <mutex>
 #include <string>
@@ -90,6 +92,18 @@ protected:
         if (!as_user::scroll_into_view(w->edAreaNo) || !as_user::type_into(w->edAreaNo, "5")) return nullptr;
         if (!as_user::scroll_into_view(w->bbCreatTable) || !as_user::click(w->bbCreatTable)) return nullptr;
         return w;
+    }
+    // The buttons of the window on show that tell a person nothing: neither a text nor a
+    // picture (a tab bar's scroll arrows excepted).
+    static std::vector<std::string> Blank_Buttons(QWidget* w)
+    {
+        std::vector<std::string> out;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            auto* tool = qobject_cast<QToolButton*>(b);
+            if (!as_user::detail::shown_to_person(b) || (tool && tool->arrowType() != Qt::NoArrow)) continue;
+            if (as_user::plain(b->text()).trimmed().isEmpty() && b->icon().isNull()) out.push_back(as_user::describe(b));
+        }
+        return out;
     }
     // The table downloaded from data-array position `at`, as typed into P5-81.
     bool Download_At(TECAM_F* w, const char* at)
@@ -174,6 +188,31 @@ TEST_F(EcamJob, FromTheTreeATableIsMadeDownloadedAndSwitchedOn)
     ASSERT_TRUE(as_user::scroll_into_view(w->bbPrev));
     ASSERT_TRUE(as_user::click(w->bbPrev));
     EXPECT_TRUE(as_user::can_use(w->bbNext));
+}
+
+// The list of the ways to make a table offers each of them; a person chooses each in turn
+// and the list shows the one chosen, the step's text reads whole, and no button on show is
+// without a text.
+TEST_F(EcamJob, EachWayOfTheListIsChosenAndNoButtonIsWithoutText)
+{
+    ASSERT_TRUE(as_user::tree_node(ProjectTree_F->projectTreeView, {Node_Text(0), Node_Text(1), "Motion", "E-CAM"}));
+    TECAM_F* w = TECAM_F::Of_Device(dev);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    as_user::detail::lay_out();
+    EXPECT_EQ(Blank_Buttons(w), std::vector<std::string>{}) << "as the window opens";
+    const QStringList ways = {"Mannually",  "Profile1",          "Cutting", "Cutting II", "Cutting : Dynamic Sync.",
+                              "3-Polynomial", "Cutting : Printer", "3-Polynomial (*.ecm)"};
+    ASSERT_EQ(w->cbCreateTable->count(), ways.size());
+    for (const QString& way : ways) {
+        SCOPED_TRACE(way.toStdString());
+        ASSERT_TRUE(as_user::choose(w->cbCreateTable, way));
+        as_user::detail::lay_out();
+        EXPECT_EQ(w->cbCreateTable->currentText(), way);
+        EXPECT_TRUE(as_user::sees(w, way));
+        EXPECT_TRUE(as_user::sees_whole(w->stStepInf)) << "the step's text beside the step buttons";
+        EXPECT_EQ(Blank_Buttons(w), std::vector<std::string>{});
+    }
 }
 
 // A first run on a drive as it starts: its cam is disengaged and the table goes in. With
