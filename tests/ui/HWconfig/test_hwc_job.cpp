@@ -27,14 +27,18 @@
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Tree_Steps.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -101,6 +105,23 @@ protected:
         ASSERT_TRUE(as_user::wait_until([&] { return Online(); })) << dev->Get_Last_Error();
     }
     QWidget* Button(QAction* a) const { return w->ToolBar1->widgetForAction(a); }
+    // The modules a person counts in the workspace's row as the screen shows it: each
+    // module's front, however many slots it takes, has one display window, the dark band
+    // across its top (a picture's outline and the gaps between pictures are a pixel or two).
+    static int Modules_Drawn(TfrmHWworkSpace* ws)
+    {
+        QWidget* row = ws->pnlWorkSpace;
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QPoint at = row->mapToGlobal(QPoint(0, TfrmHWworkSpace::Picture_Top + 15));
+        int faces = 0, run = 0;
+        for (int x = at.x(); x < at.x() + row->width(); ++x) {
+            const QColor c = screen.pixelColor(x, at.y());
+            const bool dark = std::max({c.red(), c.green(), c.blue()}) < 50;
+            run = dark ? run + 1 : 0;
+            if (run == 12) ++faces;
+        }
+        return faces;
+    }
     // The module codes of a saved configuration, as Python's XML reader finds them in it.
     std::string Codes_In(const fs::path& file)
     {
@@ -145,7 +166,10 @@ TEST_F(HwcJob, FromTheTreeTheModulesAreReadSavedAndAChangedConfigurationIsCompar
     ASSERT_NE(ws, nullptr);
     // The drive's three modules, read when the window opened.
     ASSERT_EQ(ws->Pictures().size(), 3u);
+    EXPECT_TRUE(as_user::sees(w, "Module Count:"));
     EXPECT_EQ(ws->lbModuleCountVal->text(), "3");
+    // The power module takes two slots: it is still one module to the eye.
+    EXPECT_EQ(Modules_Drawn(ws), ws->lbModuleCountVal->text().toInt());
 
     // The drive module with its two axes, picked to see what it is.
     int dm = -1;
