@@ -12,6 +12,7 @@
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "app/Vcl_Timer.h"
 #include "device/C_DIO_DS_CAN.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
@@ -52,6 +53,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/TDIO_F_Shared.h"
@@ -90,7 +92,8 @@ TDIO_F::TDIO_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Window),
 
 TDIO_F::~TDIO_F()
 {
-    for (QTimer* t : {tmr1, jogTimeoutTimer, correctedToStoptTimer, heartbeatTimer})
+    if (tmr1) tmr1->Set_Enabled(false);
+    for (QTimer* t : {jogTimeoutTimer, correctedToStoptTimer, heartbeatTimer})
         if (t) t->stop();
 }
 
@@ -137,7 +140,7 @@ void TDIO_F::Build()
     connect(cbEditDIO, &QCheckBox::toggled, this, [this] { cbEditDIOClick(); });
     connect(bbStart, &QPushButton::clicked, this, [this] { bbStartClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [] { Show_Help_Topic(515); });
-    auto ok = [this] { bbOK->setText(tmr1->isActive() ? "tmr1 is ON" : "tmr1 is OFF"); };
+    auto ok = [this] { bbOK->setText(tmr1->Enabled() ? "tmr1 is ON" : "tmr1 is OFF"); };
     connect(bbOK, &QPushButton::clicked, this, ok);
     connect(btnStatusBar, &QToolButton::clicked, this, ok);
 
@@ -185,9 +188,8 @@ void TDIO_F::Build()
     BalloonHint1 = new Balloon_Hint(this);
     BalloonHint1->setObjectName("BalloonHint1");
 
-    tmr1 = new QTimer(this);
-    tmr1->setInterval(250);
-    connect(tmr1, &QTimer::timeout, this, [this] { tmr1Timer(); });
+    tmr1 = new Vcl_Timer(this, 250, false);
+    connect(tmr1, &Vcl_Timer::Timer, this, [this] { tmr1Timer(); });
     jogTimeoutTimer = new QTimer(this);
     jogTimeoutTimer->setInterval(1000);
     connect(jogTimeoutTimer, &QTimer::timeout, this, [this] { jogTimeoutTimerTimer(); });
@@ -248,10 +250,13 @@ QWidget* TDIO_F::Build_DIO_Page()
     HeaderControlDI = dio_named(new QHeaderView(Qt::Horizontal, palDI), "HeaderControlDI", "THeaderControl");
     HeaderControlDI->setModel(new QStandardItemModel(0, 4, HeaderControlDI));
     HeaderControlDI->hide();
+    // The capture and compare notices mask the texts of their row (the refresh places them).
     stDI7Mask = dio_label(palDI, "stDI7Mask", "  DI7 : Only for CAP Signal function (CAP is Enabled)");
-    stDI7Mask->hide();
     stDO4Mask = dio_label(palDO, "stDO4Mask", "  DO4 : HSCMP(High Speed Compare function) only");
-    stDO4Mask->hide();
+    for (QLabel* note : {stDI7Mask, stDO4Mask}) {
+        note->setAutoFillBackground(true);
+        note->hide();
+    }
 
     // the function editor, placed over the row it edits
     palEditor = dio_named(new QWidget(palDI), "palEditor", "TPanel");
@@ -533,7 +538,10 @@ bool TDIO_F::UI_Init_DO_VCL()
             pDO_Header->show();
         }
         const int n = pDev->Get_DO_Para_List_Size();
-        const int t0 = 17 + 2;   // below the list's header control
+        // Below the list's header control and below the header row, which is taller: from
+        // the control's 19 pixels the first output's row would cover the headings' lower
+        // part.
+        const int t0 = std::max(17 + 2, pDO_Header->height());
         for (int j = 0; j < n; ++j) {
             auto* row = new TDIO_Item_Frame_Frame(palDO);
             row->setObjectName("DO_UI_" + QString::number(j));
@@ -650,7 +658,7 @@ void TDIO_F::FormClose()
 {
     if (bClosed) return;
     bClosed = true;
-    tmr1->stop();
+    tmr1->Set_Enabled(false);
     heartbeatTimer->stop();
     if (!Device_Alive()) {
         // The device is gone: nothing of it may be touched.
@@ -828,14 +836,14 @@ bool TDIO_F::Start_DIO_Monitoring()
         r->btnSWControl->setEnabled(true);
     }
     if (cbEditDIO->isChecked()) return true;
-    tmr1->start();
+    tmr1->Set_Enabled(true);
     bbStart->setText(dio_qs(dio_msg(68, "Stop")));
     return true;
 }
 
 bool TDIO_F::Stop_DIO_Monitoring()
 {
-    tmr1->stop();
+    tmr1->Set_Enabled(false);
     bMonitoring = false;
     bbStart->setText(dio_qs(dio_msg(67, "Start")));
     for (auto* r : vDI_Frames) {

@@ -42,6 +42,7 @@ class QTabBar;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class Vcl_Timer;
 class QToolButton;
 class TDIO_Item_Frame_Frame;
 namespace platform {
@@ -148,7 +149,9 @@ public:
     QLabel *StatusBar1[3] = {nullptr, nullptr, nullptr};
     QTableWidget *strdPhysicalDI_List = nullptr, *strdPhysicalDO_List = nullptr;
     QPushButton* btnFreshPhyDIO = nullptr;
-    QTimer *tmr1 = nullptr, *jogTimeoutTimer = nullptr, *correctedToStoptTimer = nullptr, *heartbeatTimer = nullptr;
+    // The refresh is a form timer: the window gallery waits for its first tick before the picture.
+    Vcl_Timer* tmr1 = nullptr;
+    QTimer *jogTimeoutTimer = nullptr, *correctedToStoptTimer = nullptr, *heartbeatTimer = nullptr;
     // Hidden, as in the form: its section 3 carries the device and control-mode caption
     // that the refresh sets once per start.
     QHeaderView* HeaderControlDI = nullptr;

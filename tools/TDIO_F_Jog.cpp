@@ -92,7 +92,10 @@ void TDIO_F::tmr1Timer()
             ++nCOMM_Err_Cnt;
             throw platform::app_error("Failed to read all DIO control parameters");
         }
-        auto mask = [this](bool supported, int index, QLabel* note, const char* name) {
+        // A notice lies over the texts of the row it speaks of (DI7, DO4), its state and
+        // switch left in view; placed anywhere else it would cover the list's headings.
+        auto mask = [this](bool supported, int index, QLabel* note, const char* name,
+                           const std::vector<TDIO_Item_Frame_Frame*>& rows, size_t row) {
             if (!supported) return;
             int32_t v = 0;
             if (!pDev->CMD_read_para_N(nStation, 5, index, 1, &v)) {
@@ -100,11 +103,15 @@ void TDIO_F::tmr1Timer()
                 Add_Msg_Time(std::string("Reading ") + name + " status failed! :" + ErrMsg::Last_Msg_Text.get_own());
                 v = 0;
             }
-            note->setVisible(v & 1);
-            if (v & 1) note->raise();
+            const bool shown = (v & 1) && row < rows.size();
+            note->setVisible(shown);
+            if (!shown) return;
+            const TDIO_Item_Frame_Frame* r = rows[row];
+            note->setGeometry(r->x(), r->y(), r->palControl->x(), r->height());
+            note->raise();
         };
-        mask(pDev->Is_Support_Capture(), 39, stDI7Mask, "P5-39");
-        mask(pDev->Is_Support_Compare(), 59, stDO4Mask, "P5-59");
+        mask(pDev->Is_Support_Capture(), 39, stDI7Mask, "P5-39", vDI_Frames, 6);
+        mask(pDev->Is_Support_Compare(), 59, stDO4Mask, "P5-59", vDO_Frames, 3);
         UI_Show_DIO_Control_Status();
         bStatusShown = true;
     });

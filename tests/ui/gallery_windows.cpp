@@ -47,6 +47,7 @@
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_DIO.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/param/fv2_test_sets.h"
 #include "tests/sim/Sim_HWC_Files.h"
@@ -597,6 +598,19 @@ protected:
             std::lock_guard lk(vel_.lock());
             sim::apply_profile(vel_, vel_cmds, sim::Profile::Vel, 1);
             sim::install_param_table(vel_.model(), vel_cmds, 1, sim::profile_param_table(sim::Profile::Vel));
+            // The inputs and outputs carry functions of the model, as a drive's do (the
+            // table's made-up values are no function codes), contact A.
+            DEVICE_SPEC vel_spec;
+            vel_spec.Spec_Setup_Vel();
+            const auto functions = [&](const std::vector<ST_PARA_ID>& list, std::vector<int32_t> codes) {
+                std::vector<sim::Dio_Param> params;
+                for (const ST_PARA_ID& p : list) params.push_back({p.nGroup, p.nIdx});
+                codes.resize(params.size(), 0);
+                for (int32_t& c : codes) c |= 0x100;
+                sim::set_dio_settings(vel_.model(), 1, 0, params, codes);
+            };
+            functions(vel_spec.DI_Para_List, {0x01, 0x02, 0x09, 0x10, 0x14, 0x15, 0x16, 0x45, 0x43, 0x44});
+            functions(vel_spec.DO_Para_List, {0x01, 0x02, 0x03, 0x08, 0x07});
             vel_cmds.monitor[-143] = 0;
             vel_cmds.station_monitor[1][-143] = 0;
             // The drive's commands, behind its side of gain tuning: a run climbs to its end

@@ -66,10 +66,13 @@ protected:
                "<DI_TBL><item value=\"1\"/><item value=\"7\"/><item value=\"2\"/><item value=\"33\"/></DI_TBL>"
                "<DO_TBL><item value=\"1\"/><item value=\"3\"/></DO_TBL>"
                "</Content></PFDD>\n";
+        // The test's function texts in place of the shipped sections, so that a code
+        // without a text stays one; the other sections are added.
+        Replace_Language_Sections("SysMessage.ini",
+                                  "[Vel_DI_Function]\n1.0=[1] Servo On\n7.0=[7] Capture\n33.0=[33] Home\n"
+                                  "[Vel_DO_Function]\n1.0=[1] Ready\n3.0=[3] Zero speed\n");
         std::ofstream(prog / "Language/SysMessage.ini", std::ios::app)
-            << "\n[Vel_DI_Function]\n1.0=[1] Servo On\n7.0=[7] Capture\n33.0=[33] Home\n"
-               "[Vel_DO_Function]\n1.0=[1] Ready\n3.0=[3] Zero speed\n"
-               "[P2_30]\n0.0=[0] Off\n1.0=[1] Forward\n-1.0=[-1] Reverse\n5.0=[5] Five\n-5.0=[-5] Minus five\n"
+            << "\n[P2_30]\n0.0=[0] Off\n1.0=[1] Forward\n-1.0=[-1] Reverse\n5.0=[5] Five\n-5.0=[-5] Minus five\n"
                "6.0=[6] Six\n-6.0=[-6] Minus six\n-8.0=[-8] Minus eight\n"
                "[P2_65]\nBit3.0=Bit 3 as the language says\n"
                "[P2_94]\nBit2.0="

@@ -92,7 +92,7 @@ TEST_F(SettingGear, TheNodeOpensOnePageThatShowsTheDataSetAndStoresNothing)
     Set(1, 44, 2621440, true);
     Set(2, 10, 0x143);   // DI1: GNUM0, contact A
     Set(2, 12, 0x043);   // DI3: GNUM0, contact B (the higher input is shown)
-    Set(2, 13, 0x105);   // DI4: a function the language file does not name, contact A
+    Set(2, 13, 0x130);   // DI4: a function the language file does not name, contact A
     TGearRatio_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->objectName(), "GearRatio_F");
@@ -121,7 +121,7 @@ TEST_F(SettingGear, TheNodeOpensOnePageThatShowsTheDataSetAndStoresNothing)
     // function without a text shows its code and contact.
     EXPECT_EQ(p->cmbGNUMDI[0]->itemText(1).toStdString(), "DI1: GNUM0");
     EXPECT_EQ(p->cmbGNUMDI[0]->itemText(2).toStdString(), "DI2: No function");
-    EXPECT_EQ(p->cmbGNUMDI[0]->itemText(4).toStdString(), "DI4: 5(A)");
+    EXPECT_EQ(p->cmbGNUMDI[0]->itemText(4).toStdString(), "DI4: 48(A)");
     EXPECT_EQ(p->cmbGNUMDI[0]->currentIndex(), 3);
     EXPECT_TRUE(p->rbGnumB[0]->isChecked());
     EXPECT_TRUE(p->gbxGnumab[0]->isVisibleTo(p));

@@ -51,7 +51,7 @@ TEST_F(GeneralSettingPage, ShowsRotationAndTheLastBrakeOutputAndStoresNothing)
     const Case cases[] = {
         {0x108, 0x008, 0x0E00, 5, false, false},   // DO5 wins, contact B
         {0x108, 0x001, 0x0102, 2, true, true},
-        {0x001, 0x000, 0x0100, 0, true, true},     // no brake: "None", the contact box hidden
+        {0x030, 0x000, 0x0100, 0, true, true},     // no brake: "None", the contact box hidden
     };
     TGeneralSetting_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
@@ -70,7 +70,7 @@ TEST_F(GeneralSettingPage, ShowsRotationAndTheLastBrakeOutputAndStoresNothing)
         EXPECT_EQ(Value(1, 1), c.p1_001);
         EXPECT_FALSE(Modified(1, 1));
         // The items name what each output carries now.
-        EXPECT_EQ(p->cmbBrakeDO->itemText(2), c.do2 == 0x108 ? "DO2: BRKR" : "DO2: 1(B)");
+        EXPECT_EQ(p->cmbBrakeDO->itemText(2), c.do2 == 0x108 ? "DO2: BRKR" : "DO2: 48(B)");
     }
     EXPECT_EQ(p->cmbBrakeDO->count(), 7);   // "None" and DO1-DO6
     EXPECT_TRUE(Writes().empty());

@@ -1518,4 +1518,40 @@ inline ::testing::AssertionResult sees_whole(QWidget* w)
     return ::testing::AssertionSuccess();
 }
 
+// Passes when a person reads a label's whole text: the label is shown, its text fits the
+// room the label gives it (no letter cut off at an edge), and every point of the text's
+// box, its edges included, shows the label itself: no other widget or window lies over
+// any part of it. Stricter than `sees`, which asks only that most of it shows.
+inline ::testing::AssertionResult reads_whole(QLabel* label)
+{
+    if (!label || !detail::shown_to_person(label))
+        return ::testing::AssertionFailure() << (label ? describe(label) : std::string("no label")) << " is not on show";
+    QRect room = label->contentsRect();
+    room.adjust(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0) | int(Qt::TextShowMnemonic);
+    const QRect need = label->fontMetrics().boundingRect(room, flags, label->text());
+    if (need.width() > room.width() || need.height() > room.height())
+        return ::testing::AssertionFailure() << describe(label) << " '" << label->text().toStdString() << "' needs "
+                                             << need.width() << "x" << need.height() << " of its " << room.width()
+                                             << "x" << room.height();
+    QWidget* top = label->window();
+    const QRect box = need & room;
+    const QRect shown = detail::shown_part(label).translated(-label->mapTo(top, QPoint(0, 0)));
+    if (!shown.contains(box))
+        return ::testing::AssertionFailure() << describe(label) << " '" << label->text().toStdString() << "' is partly out of view";
+    const int nx = std::clamp(box.width() / 4, 2, 24), ny = std::clamp(box.height() / 3, 2, 8);
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            const QPoint p(box.left() + i * (box.width() - 1) / (nx - 1), box.top() + j * (box.height() - 1) / (ny - 1));
+            const QPoint global = label->mapToGlobal(p);
+            QWidget* front = detail::top_level_at(global);
+            QWidget* hit = front == top ? detail::seen_at(top, top->mapFromGlobal(global), label) : front;
+            if (hit != label && !label->isAncestorOf(hit))
+                return ::testing::AssertionFailure() << describe(label) << " '" << label->text().toStdString()
+                                                     << "' is covered at " << p.x() << "," << p.y() << " by "
+                                                     << (hit ? describe(hit) : std::string("nothing of the window"));
+        }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace as_user

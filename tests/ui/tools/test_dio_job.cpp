@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTreeWidget>
 
 #include <mutex>
@@ -58,7 +60,7 @@ protected:
             drive.model().hook = &jog;
             sim::set_jog_registers(drive.model(), kDioJobStation, 0, {});
             sim::set_di_level_support(cmds, false);
-            // DI1 TRQLM and DI2 SPDLM, both contact A; DO1 BRKR, DO2 ALRM.
+            // DI1 TRQLM and DI2 SPDLM, both contact A; DO1 BRKR, DO2 function 7.
             sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 10}, {2, 11}}, {0x109, 0x110});
             sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 18}, {2, 19}}, {0x108, 0x107});
             // DI1 is on at its terminal, DI2 off; no output is on.
@@ -264,4 +266,95 @@ TEST_F(DioJob, DoTwoForcedOnAndOffIsSeenOnItsRowAndARefusedPressIsSaid)
             << "the next refresh did not take the drive's word back";
         EXPECT_EQ(row->text(), "Off");
     }
+}
+
+// The two lists' headings, read on the Vel's window once the drive's functions are in the
+// rows: each heading of the DI and the DO header reads whole, with no row over its lower
+// part, and every row names its function (the shipped language file names each code of
+// the model's tables, so none falls back to its bare code and contact).
+TEST_F(DioJob, TheHeadingsReadWholeAndEveryRowNamesItsFunction)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    {
+        // The inputs and outputs past the first two carry functions of the model's tables
+        // too (code n + 1 on input or output n), and capture and compare are on: their
+        // notices lie over DI7 and DO4.
+        std::lock_guard lk(drive.lock());
+        const auto settings = [&](int n, bool di) {
+            std::vector<sim::Dio_Param> list;
+            std::vector<int32_t> words;
+            for (int i = 2; i < n; ++i) {
+                int g = 0, x = 0;
+                ASSERT_TRUE(di ? dev->Get_DI_Para(i, g, x) : dev->Get_DO_Para(i, g, x));
+                list.push_back({g, x});
+                words.push_back(0x100 | (i + 1));
+            }
+            sim::set_dio_settings(drive.model(), kDioJobStation, 0, list, words);
+        };
+        settings(dev->Get_DI_Para_List_Size(), true);
+        settings(dev->Get_DO_Para_List_Size(), false);
+        sim::set_axis_param(drive.model(), kDioJobStation, 0, 5, 39, 1);
+        sim::set_axis_param(drive.model(), kDioJobStation, 0, 5, 59, 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(as_user::wait_until([&] { return w->vDI_Frames[0]->stCaption->text() == "TRQLM"; }))
+        << w->vDI_Frames[0]->stCaption->text().toStdString();
+    ASSERT_TRUE(as_user::wait_until([&] { return w->stDI7Mask->isVisible() && w->stDO4Mask->isVisible(); }));
+    for (TDIO_Item_Frame_Frame* header : {w->pDI_Header, w->pDO_Header}) {
+        SCOPED_TRACE(header->objectName().toStdString());
+        ASSERT_TRUE(as_user::scroll_into_view(header));
+        int headings = 0;
+        for (QLabel* l : header->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().trimmed().isEmpty()) continue;
+            EXPECT_TRUE(as_user::reads_whole(l));
+            ++headings;
+        }
+        EXPECT_GE(headings, 5) << "the number, item, contact, status and force headings";
+    }
+    const QRegularExpression fallback("^\\d+\\((A|B)\\)$");
+    for (const auto* rows : {&w->vDI_Frames, &w->vDO_Frames})
+        for (TDIO_Item_Frame_Frame* row : *rows) {
+            const QString text = row->stCaption->text();
+            EXPECT_FALSE(fallback.match(text).hasMatch()) << row->objectName().toStdString() << " shows " << text.toStdString();
+        }
+    // Each notice is read whole over the row it speaks of.
+    for (QLabel* note : {w->stDI7Mask, w->stDO4Mask}) {
+        ASSERT_TRUE(as_user::scroll_into_view(note));
+        EXPECT_TRUE(as_user::reads_whole(note));
+    }
+    EXPECT_EQ(w->stDI7Mask->geometry().center().y(), w->vDI_Frames[6]->geometry().center().y());
+    EXPECT_EQ(w->stDO4Mask->geometry().center().y(), w->vDO_Frames[3]->geometry().center().y());
+    // DO2's function 7 has no short name: the row names it by its code.
+    EXPECT_EQ(w->vDO_Frames[1]->stCaption->text(), "Function 0x07");
+    ASSERT_TRUE(as_user::scroll_into_view(w->vDO_Frames[1]->stCaption));
+    EXPECT_TRUE(as_user::reads_whole(w->vDO_Frames[1]->stCaption));
+}
+
+// The window's title, and the main window's tab of it, in each state of the window: shown
+// again from the tree with its monitoring stopped, it names the device with its number
+// ("[Device#01]"); while it monitors, its refresh titles it with the drive's product name.
+TEST_F(DioJob, TheTitleNamesTheDeviceWhenShownAndTheProductWhileMonitoring)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const QString device_title = "Digital I/O" + QString::fromStdString(dev->Get_Dev_Title_Text());
+    ASSERT_TRUE(device_title.contains("[Device#01]")) << device_title.toStdString();
+    const QString monitoring_title = "DIO : " + QString::fromStdString(dev->DevInf.Get_Product_Name());
+    const auto tab_shows = [](const QString& title) {
+        for (int i = 0; i < Main_F->TabSet1->count(); ++i)
+            if (Main_F->TabSet1->tabText(i) == title) return true;
+        return false;
+    };
+    ASSERT_TRUE(as_user::wait_until([&] { return w->windowTitle() == monitoring_title; }))
+        << w->windowTitle().toStdString();
+    EXPECT_TRUE(as_user::wait_until([&] { return tab_shows(monitoring_title); }));
+
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbStart));
+    ASSERT_TRUE(as_user::click(w->bbStart));
+    ASSERT_EQ(w->bbStart->text(), "Start");
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Digital IO / Jog Control"));
+    ASSERT_EQ(TDIO_F::Of_Device(dev), w.data()) << "a second window opened";
+    EXPECT_TRUE(as_user::wait_until([&] { return w->windowTitle() == device_title; })) << w->windowTitle().toStdString();
+    EXPECT_TRUE(as_user::wait_until([&] { return tab_shows(device_title); }));
+    EXPECT_TRUE(as_user::sees(w, "[Device#01]"));
 }

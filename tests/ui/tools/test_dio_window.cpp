@@ -15,6 +15,7 @@
 #include "device/TClearTimeoutThread.h"
 #include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
+#include "app/Vcl_Timer.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
@@ -166,7 +167,7 @@ protected:
         w = TDIO_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
         ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
-        w->tmr1->stop();   // the test ticks the refresh itself
+        w->tmr1->Set_Enabled(false);   // the test ticks the refresh itself
         tick();
         drive.clear_log();
     }
@@ -175,7 +176,7 @@ protected:
     {
         w->nReadCnt = w->nReadCnt;   // unchanged: the first tick after activation re-reads the settings
         w->tmr1Timer();
-        w->tmr1->stop();
+        w->tmr1->Set_Enabled(false);
     }
     // The parameter writes since the last call, as "a<axis> P<g>-<i>=<v>".
     Lines writes()
@@ -254,7 +255,8 @@ TEST_F(DioWindow, RowsShowTheDrivesFunctionsAndControlWords)
 }
 
 // With the program's own language file, the rows name the functions it knows (an input or
-// output without a function says so) and show a function it does not name by its code
+// output without a function says so, one without a short name is named by its code) and
+// show a function outside the model's tables, which the file does not name, by its code
 // and contact.
 TEST_F(DioWindow, RowsNameTheFunctionsOfTheShippedLanguageFile)
 {
@@ -266,10 +268,11 @@ TEST_F(DioWindow, RowsNameTheFunctionsOfTheShippedLanguageFile)
     Attach(sim::Profile::Tav);
     {
         std::lock_guard lk(drive.lock());
-        std::vector<int32_t> di{0x000, 0x109, 0x145, 0x043, 0x105, 0x000, 0x000, 0x000};
+        std::vector<int32_t> di{0x000, 0x109, 0x145, 0x043, 0x130, 0x105, 0x000, 0x000};
         std::vector<int32_t> dout(kDoCount, 0x000);
         dout[1] = 0x108;
-        dout[2] = 0x103;
+        dout[2] = 0x130;
+        dout[3] = 0x103;
         sim::set_dio_settings(drive.model(), 1, 0, di_params, di);
         sim::set_dio_settings(drive.model(), 1, 0, do_params, dout);
     }
@@ -280,10 +283,12 @@ TEST_F(DioWindow, RowsNameTheFunctionsOfTheShippedLanguageFile)
     EXPECT_EQ(row(w->vDI_Frames[1]), "TRQLM");
     EXPECT_EQ(row(w->vDI_Frames[2]), "Immediate pulse inhibition");
     EXPECT_EQ(row(w->vDI_Frames[3]), "GNUM0");
-    EXPECT_EQ(row(w->vDI_Frames[4]), "5(A)");
+    EXPECT_EQ(row(w->vDI_Frames[4]), "48(A)");
+    EXPECT_EQ(row(w->vDI_Frames[5]), "Function 0x05");
     EXPECT_EQ(row(w->vDO_Frames[0]), "No function");
     EXPECT_EQ(row(w->vDO_Frames[1]), "BRKR");
-    EXPECT_EQ(row(w->vDO_Frames[2]), "3(A)");
+    EXPECT_EQ(row(w->vDO_Frames[2]), "48(A)");
+    EXPECT_EQ(row(w->vDO_Frames[3]), "Function 0x03");
 }
 
 TEST_F(DioWindow, ForceAsksAboutAnInputThatIsOnAndWritesStateBeforeSwitch)
@@ -809,7 +814,7 @@ TEST_F(DioWindow, TheDiHeaderCaptionNamesTheDeviceAndItsControlMode)
     EXPECT_EQ(section3(), "DIO : " + product + ":S  Mode");   // read once per start
     as_user::click(w->bbStart);   // stop
     as_user::click(w->bbStart);   // start again
-    w->tmr1->stop();
+    w->tmr1->Set_Enabled(false);
     tick();
     EXPECT_EQ(section3(), "DIO : " + product + ":T  Mode");
 }
@@ -912,20 +917,13 @@ TEST_F(DioWindow, TheHardwareLevelColumnShowsItsHeadingAndLevelsWhole)
     open();
     ASSERT_FALSE(w->vDI_Frames.empty());
     ASSERT_TRUE(as_user::sees(w, "HW Level"));
-    const auto cut_texts = [](QWidget* row) {
-        std::vector<std::string> cut;
-        for (QLabel* l : row->findChildren<QLabel*>()) {
-            if (!l->isVisible() || l->text().isEmpty()) continue;
-            const QRect room = l->contentsRect();
-            const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
-            const QRect need = QFontMetrics(l->font()).boundingRect(room, flags, l->text());
-            if (need.width() > room.width() || need.height() > room.height())
-                cut.push_back(l->objectName().toStdString() + " '" + l->text().toStdString() + "' " + std::to_string(room.width()) + "x" + std::to_string(room.height()) + " need " + std::to_string(need.width()) + "x" + std::to_string(need.height()));
-        }
-        return cut;
+    const auto reads_whole = [](QWidget* row) {
+        SCOPED_TRACE(row->objectName().toStdString());
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) EXPECT_TRUE(as_user::reads_whole(l));
     };
-    EXPECT_EQ(cut_texts(w->pDI_Header), std::vector<std::string>{});
+    reads_whole(w->pDI_Header);
     // The first input's row lies below the header, not over its lower line.
     EXPECT_GE(w->vDI_Frames[0]->y(), w->pDI_Header->geometry().bottom() + 1);
-    EXPECT_EQ(cut_texts(w->vDI_Frames[0]), std::vector<std::string>{});
+    reads_whole(w->vDI_Frames[0]);
 }
