@@ -398,6 +398,47 @@ TEST(AsUser, TextThatSomethingCoversIsNotSeen)
     EXPECT_TRUE(as_user::sees(&b.win, "Gear note"));
 }
 
+// A label's whole text is read only when nothing lies over any edge of it and its room
+// holds it: a sibling over its last lines, or a room too narrow or too low, fails and says so.
+TEST(AsUser, AWholeTextIsReadOnlyWhenNothingCoversAnyOfItAndItsRoomHoldsIt)
+{
+    struct Case {
+        const char* what;
+        void (*change)(Bench&, QLabel* note);
+        const char* says;   // empty: read whole
+    };
+    const Case cases[] = {
+        {"nothing over it", [](Bench&, QLabel*) {}, ""},
+        {"a sibling over its two lowest lines",
+         [](Bench& b, QLabel* note) {
+             auto* row = new QLabel(b.body);
+             row->setObjectName("lblRow");
+             row->setAutoFillBackground(true);
+             const QRect text = note->fontMetrics().boundingRect(note->contentsRect(), int(note->alignment()), note->text());
+             row->setGeometry(QRect(note->geometry().left(), note->geometry().top() + text.bottom() - 1,
+                                    note->width(), 10));
+             row->show();
+             row->raise();
+         },
+         "covered at"},
+        {"a room narrower than its text", [](Bench&, QLabel* note) { note->setFixedWidth(12); }, "needs"},
+        {"a room lower than its text", [](Bench&, QLabel* note) { note->setFixedHeight(5); }, "needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bench b;
+        auto* note = new QLabel("Gear note", b.body);
+        b.body->layout()->addWidget(note);
+        as_user::detail::settle();
+        ASSERT_TRUE(as_user::reads_whole(note));
+        c.change(b, note);
+        as_user::detail::lay_out();
+        as_user::detail::settle();
+        if (*c.says) EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(as_user::reads_whole(note)), c.says);
+        else EXPECT_TRUE(as_user::reads_whole(note));
+    }
+}
+
 TEST(AsUser, ChoosingWhatAListDoesNotOfferFailsNamingWhatItOffers)
 {
     Bench b;
