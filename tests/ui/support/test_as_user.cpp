@@ -331,6 +331,15 @@ void dialog_over(Bench& b, QRect global)
 
 // A text counts as seen only where a person sees it: not under another widget of the window,
 // nor under another window.
+// A label "Gear note" in the bench's body, laid out and shown.
+QLabel* add_note(Bench& b)
+{
+    auto* note = new QLabel("Gear note", b.body);
+    b.body->layout()->addWidget(note);
+    as_user::detail::settle();
+    return note;
+}
+
 TEST(AsUser, TextThatSomethingCoversIsNotSeen)
 {
     struct Case {
@@ -374,9 +383,7 @@ TEST(AsUser, TextThatSomethingCoversIsNotSeen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bench b;
-        auto* note = new QLabel("Gear note", b.body);
-        b.body->layout()->addWidget(note);
-        as_user::detail::settle();
+        QLabel* note = add_note(b);
         ASSERT_TRUE(as_user::sees(&b.win, c.text));
         c.cover(b, note);
         as_user::detail::settle();
@@ -427,9 +434,7 @@ TEST(AsUser, AWholeTextIsReadOnlyWhenNothingCoversAnyOfItAndItsRoomHoldsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bench b;
-        auto* note = new QLabel("Gear note", b.body);
-        b.body->layout()->addWidget(note);
-        as_user::detail::settle();
+        QLabel* note = add_note(b);
         ASSERT_TRUE(as_user::reads_whole(note));
         c.change(b, note);
         as_user::detail::lay_out();
