@@ -9,6 +9,8 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "app/Whole_Scroll_Area.h"
+#include "app/Form_Size.h"
 #include "device/DEVICE_APP.h"
 #include "app/Qt_Form_Registry.h"
 #include "device/Help_Topics.h"
@@ -27,6 +29,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -233,10 +236,17 @@ void TCapCmp_F::Build()
     tbHelp->setEnabled(false);
     top->addWidget(ToolBar1);
 
-    pcPage = new QTabWidget(this);
+    // The pages need more height than a small screen's work area gives: the body scrolls,
+    // so the window fits it and every control stays reachable.
+    auto* body = new Whole_Scroll_Area(this);
+    body->setObjectName("sbBody");
+    body->setWidgetResizable(true);
+    body->setFrameShape(QFrame::NoFrame);
+    pcPage = new QTabWidget(body);
     pcPage->setObjectName("pcPage");
     vcl::tag(pcPage, "TPageControl", "pcPage");
-    top->addWidget(pcPage, 1);
+    body->setWidget(pcPage);
+    top->addWidget(body, 1);
     stInfo = label(this, "stInfo", "=");
     stInfo->setStyleSheet("color: #ff0000;");
     top->addWidget(stInfo);
@@ -620,6 +630,12 @@ bool TCapCmp_F::Show_Info(int kind, bool append, const std::string& text)
     const QString t = QString::fromStdString(text);
     stInfo->setText(append ? stInfo->text() + " \n" + t : t);
     return true;
+}
+
+void TCapCmp_F::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    Fit_Frame_Into_Area(this);
 }
 
 void TCapCmp_F::FormActivate()

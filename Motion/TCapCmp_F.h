@@ -238,6 +238,9 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
+    // Inside the main window's window area the window is kept within what the area shows;
+    // its body scrolls instead.
+    void showEvent(class QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // Leaving the window hides the balloon.
     void changeEvent(QEvent* e) override;

@@ -7,6 +7,7 @@
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Str_Utils.h"
+#include "app/Whole_Scroll_Area.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "device/Project.h"
@@ -38,19 +39,6 @@
 namespace {
 
 const char* const kSysDist_Section = "SysDist_F";
-
-// The chart and the lower pages scroll as one: the window asks for all of them, and the
-// main window's work area bounds what it gets (TSysDist_F::sizeHint).
-class SysDist_Pages_Scroll : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override
-    {
-        if (!widget()) return QScrollArea::sizeHint();
-        const int f = 2 * frameWidth();
-        return widget()->sizeHint() + QSize(f + verticalScrollBar()->sizeHint().width(), f);
-    }
-};
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
@@ -275,7 +263,9 @@ void TSysDist_F::Build()
     PageControl1->addTab(tsDebugPara, "Parameter");
     tbDebug2 = named(new QWidget(PageControl1), "tbDebug2");
     PageControl1->addTab(tbDebug2, "tbDebug2");
-    sbxPages = named(new SysDist_Pages_Scroll(this), "sbxPages");
+    // The chart and the lower pages scroll as one: the window asks for all of them, and the
+    // main window's work area bounds what it gets (TSysDist_F::sizeHint).
+    sbxPages = named(new Whole_Scroll_Area(this), "sbxPages");
     sbxPages->setWidgetResizable(true);
     sbxPages->setFrameShape(QFrame::NoFrame);
     auto* pages = new QWidget(sbxPages);

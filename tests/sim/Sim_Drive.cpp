@@ -119,6 +119,13 @@ std::vector<uint8_t> Drive_Model::scramble(const std::string& value, uint16_t se
 std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
 {
     if (silent) return {};
+    if (unit_zero_is_own && q.size() >= 2 && q[0] == 0) {
+        std::vector<uint8_t> own = q;
+        own[0] = own_station;
+        std::vector<uint8_t> a = answer(own);
+        if (!a.empty()) a[0] = 0;
+        return a;
+    }
     std::vector<uint8_t> a = answer_request(q);
     // The low-rate scope runs on what the master wrote to P3.008, not on what the drive
     // held before: a taken write that touches P3.008 records the value it left there.

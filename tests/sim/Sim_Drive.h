@@ -107,6 +107,9 @@ public:
     // Answers a request to any station, with its own station (a drive on a point-to-point
     // link, whose station the master may not know yet).
     bool any_station = false;
+    // Answers unit identifier 0 as its own station, echoing the 0: the Modbus/TCP server
+    // addressed directly rather than a unit behind it (broadcast has no meaning on TCP).
+    bool unit_zero_is_own = false;
     Model_Hook* hook = nullptr;          // not owned
     // Set by a hook: the framing drops the link right after sending this answer.
     bool drop_link_after_answer = false;

@@ -51,6 +51,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/param/fv2_test_sets.h"
 #include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Kip_Control.h"
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
@@ -87,15 +88,7 @@ namespace {
 // row once its window is mended, so that the fault cannot come back unseen.
 const std::vector<gallery::Known_Failure>& known_failures()
 {
-    static const std::vector<gallery::Known_Failure> table = {
-        {"(Vel|Kip)-Capture/Compare", {"^outside the screen: QMdiSubWindow"},
-         "the capture/compare window's layout needs more height than a 1366 x 768 work area gives: the area "
-         "scrolls to its data array"},
-        {"Kip-Status Monitor",
-         {"error line in the log pane: .*(CMONINF::Read_.*failed|CMD_write_para\\(\\):AX\\(0\\)Para\\(2, 8\\)ST\\(200\\)|Out of the group range!)"},
-         "the simulated Kip's control module has no parameter table: it refuses the opening of its hidden groups "
-         "(P2.008), so the monitor reads no group sizes"},
-    };
+    static const std::vector<gallery::Known_Failure> table = {};
     return table;
 }
 
@@ -747,6 +740,7 @@ TEST_F(Gallery, KipWithModulesOnModbusTcp)
         std::lock_guard lk(kip_.lock());
         sim::apply_kip_hwc_profile(kip_.model(), kip_hwc, modules, kKipCM);
         sim::apply_profile(kip_.model(), kip_cmds, sim::Profile::Kip, kKipCM);
+        sim::serve_kip_control_module(kip_.model(), kip_cmds);
         for (int st : {1, 2, int(kKipPM)}) kip_.model().extra_stations.insert(uint8_t(st));
         kip_hwc.next = &kip_cmds;
         kip_.model().hook = &kip_hwc;
