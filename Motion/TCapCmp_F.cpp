@@ -38,6 +38,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -174,6 +176,22 @@ QGroupBox* x_options(QWidget* page, const char* name, const QString& caption, QC
     xl->addWidget(x3 = check(box, n3, "X3"));
     return box;
 }
+// A page's body in a scroll area of its own: the tabs stay in view, and a page that needs
+// more height than a small screen's work area gives scrolls to every control.
+QWidget* Scrolled_Body(QWidget* page)
+{
+    auto* lay = new QVBoxLayout(page);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new Whole_Scroll_Area(page);
+    scroll->setObjectName(page->objectName() + "_Scroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    body->setObjectName(page->objectName() + "_Body");
+    scroll->setWidget(body);
+    lay->addWidget(scroll);
+    return body;
+}
 QTabBar* axis_tabs(QWidget* parent, const char* name)
 {
     auto* t = new QTabBar(parent);
@@ -236,17 +254,10 @@ void TCapCmp_F::Build()
     tbHelp->setEnabled(false);
     top->addWidget(ToolBar1);
 
-    // The pages need more height than a small screen's work area gives: the body scrolls,
-    // so the window fits it and every control stays reachable.
-    auto* body = new Whole_Scroll_Area(this);
-    body->setObjectName("sbBody");
-    body->setWidgetResizable(true);
-    body->setFrameShape(QFrame::NoFrame);
-    pcPage = new QTabWidget(body);
+    pcPage = new QTabWidget(this);
     pcPage->setObjectName("pcPage");
     vcl::tag(pcPage, "TPageControl", "pcPage");
-    body->setWidget(pcPage);
-    top->addWidget(body, 1);
+    top->addWidget(pcPage, 1);
     stInfo = label(this, "stInfo", "=");
     stInfo->setStyleSheet("color: #ff0000;");
     top->addWidget(stInfo);
@@ -255,7 +266,7 @@ void TCapCmp_F::Build()
     tsCAC = new QWidget;
     tsCAC->setObjectName("tsCAC");
     {
-        auto* g = new QGridLayout(tsCAC);
+        auto* g = new QGridLayout(Scrolled_Body(tsCAC));
         tcCAPAxis = axis_tabs(tsCAC, "tcCAPAxis");
         g->addWidget(tcCAPAxis, 0, 0, 1, 4);
         g->addWidget(new QLabel("P5-36", tsCAC), 1, 0);
@@ -297,7 +308,7 @@ void TCapCmp_F::Build()
     tbsCMP = new QWidget;
     tbsCMP->setObjectName("tbsCMP");
     {
-        auto* g = new QGridLayout(tbsCMP);
+        auto* g = new QGridLayout(Scrolled_Body(tbsCMP));
         tcCMPAxis = axis_tabs(tbsCMP, "tcCMPAxis");
         g->addWidget(tcCMPAxis, 0, 0, 1, 4);
         g->addWidget(new QLabel("P5-56", tbsCMP), 1, 0);
@@ -340,7 +351,7 @@ void TCapCmp_F::Build()
     tsAry = new QWidget;
     tsAry->setObjectName("tsAry");
     {
-        auto* g = new QGridLayout(tsAry);
+        auto* g = new QGridLayout(Scrolled_Body(tsAry));
         tcAxis = axis_tabs(tsAry, "tcAxis");
         g->addWidget(tcAxis, 0, 0, 1, 3);
         Build_Array_Fields(g);
@@ -354,7 +365,7 @@ void TCapCmp_F::Build()
     tbsCAP_2 = new QWidget;
     tbsCAP_2->setObjectName("tbsCAP_2");
     {
-        auto* g = new QGridLayout(tbsCAP_2);
+        auto* g = new QGridLayout(Scrolled_Body(tbsCAP_2));
         tcCAPAxis_B = axis_tabs(tbsCAP_2, "tcCAPAxis_B");
         g->addWidget(tcCAPAxis_B, 0, 0, 1, 4);
         g->addWidget(new QLabel("P5-107", tbsCAP_2), 1, 0);
@@ -539,6 +550,10 @@ bool TCapCmp_F::eventFilter(QObject* watched, QEvent* e)
         else if (e->type() == QEvent::KeyRelease) edParaKeyUp(ed);
         return false;
     }
+    if (e->type() == QEvent::Resize && isVisible()) {
+        const QMdiArea* area = Work_Area();
+        if (area && watched == area->viewport()) Fit_Frame_Into_Area(this);
+    }
     if (sgDataAry && watched == sgDataAry->viewport()) {
         if (e->type() == QEvent::MouseButtonPress) bGridMouseDown = true;
         else if (e->type() == QEvent::MouseButtonRelease) bGridMouseDown = false;
@@ -632,9 +647,18 @@ bool TCapCmp_F::Show_Info(int kind, bool append, const std::string& text)
     return true;
 }
 
+QMdiArea* TCapCmp_F::Work_Area() const
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    return frame ? frame->mdiArea() : nullptr;
+}
+
 void TCapCmp_F::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The work area shrinks after the window has come up (its window tabs appear, the main
+    // window is made smaller): the frame is fitted again whenever the area's view changes.
+    if (QMdiArea* area = Work_Area()) area->viewport()->installEventFilter(this);
     Fit_Frame_Into_Area(this);
 }
 

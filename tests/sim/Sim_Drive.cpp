@@ -119,7 +119,7 @@ std::vector<uint8_t> Drive_Model::scramble(const std::string& value, uint16_t se
 std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
 {
     if (silent) return {};
-    if (unit_zero_is_own && q.size() >= 2 && q[0] == 0) {
+    if (unit_zero_is_own && q.size() >= 2 && q[0] == 0 && own_station != 0) {
         std::vector<uint8_t> own = q;
         own[0] = own_station;
         std::vector<uint8_t> a = answer(own);

@@ -1,6 +1,19 @@
 #include "tests/sim/Sim_Kip_Control.h"
 
+#include "tests/sim/Sim_Profiles.h"
+
 namespace sim {
+
+void serve_kip_drive(Drive_Model& m, Sim_HWC_Files& hwc, Sim_Commands& c, const Kip_HWC_Profile& modules)
+{
+    apply_kip_hwc_profile(m, hwc, modules, m.own_station);
+    apply_profile(m, c, Profile::Kip, m.own_station);
+    for (const HWC_Module& module : modules.modules)
+        for (const HWC_Unit& u : module.units)
+            if (u.station != m.own_station) m.extra_stations.insert(uint8_t(u.station));
+    hwc.next = &c;
+    m.hook = &hwc;
+}
 
 void serve_kip_control_module(Drive_Model& m, Sim_Commands& c, const Kip_Group_Table& t)
 {

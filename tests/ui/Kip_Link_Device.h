@@ -1,9 +1,10 @@
 // What the window tests on a modular drive of the Kip family share: the module description
-// the drive's module scan reads, in a test's program folder, and a device that reaches the
-// simulated drive over loopback Modbus/TCP.
+// the drive's module scan reads, in a test's program folder, a drive of three modules, and
+// a device that reaches the simulated drive over loopback Modbus/TCP.
 #pragma once
 #include "device/Device.h"
 #include "device/Project.h"
+#include "tests/sim/Sim_HWC_Files.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,17 @@ template <class Folder> void Copy_Module_Spec(const Folder& prog)
     fs::create_directories(prog / "Data");
     fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv",
                   prog / "Data/HW Module Spec.csv");
+}
+
+// In slot order: the power module (station 100), a drive module of two axes (stations 1
+// and 2) and the control module (station 200).
+inline sim::Kip_HWC_Profile Two_Axis_Modules()
+{
+    sim::Kip_HWC_Profile p;
+    p.modules = {{2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
+                 {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}},
+                 {1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}}};
+    return p;
 }
 
 // A Kip device named `name` whose link goes to 127.0.0.1:`port` and addresses `station`

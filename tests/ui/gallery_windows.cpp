@@ -144,7 +144,7 @@ bool Make_Kip_Drive_File(const std::vector<sim::HWC_Module>& modules, const std:
     CParaM_File_FV2 writer;
     return writer.Save_Para_File_Basic(ds, file.string());
 }
-constexpr uint8_t kKipCM = 200, kKipPM = 100;
+constexpr uint8_t kKipCM = 200;
 
 std::string screen_size_text()
 {
@@ -732,18 +732,11 @@ TEST_F(Gallery, MainWindowMenusAndTools)
 
 TEST_F(Gallery, KipWithModulesOnModbusTcp)
 {
-    sim::Kip_HWC_Profile modules;
-    modules.modules = {{2, 0x200, "0x0002002000000000", {{kKipPM, 0x201, 0}}},
-                       {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}},
-                       {1, 0x100, "0x0001002000080000", {{kKipCM, 0x101, 0}}}};
+    const sim::Kip_HWC_Profile modules = kip_test::Two_Axis_Modules();
     {
         std::lock_guard lk(kip_.lock());
-        sim::apply_kip_hwc_profile(kip_.model(), kip_hwc, modules, kKipCM);
-        sim::apply_profile(kip_.model(), kip_cmds, sim::Profile::Kip, kKipCM);
+        sim::serve_kip_drive(kip_.model(), kip_hwc, kip_cmds, modules);
         sim::serve_kip_control_module(kip_.model(), kip_cmds);
-        for (int st : {1, 2, int(kKipPM)}) kip_.model().extra_stations.insert(uint8_t(st));
-        kip_hwc.next = &kip_cmds;
-        kip_.model().hook = &kip_hwc;
     }
     // The whole read at the connect: the control module prepares its file on the drive's
     // file handshake and the program fetches it by FTP from a server on loopback.

@@ -20,8 +20,8 @@
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Kip_Control.h"
 #include "tests/sim/Sim_Link_Drive.h"
-#include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/support/As_User.h"
@@ -48,7 +48,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t kHwcJobCM = 200, kHwcJobPM = 100;
+constexpr uint8_t kHwcJobCM = 200;
 const std::string kHwcJobDM2 = "0x0003004100000100", kHwcJobDM44 = "0x0003004400000100";
 
 class HwcJob : public App_Fixture {
@@ -65,17 +65,9 @@ protected:
         App_Fixture::SetUp();
         Main_F->Timer_Status_Scan->Set_Enabled(false);
         Register_HWC_Forms();
-        sim::Kip_HWC_Profile modules;
-        modules.modules = {{2, 0x200, "0x0002002000000000", {{kHwcJobPM, 0x201, 0}}},
-                           {3, 0x300, kHwcJobDM2, {{1, 0x301, 0}, {2, 0x302, 1}}},
-                           {1, 0x100, "0x0001002000080000", {{kHwcJobCM, 0x101, 0}}}};
         {
             std::lock_guard lk(drive.lock());
-            sim::apply_kip_hwc_profile(drive.model(), hwc, modules, kHwcJobCM);
-            sim::apply_profile(drive.model(), cmds, sim::Profile::Kip, kHwcJobCM);
-            for (int st : {1, 2, int(kHwcJobPM)}) drive.model().extra_stations.insert(uint8_t(st));
-            hwc.next = &cmds;
-            drive.model().hook = &hwc;
+            sim::serve_kip_drive(drive.model(), hwc, cmds, kip_test::Two_Axis_Modules());
         }
         ASSERT_TRUE(drive.start());
         dev = kip_test::Add_Kip_Device("Kip", drive.port(), kHwcJobCM);

@@ -2,7 +2,8 @@
 // "Capture/Compare" node under "Motion" in the project tree opens the editor over the main
 // window, "Load From Drive" shows the drive's capture settings (a start address past the
 // drive's data array is marked beside its range), the user types new settings, writes them
-// with "Write CAP Pars", and the drive holds them while the window reports each write.
+// with "Write CAP Pars", and the drive holds them while the window reports each write; on a
+// 1366 x 768 screen the window fits the main window's work area and its pages scroll.
 #include "App_Fixture.h"
 #include "Helper_Test_Fixture.h"
 #include "Ui_Sim_Vel.h"
@@ -23,6 +24,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -138,4 +141,42 @@ TEST_F(CapCmpJob, FromTheTreeTheCaptureSettingsAreReadMarkedWrittenAndShown)
     EXPECT_EQ(p5(38), 6);
     EXPECT_TRUE(as_user::sees(w, "P5-36Download OK!"));
     EXPECT_TRUE(as_user::sees(w, "CAP Disabled"));
+}
+
+// On a 1366 x 768 screen the window lies inside the main window's work area: its body
+// scrolls, and the person reaches the last controls of the capture page and of the
+// compare page by scrolling to them.
+TEST_F(CapCmpJob, OnA1366x768ScreenTheWindowFitsTheWorkAreaAndItsPagesScrollToEveryControl)
+{
+    Main_F->showNormal();
+    Main_F->setGeometry(QRect(0, 0, 1366, 738));
+    QApplication::processEvents();
+    set_p5(56, 7);
+    ASSERT_TRUE(as_user::tree_node(ProjectTree_F->projectTreeView,
+                                   {Node_Text(0), Node_Text(1), "Motion", "Capture/Compare"}));
+    TCapCmp_F* w = TCapCmp_F::Of_Device(dev);
+    ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back());
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QRect room = frame->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(room.contains(frame->geometry()))
+        << "frame " << frame->geometry().width() << "x" << frame->geometry().height() << " at "
+        << frame->geometry().y() << " in an area of " << room.width() << "x" << room.height();
+
+    for (auto [field, text] : {std::pair{w->edP5_36, "12"}, {w->edP5_38, "3"}})
+        ASSERT_TRUE(as_user::scroll_into_view(field) && as_user::type_into(field, text));
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbWriteCAP));
+    ASSERT_TRUE(as_user::click(w->bbWriteCAP));
+    EXPECT_EQ(p5(36), 12);
+    EXPECT_EQ(p5(38), 3);
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbRefeshCapAry));
+    ASSERT_TRUE(as_user::click(w->bbRefeshCapAry));
+
+    ASSERT_TRUE(as_user::choose_tab(w->pcPage, w->tbsCMP));
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbReadCMP));
+    ASSERT_TRUE(as_user::click(w->bbReadCMP));
+    ASSERT_TRUE(as_user::scroll_into_view(w->edP5_56));
+    EXPECT_EQ(w->edP5_56->text(), "7");
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbWriteCMP));
 }
