@@ -209,6 +209,17 @@ TEST_F(SysDistJob, ARunTheDriveRefusesAfterItSwitchedTheServoOnGivesTheServoBack
         drive.model().set_param(1, 0, 46, 0);   // the servo is off
         drive.model().hook = &jog;
     }
+    // The drive answers through the sweep again before the jog goes: the window's close in
+    // the tear-down still talks to the drive.
+    struct Hook_Back {
+        sim::Sim_Drive& drive;
+        sim::Model_Hook* hook;
+        ~Hook_Back()
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().hook = hook;
+        }
+    } hook_back{drive, &sweep};
     TSysDist_F* w = open_from_tree();
     ASSERT_NE(w, nullptr);
     w->Worker->nQueue_Samples = 60000;
