@@ -106,6 +106,6 @@ void BM_Mon_Pass(benchmark::State& s)
     drive.stop();
     platform::unregister_port_path(kPort);
 }
-BENCHMARK(BM_Mon_Pass)->Arg(1003)->Arg(1002)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_Mon_Pass)->Arg(1003)->Arg(1002)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 } // namespace

@@ -183,7 +183,7 @@ void BM_Barcode_Read(benchmark::State& s)
         return Read_Motor_Barcode(&d, 0, company, buf);
     });
 }
-BENCHMARK(BM_Barcode_Read)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_Barcode_Read)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 // The Tav-type write of 18 bytes under rule type 3 with a 1 ms interval: hidden groups 2,
 // codes 2, S_CMD 3, nine words of 3 writes, the status, the read-back command and result.
@@ -195,6 +195,6 @@ void BM_Barcode_Write(benchmark::State& s)
         return Write_Barcode_Tav(&d, 0, data, 1, false, 18);
     });
 }
-BENCHMARK(BM_Barcode_Write)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_Barcode_Write)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 } // namespace
