@@ -498,12 +498,17 @@ void TScopeVel_F::Build_Form()
     QWidget* side = paSCPfnt;
     auto* side_l = new QVBoxLayout(side);
     side_l->setContentsMargins(0, 0, 0, 0);
+    // The header, the pages and the read-outs abut: the pages keep every pixel of the
+    // column's height (a channel frame needs all a 768-pixel screen leaves them).
+    side_l->setSpacing(0);
     side_l->addWidget(hcSCP_Head);
     PageControl2 = named(new QTabWidget(side), "TPageControl", "PageControl2");
     side_l->addWidget(PageControl2);
     Build_Navigation_Controls(side);
     tsCH5_8 = sheet(PageControl2, "tsCH5_8", "CH5~CH8");
     PageControl4 = named(new QTabWidget(tsCH5_8), "TPageControl", "PageControl4");
+    // Its one tab is hidden: no frame of its own around the frames' box either.
+    PageControl4->setDocumentMode(true);
     TabSheet6 = sheet(PageControl4, "TabSheet6", "");
     ScrollBox_CH_Frame_P2 = scroll_box(TabSheet6, "ScrollBox_CH_Frame_P2");
     (new QVBoxLayout(TabSheet6))->addWidget(ScrollBox_CH_Frame_P2);

@@ -375,8 +375,10 @@ void TScopeVel_F::cbxCH_HoriModeClick()
                 f->move(5, 31 * p);
                 f->Layout_Horizontal_Type();
             } else {
-                f->move(195 * p, 1);
+                // Side by side two pixels apart: 195 for frames of the form's 193, more for
+                // frames widened to show their item names whole.
                 f->Layout_Vertical_Type();
+                f->move((f->width() + 2) * p, 1);
             }
         }
         if (rows) {
@@ -384,7 +386,8 @@ void TScopeVel_F::cbxCH_HoriModeClick()
             paButton->setFixedHeight(35 * n + 40);
         } else {
             const int tallest = n > 0 && vCH_Frame_List[0] ? vCH_Frame_List[0]->height() + 1 : 0;
-            ScrollBox_CH_Frame_P1->widget()->resize(195 * n, std::max(110, tallest));
+            const int step = n > 0 && vCH_Frame_List[0] ? vCH_Frame_List[0]->width() + 2 : 195;
+            ScrollBox_CH_Frame_P1->widget()->resize(step * n, std::max(110, tallest));
             paButton->setFixedHeight(150);
         }
     } catch (const std::exception& e) {

@@ -106,6 +106,9 @@ TCH_Frame::TCH_Frame(QWidget* owner) : QFrame(owner)
     cmbMonItem = named(Make_Item_Combo(this, palRow3), "TComboBox", "cmbMonItem");
     cmbMonItem->installEventFilter(this);
     cmbMonItem->setMinimumWidth(140);
+    // Its wish follows its entries, so that a stacked frame can be made wide enough for the
+    // longest of them.
+    cmbMonItem->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     stMonItemRange = named(new QLabel("(0~127)", palRow3), "TStaticText", "stMonItemRange");
     palRow3->layout()->addWidget(cmbMonItem);
     palRow3->layout()->addWidget(stMonItemRange);
@@ -657,8 +660,10 @@ void TCH_Frame::Layout_Vertical_Type()
     palBit->hide();
     stVal_Hex->hide();
     palRow5->setFixedHeight(stVal->sizeHint().height() + stRVal->sizeHint().height() + 2 * stT1_L->height() + 5);
-    // The stacked frame keeps the form's width and takes the height of its rows.
-    setFixedWidth(193);
+    // The stacked frame keeps the form's width, widened where its rows need more to show
+    // their texts whole (the longest name of the item list among them), and takes the
+    // height of its rows.
+    setFixedWidth(std::max(193, sizeHint().width()));
     adjustSize();
 }
 

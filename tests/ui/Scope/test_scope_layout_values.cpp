@@ -507,7 +507,7 @@ TEST_F(ScopeLayoutValues, AddressBoxesCopyAndPasteThroughTheWindowsClipboard)
 }
 
 // The horizontal switch re-lays the eight stacked frames in rows of 31 and back side by
-// side at 195; the row list stacks one read-only row with memo per channel at 30.
+// side two pixels apart; the row list stacks one read-only row with memo per channel at 30.
 TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
 {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -535,10 +535,10 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
     ASSERT_TRUE(ui_test::click_in_view(w->cbxCH_HoriMode));
     for (int p = 0; p < 8; ++p) {
         SCOPED_TRACE(p);
-        EXPECT_EQ(frame(p)->pos(), QPoint(195 * p, 1));
+        EXPECT_EQ(frame(p)->pos(), QPoint((W + 2) * p, 1));
         EXPECT_EQ(frame(p)->Layout_Type(), 0);
     }
-    EXPECT_EQ(inner->width(), 1560);
+    EXPECT_EQ(inner->width(), 8 * (W + 2));
     EXPECT_GE(inner->height(), 110);
     EXPECT_EQ(w->paButton->height(), 150);
 

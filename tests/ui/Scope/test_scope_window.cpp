@@ -21,8 +21,10 @@ TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
 
     // Eight stacked frames, four in the bottom panel side by side, four on CH5~CH8.
     ASSERT_EQ(w->CH_Frames().size(), 8u);
+    // The form's 193 at least, and wide enough for the item box to show its longest entry.
     const int W = frame(0)->width();
-    EXPECT_EQ(W, 193);
+    EXPECT_GE(W, 193);
+    EXPECT_GE(frame(0)->cmbMonItem->width(), frame(0)->cmbMonItem->sizeHint().width());
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(frame(i)->objectName(), QString("CH_UI_%1").arg(i));

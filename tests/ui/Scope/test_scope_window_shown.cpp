@@ -355,11 +355,13 @@ TEST_F(ScopeWindow, FrameLayoutsLineUpTheRowsAndDecideThePairing)
     EXPECT_TRUE(f->palCH_Color->isHidden());
     EXPECT_TRUE(f->palRow5->isHidden());
 
-    // Stacked again: the form's width, rows one below the other, everything back.
+    // Stacked again: the form's width (or more, for the item box's longest entry), rows one
+    // below the other, everything back.
     f->Layout_Vertical_Type();
     settle();
     EXPECT_EQ(f->Layout_Type(), 0);
-    EXPECT_EQ(f->width(), 193);
+    EXPECT_GE(f->width(), 193);
+    EXPECT_GE(f->cmbMonItem->width(), f->cmbMonItem->sizeHint().width());
     EXPECT_GT(f->palRow2->y(), f->palRow1->y());
     EXPECT_EQ(f->FlowPanel1->layout()->indexOf(f->palRow5), 4);
     EXPECT_FALSE(f->palCH_Color->isHidden());
