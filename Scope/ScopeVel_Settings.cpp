@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <iterator>
 #include <source_location>
 
@@ -282,6 +283,8 @@ bool TScopeVel_F::UI_Refresh_CH_Normal_Item_Lists()
                                                 type == SCP_MON_EXT))
                 Add_Msg_Time(ErrMsg::Last_Msg_Text.get_own());
         }
+        // A refilled list may have widened its frame: the frames are placed again.
+        UI_Adjust_CH_Frame_Pos();
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = e.what();
@@ -491,9 +494,21 @@ void TScopeVel_F::UI_Adjust_CH_Frame_Pos()
             paButton->setFixedHeight(145);
             return;
         }
+        const int n = int(vCH_Frame_List.size());
+        // Stacked frames stand side by side at one width: the widest one's, since each
+        // widens for its own item list's names (an axis of another motor kind's list).
+        if (vCH_Frame_List[0]->Layout_Type() == 0) {
+            int widest = 0;
+            for (TCH_Frame* f : vCH_Frame_List)
+                if (f) {
+                    f->Fit_Stacked_Width();
+                    widest = std::max(widest, f->width());
+                }
+            for (TCH_Frame* f : vCH_Frame_List)
+                if (f) f->setFixedWidth(widest);
+        }
         const int W = vCH_Frame_List[0]->width();
         const int H = vCH_Frame_List[0]->height();
-        const int n = int(vCH_Frame_List.size());
         for (int p = 0; p < n && p < 4; ++p) vCH_Frame_List[size_t(p)]->move((W + 3) * p, 1);
         // The scroll ranges (4 frame widths, 115 high) never cut a frame: the inner widget
         // clips what lies beyond it, where a form's scroll box still shows it.

@@ -411,6 +411,8 @@ bool TCH_Frame::UI_Show_Normal_MonItem_List(int32_t code, int32_t motor_type, in
         cmbMonItem->setMaxVisibleItems(32);
         if (ext) cmbMonItem->setEditText(QString::number((code >> 8) & 0xFF));
         else if (found != -1) nSelMonIndex = set->Items[size_t(found)].MonIndex;
+        // Another motor kind's list may hold a longer name.
+        if (nLayoutType == 0) Fit_Stacked_Width();
         return true;
     } catch (const std::exception& e) {
         Fail(e.what());
@@ -660,11 +662,24 @@ void TCH_Frame::Layout_Vertical_Type()
     palBit->hide();
     stVal_Hex->hide();
     palRow5->setFixedHeight(stVal->sizeHint().height() + stRVal->sizeHint().height() + 2 * stT1_L->height() + 5);
-    // The stacked frame keeps the form's width, widened where its rows need more to show
-    // their texts whole (the longest name of the item list among them), and takes the
-    // height of its rows.
-    setFixedWidth(std::max(193, sizeHint().width()));
+    // The stacked frame keeps the form's width (widened where its texts need it) and takes
+    // the height of its rows.
+    Fit_Stacked_Width();
     adjustSize();
+}
+
+void TCH_Frame::Fit_Stacked_Width()
+{
+    // The rows' wishes as they are now: a refilled list's wish reaches the frame's only
+    // once the posted layout requests have run.
+    for (QWidget* r : {palRow1, palRow2, palRow3, palRow4, palRow5}) {
+        r->layout()->invalidate();
+        r->updateGeometry();
+    }
+    flow_->invalidate();
+    FlowPanel1->updateGeometry();
+    layout()->invalidate();
+    setFixedWidth(std::max(193, sizeHint().width()));
 }
 
 void TCH_Frame::Layout_Horizontal_Type()

@@ -80,6 +80,9 @@ public:
     // The frame's layouts: 0 rows stacked (the window's lists), 1 one row (with or without
     // the memo), 2 compact (multi-device channel window), 3 buffered-capture page.
     void Layout_Vertical_Type();
+    // A stacked frame's width: the form's 193, or what its rows need to show their texts
+    // whole (the longest name of its item list among them) where that is more.
+    void Fit_Stacked_Width();
     void Layout_Horizontal_Type();
     void Layout_Horizontal_With_Memo();
     int32_t Layout_MDS_Type();

@@ -270,6 +270,26 @@ TEST_F(ScopeWindow, ALinearMotorDriveKeepsItsListsFromRunToRun)
     }
 }
 
+// A Normal list refilled with another motor kind's longer names (the refill a run makes
+// when it finds the motor changed): that frame widens to show the longest whole, and the
+// window's placing gives every frame that width, side by side apart.
+TEST_F(ScopeWindow, ARefillWithLongerNamesWidensTheFramesAndPlacesThemAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const int before = frame(0)->width();
+    TCH_Frame* f = frame(1);
+    ASSERT_TRUE(f->UI_Show_Normal_MonItem_List(0, 2, 0, false));
+    ASSERT_NE(f->cmbMonItem->findText("Linear feedback position [pulse]"), -1);
+    EXPECT_GT(f->width(), before);
+    EXPECT_GE(f->cmbMonItem->width(), f->cmbMonItem->sizeHint().width());
+    w->UI_Adjust_CH_Frame_Pos();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frame(i)->width(), f->width());
+        if (i > 0 && i < 4) EXPECT_GT(frame(i)->x(), frame(i - 1)->geometry().right());
+    }
+}
+
 TEST_F(ScopeWindow, TheLinksNoticesChangeTheStateAndLateNoticesAreDropped)
 {
     ASSERT_NO_FATAL_FAILURE(open());
