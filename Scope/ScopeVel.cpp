@@ -34,6 +34,7 @@
 #include "platform/Qt_Message_Target.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QClipboard>
@@ -156,6 +157,19 @@ private:
         const int need = page->hasHeightForWidth() ? page->heightForWidth(w) : page->minimumSizeHint().height();
         const QSize size(w, std::max(need, viewport()->height()));
         if (page->size() != size) page->resize(size);
+    }
+};
+// The contour page's scroll box: it asks for its page's height as the page lays itself out
+// now. A plain scroll box keeps the hint it first took, before the first step panel opened,
+// and the window that opens at its hint would cut that step's buttons off.
+class Page_Box : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollArea::sizeHint();
+        if (const QWidget* page = widget()) hint.setHeight(page->sizeHint().height() + 2 * frameWidth());
+        return hint;
     }
 };
 } // namespace
@@ -511,8 +525,14 @@ void TScopeVel_F::Build_Form()
     PageControl4->setDocumentMode(true);
     TabSheet6 = sheet(PageControl4, "TabSheet6", "");
     ScrollBox_CH_Frame_P2 = scroll_box(TabSheet6, "ScrollBox_CH_Frame_P2");
-    (new QVBoxLayout(TabSheet6))->addWidget(ScrollBox_CH_Frame_P2);
-    (new QVBoxLayout(tsCH5_8))->addWidget(PageControl4);
+    // The frames' box fills its pages to their edges, so that a whole channel frame fits
+    // the column a 768-pixel screen leaves.
+    for (auto [sheet_of, child] :
+         {std::pair<QWidget*, QWidget*>{TabSheet6, ScrollBox_CH_Frame_P2}, {tsCH5_8, PageControl4}}) {
+        auto* l = new QVBoxLayout(sheet_of);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(child);
+    }
     tbTrigSetting = sheet(PageControl2, "tbTrigSetting", "Condition");
     tsRep = sheet(PageControl2, "tsRep", "補差點設定");
     tbMsg = sheet(PageControl2, "tbMsg", "Message");
@@ -886,6 +906,14 @@ void TScopeVel_F::closeEvent(QCloseEvent* e)
 void TScopeVel_F::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The compact window opens as tall as its content asks: the hints on the way up from the
+    // contour page's first step panel are taken anew, since it opened after they were taken.
+    if (const QVariant open = property("openSize"); open.isValid() && paScreen->isHidden()) {
+        if (pPage_Contour)
+            for (QWidget* w = pPage_Contour->CategoryPanel_Step1; w && w != this; w = w->parentWidget())
+                w->updateGeometry();
+        setProperty("openSize", QSize(open.toSize().width(), sizeHint().height()));
+    }
     // Inside the main window's window area the window is kept within what the area shows
     // (at its first showing and whenever the area shrinks: the tab row appears, the main
     // window is made smaller), so that no part of it, the bottom panel's frames or the
@@ -948,13 +976,13 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
     // window: the HLLT page on every call (it reloads its file), the others when made.
     // A page of the side panel lies in a scroll box filling its sheet: the panel is as high
     // as the window leaves it, and a page taller than that scrolls instead of being cut off.
-    auto dock = [](TScope_Page_Base_F* page, QWidget* sheet) {
+    auto dock = [](TScope_Page_Base_F* page, QWidget* sheet, bool hint_whole_page = false) {
         auto* l = sheet->layout() ? sheet->layout() : new QVBoxLayout(sheet);
         l->setContentsMargins(0, 0, 0, 0);
         if (sheet->objectName() == "Panel7") {
             l->addWidget(page);
         } else {
-            auto* box = new QScrollArea(sheet);
+            QScrollArea* box = hint_whole_page ? new Page_Box(sheet) : new QScrollArea(sheet);
             box->setObjectName(sheet->objectName() + "_Box");
             box->setFrameShape(QFrame::NoFrame);
             box->setWidgetResizable(true);
@@ -997,7 +1025,8 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
                 auto* page = new TScope_Page_Contour_F(tbsContour);
                 pPage_Contour = page;
                 page->Load_Caption();
-                dock(page, tbsContour);
+                // The contour window opens as tall as this page asks (see showEvent).
+                dock(page, tbsContour, true);
                 page->Load_Caption();
             }
             pPage_Contour->Setup_Link_Device(pDevice, this);

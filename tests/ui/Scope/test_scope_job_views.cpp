@@ -2,10 +2,12 @@
 // on a 1600 x 1000 and a 1366 x 768 screen the channel frames show their items' whole
 // names and the CH5~CH8 frames can be worked; the window's caption while it runs, after
 // Stop and with a file opened; the X-Y chart pane beside the plot is wide enough to read,
-// and a "Draw" that has nothing to draw says why.
+// and a "Draw" that has nothing to draw says why; the contour window opens with its first
+// step's buttons whole.
 #include "tests/ui/Scope_Job_Fixture.h"
 
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/ScopeVel_XY.h"
@@ -66,14 +68,11 @@ TEST_F(ScopeJobViews, TheChannelFramesShowWholeItemNamesAndCh5CanBeWorkedAtBothS
             EXPECT_EQ(f->cmbMonItem->currentText(), name);
             EXPECT_TRUE(shows_whole(f->cmbMonItem));
         }
-        // CH5's frame: whole in its box where the screen leaves the page a frame's height,
-        // else its lower rows a scroll away.
+        // CH5's frame: whole in the part of its box in view, before any scrolling.
         TCH_Frame* ch5 = w->CH_Frames().at(4);
-        if (screen.height() >= 1000) {
-            const QRect part = as_user::detail::shown_part(ch5);
-            EXPECT_TRUE(part.size() == ch5->size()) << "CH5's frame shows " << part.width() << "x" << part.height()
-                                                    << " of " << ch5->width() << "x" << ch5->height();
-        }
+        const QRect part = as_user::detail::shown_part(ch5);
+        EXPECT_TRUE(part.size() == ch5->size()) << "CH5's frame shows " << part.width() << "x" << part.height()
+                                                << " of " << ch5->width() << "x" << ch5->height();
         ASSERT_TRUE(as_user::scroll_into_view(ch5->stVal));
         EXPECT_TRUE(as_user::can_use(ch5->stVal));
         ASSERT_TRUE(as_user::scroll_into_view(ch5->cmbMonItem));
@@ -135,5 +134,34 @@ TEST_F(ScopeJobViews, TheXyPaneIsReadableBesideThePlotAndAnEmptyDrawSaysWhy)
     EXPECT_TRUE(Main_F->meErrMsg->toPlainText().contains("Set[1] draws nothing: there is no capture yet"))
         << Main_F->meErrMsg->toPlainText().toStdString();
 }
+
+// The contour window as it opens from the tree on either screen: its first step's buttons,
+// "Open" among them, are seen whole without scrolling.
+class ScopeContourOpens : public ScopeJobViews, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(ScopeContourOpens, WithItsFirstStepsButtonsWhole)
+{
+    Main_F->setGeometry(QRect(QPoint(0, 0), GetParam()));
+    QApplication::processEvents();
+    ASSERT_TRUE(as_user::tree_node(tree(), {project_node(), "[Device#01]", "Data Scope", "Scope Contour"}));
+    ASSERT_TRUE(as_user::wait_until([this] { return TScopeVel_F::Of_Device(dev, 2) != nullptr; }));
+    TScopeVel_F* c = TScopeVel_F::Of_Device(dev, 2);
+    ASSERT_TRUE(as_user::wait_until([c] { return c->isVisible(); }));
+    as_user::detail::settle();
+    TScope_Page_Contour_F* page = c->Contour_Page();
+    ASSERT_NE(page, nullptr);
+    for (QPushButton* b : {page->btLoad_Scp_For_X, page->btLoad_Scp_For_Y, page->btnOpenContourFile}) {
+        SCOPED_TRACE(b->text().toStdString());
+        const QRect part = as_user::detail::shown_part(b);
+        EXPECT_EQ(part.size(), b->size()) << "shows " << part.height() << " of " << b->height() << " pixels' height";
+        EXPECT_TRUE(as_user::sees(c, b->text()));
+        EXPECT_TRUE(as_user::can_use(b));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScopeContourOpens, ::testing::Values(QSize(1600, 1000), QSize(1366, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 } // namespace scope_job_views_test
