@@ -79,6 +79,13 @@ public:
     // The extremes of the slots [slot, slot + n) (within the ring, not wrapping), from the
     // block extremes and the slots at both ends.
     Scope_Sample_Extent Extent_Of_Slots(int32_t slot, int32_t n) const { return extremes_.Of(pData, pTag, slot, n); }
+    // The same for a run inside slots [held_slot, held_slot + held_n), which hold samples the
+    // reader loaded the count of: the records of the partial blocks at the run's ends may be
+    // used where those blocks lie wholly among them.
+    Scope_Sample_Extent Extent_Of_Slots(int32_t slot, int32_t n, int32_t held_slot, int32_t held_n) const
+    {
+        return extremes_.Of(pData, pTag, slot, n, held_slot, held_n);
+    }
     // After the samples were changed in place, not through an append.
     void Rebuild_Extremes() { extremes_.Rebuild(pData, pTag); }
 

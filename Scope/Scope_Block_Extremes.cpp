@@ -40,8 +40,10 @@ bool Scope_Block_Extremes::Create(int32_t slots)
     if (slots <= 0) return false;
     const int32_t count = int32_t((int64_t(slots) + kBlock - 1) >> kShift);
     // Zeroed: every record covers nothing yet.
-    blocks_ = static_cast<Record*>(platform::alloc_zeroed(size_t(count) * sizeof(Record)));
-    if (!blocks_) return false;
+    void* block = platform::alloc_zeroed(size_t(count) * (sizeof(Record) + 1));
+    if (!block) return false;
+    blocks_ = static_cast<Record*>(block);
+    meta_ = reinterpret_cast<uint8_t*>(blocks_ + count);
     slots_ = slots;
     count_ = count;
     return true;
@@ -49,8 +51,9 @@ bool Scope_Block_Extremes::Create(int32_t slots)
 
 void Scope_Block_Extremes::Free()
 {
-    platform::free_zeroed(blocks_, size_t(count_) * sizeof(Record));
+    platform::free_zeroed(blocks_, Bytes());
     blocks_ = nullptr;
+    meta_ = nullptr;
     slots_ = 0;
     count_ = 0;
 }
@@ -58,7 +61,7 @@ void Scope_Block_Extremes::Free()
 void Scope_Block_Extremes::Copy_From(const Scope_Block_Extremes& src)
 {
     if (!blocks_ || !src.blocks_ || src.slots_ != slots_) return;
-    std::memcpy(blocks_, src.blocks_, size_t(count_) * sizeof(Record));
+    std::memcpy(blocks_, src.blocks_, Bytes());
 }
 
 void Scope_Block_Extremes::Written(const double* data, const uint8_t* tags, int32_t from, int32_t n)
@@ -67,33 +70,50 @@ void Scope_Block_Extremes::Written(const double* data, const uint8_t* tags, int3
     const int32_t end = from + n;
     for (int32_t b = from >> kShift; b < count_ && (b << kShift) < end; ++b) {
         const int32_t start = b << kShift;
-        Record& r = blocks_[b];
+        const Record r = blocks_[b];
+        const int32_t fill = meta_[b] & kFillMask;
         const int32_t at = std::max(from, start) - start, upto = std::min(end, start + kBlock) - start;
         // Written within what the record covers: the record starts again at the block's
         // start and ends with the write (the ring's writer goes on from there, one step past
         // the fill); at or past its fill, the slots up to the new end are added (those
         // between the fill and the write hold what they held, and are read).
-        const int32_t first = at < r.fill ? 0 : r.fill, last = upto;
+        const int32_t first = at < fill ? 0 : fill, last = upto;
         const Scope_Sample_Extent e = Scope_Scan_Extent(data + start + first, tags + start + first, last - first);
-        if (first == 0) {
-            r = {e.lo, e.hi, last, int32_t(e.clean)};
-        } else {
-            r.lo = std::min(r.lo, e.lo);
-            r.hi = std::max(r.hi, e.hi);
-            r.clean &= int32_t(e.clean);
-            r.fill = last;
-        }
+        if (first == 0) Set(b, e.lo, e.hi, last, e.clean);
+        else Set(b, std::min(r.lo, e.lo), std::max(r.hi, e.hi), last, (meta_[b] & kClean) != 0 && e.clean);
     }
 }
 
 void Scope_Block_Extremes::Rebuild(const double* data, const uint8_t* tags)
 {
     if (!blocks_) return;
-    std::memset(blocks_, 0, size_t(count_) * sizeof(Record));
+    std::memset(blocks_, 0, Bytes());
     Written(data, tags, 0, slots_);
 }
 
-Scope_Sample_Extent Scope_Block_Extremes::Of(const double* data, const uint8_t* tags, int32_t from, int32_t n) const
+int32_t Scope_Block_Extremes::Widen_By_Clean_Blocks(int32_t b, int32_t b1, double& lo, double& hi) const
+{
+    // Two lanes, so that no comparison waits for the one before.
+    double lo0 = lo, lo1 = lo, hi0 = hi, hi1 = hi;
+    for (; b + 2 <= b1 && meta_[b] == kWholeClean && meta_[b + 1] == kWholeClean; b += 2) {
+        const Record &r0 = blocks_[b], &r1 = blocks_[b + 1];
+        lo0 = r0.lo < lo0 ? r0.lo : lo0;
+        lo1 = r1.lo < lo1 ? r1.lo : lo1;
+        hi0 = r0.hi > hi0 ? r0.hi : hi0;
+        hi1 = r1.hi > hi1 ? r1.hi : hi1;
+    }
+    if (b < b1 && meta_[b] == kWholeClean) {
+        lo0 = std::min(lo0, blocks_[b].lo);
+        hi0 = std::max(hi0, blocks_[b].hi);
+        ++b;
+    }
+    lo = std::min(lo0, lo1);
+    hi = std::max(hi0, hi1);
+    return b;
+}
+
+Scope_Sample_Extent Scope_Block_Extremes::Of(const double* data, const uint8_t* tags, int32_t from, int32_t n,
+                                             int32_t held_from, int32_t held_n) const
 {
     if (n <= 0) return Scope_Sample_Extent{HUGE_VAL, -HUGE_VAL, false};
     const int32_t end = from + n;
@@ -101,18 +121,37 @@ Scope_Sample_Extent Scope_Block_Extremes::Of(const double* data, const uint8_t* 
     // block end at or before `end` (the ring's short last block never counts as whole).
     const int32_t b0 = int32_t((int64_t(from) + kBlock - 1) >> kShift), b1 = end >> kShift;
     if (!blocks_ || b0 >= b1 || from < 0 || end > slots_) return Scope_Scan_Extent(data + from, tags + from, n);
-    Scope_Sample_Extent e = Scope_Scan_Extent(data + from, tags + from, (b0 << kShift) - from);
-    if ((b0 << kShift) == from) e = {};
+    const int64_t held_end = int64_t(held_from) + held_n;
+    // Slots [s, s + k) of one partial block at an end. A block that lies wholly among the
+    // samples held and whose record is whole and clean holds only finite samples with
+    // non-zero tags, so only the values of those slots are read.
+    const auto part = [&](int32_t s, int32_t k) {
+        const int32_t b = s >> kShift, start = b << kShift;
+        if (start < held_from || start + kBlock > held_end || meta_[b] != kWholeClean)
+            return Scope_Scan_Extent(data + s, tags + s, k);
+        Scope_Sample_Extent x;
+        bool nan = false;
+        Widen_Sample_Range(data + s, k, x.lo, x.hi, nan);
+        return x;
+    };
+    Scope_Sample_Extent e;
     const auto add = [&](const Scope_Sample_Extent& x) {
         e.lo = std::min(e.lo, x.lo);
         e.hi = std::max(e.hi, x.hi);
         e.clean = e.clean && x.clean;
     };
-    for (int32_t b = b0; b < b1; ++b) {
+    if ((b0 << kShift) > from) add(part(from, (b0 << kShift) - from));
+    for (int32_t b = b0; b < b1;) {
+        // A run of whole clean blocks at once, then one block that is not.
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        b = Widen_By_Clean_Blocks(b, b1, lo, hi);
+        add({lo, hi, true});
+        if (b == b1) break;
         const Record& r = blocks_[b];
-        if (r.fill == kBlock) add({r.lo, r.hi, r.clean != 0});
+        if ((meta_[b] & kFillMask) == kBlock) add({r.lo, r.hi, (meta_[b] & kClean) != 0});
         else add(Scope_Scan_Extent(data + (b << kShift), tags + (b << kShift), kBlock));
+        ++b;
     }
-    if (end > (b1 << kShift)) add(Scope_Scan_Extent(data + (b1 << kShift), tags + (b1 << kShift), end - (b1 << kShift)));
+    if (end > (b1 << kShift)) add(part(b1 << kShift, end - (b1 << kShift)));
     return e;
 }

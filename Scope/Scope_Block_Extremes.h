@@ -51,31 +51,54 @@ public:
     {
         if (!blocks_ || slot < 0 || slot >= slots_) return;
         Record& r = blocks_[slot >> kShift];
+        uint8_t& m = meta_[slot >> kShift];
         const int32_t at = slot & (kBlock - 1);
-        if (at != r.fill && at != 0) return Written(data, tags, slot, 1);
+        if (at != (m & kFillMask) && at != 0) return Written(data, tags, slot, 1);
         const double v = data[slot];
-        if (at == 0) r = {v, v, 0, 1};   // a new lap of the block begins
+        if (at == 0) {   // a new lap of the block begins
+            r = {v, v};
+            m = kClean;
+        }
         r.lo = v < r.lo ? v : r.lo;
         r.hi = v > r.hi ? v : r.hi;
-        r.clean &= int32_t(tags[slot] != 0 && std::isfinite(v));
-        r.fill = at + 1;
+        const bool clean = (m & kClean) != 0 && tags[slot] != 0 && std::isfinite(v);
+        m = uint8_t((at + 1) | (clean ? kClean : 0));
     }
     // Every slot taken again (the samples were rewritten in place).
     void Rebuild(const double* data, const uint8_t* tags);
 
     // The extremes of slots [from, from + n) (within the ring, not wrapping): the records of
-    // the whole blocks inside, the slots of the partial blocks at both ends.
-    Scope_Sample_Extent Of(const double* data, const uint8_t* tags, int32_t from, int32_t n) const;
+    // the whole blocks inside, the slots of the partial blocks at both ends. Slots
+    // [held_from, held_from + held_n) hold samples the reader loaded the count of (they
+    // include the run); the record of a partial block wholly among them may be used too.
+    Scope_Sample_Extent Of(const double* data, const uint8_t* tags, int32_t from, int32_t n, int32_t held_from,
+                           int32_t held_n) const;
+    Scope_Sample_Extent Of(const double* data, const uint8_t* tags, int32_t from, int32_t n) const
+    {
+        return Of(data, tags, from, n, from, n);
+    }
 
     bool Has_Records() const { return blocks_ != nullptr; }
 
 private:
     struct Record {
         double lo, hi;
-        int32_t fill;    // slots covered from the block's start
-        int32_t clean;   // 1: every covered sample finite with a non-zero tag
     };
+    // A block's state, one byte beside its record (so that a column's pass over the records
+    // reads 17 bytes a block): the slots covered from the block's start, and kClean when
+    // every covered sample is finite with a non-zero tag.
+    static constexpr uint8_t kFillMask = 0x7F, kClean = 0x80, kWholeClean = kClean | kBlock;
+    void Set(int32_t b, double lo, double hi, int32_t fill, bool clean)
+    {
+        blocks_[b] = {lo, hi};
+        meta_[b] = uint8_t(fill | (clean ? kClean : 0));
+    }
+    // Widens lo and hi by the records of blocks b, b + 1, ... (before b1) while they are whole
+    // and clean; the first block that is not (or b1).
+    int32_t Widen_By_Clean_Blocks(int32_t b, int32_t b1, double& lo, double& hi) const;
+    size_t Bytes() const { return size_t(count_) * (sizeof(Record) + 1); }
     Record* blocks_ = nullptr;
+    uint8_t* meta_ = nullptr;   // after the records, in the same allocation
     int32_t slots_ = 0;
     int32_t count_ = 0;   // blocks, the last one shorter when slots_ is no multiple of 64
 };

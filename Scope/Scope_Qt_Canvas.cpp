@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -93,6 +94,29 @@ void For_Cosmetic_Line_Pixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Pu
     }
 }
 
+// The bytes of a picture row: whole cache lines and a quarter of one more. A curve writes
+// its upright strokes down a column, one row after another; rows a multiple of 64 lines
+// apart (1024 pixels) or of any large power of two fall into a few of the first-level
+// cache's sets, which then hold only a few hundred of a column's rows and refetch each
+// of them for every stroke. Rows that start a quarter of a line later each time spread
+// over all of its sets.
+qsizetype Padded_Row_Bytes(int32_t w) { return ((qsizetype(w) * qsizetype(sizeof(QRgb)) + 63) & ~qsizetype(63)) + 16; }
+
+void Free_Rows(void* p) { ::operator delete(p, std::align_val_t(64)); }
+
+// A picture of w x h with padded rows, black unless `fill` is false (a plain one when it has
+// no pixels or the memory cannot be had).
+QImage Padded_Picture(int32_t w, int32_t h, bool fill = true)
+{
+    if (w <= 0 || h <= 0) return QImage(w, h, QImage::Format_RGB32);
+    const qsizetype stride = Padded_Row_Bytes(w);
+    auto* bits = static_cast<uchar*>(::operator new(size_t(stride) * size_t(h), std::align_val_t(64), std::nothrow));
+    if (!bits) return QImage(w, h, QImage::Format_RGB32);
+    QImage img(bits, w, h, stride, QImage::Format_RGB32, Free_Rows, bits);
+    if (fill) img.fill(Qt::black);
+    return img;
+}
+
 } // namespace
 
 Scope_Qt_Canvas::Scope_Qt_Canvas()
@@ -116,14 +140,28 @@ void Scope_Qt_Canvas::Set_Size(int32_t w, int32_t h)
     w = std::max(0, w);
     h = std::max(0, h);
     if (w == img_.width() && h == img_.height()) return;
-    QImage next(w, h, QImage::Format_RGB32);
-    next.fill(Qt::black);
+    QImage next = Padded_Picture(w, h);
     if (!img_.isNull() && w > 0 && h > 0) {
         QPainter p(&next);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, img_);
     }
     img_ = std::move(next);
+}
+
+void Scope_Qt_Canvas::Own_Picture()
+{
+    // (Never under the open line painter, which paints on the picture it was opened on.)
+    if (img_.isNull() || lines_.painter ||
+        (img_.isDetached() && img_.bytesPerLine() == Padded_Row_Bytes(img_.width())))
+        return;
+    // Shared with a copy (the window's pixmap) or loaded with plain rows: Qt would detach it
+    // into plain rows, so the canvas makes its own padded copy first.
+    QImage own = Padded_Picture(img_.width(), img_.height(), false);
+    if (own.bytesPerLine() != Padded_Row_Bytes(img_.width())) return;
+    const size_t bytes = size_t(img_.width()) * sizeof(QRgb);
+    for (int y = 0; y < img_.height(); ++y) std::memcpy(own.scanLine(y), img_.constScanLine(y), bytes);
+    img_ = std::move(own);
 }
 
 bool Scope_Qt_Canvas::Load_From_File(const std::string& path)
@@ -200,6 +238,7 @@ QPainter& Scope_Qt_Canvas::Line_Painter()
 {
     Kept_Painter& k = lines_;
     if (!k.painter) {
+        Own_Picture();
         k.painter = std::make_unique<QPainter>(&img_);
         k.painter->setRenderHint(QPainter::Antialiasing, false);
     }
@@ -290,6 +329,7 @@ void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)
     const int64_t l = std::max<int64_t>(r.L, 0), t = std::max<int64_t>(r.T, 0);
     const int64_t rr = std::min<int64_t>(r.R, img_.width()), b = std::min<int64_t>(r.B, img_.height());
     if (rr <= l || b <= t) return;
+    Own_Picture();
     QPainter p(&img_);
     p.fillRect(QRect(int(l), int(t), int(rr - l), int(b - t)), To_QColor(brush_));
 }
@@ -304,6 +344,7 @@ void Scope_Qt_Canvas::Text_Out(int32_t x, int32_t y, const std::string& text)
     const int64_t w = fm.horizontalAdvance(s);
     Fill_Rect({x, y, int32_t(std::min<int64_t>(x + w, INT32_MAX)), int32_t(std::min<int64_t>(int64_t(y) + fm.height(), INT32_MAX))});
     if (x > img_.width() || y > img_.height() || x + w < 0 || int64_t(y) + fm.height() < 0) return;
+    Own_Picture();
     QPainter p(&img_);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(font_);
@@ -323,6 +364,7 @@ void Scope_Qt_Canvas::Draw(int32_t x, int32_t y, const IScope_Canvas& src)
     const auto* q = dynamic_cast<const Scope_Qt_Canvas*>(&src);
     if (!q || q->img_.isNull() || img_.isNull()) return;
     q->End_Lines();
+    Own_Picture();
     QPainter p(&img_);
     p.setCompositionMode(mode_ == Scope_Copy_Mode::SrcInvert ? QPainter::RasterOp_SourceXorDestination
                                                              : QPainter::CompositionMode_Source);
@@ -342,6 +384,7 @@ void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
         // are moved in place (memmove allows the overlap), in the order that reads each
         // row before it is overwritten.
         const qsizetype stride = img_.bytesPerLine();
+        Own_Picture();
         uchar* const bits = img_.bits();
         const size_t bytes = size_t(s.width()) * sizeof(QRgb);
         const auto row = [&](int k) {
@@ -355,6 +398,7 @@ void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
         return;
     }
     const QImage part = img_.copy(s);   // copied first: the two may overlap
+    Own_Picture();
     QPainter p(&img_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(d, part);
@@ -367,6 +411,7 @@ void Scope_Qt_Canvas::Draw_Focus_Rect(const Scope_Rect& r)
     // Every other pixel of the outline inverted (NOT destination); each pixel is visited
     // once, so a second call restores the picture.
     if (r.R <= r.L || r.B <= r.T) return;
+    Own_Picture();
     const int64_t W = img_.width(), H = img_.height();
     auto flip = [&](int64_t x, int64_t y) {
         if (x < 0 || y < 0 || x >= W || y >= H || (x + y) % 2) return;
@@ -399,6 +444,7 @@ void Scope_Qt_Canvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     const QRectF box(std::min(x1, x2), std::min(y1, y2), std::abs(double(x2) - x1) - 1, std::abs(double(y2) - y1) - 1);
     if (box.width() > 1e6 || box.height() > 1e6 || box.width() < 0 || box.height() < 0) return;
     column_.valid = false;
+    Own_Picture();
     QPainter p(&img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(To_QColor(pen_));

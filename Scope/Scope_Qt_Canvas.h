@@ -67,6 +67,9 @@ public:
 private:
     void Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void Solid_Sloping_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Makes the picture the canvas's alone, in padded rows (see Padded_Row_Bytes), before it
+    // is written.
+    void Own_Picture();
     // The painter for lines, opened on the picture when none is, with the canvas's pen.
     QPainter& Line_Painter();
     void End_Lines() const
@@ -80,6 +83,7 @@ private:
     uchar* Pixels()
     {
         if (!pixels_) {
+            Own_Picture();
             pixels_ = img_.bits();
             stride_ = img_.bytesPerLine();
             w_ = img_.width();

@@ -103,27 +103,30 @@ Column_Extent Extent_Of(const CSCP_CHITEM_II& ch, const double* d, const uint8_t
     return e;
 }
 
-// Asks the cache ahead for the samples and tags of the 64 slots on each side of `slot`: a
-// long column's extremes read the partial blocks at its edges, thousands of slots apart,
-// where no hardware prefetch follows, and would wait on memory for each.
+// Asks the cache ahead for the samples of the block of 64 slots that holds `slot` (and of
+// its neighbour when the slot lies within 16 slots of their edge: the columns three on
+// may hold a few samples more or fewer than this one): a long column's extremes read the
+// partial block at each of its edges, thousands of slots apart, where no hardware
+// prefetch follows, and would wait on memory for each.
 void Prefetch_Around(const CQueue_Short& q, int32_t slot)
 {
-    const int32_t from = std::max(slot - 64, 0), to = std::min(slot + 64, q.nSize);
-    // Into the second-level cache: a column's upright stroke runs through hundreds of rows
-    // of the picture, which would push the lines out of the first before they are read.
-    // (The compiler drops a loop of __builtin_prefetch alone as one without effects.)
+    constexpr int32_t kBlock = Scope_Block_Extremes::kBlock, kSlack = 16;
+    const int32_t from = std::max(slot - kSlack, 0) & ~(kBlock - 1);
+    const int32_t to = std::min(((slot + kSlack) | (kBlock - 1)) + 1, q.nSize);
+    // Into the first-level cache: the picture's padded rows leave it room for them beside a
+    // column's upright stroke, and lines asked for the second level only came hardly sooner
+    // than not asked for at all. (The compiler drops a loop of __builtin_prefetch alone as
+    // one without effects.)
     const auto ask = [](const void* p) {
 #if defined(__x86_64__)
-        asm volatile("prefetcht1 %0" : : "m"(*static_cast<const char*>(p)));
+        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
 #else
-        __builtin_prefetch(p, 0, 2);
+        __builtin_prefetch(p, 0, 3);
 #endif
     };
     for (int32_t s = from; s < to; s += 8) ask(q.pData + s);
-    if (from < to) {
-        ask(q.pTag + from);
-        ask(q.pTag + to - 1);
-    }
+    // The tag of the sample that leaves the column is read; a block's tags share a line.
+    for (int32_t s = from; s < to; s += kBlock) ask(q.pTag + s);
 }
 
 // Below this many samples a column is read sample by sample: its blocks save little.
@@ -135,10 +138,11 @@ constexpr int64_t kBlocksFrom = 2 * Scope_Block_Extremes::kBlock;
 // rounded step keeps the order), so the run's lowest and highest rows are the rows of its
 // highest and lowest sample, to the last bit. A run holding a NaN, an infinity or a gap
 // sample is read one by one.
+// The run lies inside the slots [held, held + held_n), every one a sample loaded the count of.
 Column_Extent Extent_From_Blocks(const CSCP_CHITEM_II& ch, const CQueue_Short& q, const double* d, const uint8_t* t,
-                                 int64_t n, double top, double max, double dY)
+                                 int64_t n, int32_t held, int64_t held_n, double top, double max, double dY)
 {
-    const Scope_Sample_Extent r = q.Extent_Of_Slots(int32_t(d - q.pData), int32_t(n));
+    const Scope_Sample_Extent r = q.Extent_Of_Slots(int32_t(d - q.pData), int32_t(n), held, int32_t(held_n));
     if (!r.clean) return Extent_Of<false>(ch, d, t, n, top, max, dY);
     const double a = top + (max - r.hi) * dY, b = top + (max - r.lo) * dY;
     Column_Extent e;
@@ -258,7 +262,7 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
                     // The column three on ends about three times this one's samples on.
                     const int64_t ahead = j + 3 * (j - k);
                     if (ahead < count) Prefetch_Around(q, int32_t(d + ahead - q.pData));
-                    e = Extent_From_Blocks(ch, q, d + k, t + k, j - k, top, max, dY);
+                    e = Extent_From_Blocks(ch, q, d + k, t + k, j - k, int32_t(d - q.pData), count, top, max, dY);
                 } else if (is_float) e = Extent_Of<true>(ch, d + k, t + k, j - k, top, max, dY);
                 else e = Extent_Of<false>(ch, d + k, t + k, j - k, top, max, dY);
                 const bool clean = e.clean && lastY >= yMin && lastY <= yMax;

@@ -2,8 +2,8 @@
 // write (a file's arrays, single samples around the ring many times, gaps, NaN and infinite
 // samples, one append longer than the ring, a cut of the ring followed by more samples, a
 // reset, a copy, an in-place rewrite), the extremes of any run of slots are those of
-// reading the run sample by sample, and a run holding a NaN, an infinity or a gap sample is
-// never clean.
+// reading the run sample by sample, alone or among slots that hold samples, and a run
+// holding a NaN, an infinity or a gap sample is never clean.
 #include "Scope/CQueue_Short.h"
 #include "Scope/Scope_Gap_Points.h"
 
@@ -38,20 +38,24 @@ Scope_Sample_Extent Read_One_By_One(const CQueue_Short& q, int32_t from, int32_t
 }
 
 // Every run [from, from + n) of slots, for starts and lengths in steps that cross block
-// edges in every way, against a read of the run sample by sample.
+// edges in every way, against a read of the run sample by sample: taken alone, and as a run
+// among slots that all hold samples (the whole ring, whose partial blocks at the run's ends
+// may then be told by their records).
 void Expect_Extents_Of_Every_Run(const CQueue_Short& q, const std::string& what)
 {
     int failures = 0;
     for (int32_t from = 0; from < q.nSize && failures < 5; from += 7) {
         for (int32_t n = 1; from + n <= q.nSize && failures < 5; n += n < 140 ? 1 : 61) {
-            const Scope_Sample_Extent got = q.Extent_Of_Slots(from, n);
             const Scope_Sample_Extent want = Read_One_By_One(q, from, n);
-            const bool same = got.clean == want.clean && (!want.clean || (got.lo == want.lo && got.hi == want.hi));
-            if (!same) {
-                ++failures;
-                ADD_FAILURE() << what << ": slots " << from << " +" << n << " give " << got.lo << ".." << got.hi
-                              << (got.clean ? " clean" : "") << ", read one by one " << want.lo << ".." << want.hi
-                              << (want.clean ? " clean" : "");
+            for (const bool among : {false, true}) {
+                const Scope_Sample_Extent got = among ? q.Extent_Of_Slots(from, n, 0, q.nSize) : q.Extent_Of_Slots(from, n);
+                const bool same = got.clean == want.clean && (!want.clean || (got.lo == want.lo && got.hi == want.hi));
+                if (!same) {
+                    ++failures;
+                    ADD_FAILURE() << what << ": slots " << from << " +" << n << (among ? " among the ring's" : "")
+                                  << " give " << got.lo << ".." << got.hi << (got.clean ? " clean" : "")
+                                  << ", read one by one " << want.lo << ".." << want.hi << (want.clean ? " clean" : "");
+                }
             }
         }
     }
@@ -128,10 +132,21 @@ TEST(QueueExtremes, ARunWithANaNAnInfinityOrAGapIsNotClean)
         CQueue_Short q;
         ASSERT_TRUE(q.Create_Buffer(640));
         for (int k = 0; k < 640; ++k) q.Push_With_Tag(k == 333 ? c.tag : 1, k == 333 ? c.value : wave(k));
-        // Runs of whole blocks only, of whole blocks with partial ends, and of one block.
+        // Runs of whole blocks only, of whole blocks with partial ends (alone and among the
+        // ring's samples), and of one block.
         for (const auto& [from, n] : {std::pair{0, 640}, std::pair{5, 600}, std::pair{320, 64}, std::pair{330, 5}}) {
-            const Scope_Sample_Extent e = q.Extent_Of_Slots(from, n);
-            EXPECT_EQ(e.clean, c.clean) << c.what << " in slots " << from << " +" << n;
+            for (const bool among : {false, true}) {
+                const Scope_Sample_Extent e = among ? q.Extent_Of_Slots(from, n, 0, 640) : q.Extent_Of_Slots(from, n);
+                EXPECT_EQ(e.clean, c.clean) << c.what << " in slots " << from << " +" << n << (among ? " among" : "");
+                if (c.value > 1e300) {
+                    EXPECT_EQ(e.hi, c.value) << c.what;
+                }
+            }
+        }
+        // The sample in the partial block at a run's start or end, the rest of the run clean.
+        for (const auto& [from, n] : {std::pair{330, 200}, std::pair{100, 236}}) {
+            const Scope_Sample_Extent e = q.Extent_Of_Slots(from, n, 0, 640);
+            EXPECT_EQ(e.clean, c.clean) << c.what << " at an end of slots " << from << " +" << n;
             if (c.value > 1e300) {
                 EXPECT_EQ(e.hi, c.value) << c.what;
             }

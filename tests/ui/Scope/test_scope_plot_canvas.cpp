@@ -31,9 +31,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -420,6 +424,55 @@ TEST(ScopePlotCanvas, SelfCopyScrollsAndTextPaintsItsCellFirst)
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 120; ++x) white += t.Image().pixel(x, y) == qRgb(255, 255, 255);
     EXPECT_GT(white, 10);
+}
+
+// The canvas writes its picture in place; a picture read from it and kept (the window's
+// pixmap) stays as it was read through every kind of drawing that follows, and the canvas
+// goes on from what it held: the same pixels as a canvas whose picture was never read, also
+// after a picture loaded from a file.
+TEST(ScopePlotCanvas, APictureReadAndKeptStaysAsReadWhileTheCanvasDrawsOn)
+{
+    using Step = std::function<void(Scope_Qt_Canvas&)>;
+    const std::pair<const char*, Step> steps[] = {
+        {"an upright solid line", [](Scope_Qt_Canvas& c) { c.Set_Pen_Color(0x00FF00); c.Move_To(7, 2); c.Line_To(7, 55); }},
+        {"a level solid line", [](Scope_Qt_Canvas& c) { c.Move_To(1, 30); c.Line_To(70, 30); }},
+        {"a sloping solid line", [](Scope_Qt_Canvas& c) { c.Set_Pen_Color(0xFF00FF); c.Move_To(3, 50); c.Line_To(66, 4); }},
+        {"a dashed line", [](Scope_Qt_Canvas& c) {
+             c.Set_Pen_Style(Scope_Pen_Style::Dash);
+             c.Move_To(0, 0);
+             c.Line_To(79, 59);
+             c.Set_Pen_Style(Scope_Pen_Style::Solid);
+         }},
+        {"a fill", [](Scope_Qt_Canvas& c) { c.Set_Brush_Color(0x3366CC); c.Fill_Rect({20, 10, 45, 25}); }},
+        {"a self-copy", [](Scope_Qt_Canvas& c) { c.Copy_Rect({0, 0, 60, 60}, {5, 0, 65, 60}); }},
+        {"a focus rectangle", [](Scope_Qt_Canvas& c) { c.Draw_Focus_Rect({10, 12, 50, 40}); }},
+        {"a text", [](Scope_Qt_Canvas& c) { c.Set_Font_Color(0xFFFFFF); c.Text_Out(30, 40, "12.5"); }},
+        {"an arc", [](Scope_Qt_Canvas& c) { c.Arc(10, 10, 50, 50, 50, 30, 10, 30); }},
+    };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vadoz_canvas_kept_" + std::to_string(::getpid()) + ".png");
+    {
+        QImage start(80, 60, QImage::Format_RGB32);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x) start.setPixel(x, y, qRgb(x * 3, y * 4, (x * y) % 256));
+        ASSERT_TRUE(start.save(QString::fromStdString(file.string())));
+    }
+    for (const bool loaded : {false, true}) {
+        Scope_Qt_Canvas read, plain;
+        for (Scope_Qt_Canvas* c : {&read, &plain}) {
+            if (loaded) ASSERT_TRUE(c->Load_From_File(file.string()));
+            else c->Set_Size(80, 60);
+        }
+        for (const auto& [what, step] : steps) {
+            const QImage kept = read.Image();
+            const QImage as_read = kept.copy();
+            step(read);
+            step(plain);
+            EXPECT_EQ(kept, as_read) << what << (loaded ? " on a loaded picture" : "");
+            EXPECT_EQ(Differing_Pixels(read.Image(), plain.Image()), 0) << what << (loaded ? " on a loaded picture" : "");
+        }
+    }
+    std::filesystem::remove(file);
 }
 
 // The scope window as far as the plots ask it.
