@@ -300,9 +300,17 @@ void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, in
             else if (hi <= column_.hi) to = column_.lo - 1;
         }
         if (from <= to) {
+            // Four rows a step: a long curve's strokes run through most of the picture's rows.
             const qsizetype stride = stride_;
             uchar* at = bits + from * stride + qsizetype(x1) * sizeof(QRgb);
-            for (int32_t y = from; y <= to; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
+            int32_t y = from;
+            for (; y + 3 <= to; y += 4, at += 4 * stride) {
+                *reinterpret_cast<QRgb*>(at) = colour;
+                *reinterpret_cast<QRgb*>(at + stride) = colour;
+                *reinterpret_cast<QRgb*>(at + 2 * stride) = colour;
+                *reinterpret_cast<QRgb*>(at + 3 * stride) = colour;
+            }
+            for (; y <= to; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
         }
         if (joins) {
             column_.lo = std::min(column_.lo, lo);

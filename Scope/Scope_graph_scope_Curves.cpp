@@ -104,15 +104,16 @@ Column_Extent Extent_Of(const CSCP_CHITEM_II& ch, const double* d, const uint8_t
 }
 
 // Asks the cache ahead for the samples of the block of 64 slots that holds `slot` (and of
-// its neighbour when the slot lies within 16 slots of their edge: the columns three on
-// may hold a few samples more or fewer than this one): a long column's extremes read the
-// partial block at each of its edges, thousands of slots apart, where no hardware
-// prefetch follows, and would wait on memory for each.
+// its neighbour when the slot lies near their edge): a long column's extremes read the
+// partial block at each of its edges, thousands of slots apart, where no hardware prefetch
+// follows, and would wait on memory for each. `slot` is this column's length three times
+// on, less one a column; a column holds one sample more or fewer than another, so the
+// edge lies a few slots after it.
 void Prefetch_Around(const CQueue_Short& q, int32_t slot)
 {
-    constexpr int32_t kBlock = Scope_Block_Extremes::kBlock, kSlack = 16;
-    const int32_t from = std::max(slot - kSlack, 0) & ~(kBlock - 1);
-    const int32_t to = std::min(((slot + kSlack) | (kBlock - 1)) + 1, q.nSize);
+    constexpr int32_t kBlock = Scope_Block_Extremes::kBlock, kBefore = 4, kAfter = 12;
+    const int32_t from = std::max(slot - kBefore, 0) & ~(kBlock - 1);
+    const int32_t to = std::min(((slot + kAfter) | (kBlock - 1)) + 1, q.nSize);
     // Into the first-level cache: the picture's padded rows leave it room for them beside a
     // column's upright stroke, and lines asked for the second level only came hardly sooner
     // than not asked for at all. (The compiler drops a loop of __builtin_prefetch alone as
