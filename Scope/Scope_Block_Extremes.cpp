@@ -122,25 +122,27 @@ Scope_Sample_Extent Scope_Block_Extremes::Of(const double* data, const uint8_t* 
     const int32_t b0 = int32_t((int64_t(from) + kBlock - 1) >> kShift), b1 = end >> kShift;
     if (!blocks_ || b0 >= b1 || from < 0 || end > slots_) return Scope_Scan_Extent(data + from, tags + from, n);
     const int64_t held_end = int64_t(held_from) + held_n;
-    // Slots [s, s + k) of one partial block at an end. A block that lies wholly among the
-    // samples held and whose record is whole and clean holds only finite samples with
-    // non-zero tags, so only the values of those slots are read.
-    const auto part = [&](int32_t s, int32_t k) {
-        const int32_t b = s >> kShift, start = b << kShift;
-        if (start < held_from || start + kBlock > held_end || meta_[b] != kWholeClean)
-            return Scope_Scan_Extent(data + s, tags + s, k);
-        Scope_Sample_Extent x;
-        bool nan = false;
-        Widen_Sample_Range(data + s, k, x.lo, x.hi, nan);
-        return x;
-    };
     Scope_Sample_Extent e;
     const auto add = [&](const Scope_Sample_Extent& x) {
         e.lo = std::min(e.lo, x.lo);
         e.hi = std::max(e.hi, x.hi);
         e.clean = e.clean && x.clean;
     };
-    if ((b0 << kShift) > from) add(part(from, (b0 << kShift) - from));
+    // Slots [s, s + k) of one partial block at an end, after the whole blocks. A block that
+    // lies wholly among the samples held and whose record is whole and clean holds only
+    // finite samples with non-zero tags, so only the values of those slots are read; none
+    // at all when the record lies within the extremes found so far, as the slots' values
+    // lie within the record.
+    const auto add_part = [&](int32_t s, int32_t k) {
+        const int32_t b = s >> kShift, start = b << kShift;
+        if (start < held_from || start + kBlock > held_end || meta_[b] != kWholeClean)
+            return add(Scope_Scan_Extent(data + s, tags + s, k));
+        if (blocks_[b].lo >= e.lo && blocks_[b].hi <= e.hi) return;
+        Scope_Sample_Extent x;
+        bool nan = false;
+        Widen_Sample_Range(data + s, k, x.lo, x.hi, nan);
+        add(x);
+    };
     for (int32_t b = b0; b < b1;) {
         // A run of whole clean blocks at once, then one block that is not.
         double lo = HUGE_VAL, hi = -HUGE_VAL;
@@ -152,6 +154,7 @@ Scope_Sample_Extent Scope_Block_Extremes::Of(const double* data, const uint8_t* 
         else add(Scope_Scan_Extent(data + (b << kShift), tags + (b << kShift), kBlock));
         ++b;
     }
-    if (end > (b1 << kShift)) add(part(b1 << kShift, end - (b1 << kShift)));
+    if ((b0 << kShift) > from) add_part(from, (b0 << kShift) - from);
+    if (end > (b1 << kShift)) add_part(b1 << kShift, end - (b1 << kShift));
     return e;
 }
