@@ -266,6 +266,10 @@ protected:
         Scope_Qt_Canvas::Install_Factory();
         App_Fixture::SetUp();
         std::filesystem::create_directories(gallery_dir());
+        // An earlier run's pictures of a window or box that no longer shows would pass for
+        // this run's: the folder holds only what this run pictured.
+        for (const auto& e : std::filesystem::directory_iterator(gallery_dir()))
+            if (e.is_regular_file() && e.path().extension() == ".png") std::filesystem::remove(e.path());
         prompt_ = std::make_unique<Gallery_Prompt>();
         prompt_->on_dialog = [this](QDialog& dlg) {
             picture(current_ + "-" + (dlg.objectName().isEmpty() ? std::string("dialog") : dlg.objectName().toStdString()),
