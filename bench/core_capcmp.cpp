@@ -137,11 +137,11 @@ void BM_CapCmp_Upgrade_Tick(benchmark::State& s)
 }
 
 BENCHMARK(BM_CapCmp_Upgrade_Tick)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-// Enough transfers of each size for about a second, so that one scheduling hiccup does not
+// Enough transfers of each size for a second or more, so that one scheduling hiccup does not
 // decide the ratio.
 BENCHMARK(BM_CapCmp_Read)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_CapCmp_Read)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CapCmp_Read)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(BM_CapCmp_Write)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_CapCmp_Write)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CapCmp_Write)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 } // namespace
