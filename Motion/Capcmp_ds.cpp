@@ -69,6 +69,7 @@ void CCAPCMP_WORKER::Copy_Data_From(const CCAPCMP_WORKER& f)
     bReady = f.bReady;
     bAryReady = f.bAryReady;
     nAxis = f.nAxis;
+    nStation = f.nStation;
     std::memcpy(MainPara, f.MainPara, sizeof MainPara);
     std::memcpy(MainParaMod, f.MainParaMod, sizeof MainParaMod);
     nMain_DataArray_Size = f.nMain_DataArray_Size;
@@ -225,7 +226,7 @@ bool CCAPCMP_WORKER::Load_Main_Para()
         return Fail(IniCfg::Get_Msg("PrMode_F", 14, "The connected device is NOT supported!"));
     nAxis = std::clamp(pDev->Get_Axis_Num(), 1, kAxes);
     int32_t size = 0;
-    if (!pDev->CMD_read_para(0, 5, 10, size)) return Fail("Read P5-10 Parameters failed! \n" + pDev->Get_Last_Error());
+    if (!pDev->CMD_read_para(Axis_Ref(0), 5, 10, size)) return Fail("Read P5-10 Parameters failed! \n" + pDev->Get_Last_Error());
     if (size < 0 || size > kMaxValues)
         return Fail("Read P5-10 Parameters failed! \nThe data array size " + std::to_string(size) +
                     " is outside 0.." + std::to_string(kMaxValues) + "!");
@@ -258,6 +259,7 @@ bool CCAPCMP_WORKER::Transfer_Values(int axis, int32_t start, int32_t* values, i
         return link ? link->Request_With_Retry(1, fn) : fn();
     };
     DEVICE_CMD::Data_Window_Session window(d);
+    axis = Axis_Ref(axis);
     if (!d.CMD_write_para(axis, 5, 11, start)) return Fail(addr_fail + d.Get_Last_Error());
     for (int32_t i = 0; i + 1 < count; i += 2) {
         const bool ok = once([&] {
@@ -282,11 +284,11 @@ bool CCAPCMP_WORKER::Read_CAP(int flags, bool resize)
     const std::string para_fail = "Read Capture Parameters failed! \n";
     for (int a = 0; a < axes; ++a) {
         int32_t v[4] = {};
-        if (!pDev->CMD_read_para_N(a, 5, 36, 4, v)) return Fail(para_fail + pDev->Get_Last_Error());
+        if (!pDev->CMD_read_para_N(Axis_Ref(a), 5, 36, 4, v)) return Fail(para_fail + pDev->Get_Last_Error());
         Cap1Para[a][0] = v[0];
         if (flags & 1) {
             std::copy(v + 1, v + 4, Cap1Para[a] + 1);
-            if (!pDev->CMD_read_para(a, 5, 76, Cap1P5_76[a])) return Fail(para_fail + pDev->Get_Last_Error());
+            if (!pDev->CMD_read_para(Axis_Ref(a), 5, 76, Cap1P5_76[a])) return Fail(para_fail + pDev->Get_Last_Error());
         }
     }
     Update_Para_Items();
@@ -313,11 +315,11 @@ bool CCAPCMP_WORKER::Read_CAP2(int flags, bool resize)
     const std::string para_fail = "Read Capture Parameters failed! \n";
     for (int a = 0; a < axes; ++a) {
         int32_t v[4] = {};
-        if (!pDev->CMD_read_para_N(a, 5, 107, 4, v)) return Fail(para_fail + pDev->Get_Last_Error());
+        if (!pDev->CMD_read_para_N(Axis_Ref(a), 5, 107, 4, v)) return Fail(para_fail + pDev->Get_Last_Error());
         Cap2Para[a][0] = v[0];
         if (flags & 1) {
             std::copy(v + 1, v + 4, Cap2Para[a] + 1);
-            if (!pDev->CMD_read_para(a, 5, 111, Cap2P5_111[a])) return Fail(para_fail + pDev->Get_Last_Error());
+            if (!pDev->CMD_read_para(Axis_Ref(a), 5, 111, Cap2P5_111[a])) return Fail(para_fail + pDev->Get_Last_Error());
         }
     }
     Update_Para_Items();
@@ -342,12 +344,12 @@ bool CCAPCMP_WORKER::Read_CMP(int flags, bool resize)
     const std::string para_fail = "Read Capture Parameters failed! \n";
     for (int a = 0; a < axes; ++a) {
         int32_t v[4] = {};
-        if (!pDev->CMD_read_para_N(a, 5, 56, 4, v)) return Fail(para_fail + pDev->Get_Last_Error());
+        if (!pDev->CMD_read_para_N(Axis_Ref(a), 5, 56, 4, v)) return Fail(para_fail + pDev->Get_Last_Error());
         CmpPara[a][0] = v[0];
         if (flags & 1) {
             std::copy(v + 1, v + 4, CmpPara[a] + 1);
             int32_t w[4] = {};
-            if (!pDev->CMD_read_para_N(a, 5, 76, 4, w)) return Fail(para_fail + pDev->Get_Last_Error());
+            if (!pDev->CMD_read_para_N(Axis_Ref(a), 5, 76, 4, w)) return Fail(para_fail + pDev->Get_Last_Error());
             Cap1P5_76[a] = w[0];
         }
     }
@@ -373,7 +375,7 @@ bool CCAPCMP_WORKER::Load_ECAM_Para()
         return Fail(IniCfg::Get_Global_Value_Text(28, "Password protection has been enabled!") + "\n" +
                     IniCfg::Get_Global_Value_Text(27, "It can't load parameter from Drive!"));
     for (int a = 0; a < std::clamp(nAxis, 0, kAxes); ++a)
-        if (!pDev->CMD_read_para_N(a, 5, 81, 2, EcamPara[a]))
+        if (!pDev->CMD_read_para_N(Axis_Ref(a), 5, 81, 2, EcamPara[a]))
             return Fail("Read Capture Parameters failed! \n" + pDev->Get_Last_Error());
     return true;
 }
@@ -384,11 +386,11 @@ bool CCAPCMP_WORKER::Read_Data_Array()
     if (!bReady) return fail("CAP/CMP setup is not ready!");
     if (!pDev) return fail("The device is not set!");
     for (int a = 0; a < Drive_Axes(); ++a) {
-        if (Is_ECAM_In_Use() && !pDev->CMD_read_para_N(a, 5, 81, 2, EcamPara[a]))
+        if (Is_ECAM_In_Use() && !pDev->CMD_read_para_N(Axis_Ref(a), 5, 81, 2, EcamPara[a]))
             return fail("Read P5-81 E-CAM Parameters failed! \n" + pDev->Get_Last_Error());
         // P5-10 and P5-11 only: a read of the window registers P5-12/P5-13 would move the
         // drive's address on (and is refused once it stands past the array's end).
-        if (!pDev->CMD_read_para_N(a, 5, 10, 2, MainPara[a]))
+        if (!pDev->CMD_read_para_N(Axis_Ref(a), 5, 10, 2, MainPara[a]))
             return fail("Read P5-10 Parameters failed! \n" + pDev->Get_Last_Error());
     }
     const int32_t size = MainPara[0][0];
@@ -423,7 +425,7 @@ bool CCAPCMP_WORKER::Write_Data_Array()
 {
     if (!pDev || !pDev->Is_Support_Data_Array()) return Fail("The connected device doesn't support Data Array!");
     int32_t size = 0;
-    if (!pDev->CMD_read_para(0, 5, 10, size)) return Fail("Read P5-10 Parameters failed! \n" + pDev->Get_Last_Error());
+    if (!pDev->CMD_read_para(Axis_Ref(0), 5, 10, size)) return Fail("Read P5-10 Parameters failed! \n" + pDev->Get_Last_Error());
     if (size < 0 || size > kMaxValues)
         return Fail("Read P5-10 Parameters failed! \nThe data array size " + std::to_string(size) + " is outside 0.." +
                     std::to_string(kMaxValues) + "!");
@@ -451,7 +453,7 @@ bool CCAPCMP_WORKER::Burn_Data_Array()
 void CCAPCMP_WORKER::Update_Para_Items()
 {
     if (!bMirror || !pDev) return;
-    CParaM_MUnit* unit = pDev->Get_ParaM_MUnit(0);
+    CParaM_MUnit* unit = pDev->Get_ParaM_MUnit(Axis_Ref(0));
     if (!unit) return;   // no parameter data set loaded: nothing to mirror
     struct Entry {
         int index;

@@ -56,6 +56,12 @@ public:
     bool bReady = false;
     bool bAryReady = false;
     int32_t nAxis = 0;
+    // The station of a modular drive's axis the worker works on (its one axis): such a
+    // drive's commands and data set take the station where the others take the axis
+    // number. Below 0 on other drives.
+    int32_t nStation = -1;
+    // What the device's commands and data set take for the worker's axis a.
+    int32_t Axis_Ref(int a) const { return nStation >= 0 ? nStation : a; }
 
     int32_t MainPara[kAxes][4] = {};   // P5-10..P5-13
     bool MainParaMod[kAxes][4] = {};

@@ -52,6 +52,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -570,6 +571,17 @@ bool TCapCmp_F::eventFilter(QObject* watched, QEvent* e)
 void TCapCmp_F::Init_Form()
 {
     pWorker = std::make_unique<CCAPCMP_WORKER>();
+    // A modular drive's data set and commands reach a drive module's axis by its station:
+    // the station chosen in the project tree when it is such an axis, else the first; never
+    // the control or the power module.
+    if (pDev->DevInf.Is_Kip_Family()) {
+        std::vector<int> stations;
+        pDev->HWC_Get_All_DM_Axis_ID_List(stations);
+        const int tree = pDev->Get_Selected_Tree_Axis();
+        if (std::find(stations.begin(), stations.end(), tree) != stations.end()) pWorker->nStation = tree;
+        else if (!stations.empty()) pWorker->nStation = stations.front();
+    }
+    nDsAxis = pWorker->Axis_Ref(0);
     move(0, 0);
     tbNewEditClick();
     sgCAP->setColumnWidth(0, 40);
@@ -601,7 +613,7 @@ void TCapCmp_F::Setup_Para_Field_Frames()
         {pfedP5_56, 56}, {pfedP5_58, 58}, {pfedP5_81, 81}, {pfedP5_82, 82}, {pfedP5_107, 107}, {pfedP5_109, 109}};
     for (const auto& [frame, index] : frames) {
         CPARA_FIELD field;
-        if (!worker->Parse_Field_Config(0, 5, index, field)) throw platform::app_error(worker->Get_Last_Error());
+        if (!worker->Parse_Field_Config(nDsAxis, 5, index, field)) throw platform::app_error(worker->Get_Last_Error());
         if (field.Field_List.empty())
             throw platform::app_error("P5-" + std::to_string(index) + ": the field description has no field!");
         PARA_FIELD_OBJ obj;
@@ -613,8 +625,8 @@ void TCapCmp_F::Setup_Para_Field_Frames()
         frame->Setup_Field(obj);
     }
     CPARA_FIELD p559;
-    if (!worker->Parse_Field_Config(0, 5, 59, p559)) throw platform::app_error(worker->Get_Last_Error());
-    if (!pfFP5_59->Show_Para_Field(pDev, 0, 5, 59)) throw platform::app_error("failed to Create_Para_Field_Frame()!");
+    if (!worker->Parse_Field_Config(nDsAxis, 5, 59, p559)) throw platform::app_error(worker->Get_Last_Error());
+    if (!pfFP5_59->Show_Para_Field(pDev, nDsAxis, 5, 59)) throw platform::app_error("failed to Create_Para_Field_Frame()!");
 }
 
 bool TCapCmp_F::Is_On_Line() const { return pDev && pDev->Get_Comm() && pDev->Get_Comm()->Is_Open(); }

@@ -229,6 +229,9 @@ public:
     int16_t nCapAutoOnline = 0;
     int16_t nCmpAutoOnline = 0;
     std::unique_ptr<CCAPCMP_WORKER> pWorker;
+    // The data set's axis of the settings shown (the worker's axis 0), kept for the edits
+    // that a close still leaves after the worker has gone.
+    int32_t nDsAxis = 0;
     DEVICE_APP* pDev = nullptr;
     uint64_t nDevSerial = 0;
     int nPrevCapAxis = 0, nPrevCmpAxis = 0;   // the tab being left when a page's axis changes

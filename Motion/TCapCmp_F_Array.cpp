@@ -173,11 +173,11 @@ void TCapCmp_F::tcAxisChange()
 
 void TCapCmp_F::Check_Para_Range(int axis, int index, int64_t value) const
 {
-    if (pDev->PARA_Check_Value_In_Range_Sync_DS(axis, 5, index, value)) return;
+    if (pDev->PARA_Check_Value_In_Range_Sync_DS(pWorker->Axis_Ref(axis), 5, index, value)) return;
     char name[16];
     std::snprintf(name, sizeof name, "P5-%02d", index);
     throw platform::app_error(std::string(name) + " " + msg(11, "Out of range!") + " (" +
-                              pDev->PARA_Get_Value_Range_Text(axis, 5, index) + ")");
+                              pDev->PARA_Get_Value_Range_Text(pWorker->Axis_Ref(axis), 5, index) + ")");
 }
 
 void TCapCmp_F::bbWriteAryClick()
@@ -489,7 +489,7 @@ void TCapCmp_F::Timer2Timer()
         ProgressBar1->setValue(v);
         if (now - dwBurnStartTick > 4999) {
             int32_t answer = 0;
-            if (!pDev->CMD_read_para(0, 2, 8, answer))
+            if (!pDev->CMD_read_para(pWorker->Axis_Ref(0), 2, 8, answer))
                 throw platform::app_error("Read Burn EEPROM result failed! : \n" + pDev->Get_Last_Error());
             if (answer == 999) bBurnDone = true;
         }

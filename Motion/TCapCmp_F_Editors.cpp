@@ -60,14 +60,14 @@ int32_t TCapCmp_F::P5110_From_Controls() const
 }
 
 namespace {
-// Sets the word in the device's parameter data set (axis 0, modified); a data set without
-// the parameter is said on the status line.
+// Sets the word in the device's parameter data set (the window's axis, modified); a data
+// set without the parameter is said on the status line.
 template <class Build>
 void sync(TCapCmp_F& w, int index, Build build)
 {
     try {
         const int32_t v = build();
-        if (!w.pDev->PARA_Set_Value_Sync_DS(0, 5, index, v, true)) w.Show_Info(2, w.pDev->Get_Last_Error());
+        if (!w.pDev->PARA_Set_Value_Sync_DS(w.nDsAxis, 5, index, v, true)) w.Show_Info(2, w.pDev->Get_Last_Error());
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");
     }
@@ -229,7 +229,7 @@ void TCapCmp_F::edParaExit(QLineEdit* e)
     bool modified = false;
     try {
         if (e->text().isEmpty()) {
-            e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(0, 5, index, modified)));
+            e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(nDsAxis, 5, index, modified)));
             Mark_Start_Address(e);
             return;
         }
@@ -245,9 +245,9 @@ void TCapCmp_F::edParaExit(QLineEdit* e)
             }
             return;
         }
-        pDev->PARA_Set_Value_Sync_DS(0, 5, index, v, true);
+        pDev->PARA_Set_Value_Sync_DS(nDsAxis, 5, index, v, true);
     } catch (const std::exception& ex) {
-        e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(0, 5, index, modified)));
+        e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(nDsAxis, 5, index, modified)));
         Mark_Start_Address(e);
         MyShowMessage(ex.what(), "");
     }
@@ -267,9 +267,9 @@ void TCapCmp_F::edParaKeyUp(QLineEdit* e)
             Show_Balloon(e, balloon_text(n));
             return;
         }
-        pDev->PARA_Set_Value_Sync_DS(0, 5, index, v, true);
+        pDev->PARA_Set_Value_Sync_DS(nDsAxis, 5, index, v, true);
     } catch (const std::exception& ex) {
-        e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(0, 5, index, modified)));
+        e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(nDsAxis, 5, index, modified)));
         Mark_Start_Address(e);
         e->end(false);
         MyShowMessage(ex.what(), "");
@@ -412,9 +412,9 @@ void TCapCmp_F::bbCAPon_BClick()
         const int a = Cap2_Axis();
         if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
         int32_t word = 0;
-        if (!pDev->CMD_read_para(a, 5, 110, word)) throw platform::app_error(pDev->Get_Last_Error());
+        if (!pDev->CMD_read_para(pWorker->Axis_Ref(a), 5, 110, word)) throw platform::app_error(pDev->Get_Last_Error());
         word ^= 1;
-        if (!pDev->CMD_write_para(a, 5, 110, word)) throw platform::app_error(pDev->Get_Last_Error());
+        if (!pDev->CMD_write_para(pWorker->Axis_Ref(a), 5, 110, word)) throw platform::app_error(pDev->Get_Last_Error());
         pWorker->Cap2Para[a][3] = word;   // only once the drive has taken it
         const bool on = word & 1;
         if (on && !cbCAPonline_B->isChecked()) nCapAutoOnline = 3;

@@ -331,7 +331,7 @@ bool TCapCmp_F::Write_Para_Text(int axis, int group, int index, const std::strin
     char name[24];
     std::snprintf(name, sizeof name, "P%d-%02d", group, index);
     const int32_t v = to_int(QString::fromStdString(text));
-    if (!pDev->CMD_write_para(axis, group, index, v)) throw platform::app_error(pDev->Get_Last_Error());
+    if (!pDev->CMD_write_para(pWorker->Axis_Ref(axis), group, index, v)) throw platform::app_error(pDev->Get_Last_Error());
     const std::string ok = std::string(name) + msg(10, "Download OK!");
     ErrMsg::Last_Msg_Text = ok;
     Show_Info(1, ok);
@@ -369,7 +369,7 @@ void TCapCmp_F::bbCAPonClick()
                                       ErrMsg::Last_Msg_Text.get_own());
         const int a = Cap_Axis();
         if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
-        const bool on = toggle_enable(*pDev, a, 39, pWorker->Cap1Para[a][3]);
+        const bool on = toggle_enable(*pDev, pWorker->Axis_Ref(a), 39, pWorker->Cap1Para[a][3]);
         if (on) {
             if (!cbCAPonline->isChecked()) nCapAutoOnline = 2;
         } else {
@@ -390,7 +390,7 @@ void TCapCmp_F::bbCMPonClick()
                                       ErrMsg::Last_Msg_Text.get_own());
         const int a = Cmp_Axis();
         if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
-        const bool on = toggle_enable(*pDev, a, 59, pWorker->CmpPara[a][3]);
+        const bool on = toggle_enable(*pDev, pWorker->Axis_Ref(a), 59, pWorker->CmpPara[a][3]);
         if (on) {
             if (!cbCMPonline->isChecked()) nCmpAutoOnline = 2;
         } else {

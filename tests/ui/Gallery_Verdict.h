@@ -7,6 +7,7 @@
 // out.
 #pragma once
 #include <algorithm>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -32,15 +33,28 @@ struct Expected_Report {
 };
 
 // A line of the log pane that reports a failure: the program writes its failures there in
-// these words (a failed step, an exception, a missing object, a value outside its range).
+// these words (a failed step, an exception, a missing object in either spelling, "does not
+// exist" or "doesn't exist", a value outside its range).
 inline bool is_error_line(const std::string& line)
 {
     static const std::regex error(
-        R"((error|fail|exception|\bnull\b|<\s*0\s*!|out of the .*range|not exist|can't|cannot|invalid|lost|timeout|time-out|no answer))",
+        R"((error|fail|exception|\bnull\b|<\s*0\s*!|out of the .*range|(not|n't) exist|can't|cannot|invalid|lost|timeout|time-out|no answer))",
         std::regex::icase);
     // The pane's time stamp "[yyyy/m/d/hh:mm:ss]:" says nothing of the line.
     const size_t stamp = line.rfind("]:", 24);
     return std::regex_search(stamp == std::string::npos ? line : line.substr(stamp + 2), error);
+}
+
+// What a window test counts as a failure reported to the person: the messages and error
+// boxes shown, then the error lines of the log pane.
+inline std::vector<std::string> reported_failures(const std::vector<std::string>& messages,
+                                                  const std::vector<std::string>& boxes,
+                                                  const std::vector<std::string>& pane)
+{
+    std::vector<std::string> out = messages;
+    out.insert(out.end(), boxes.begin(), boxes.end());
+    std::copy_if(pane.begin(), pane.end(), std::back_inserter(out), is_error_line);
+    return out;
 }
 
 struct Verdict {

@@ -5,9 +5,12 @@
 #include "device/Device.h"
 #include "device/Project.h"
 #include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Kip_Control.h"
+#include "tests/sim/Sim_Link_Drive.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 namespace kip_test {
@@ -22,6 +25,15 @@ template <class Folder> void Copy_Module_Spec(const Folder& prog)
                   prog / "Data/HW Module Spec.csv");
 }
 
+// The program folder's Data as the build lays it (the module description, the field
+// descriptions and the rest), copied into a test's program folder.
+template <class Folder> void Copy_Program_Data(const Folder& prog)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(prog / "Data");
+    fs::copy(fs::path(VADOZ_BIN_DIR) / "Data", prog / "Data", fs::copy_options::recursive);
+}
+
 // In slot order: the power module (station 100), a drive module of two axes (stations 1
 // and 2) and the control module (station 200).
 inline sim::Kip_HWC_Profile Two_Axis_Modules()
@@ -31,6 +43,18 @@ inline sim::Kip_HWC_Profile Two_Axis_Modules()
                  {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}},
                  {1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}}};
     return p;
+}
+
+// The simulated drive of those modules, its control module the Modbus/TCP server, started
+// (false when it does not start).
+inline bool Start_Two_Axis_Drive(sim::Link_Drive& drive, sim::Sim_HWC_Files& hwc, sim::Sim_Commands& cmds)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        sim::serve_kip_drive(drive.model(), hwc, cmds, Two_Axis_Modules());
+        sim::serve_kip_control_module(drive.model(), cmds);
+    }
+    return drive.start();
 }
 
 // A Kip device named `name` whose link goes to 127.0.0.1:`port` and addresses `station`

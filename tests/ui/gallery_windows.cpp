@@ -98,6 +98,9 @@ const std::vector<gallery::Expected_Report>& expected_reports()
 {
     static const std::vector<gallery::Expected_Report> table = {
         {"(Vel|Kip)-Connect", "^Read from Driver OK !$", "the person's read of the parameters tells its end"},
+        {"Kip-Connect", "^The axis doesn't exist!$",
+         "the tree's command-source and position-loop nodes ask the control mode of axis 0, which no unit of a "
+         "Kip's data set holds"},
         {"Vel-Auto Tuning", "emergency brake", "the safety notice before the motor moves"},
         {"Vel-Auto Tuning", "start auto tuning process", "the notice before the tuning run starts"},
         {"Vel-Auto Tuning", "^Automatic gain tuning completed$", "the run's end, told before its results"},
@@ -672,6 +675,7 @@ TEST_F(Gallery, VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine)
         {"Test window-box", [] { MyShowMessage("Loading the settings file failed!"); }, false},
         {"Test window-warning", [] { MyShowMessage_Dlg("Out of the group range!"); }, false},
         {"Test window-error line", [] { Add_Msg_Time("MMGT : nAxis <0 !"); }, false},
+        {"Test window-missing object", [] { Add_Msg_Time("The axis doesn't exist!"); }, false},
         {"Test window-ordinary line", [] { Add_Msg_Time("Connected to the drive."); }, true},
         {"Test window-expected", [] { MyShowMessage("Mind the moving axis!"); }, true},
     };

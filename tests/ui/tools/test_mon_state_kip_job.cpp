@@ -44,24 +44,14 @@ constexpr uint8_t kMonKipCM = 200;
 
 class MonStateKipJob : public App_Fixture {
 protected:
-    void Prepare_Files() override
-    {
-        namespace fs = std::filesystem;
-        fs::create_directories(prog / "Data");
-        fs::copy(fs::path(VADOZ_BIN_DIR) / "Data", prog / "Data", fs::copy_options::recursive);
-    }
+    void Prepare_Files() override { kip_test::Copy_Program_Data(prog); }
     void SetUp() override
     {
         App_Fixture::SetUp();
         platform::set_ui(&rec);
         Main_F->Timer_Status_Scan->Set_Enabled(false);
         Register_MonState_Form();
-        {
-            std::lock_guard lk(drive.lock());
-            sim::serve_kip_drive(drive.model(), hwc, cmds, kip_test::Two_Axis_Modules());
-            sim::serve_kip_control_module(drive.model(), cmds);
-        }
-        ASSERT_TRUE(drive.start());
+        ASSERT_TRUE(kip_test::Start_Two_Axis_Drive(drive, hwc, cmds));
         dev = kip_test::Add_Kip_Device("Kip", drive.port(), kMonKipCM);
         dev->Set_Dev_No(1);
         Main_F->resize(1500, 950);
@@ -96,11 +86,7 @@ protected:
     std::vector<std::string> failures()
     {
         std::lock_guard lk(rec.m);
-        std::vector<std::string> out = rec.messages;
-        out.insert(out.end(), rec.error_boxes.begin(), rec.error_boxes.end());
-        for (const std::string& l : rec.pane)
-            if (gallery::is_error_line(l)) out.push_back(l);
-        return out;
+        return gallery::reported_failures(rec.messages, rec.error_boxes, rec.pane);
     }
 
     testsupport::Recording_Ui rec;
