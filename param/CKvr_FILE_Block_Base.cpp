@@ -183,7 +183,7 @@ bool CKvr_FILE_Block_Base::Write_Blank_Bytes(int count)
 {
     if (count < 0) return Fail("ByteSize <0 !");
     if (count == 0) return true;
-    if (std::string* to = pFile ? pFile->Appending() : nullptr) {
+    if (std::string* to = pFile ? pFile->Appending(size_t(count)) : nullptr) {
         to->append(size_t(count), '\0');
         pFile->Appended();
         return true;

@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -43,6 +44,39 @@ std::string Ansi_Slot(const std::string& text, size_t slot)
     s.resize(slot, '\0');
     return s;
 }
+
+// Writes a text into its slot as Ansi_Slot makes it. Text in ASCII is its own bytes in a
+// code page that keeps ASCII as it is (nearly every one; tried once per writer), so it goes
+// in without a conversion: a large set's save writes tens of thousands of memos, most short
+// or empty, and converting each cost more than the rest of its section.
+class Ansi_Slot_Writer {
+public:
+    Ansi_Slot_Writer()
+    {
+        std::string ascii;
+        for (int c = 1; c < 0x80; ++c) ascii.push_back(char(c));
+        as_is_ = platform::from_utf8(ascii, platform::ansi_code_page()) == ascii;
+    }
+
+    void Write(Kvr_Stream& s, const std::string& text, size_t slot, std::string_view what) const
+    {
+        static constexpr char kZeros[256] = {};
+        const size_t n = std::min(text.size(), slot);
+        const bool ascii = std::all_of(text.begin(), text.begin() + std::ptrdiff_t(n), [](char c) {
+            return c > 0 && static_cast<unsigned char>(c) < 0x80;
+        });
+        if (as_is_ && ascii && slot <= sizeof kZeros) {
+            Write_Bytes(s, text.data(), n, what);
+            Write_Bytes(s, kZeros, slot - n, what);
+            return;
+        }
+        const std::string b = Ansi_Slot(text, slot);
+        Write_Bytes(s, b.data(), b.size(), what);
+    }
+
+private:
+    bool as_is_ = false;
+};
 
 std::string Zero_Filled(std::string bytes, size_t slot)
 {
@@ -435,8 +469,7 @@ bool CParaM_File_FV2::Write_Head_2002(CParaM_Worker& ds)
         Write_U16(s, uint16_t(ms), "Write Time error!");
         if (!Write_Blank_Bytes(103)) raise(strLastErr);
 
-        const std::string memo = Ansi_Slot(Get_App_Version() + "Vadoz_Soft", 32);
-        Write_Bytes(s, memo.data(), memo.size(), "Write Memo error!");
+        Ansi_Slot_Writer().Write(s, Get_App_Version() + "Vadoz_Soft", 32, "Write Memo error!");
         if (!Write_Blank_Bytes(64)) raise(strLastErr);
     });
 }
@@ -746,6 +779,7 @@ bool CParaM_File_FV2::Write_Block_PR_1018(CParaM_Worker& ds)
         Write_Section_Head(*this, 1018);
         Kvr_Stream& s = *pFile;
         const int32_t units = ds.Get_MUnit_Count();
+        const Ansi_Slot_Writer slots;
         Write_U16(s, uint16_t(units), "Write U_SIZE error!");
         if (!Write_Blank_Bytes(14)) raise(strLastErr);
         for (int32_t i = 0; i < units; ++i) {
@@ -760,8 +794,7 @@ bool CParaM_File_FV2::Write_Block_PR_1018(CParaM_Worker& ds)
             if (!Write_Blank_Bytes(12)) raise(strLastErr);
             for (int32_t p = 0; p < CParaM_MUnit::PR_MEMO_COUNT; ++p) {
                 Write_U16(s, uint16_t(p), "Write Path Index error!");
-                const std::string memo = Ansi_Slot(u.Get_PR_Memo(p), kPrMemoSlot);
-                Write_Bytes(s, memo.data(), memo.size(), "Write Path Memo error!");
+                slots.Write(s, u.Get_PR_Memo(p), kPrMemoSlot, "Write Path Memo error!");
             }
         }
     });
@@ -782,6 +815,7 @@ bool CParaM_File_FV2::Write_Block_PR_1028(CParaM_Worker& ds)
         Write_U16(s, 0, "Write unit-index error!");
         if (!Write_Blank_Bytes(14)) raise(strLastErr);
 
+        const Ansi_Slot_Writer slots;
         const int32_t n = PR_Code_Words(st);
         const int32_t elements = st.UserData ? std::max(0, st.UserData->arrayLength) : 0;
         const int32_t statements = st.statementsList ? int32_t(st.statementsList->size()) : 0;
@@ -799,14 +833,13 @@ bool CParaM_File_FV2::Write_Block_PR_1028(CParaM_Worker& ds)
         if (!Write_Blank_Bytes(16 - 2 * (n % 8))) raise(strLastErr);
         for (int32_t i = 0; i < elements; ++i) {
             Write_U32(s, uint32_t(i), "Write UserArray -index error!");
-            const std::string c = Ansi_Slot(st.UserData->Get_Comment(i), kPrCommentSlot);
-            Write_Bytes(s, c.data(), c.size(), "Write UserArray Comment error!");
+            slots.Write(s, st.UserData->Get_Comment(i), kPrCommentSlot, "Write UserArray Comment error!");
         }
         for (int32_t i = 0; i < statements; ++i) {
             Write_U32(s, uint32_t(i), "Write Statement-index error!");
             const KvrStatement* k = (*st.statementsList)[size_t(i)].get();
-            const std::string c = Ansi_Slot(k ? k->strDescription : std::string(), kPrCommentSlot);
-            Write_Bytes(s, c.data(), c.size(), "Write Statement Memo String Error !");
+            slots.Write(s, k ? k->strDescription : std::string(), kPrCommentSlot,
+                        "Write Statement Memo String Error !");
         }
     });
 }

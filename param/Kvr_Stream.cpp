@@ -82,11 +82,25 @@ bool Kvr_File_Stream::Close()
     return rc == 0;
 }
 
+namespace {
+
+// Big enough that most files go out in one write and a large one in a few, small enough
+// to stay in the processor's cache while it is filled again.
+constexpr size_t kGather = size_t(1024) << 10;
+
+// The gather buffer of the thread's last stream, its pages already touched.
+std::string& Spare_Gather_Buffer()
+{
+    thread_local std::string spare;
+    return spare;
+}
+
+} // namespace
+
 Kvr_Fd_Stream::Kvr_Fd_Stream(int fd) : fd_(fd)
 {
-    // Big enough that most files go out in one write and a large one in a few, small enough
-    // to stay in the processor's cache while it is filled again.
-    constexpr size_t kGather = size_t(1024) << 10;
+    buf_.swap(Spare_Gather_Buffer());
+    buf_.clear();
     buf_.reserve(kGather);
     spill_at_ = kGather;
     appending_ = fd_ >= 0 ? &buf_ : nullptr;
@@ -96,6 +110,15 @@ Kvr_Fd_Stream::Kvr_Fd_Stream(int fd) : fd_(fd)
         err_ = errno;
         written_ = 0;
         appending_ = nullptr;
+    }
+}
+
+Kvr_Fd_Stream::~Kvr_Fd_Stream()
+{
+    std::string& spare = Spare_Gather_Buffer();
+    if (buf_.capacity() > spare.capacity()) {
+        buf_.clear();
+        spare.swap(buf_);
     }
 }
 
@@ -120,6 +143,7 @@ void Kvr_Fd_Stream::Spill()
 
 size_t Kvr_Fd_Stream::Write(const void* src, size_t n)
 {
+    if (buf_.size() + n > spill_at_) Spill();
     if (err_ != 0) return 0;
     buf_.append(static_cast<const char*>(src), n);
     if (buf_.size() >= spill_at_) Spill();

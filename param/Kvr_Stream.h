@@ -52,6 +52,15 @@ public:
     // them directly, without a call for every field (a file holds hundreds of thousands).
     // Null for every other stream, and at any other position.
     std::string* Appending() const { return appending_; }
+    // The same bytes, with room for n more within what the stream gathers: a gathering
+    // stream writes out what it holds first, so that its buffer never grows (a grown buffer
+    // is fresh memory to fault in and copy into). Null as Appending(), and when that
+    // write-out failed.
+    std::string* Appending(size_t n)
+    {
+        if (appending_ && appending_->size() + n > spill_at_) Spill();
+        return appending_;
+    }
     // Told by the field helpers after they appended: a stream that gathers its bytes for a
     // file writes them out once it holds enough.
     void Appended()
@@ -90,12 +99,15 @@ private:
 
 // A file that is only written, through an open descriptor that the stream neither owns nor
 // closes (a Whole_File's): the bytes are gathered in a buffer of a megabyte,
-// which the field helpers append to directly, and written out as it fills, at a seek, a
-// read, a size and at Close. A failed write-out is kept: every later write then fails
-// (the field after it names itself), and so does Close, with the system's reason.
+// which the field helpers append to directly, and written out before it would overflow,
+// at a seek, a read, a size and at Close. A failed write-out is kept: every later write
+// then fails (the field after it names itself), and so does Close, with the system's
+// reason. The buffer is kept by the thread for its next stream: a new megabyte for every
+// save is a megabyte of fresh pages faulted in and given back each time.
 class Kvr_Fd_Stream final : public Kvr_Stream {
 public:
     explicit Kvr_Fd_Stream(int fd);
+    ~Kvr_Fd_Stream() override;
     size_t Read(void* dst, size_t n) override;
     size_t Write(const void* src, size_t n) override;
     bool Seek(int64_t offset, int origin) override;
@@ -207,7 +219,7 @@ template <size_t N> std::array<uint32_t, N> Read_U32_Array(Kvr_Stream& s, std::s
 
 inline void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, std::string_view text)
 {
-    if (std::string* to = s.Appending()) {
+    if (std::string* to = s.Appending(n)) {
         // A field of a few bytes goes in byte by byte, inline: appended as a run, each
         // cost a call into the library.
         const char* p = static_cast<const char*>(src);

@@ -397,6 +397,10 @@ TEST(ParamFv2Write, AnsiTextsAreCutAtACharacterBoundaryOfTheCodePage)
         // Big5: the same with a double-byte character.
         {"CP950", std::string(141, 'a') + "\xE4\xB8\xAD", std::string(141, 'a')},
         {"CP950", std::string(140, 'a') + "\xE4\xB8\xAD", std::string(140, 'a') + "\xA4\xA4"},
+        // ASCII longer than the slot is cut at the slot.
+        {"CP950", std::string(150, 'a'), std::string(142, 'a')},
+        // A code page that does not keep ASCII as it is converts ASCII too.
+        {"EBCDIC-US", "a\\b~c", "\x81\xE0\x82\xA1\x83"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cp) + " " + std::to_string(c.text.size()));
