@@ -14,11 +14,14 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device_Status_Reader.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QWheelEvent>
 
 #include <string>
 
@@ -43,6 +46,12 @@ constexpr int DIO_Col0_Width = 25;
 constexpr int DIO_Col_Width = 20;
 constexpr int Separator_Height = 3;
 constexpr int Caption_Height = 19;
+// Where the status grid writes a cell's text from the cell's left edge: the grid's own
+// drawing, the alarm cell, and the servo and STO cells; and the room kept right of it.
+constexpr int Own_Text_Dx = 2;
+constexpr int Alarm_Text_Dx = 5;
+constexpr int State_Text_Dx = 10;
+constexpr int Text_Right_Margin = 2;
 
 QRect cell_rect(const QRect& section)
 {
@@ -60,9 +69,31 @@ void draw_own_cell(QPainter* p, const QRect& section, const QString& text, const
     if (!text.isEmpty()) {
         p->setFont(font);
         p->setPen(clBlack);
-        p->drawText(QRect(cell.left() + 2, cell.top() + 2, cell.width(), cell.height()),
+        p->drawText(QRect(cell.left() + Own_Text_Dx, cell.top() + 2, cell.width(), cell.height()),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     }
+}
+
+// The STO cell's drawn text for the state in its cell.
+QString sto_shown(const QString& text)
+{
+    const bool known = text == QStringLiteral("0") || text == QStringLiteral("1") || text == QStringLiteral("2");
+    return known ? QStringLiteral("STO") : QStringLiteral("---");
+}
+
+// The width a status cell's text takes as it is drawn, from the cell's left edge to the
+// room kept after it: the heading row and columns 0, 1, 4 and 5 in the grid's font, the
+// alarm, servo and STO cells in bold at their own offsets.
+int status_text_need(const QFont& font, int col, int row, const QString& text)
+{
+    if (text.isEmpty()) return 0;
+    QFont bold = font;
+    bold.setBold(true);
+    if (row == 0 || col == 0 || col == 1 || col == 4 || col == 5)
+        return Own_Text_Dx + QFontMetrics(font).horizontalAdvance(text) + Text_Right_Margin;
+    if (col == 2) return Alarm_Text_Dx + QFontMetrics(bold).horizontalAdvance(text) + Text_Right_Margin;
+    const QString shown = col == 6 ? sto_shown(text) : text;
+    return State_Text_Dx + QFontMetrics(bold).horizontalAdvance(shown) + Text_Right_Margin;
 }
 
 void draw_text_on(QPainter* p, const QRect& cell, const QColor& back, const QColor& fore, const QString& text,
@@ -105,18 +136,17 @@ public:
             p->drawPolyline(pts, 5);
         } else if (col == 2) {
             const bool quiet = text.contains(QStringLiteral("000")) || text == QStringLiteral("---");
-            draw_text_on(p, cell, quiet ? clWhite : clRed, quiet ? clGray : clWhite, text, font, 5, 2);
+            draw_text_on(p, cell, quiet ? clWhite : clRed, quiet ? clGray : clWhite, text, font, Alarm_Text_Dx, 2);
         } else if (col == 3) {
             if (text == QStringLiteral("ON"))
-                draw_text_on(p, cell, clGreen, clWhite, text, font, 10, 2);
+                draw_text_on(p, cell, clGreen, clWhite, text, font, State_Text_Dx, 2);
             else if (text == QStringLiteral("---"))
-                draw_text_on(p, cell, clWhite, clGray, text, font, 10, 2);
+                draw_text_on(p, cell, clWhite, clGray, text, font, State_Text_Dx, 2);
             else
-                draw_text_on(p, cell, clRed, clWhite, text, font, 10, 2);
+                draw_text_on(p, cell, clRed, clWhite, text, font, State_Text_Dx, 2);
         } else if (col == 6) {
             const QColor back = text == QStringLiteral("1") ? clGreen : text == QStringLiteral("2") ? clRed : clGray;
-            const bool known = text == QStringLiteral("0") || text == QStringLiteral("1") || text == QStringLiteral("2");
-            draw_text_on(p, cell, back, clWhite, known ? QStringLiteral("STO") : QStringLiteral("---"), font, 10, 2);
+            draw_text_on(p, cell, back, clWhite, sto_shown(text), font, State_Text_Dx, 2);
         } else {
             drawn = false;
         }
@@ -168,6 +198,28 @@ public:
 
 private:
     TDevice_Status_Frame_F* frame_;
+};
+
+// The status grid has every row in view and never scrolls up or down; a grid wider than
+// its panel turns the wheel over it into a sideways scroll, a sideways wheel (a touch pad)
+// scrolling as Qt does anyway.
+class Sideways_Wheel : public QObject {
+public:
+    explicit Sideways_Wheel(QTableWidget* grid) : QObject(grid), grid_(grid) {}
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Wheel) return false;
+        const QPoint d = static_cast<QWheelEvent*>(e)->angleDelta();
+        QScrollBar* h = grid_->horizontalScrollBar();
+        if (d.x() != 0 || d.y() == 0 || h->maximum() <= h->minimum()) return false;
+        h->setValue(h->value() - d.y() * Wheel_Step / 120);
+        return true;
+    }
+
+private:
+    static constexpr int Wheel_Step = 30;   // pixels a notch
+    QTableWidget* grid_;
 };
 
 QTableWidget* make_grid(QWidget* parent, const char* name)
@@ -228,6 +280,8 @@ TDevice_Status_Frame_F::TDevice_Status_Frame_F(QWidget* owner, const QString& na
     strgStatus->setRowHeight(0, Status_Row_Height + Grid_Line_Width);
     strgStatus->setFixedHeight(Status_Row_Height + Grid_Line_Width + 5);
     strgStatus->setItemDelegate(new Status_Delegate(this));
+    strgStatus->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    strgStatus->viewport()->installEventFilter(new Sideways_Wheel(strgStatus));
 
     strgDIO = make_grid(this, "strgDIO");
     QFont dioFont(QStringLiteral("Segoe UI"));
@@ -272,14 +326,17 @@ void TDevice_Status_Frame_F::Place_Controls()
     strgDIO->setGeometry(0, dioTop, w, strgDIO->height());
     // The debug line lies below the height the frame gives itself.
     Panel1->setGeometry(0, dioTop + strgDIO->height(), w, 30);
-    // The counters sit right of the last column of each grid.
-    // The counters sit right of the last column of each grid, inside the frame however
-    // narrow the panel is.
-    StaticText2->move(std::max(0, std::min(275, w - StaticText2->width())), Caption_Height + 2);
+    // The counters sit right of the last column of each grid, at least as far as the
+    // default layout puts them; one that the panel has no room for there is not shown
+    // (it would lie over the grid's last column), nor either in a frame folded to its
+    // caption (they would lie over the device's name) or one that its grid's row has no
+    // room for.
+    int statusRight = 0;
+    for (int c = 0; c < strgStatus->columnCount(); ++c) statusRight += strgStatus->columnWidth(c);
+    StaticText2->move(std::max(275, statusRight + 2), Caption_Height + 2);
     StaticText3->move(std::max(0, std::min(190, w - StaticText3->width())), dioTop + 2);
-    // A frame folded to its caption shows neither (they would lie over the device's name),
-    // nor one that its grid's row has no room for.
-    StaticText2->setVisible(StaticText2->y() + StaticText2->height() <= height());
+    StaticText2->setVisible(StaticText2->y() + StaticText2->height() <= height() &&
+                            StaticText2->x() + StaticText2->width() <= w);
     StaticText3->setVisible(StaticText3->y() + StaticText3->height() <= height());
     StaticText2->raise();
     StaticText3->raise();
@@ -329,9 +386,7 @@ void TDevice_Status_Frame_F::Set_Cell(QTableWidget* grid, int col, int row, cons
 void TDevice_Status_Frame_F::Setup_Status_Grid()
 {
     const bool kip = pDevice && pDevice->DevInf.Is_Kip_Family();
-    for (int c = 0; c < 7; ++c) strgStatus->setColumnWidth(c, Status_Widths[c] + Grid_Line_Width);
-    // Outside the modular family there is one axis: the axis column disappears.
-    if (!kip) strgStatus->setColumnWidth(0, 1 + Grid_Line_Width);
+    bAxisColumn = kip;
 
     const int axes = int(AxisList.size());
     strgStatus->clearContents();
@@ -349,6 +404,28 @@ void TDevice_Status_Frame_F::Setup_Status_Grid()
         Set_Cell(strgStatus, 1, r, QStringLiteral("V"));
         for (int c = 2; c <= 6; ++c) Set_Cell(strgStatus, c, r, QStringLiteral("---"));
     }
+    Fit_Status_Columns();
+}
+
+void TDevice_Status_Frame_F::Fit_Status_Columns()
+{
+    // Each column is as wide as the layout gives it, or as its widest text asks where that
+    // is more (a bold alarm code, a motor's name): a person reads every heading and value
+    // whole, the grid scrolling sideways where the panel is narrower than its columns.
+    const QFont font = strgStatus->font();
+    for (int c = 0; c < 7; ++c) {
+        int w = Status_Widths[c];
+        if (c == 0 && !bAxisColumn) {
+            // Outside the modular family there is one axis: the axis column disappears.
+            w = 1;
+        } else {
+            for (int r = 0; r < strgStatus->rowCount(); ++r)
+                if (const QTableWidgetItem* it = strgStatus->item(r, c))
+                    w = std::max(w, status_text_need(font, c, r, it->text()));
+        }
+        if (strgStatus->columnWidth(c) != w + Grid_Line_Width) strgStatus->setColumnWidth(c, w + Grid_Line_Width);
+    }
+    Place_Controls();
 }
 
 bool TDevice_Status_Frame_F::Setup_DIO_Grid()
@@ -411,6 +488,7 @@ void TDevice_Status_Frame_F::Show_Status_Grid(const std::vector<Device_Status_Ro
     } catch (...) {
         // The remaining axes keep what they showed.
     }
+    Fit_Status_Columns();
 }
 
 int TDevice_Status_Frame_F::DIO_Axis() const

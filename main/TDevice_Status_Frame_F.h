@@ -78,8 +78,10 @@ protected:
 
 private:
     bool bGridsShown = true;
+    bool bAxisColumn = true;
     void Setup_Frame();
     void Setup_Status_Grid();
+    void Fit_Status_Columns();
     bool Setup_DIO_Grid();
     void Set_Cell(QTableWidget* grid, int col, int row, const QString& text);
     void Place_Controls();

@@ -1,8 +1,12 @@
 // The project tree window's status panel against the simulated drive on a pseudo-terminal:
 // servo, alarm, STO and motor state with their colours and pictures, the drives the panel
-// does not ask, the axis and station list, reboot and absolute home.
+// does not ask, the axis and station list, reboot and absolute home, and the modular
+// drive's axis grid read whole.
 #include "App_Fixture.h"
+#include "Kip_Link_Device.h"
+#include "Status_Grid_Reading.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 #include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
 
@@ -11,6 +15,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "app/Image_Lists.h"
+#include "HWconfig/HWconfig_Worker.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
 #include "main/TDevice_Status_Frame_F.h"
@@ -19,11 +24,15 @@
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Kip_Control.h"
+#include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -465,4 +474,67 @@ TEST_F(TreeStatus, AbsoluteHomeReportsAFailedRead)
     EXPECT_EQ(main, "Reset abs. home failed!");
     EXPECT_TRUE(detail.startsWith("Check P2.069 failed! \n")) << detail.toStdString();
     EXPECT_TRUE(Writes().empty());
+}
+
+// The modular drive's axis grid as a person reads it in the panel, at the main window's
+// sizes on a large and a small screen, once the drive's modules are known (as the
+// connect's whole read of the drive leaves them) and the panel has read the axes' state.
+class KipAxisGrid : public App_Fixture {
+protected:
+    void Prepare_Files() override
+    {
+        namespace fs = std::filesystem;
+        const fs::path bin = VADOZ_BIN_DIR;
+        fs::copy(bin / "Data", prog / "Data", fs::copy_options::recursive);
+        fs::copy(bin / "icons", prog / "icons", fs::copy_options::recursive);
+    }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        {
+            std::lock_guard lk(drive.lock());
+            sim::serve_kip_drive(drive.model(), hwc, cmds, kip_test::Two_Axis_Modules());
+            sim::serve_kip_control_module(drive.model(), cmds);
+        }
+        ASSERT_TRUE(drive.start());
+        dev = kip_test::Add_Kip_Device("Kip", drive.port(), 200);
+        dev->Set_Dev_No(1);
+        Main_F->resize(1600, 1000);
+        Main_F->show();
+        ProjectTree_F->ReconstructTreeView();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    void TearDown() override
+    {
+        selectedDevice = nullptr;
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        App_Fixture::TearDown();
+    }
+
+    sim::Sim_Commands cmds;
+    sim::Sim_HWC_Files hwc;
+    sim::Link_Drive drive{5, 200};
+    Device* dev = nullptr;
+};
+
+TEST_F(KipAxisGrid, EveryHeadingAndValueOfTheFirstRowReadsWholeOnALargeAndASmallScreen)
+{
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    ASSERT_TRUE(tree_steps::choose_first_device(tree));
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+    ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); })) << dev->Get_Last_Error();
+    HWconfig_Worker modules;
+    ASSERT_TRUE(dev->HWC_Read_Info(modules)) << dev->Get_Last_Error();
+    ASSERT_TRUE(dev->HWC_Set_Info(&modules));
+    QTableWidget* g = ProjectTree_F->Device_Status_Frame_F1->strgStatus;
+    // The panel's read of the first axis row: its alarm code.
+    ASSERT_TRUE(as_user::wait_until([&] { return g->rowCount() > 1 && g->item(1, 2) && g->item(1, 2)->text().startsWith("AL"); }))
+        << g->rowCount() << " rows";
+    for (const QSize size : {QSize(1600, 1000), QSize(1366, 768)}) {
+        SCOPED_TRACE(size.width());
+        Main_F->resize(size);
+        as_user::detail::settle();
+        ASSERT_NO_FATAL_FAILURE(status_frame_test::check_first_row_reads_whole(g));
+    }
 }

@@ -10,6 +10,7 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/ui/Status_Frame_Test_Util.h"
+#include "tests/ui/Status_Grid_Reading.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -86,11 +88,14 @@ TEST_F(StatusFrame, SingleDriveGetsOneAxisRowWithoutAxisColumnAndTheLampsOf10DiA
     EXPECT_EQ(frame.stDevCap->text().toStdString(), dev.Get_Dev_Title_Text());
     const std::vector<std::string> header{"AXIS", "", "ALARM", "SERVO", "Motor", "", "STO"};
     const std::vector<std::string> row1{"AX000", "V", "---", "---", "---", "---", "---"};
+    // The layout's widths, a column wider only where its widest text asks for more; the
+    // hidden axis column stays hidden.
     const std::vector<int> widths{1, 20, 45, 45, 45, 15, 35};
     for (int c = 0; c < 7; ++c) {
         EXPECT_EQ(cell(s, c, 0), header[size_t(c)]) << c;
         EXPECT_EQ(cell(s, c, 1), row1[size_t(c)]) << c;
-        EXPECT_EQ(cell_rect(s, c, 1).width(), widths[size_t(c)]) << c;
+        const int need = c == 0 ? 1 : std::max({widths[size_t(c)], text_need(s, c, 0), text_need(s, c, 1)});
+        EXPECT_EQ(cell_rect(s, c, 1).width(), need) << c;
     }
     EXPECT_EQ(cell_rect(s, 2, 1).height(), 20);
     EXPECT_EQ(s->height(), 2 * (L + 20) + 5);
