@@ -63,6 +63,7 @@ CQueue_Short& CQueue_Short::Assign(const CQueue_Short& src)
     std::copy(src.pSpare, src.pSpare + nSize, pSpare);
     std::copy(src.pTag, src.pTag + nSize, pTag);
     extremes_.Copy_From(src.extremes_);
+    if (!src.keep_extremes_) Rebuild_Extremes();
     nWrite.store(src.nWrite.load());
     nOldest.store(src.nOldest.load());
     nRead = src.nRead;
@@ -79,7 +80,7 @@ void CQueue_Short::Push_With_Tag(uint8_t tag, double v)
     int w = nWrite.load(std::memory_order_relaxed);
     pTag[w] = tag;
     pData[w] = v;
-    extremes_.Written_One(pData, pTag, w);
+    if (keep_extremes_) extremes_.Written_One(pData, pTag, w);
     w = w + 1 >= nSize ? 0 : w + 1;
     const int c = std::min(nCount.load(std::memory_order_relaxed) + 1, nSize);
     nWrite.store(w, std::memory_order_release);

@@ -54,6 +54,10 @@ public:
     // than the capacity only the last nSize indexes are asked for.
     template <class ValueAt>
     void Push_Generated(int64_t n, uint8_t tag, ValueAt value_at);
+    // The same for values that are always finite numbers (integers read from a frame): no
+    // value is checked for a NaN or an infinity.
+    template <class ValueAt>
+    void Push_Finite_Generated(int64_t n, uint8_t tag, ValueAt value_at);
 
     int Get_Start_Index();
     int Next_Index(int i) const { return i + 1 >= nSize ? 0 : i + 1; }
@@ -88,28 +92,42 @@ public:
     }
     // After the samples were changed in place, not through an append.
     void Rebuild_Extremes() { extremes_.Rebuild(pData, pTag); }
+    // Whether writes keep the block extremes (on unless turned off). Off only to measure what
+    // the upkeep costs an append; turning it on again takes every slot again.
+    void Keep_Extremes(bool on)
+    {
+        if (on && !keep_extremes_) Rebuild_Extremes();
+        keep_extremes_ = on;
+    }
 
 private:
     int Wrap_Back(int i) const { return i < 0 ? i + nSize : i; }
     int Slot_Of(int i) const;
     int32_t nBlockSlots = 0;   // the slots the three blocks were made with (for their release)
     Scope_Block_Extremes extremes_;
+    bool keep_extremes_ = true;
     // An append's run is summarised piece by piece, each right after it is written, while
     // its samples are still in the cache.
     static constexpr int64_t kExtremesPiece = 16384;
 
+    // Whether an append's span keeps the block extremes of what it writes itself.
+    enum class Upkeep { After_Span, By_Span };
     template <class Span>
-    void Append_Spans(int64_t n, Span span);
+    void Append_Spans(int64_t n, Span span, Upkeep upkeep = Upkeep::After_Span);
     template <class ValueAt, class TagAt>
     void Append_Runs(int64_t n, ValueAt value_at, TagAt tag_at);
+    // n samples of one tag from value_at, each block's extremes kept as it is written.
+    template <bool kFinite, class ValueAt>
+    void Append_Generated(int64_t n, uint8_t tag, ValueAt value_at);
 };
 
 // Appends n samples in at most two spans of the ring (one pass when they wrap once), then
 // publishes them once. span(slot, from, run) writes slots [slot, slot + run) from the
 // source's samples [from, from + run). With more samples than the capacity only the last
-// nSize are written, ending at the same slot as if every one had been appended.
+// nSize are written, ending at the same slot as if every one had been appended. Unless the
+// span keeps them itself, the block extremes of each span are taken right after it.
 template <class Span>
-void CQueue_Short::Append_Spans(int64_t n, Span span)
+void CQueue_Short::Append_Spans(int64_t n, Span span, Upkeep upkeep)
 {
     if (!bAllocated || n <= 0 || nSize <= 0) return;
     const int64_t count = int64_t(nCount.load(std::memory_order_relaxed)) + n;
@@ -122,7 +140,7 @@ void CQueue_Short::Append_Spans(int64_t n, Span span)
     while (done < n) {
         const int64_t run = std::min<int64_t>({n - done, nSize - w, kExtremesPiece});
         span(w, done, run);
-        extremes_.Written(pData, pTag, int32_t(w), int32_t(run));
+        if (upkeep == Upkeep::After_Span && keep_extremes_) extremes_.Written(pData, pTag, int32_t(w), int32_t(run));
         done += run;
         w += run;
         if (w >= nSize) w = 0;
@@ -146,12 +164,34 @@ void CQueue_Short::Append_Runs(int64_t n, ValueAt value_at, TagAt tag_at)
     });
 }
 
+template <bool kFinite, class ValueAt>
+void CQueue_Short::Append_Generated(int64_t n, uint8_t tag, ValueAt value_at)
+{
+    if (!keep_extremes_) {
+        return Append_Spans(n, [&](int64_t w, int64_t from, int64_t run) {
+            std::memset(pTag + w, tag, size_t(run));
+            double* const d = pData + w;
+            for (int64_t k = 0; k < run; ++k) d[k] = value_at(from + k);
+        });
+    }
+    Append_Spans(
+        n,
+        [&](int64_t w, int64_t from, int64_t run) {
+            std::memset(pTag + w, tag, size_t(run));
+            extremes_.Write_Generated<kFinite>(pData, pTag, int32_t(w), int32_t(run), tag != 0,
+                                               [&](int32_t k) { return value_at(from + k); });
+        },
+        Upkeep::By_Span);
+}
+
 template <class ValueAt>
 void CQueue_Short::Push_Generated(int64_t n, uint8_t tag, ValueAt value_at)
 {
-    Append_Spans(n, [&](int64_t w, int64_t from, int64_t run) {
-        std::memset(pTag + w, tag, size_t(run));
-        double* const d = pData + w;
-        for (int64_t k = 0; k < run; ++k) d[k] = value_at(from + k);
-    });
+    Append_Generated<false>(n, tag, value_at);
+}
+
+template <class ValueAt>
+void CQueue_Short::Push_Finite_Generated(int64_t n, uint8_t tag, ValueAt value_at)
+{
+    Append_Generated<true>(n, tag, value_at);
 }

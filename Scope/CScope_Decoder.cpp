@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 constexpr int MAX_IN_BUFF_SIZE = 1024;   // the link's reply buffer
@@ -50,13 +51,22 @@ int Packed_Width(int32_t code)
 // The code a value is read with: a boolean reads as a signed 16-bit value.
 int32_t Read_Code(int32_t code) { return code == CDT_BOOLEAN ? CDT_INT16 : code; }
 
+// An integer column's values are always finite, so its queue keeps the block extremes as
+// it writes them; a floating-point one may hold a NaN or an infinity and takes the check.
+template <class T, class ValueAt>
+void Push_Values(CQueue_Short* q, int64_t n, ValueAt value_at)
+{
+    if constexpr (std::is_integral_v<T>) q->Push_Finite_Generated(n, 1, value_at);
+    else q->Push_Generated(n, 1, value_at);
+}
+
 template <class T>
 void Push_Column(CQueue_Short* q, const uint8_t* base, int64_t units, int64_t ostride, int32_t inner, int32_t istride)
 {
     if (inner == 1) {
-        q->Push_Generated(units, 1, [=](int64_t j) { return double(Load<T>(base + j * ostride)); });
+        Push_Values<T>(q, units, [=](int64_t j) { return double(Load<T>(base + j * ostride)); });
     } else {
-        q->Push_Generated(units * inner, 1, [=](int64_t j) {
+        Push_Values<T>(q, units * inner, [=](int64_t j) {
             const int64_t u = j / inner, i = j % inner;
             return double(Load<T>(base + u * ostride + i * istride));
         });

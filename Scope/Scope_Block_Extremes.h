@@ -18,8 +18,12 @@
 // publishes its count (release), and a reader uses only records of blocks wholly inside
 // the samples it loaded the count of (acquire), as it does with the slots themselves.
 #pragma once
+#include "Scope/Scope_Sample_Range.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+
 
 struct Scope_Sample_Extent {
     double lo = HUGE_VAL;
@@ -66,6 +70,14 @@ public:
     }
     // Every slot taken again (the samples were rewritten in place).
     void Rebuild(const double* data, const uint8_t* tags);
+    // Writes slots [from, from + n) of the ring (within it, not wrapping) with value_at(0),
+    // value_at(1), ..., all with tags already written, non-zero when `tagged`, and keeps the
+    // records as it goes: each block's values are written and at once taken again from the
+    // first-level cache, and its record set once. kFinite: the values are always finite
+    // numbers (integers read from a frame), so none is checked for a NaN or an infinity.
+    // The records end as Written would leave them.
+    template <bool kFinite, class ValueAt>
+    void Write_Generated(double* data, const uint8_t* tags, int32_t from, int32_t n, bool tagged, ValueAt value_at);
 
     // The extremes of slots [from, from + n) (within the ring, not wrapping): the records of
     // the whole blocks inside, the slots of the partial blocks at both ends. Slots
@@ -102,3 +114,61 @@ private:
     int32_t slots_ = 0;
     int32_t count_ = 0;   // blocks, the last one shorter when slots_ is no multiple of 64
 };
+
+template <bool kFinite, class ValueAt>
+void Scope_Block_Extremes::Write_Generated(double* data, const uint8_t* tags, int32_t from, int32_t n, bool tagged,
+                                           ValueAt value_at)
+{
+    if (n <= 0) return;
+    const int32_t end = from + n;
+    if (!blocks_ || from < 0 || int64_t(from) + n > slots_) {
+        for (int32_t k = 0; k < n; ++k) data[from + k] = value_at(k);
+        return;
+    }
+    // The slots before the first block start inside the run continue (or restart) a block
+    // written before: they take Written's way, which knows the block's earlier slots.
+    const int32_t head_end = std::min<int32_t>(end, ((from + kBlock - 1) >> kShift) << kShift);
+    int32_t s = from;
+    for (; s < head_end; ++s) data[s] = value_at(s - from);
+    if (head_end > from) Written(data, tags, from, head_end - from);
+    // Every later block is written from its start: its record is the run's slots in it alone.
+    // Finite values are compared as they are written, in the pairs they are stored in, so
+    // the upkeep adds little to the append. Other values are written first and then taken
+    // again from the first-level cache with their NaN check.
+    while (s < end) {
+        const int32_t upto = std::min(end, s + kBlock);
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        bool clean = tagged;
+        if constexpr (kFinite) {
+            // Eight at a time, written in pairs and compared in the same pairs of lanes.
+            int32_t k = s;
+#if defined(__SSE2__)
+            Sample_Range_Lanes lanes(HUGE_VAL, -HUGE_VAL);
+            for (; k + 8 <= upto; k += 8) {
+                // Named one after the other: value_at is asked in increasing order.
+                const int32_t i = k - from;
+                const double v0 = value_at(i), v1 = value_at(i + 1), v2 = value_at(i + 2), v3 = value_at(i + 3);
+                const double v4 = value_at(i + 4), v5 = value_at(i + 5), v6 = value_at(i + 6), v7 = value_at(i + 7);
+                const __m128d a = _mm_set_pd(v1, v0), b = _mm_set_pd(v3, v2), c = _mm_set_pd(v5, v4), e = _mm_set_pd(v7, v6);
+                _mm_storeu_pd(data + k, a);
+                _mm_storeu_pd(data + k + 2, b);
+                _mm_storeu_pd(data + k + 4, c);
+                _mm_storeu_pd(data + k + 6, e);
+                lanes.Add(a, b, c, e);
+            }
+            lanes.Join(lo, hi);
+#endif
+            // The last few of a partial block (none of them is a NaN).
+            for (int32_t j = k; j < upto; ++j) data[j] = value_at(j - from);
+            bool nan = false;
+            Widen_Sample_Range(data + k, upto - k, lo, hi, nan);
+        } else {
+            for (int32_t k = s; k < upto; ++k) data[k] = value_at(k - from);
+            bool nan = false;
+            Widen_Sample_Range(data + s, upto - s, lo, hi, nan);
+            clean = clean && !nan && std::isfinite(lo) && std::isfinite(hi);
+        }
+        Set(s >> kShift, lo, hi, upto - s, clean);
+        s = upto;
+    }
+}

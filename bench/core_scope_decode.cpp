@@ -8,9 +8,9 @@
 // Counters: bytes/s (MB/s), frames/s and samples/s, and over the same buffer on the same
 // core the ratio of our rate to memchr's, to zlib's crc32 and to a plain copy of the
 // 9 bytes per sample the queues receive (x_memchr, x_crc32, x_copy9: above 1 is faster).
-// The HLLT streams also give "extremes_to_decode": the time the queues' block extremes take
-// for the samples of one pass (every queue's extremes taken again from its slots, at the
-// rate per sample) over the rest of that pass's decoding (goal: at most 0.25).
+// The HLLT streams also give "extremes_to_decode": what keeping the queues' block extremes
+// adds to a pass's decoding, over the time of the same pass with the upkeep turned off
+// (best of a few passes each, taken in turn; goal: at most 0.25).
 #include "Communication/COMM_HLLT.h"
 #include "Communication/COMM_HLT.h"
 #include "Scope/CSCOPE_WORKER.h"
@@ -165,24 +165,31 @@ void run_hllt(benchmark::State& st, const std::vector<std::string>& types)
         link.Decode_Raw_Data();
     });
     reference_ratios(st, s, ours);
-    // The block extremes' share: the best of a few passes over every queue's slots.
-    double best = 0;
-    int64_t slots = 0;
-    for (int rep = 0; rep < 30; ++rep) {
+    // The block extremes' share: the same pass timed with and without the upkeep.
+    const auto keep = [&](bool on) {
+        for (int i = 0; i < c.w.Get_CH_Count(); ++i) c.w.Get_CH(i)->DataQue->Keep_Extremes(on);
+    };
+    const auto pass_seconds = [&] {
+        s.renumber(false);
+        link.RawPackQueue.nDataLen = 0;
+        link.RawPackQueue.push_data(s.bytes.data(), int(s.bytes.size()));
         const auto t0 = Clock::now();
-        slots = 0;
-        for (int i = 0; i < c.w.Get_CH_Count(); ++i) {
-            CQueue_Short& q = *c.w.Get_CH(i)->DataQue;
-            q.Rebuild_Extremes();
-            slots += q.nSize;
-        }
-        const double sec = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (rep == 0 || sec < best) best = sec;
+        link.Decode_Raw_Data();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    double with = 0, without = 0;
+    for (int rep = 0; rep < 200; ++rep) {
+        keep(false);
+        const double off = pass_seconds();
+        keep(true);
+        const double on = pass_seconds();
+        if (rep == 0 || off < without) without = off;
+        if (rep == 0 || on < with) with = on;
     }
-    const double extremes = slots > 0 ? best / double(slots) * double(s.samples) : 0;
-    const double decode = ours > 0 ? double(s.bytes.size()) / ours : 0;
-    st.counters["extremes_to_decode"] = decode > extremes ? extremes / (decode - extremes) : 0;
-    if (slots == 0 || decode <= extremes) st.SkipWithError("no decoding time apart from the block extremes");
+    st.counters["extremes_to_decode"] = without > 0 && with > without ? (with - without) / without : 0;
+    st.counters["ns_per_sample_decode"] = without / double(s.samples) * 1e9;
+    st.counters["ns_per_sample_extremes"] = (with - without) / double(s.samples) * 1e9;
+    if (without <= 0) st.SkipWithError("no decoding time");
 }
 
 void BM_HLLT_16xInt16(benchmark::State& st) { run_hllt(st, std::vector<std::string>(16, "int16")); }

@@ -1,7 +1,8 @@
 // The block extremes a channel queue keeps as its samples are written: after every kind of
 // write (a file's arrays, single samples around the ring many times, gaps, NaN and infinite
 // samples, one append longer than the ring, a cut of the ring followed by more samples, a
-// reset, a copy, an in-place rewrite), the extremes of any run of slots are those of
+// reset, a copy, integer columns whose extremes are kept as they are written, an in-place
+// rewrite), the extremes of any run of slots are those of
 // reading the run sample by sample, alone or among slots that hold samples, and a run
 // holding a NaN, an infinity or a gap sample is never clean.
 #include "Scope/CQueue_Short.h"
@@ -107,6 +108,24 @@ TEST(QueueExtremes, EveryRunOfSlotsHasTheExtremesOfItsSamplesAfterEveryKindOfWri
              ASSERT_TRUE(src.Create_Buffer(1000));
              for (int k = 0; k < 1777; ++k) src.Push_With_Tag(k % 400 == 9 ? 0 : 1, wave(k));
              q.Assign(src);
+         }},
+        // Rising and falling runs put a block's highest or lowest sample at its last slot.
+        {"integer columns written with their extremes: from a block's middle, around the ring, after a cut", 1000,
+         [](CQueue_Short& q) {
+             q.Push_Finite_Generated(37, 1, [](int64_t k) { return -3.0 * double(k); });
+             q.Push_Finite_Generated(300, 1, [](int64_t k) { return 5.0 * double(k); });
+             q.Push_Finite_Generated(1500, 1, [](int64_t k) { return 20000 - 3.0 * double(k); });
+             q.Push_Finite_Generated(90, 0, [](int64_t) { return 7.0; });
+             q.Push_Finite_Generated(450, 1, [](int64_t k) { return double((k * 7919) % 1009 - 500) + double(k); });
+             ASSERT_TRUE(q.Sew_Data_Queue(100, 333));
+             q.Push_Finite_Generated(200, 1, [](int64_t k) { return -40000 + double(k); });
+         }},
+        {"appends with the upkeep turned off, then on again", 700, [](CQueue_Short& q) {
+             q.Push_Generated(500, 1, [](int64_t k) { return wave(k); });
+             q.Keep_Extremes(false);
+             q.Push_Finite_Generated(400, 1, [](int64_t k) { return 3000.0 + double(k); });
+             for (int k = 0; k < 100; ++k) q.Push(-3000.0 - k);
+             q.Keep_Extremes(true);
          }},
         {"the samples rewritten in place (differences)", 1000, [](CQueue_Short& q) {
              q.Push_Generated(1000, 1, [](int64_t k) { return double(k * k % 977); });
