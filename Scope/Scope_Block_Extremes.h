@@ -159,9 +159,11 @@ void Scope_Block_Extremes::Write_Generated(double* data, const uint8_t* tags, in
             lanes.Join(lo, hi);
 #endif
             // The last few of a partial block (none of them is a NaN).
-            for (int32_t j = k; j < upto; ++j) data[j] = value_at(j - from);
-            bool nan = false;
-            Widen_Sample_Range(data + k, upto - k, lo, hi, nan);
+            if (k < upto) {
+                for (int32_t j = k; j < upto; ++j) data[j] = value_at(j - from);
+                bool nan = false;
+                Widen_Sample_Range(data + k, upto - k, lo, hi, nan);
+            }
         } else {
             for (int32_t k = s; k < upto; ++k) data[k] = value_at(k - from);
             bool nan = false;
