@@ -3,10 +3,10 @@
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/Comm_Failure_Text.h"
 #include "Communication/Comm_Frame_Dump.h"
-#include "Scope/CScope_Decoder.h"
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "stream/CScope_Decoder.h"
 
 #include <algorithm>
 #include <iterator>

@@ -10,13 +10,13 @@
 // number in nErr_COM and their texts in ErrMsg::Last_Msg_Text.
 #pragma once
 #include "Communication/CCOMINF.h"
-#include "Communication/CINTERPOLATION.h"
 #include "Communication/Comm_Defs.h"
 #include "Communication/Comm_Frame_Dump.h"
 #include "Communication/Comm_Records.h"
 #include "Communication/Link_Mutex.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
+#include "stream/CINTERPOLATION.h"
 
 #include <atomic>
 #include <chrono>

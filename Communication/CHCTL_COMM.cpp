@@ -4,11 +4,11 @@
 #include "Communication/Comm_Settings.h"
 #include "Communication/MD_RTU_FRAME_2B0E.h"
 #include "Communication/SerialPortInfo.h"
-#include "Scope/CQueue_Short.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "app/ErrMsg.h"
 #include "app/Num_Utils.h"
 #include "platform/Clock.h"
+#include "stream/CQueue_Short.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 
 #include <algorithm>
 #include <chrono>

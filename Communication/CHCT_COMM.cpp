@@ -3,13 +3,13 @@
 
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/Comm_Settings.h"
-#include "Scope/CQueue_Short.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Num_Utils.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "stream/CQueue_Short.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 
 #include <algorithm>
 #include <chrono>

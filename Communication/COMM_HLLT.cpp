@@ -1,10 +1,10 @@
 #include "Communication/COMM_HLLT.h"
 
-#include "Scope/CScope_Decoder.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "stream/CScope_Decoder.h"
 
 #include <algorithm>
 #include <cstdio>

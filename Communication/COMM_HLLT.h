@@ -12,8 +12,8 @@
 #pragma once
 #include "Communication/CHCTL_COMM.h"
 #include "Communication/CTCP.h"
-#include "Communication/HLLT_SCOPE_INFO.h"
 #include "platform/Event.h"
+#include "stream/HLLT_SCOPE_INFO.h"
 
 #include <memory>
 #include <mutex>

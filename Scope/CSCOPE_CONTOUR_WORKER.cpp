@@ -2,7 +2,6 @@
 // over a time range, the common drawing range and the text table.
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -12,6 +11,7 @@
 #include "param/File_API.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
+#include "stream/CQueue_Short.h"
 
 #include <algorithm>
 #include <cmath>

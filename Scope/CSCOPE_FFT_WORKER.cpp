@@ -4,7 +4,6 @@
 // imaginary part of bin k in element N/2 + k for k = 1 to N/2 - 1.
 #include "Scope/CSCOPE_FFT_WORKER.h"
 
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
@@ -16,6 +15,7 @@
 #include "app/Str_Utils.h"
 #include "device/Device.h"
 #include "platform/Error.h"
+#include "stream/CQueue_Short.h"
 
 #include <algorithm>
 #include <cfloat>

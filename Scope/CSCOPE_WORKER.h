@@ -19,11 +19,11 @@
 // configuration export), _View (draw range, view history, show-all, shifts, cursor and
 // base line), _Zoom (zoom) and _Cuts (joining and trimming the queues, cursor texts).
 #pragma once
-#include "Communication/HLLT_SCOPE_INFO.h"
+#include "stream/HLLT_SCOPE_INFO.h"
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/IScope_View_Rec_Menu.h"
-#include "Scope/CScope_Decoder.h"
+#include "stream/CScope_Decoder.h"
 #include "Scope/Scope_HLT_ScopeConfig.h"
 #include "device/Device_base.h"
 #include "param/CPARAM_BIN.h"

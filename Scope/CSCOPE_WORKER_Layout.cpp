@@ -6,11 +6,11 @@
 
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_MANAGER.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "Scope/Scope_spec.h"
 #include "Scope/Scoperule.h"
 #include "device/Device.h"
 #include "platform/Error.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 
 #include <string>
 

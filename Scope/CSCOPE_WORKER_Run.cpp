@@ -10,13 +10,13 @@
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "Scope/Scope_spec.h"
 #include "app/ErrMsg.h"
 #include "device/Device.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 
 #include <cstdio>
 #include <string>

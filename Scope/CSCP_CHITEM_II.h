@@ -4,8 +4,8 @@
 // windows keep in it. A plain class: the capture controller creates one per channel slot
 // and one per virtual channel; the decoder and the low-rate poller push into its queue.
 #pragma once
-#include "Scope/CQueue_Short.h"
 #include "Scope/Scope_spec.h"
+#include "stream/CQueue_Short.h"
 
 #include <cstdint>
 #include <memory>

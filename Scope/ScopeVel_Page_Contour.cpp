@@ -7,7 +7,6 @@
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_XY.h"
 
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -18,6 +17,7 @@
 #include "app/Str_Utils.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "platform/IniFile.h"
+#include "stream/CQueue_Short.h"
 
 #include <QGroupBox>
 #include <QGridLayout>

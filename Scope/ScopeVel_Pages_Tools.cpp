@@ -10,10 +10,8 @@
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
-#include "Scope/CScope_Decoder.h"
 #include "Scope/CScope_File_FV2001.h"
 #include "Scope/Scope_Addr_Map_Hash.h"
 #include "Scope/Scope_File_FV1.h"
@@ -33,6 +31,8 @@
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MessageTarget.h"
+#include "stream/CQueue_Short.h"
+#include "stream/CScope_Decoder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -16,7 +16,6 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_Queue_Read_Guard.h"
-#include "Scope/Scope_Sample_Range.h"
 #include "Scope/Scope_View_Table.h"
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
@@ -26,6 +25,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DateTime.h"
 #include "platform/UiService.h"
+#include "stream/Scope_Sample_Range.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The ball-bar window's picture (see Scope_BallBar_Plot.h).
 #include "Scope/Scope_BallBar_Plot.h"
 
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "app/ErrMsg.h"
 #include "app/Str_Utils.h"
 #include "platform/Error.h"
+#include "stream/CQueue_Short.h"
 
 #include <algorithm>
 #include <cmath>

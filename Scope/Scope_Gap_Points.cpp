@@ -1,6 +1,6 @@
 #include "Scope/Scope_Gap_Points.h"
 
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,10 +4,10 @@
 // the drawing offsets to the picture (zoom, move, widening, walks, on-line drawing).
 #include "Scope/Scope_ds_2d.h"
 
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
+#include "stream/CQueue_Short.h"
 
 #include <algorithm>
 #include <charconv>

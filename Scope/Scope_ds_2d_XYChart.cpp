@@ -2,12 +2,12 @@
 // reverse mapping, zoom and the restarts of on-line drawing.
 #include "Scope/Scope_ds_2d.h"
 
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_ds_2d_Zoom.h"
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
+#include "stream/CQueue_Short.h"
 
 #include <algorithm>
 #include <charconv>

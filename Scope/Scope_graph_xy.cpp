@@ -3,7 +3,7 @@
 // arrow heads).
 #include "Scope/Scope_graph_xy.h"
 
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_Label_Width.h"

@@ -6,7 +6,7 @@
 #include "analysis/Bode_Calc.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 
 #include <cstdio>

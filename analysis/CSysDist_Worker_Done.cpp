@@ -5,12 +5,12 @@
 #include "analysis/CSysDist_Worker.h"
 
 #include "Communication/BASE_COMM.h"
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "app/ErrMsg.h"
 #include "device/Device.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "stream/CQueue_Short.h"
 
 #include <algorithm>
 #include <new>

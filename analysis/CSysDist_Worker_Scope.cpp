@@ -10,10 +10,10 @@
 #include "analysis/CSysDist_Worker.h"
 
 #include "Communication/BASE_COMM.h"
-#include "Scope/CScope_Decoder.h"
+#include "stream/CScope_Decoder.h"
 #include "Scope/CScope_File_FV2001.h"
 #include "Scope/CSCP_CHITEM_II.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"

@@ -3,10 +3,10 @@
 // and the large capture the time plot and the printed page are measured over, with the
 // plain scan of its samples that their drawings are measured against.
 #pragma once
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/IScope_UI_Form_Class.h"
+#include "stream/CQueue_Short.h"
 
 #include <benchmark/benchmark.h>
 

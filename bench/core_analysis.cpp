@@ -13,7 +13,7 @@
 //   ("peak_to_sample_bytes"; the kernel's high-water mark, reset before each set-up), and
 //   the address space it reserves against the same bytes ("reserved_to_sample_bytes"):
 //   the queues are reserved whole but become resident only as a capture fills them.
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "analysis/BODE_DS.h"
 #include "analysis/CSysDist_Worker.h"

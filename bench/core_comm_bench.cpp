@@ -5,9 +5,9 @@
 #include "Communication/CMODBUS_COMM.h"
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/SerialPortInfo.h"
-#include "Scope/CQueue_Short.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "platform/SerialPort.h"
+#include "stream/CQueue_Short.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 #include "tests/sim/Sim_Drive.h"
 
 #include <benchmark/benchmark.h>

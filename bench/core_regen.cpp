@@ -3,9 +3,9 @@
 // "ratio_to_numpy", numpy timed by itself in the same run), and the debug log at 1,000 and
 // 10,000 entries (counter "us_per_entry": the two should be about equal, as every entry is
 // one append and one flush and nothing grows with the file).
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "bench/bench_folders.h"
+#include "stream/CQueue_Short.h"
 #include "tests/support/Peer_Process.h"
 #include "tools/regen/CLOG_DEGUB.h"
 #include "tools/regen/Regenerative_Worker.h"

@@ -14,7 +14,7 @@
 #include "Communication/COMM_HLLT.h"
 #include "Communication/COMM_HLT.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/CScope_Decoder.h"
+#include "stream/CScope_Decoder.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

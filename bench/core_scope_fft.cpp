@@ -10,7 +10,7 @@
 // transforms and the magnitudes with their extremes) against sixteen bare transforms of the
 // engine ("ratio_to_bare") and against sixteen FFTW transforms ("ratio_to_fftw_estimate").
 #include "Scope/CSCOPE_FFT_WORKER.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Real_Fft.h"

@@ -18,11 +18,11 @@
 // drive's sample function at the row index the decoded frames reach, which catches a
 // loss the 8-bit sequence cannot show (a whole number of 256 frames).
 #include "Communication/COMM_HLLT.h"
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/CScope_Decoder.h"
 #include "bench/bench_folders.h"
 #include "platform/Thread.h"
+#include "stream/CQueue_Short.h"
+#include "stream/CScope_Decoder.h"
 #include "tests/sim/Sim_Scope_Stream.h"
 
 #include <benchmark/benchmark.h>

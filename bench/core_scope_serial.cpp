@@ -6,8 +6,8 @@
 // each as a ratio (link rate / that rate).
 #include "Communication/CHCTL_COMM.h"
 #include "Communication/Comm_Check_Codes.h"
-#include "Scope/CQueue_Short.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
+#include "stream/CQueue_Short.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 #include "tests/sim/Sim_Scope_Stream.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,6 @@
 // capture (grid, circles, ruler, curve, legend). The step is expected to cost no more than
 // the full drawing it saves; the ratio is recorded, no bar is set. On a development
 // machine: 373 us against 602 us, a ratio of about 0.6.
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -13,6 +12,7 @@
 #include "Scope/Scope_Qt_Canvas.h"
 #include "bench/bench_qt_main.h"
 #include "bench/bench_scope_host.h"
+#include "stream/CQueue_Short.h"
 
 #include <benchmark/benchmark.h>
 

@@ -31,7 +31,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/CScope_Decoder.h"
+#include "stream/CScope_Decoder.h"
 #include "Scope/LTSCP_Pending_Term.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/Scope_MonItem_Factory.h"

@@ -15,7 +15,7 @@
 //   and an answer of about 70) in 78 x 11 bits at 115200 baud, some 7.4 ms of each 8 ms
 //   tick, all of it spent waiting on the UI thread.
 #include "Communication/BASE_COMM.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel.h"

@@ -5,7 +5,6 @@
 // samples and does nothing else: the ratio shows what the drawing adds per notice.
 // Before each notice (outside the timing) the queues take the notice's samples of a
 // measured-looking signal, as the receive thread would; the rings wrap.
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -16,6 +15,7 @@
 #include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
 #include "bench/bench_scope_host.h"
+#include "stream/CQueue_Short.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@
 // type 1, the shown range. "ratio" is the window's time over the calls'.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "analysis/FindGainAndPhsMargin.h"
 #include "analysis/CSysDist_Worker.h"

@@ -5,12 +5,12 @@
 // the parameter-field worker and the record through which the link decodes scope packets.
 #pragma once
 #include "HWconfig/HWconfig_Worker.h"
-#include "Scope/CScope_Decoder.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "device/DEVICE_CMD.h"
 #include "device/Device_base.h"
 #include "param/FatTableManager.h"
 #include "platform/MessageTarget.h"
+#include "stream/CScope_Decoder.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,10 +4,10 @@
 #include "Communication/CHCTL_COMM.h"
 #include "Communication/COMM_HLLT.h"
 #include "Communication/COMM_HLT.h"
-#include "Scope/CQueue_Short.h"
-#include "Scope/CScope_Decoder.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "fuzz_temp_folders.h"
+#include "stream/CQueue_Short.h"
+#include "stream/CScope_Decoder.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // monitor codes, axis numbers (any int16, 0 and above 99 included), sample periods, sample
 // counts and values (NaN and infinities included), then arbitrary drive attributes for the
 // readiness check and the energy calculation. Nothing may read outside a queue or a range.
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "fuzz/fuzz_reader.h"
+#include "stream/CQueue_Short.h"
 #include "tools/regen/Regenerative_Worker.h"
 
 #include <cmath>

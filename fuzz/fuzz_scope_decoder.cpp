@@ -4,10 +4,10 @@
 //
 // Input: a set-up head, then records of [entry, kind, seq lo, seq hi, len lo, len hi,
 // payload of len bytes].
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/CScope_Decoder.h"
 #include "fuzz_temp_folders.h"
+#include "stream/CQueue_Short.h"
+#include "stream/CScope_Decoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // slots), every copy stays within the samples held, and a draw range that is accepted
 // leaves finite scales.
 #include "Scope/CSCOPE_FFT_WORKER.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_FFT_Plot.h"

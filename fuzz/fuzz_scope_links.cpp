@@ -4,8 +4,8 @@
 #include "Communication/COMM_HLLT.h"
 #include "Communication/COMM_HLT.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/CScope_Decoder.h"
 #include "fuzz_temp_folders.h"
+#include "stream/CScope_Decoder.h"
 
 #include <cstddef>
 #include <cstdint>

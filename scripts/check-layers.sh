@@ -9,7 +9,7 @@
 #   <rank> <folder> <folder> ...      folders of one layer; a higher rank sits above
 #   <folder>: <folder> <folder> ...   a program of its own that includes only these
 #
-# An include counts when it names a folder of the table ("Scope/CScope_Decoder.h"); an
+# An include counts when it names a folder of the table ("stream/CScope_Decoder.h"); an
 # include of a file in the same folder ("BASE_COMM.h") or of a library header (<...>) is
 # not a layer crossing. Each include from a layer above is printed as
 #   file:line: includes "folder/..." (layer rank folder) from layer rank folder

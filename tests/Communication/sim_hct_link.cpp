@@ -1,10 +1,10 @@
 // The threaded serial link against the simulated drive's wrapped replies and scope
 // frames on a pseudo-terminal.
 #include "Communication/CHCT_COMM.h"
-#include "Scope/CQueue_Short.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
+#include "stream/CQueue_Short.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/support/Held_Thread_Clock.h"

@@ -4,10 +4,10 @@
 // model of the device's sample record for the layouts a capture can set up.
 #include "Communication/CHCTL_COMM.h"
 #include "Communication/CHCT_COMM.h"
-#include "Scope/CQueue_Short.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
+#include "stream/CQueue_Short.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Scope_Stream.h"

@@ -2,9 +2,9 @@
 // decoder posts to, and helpers that build payloads and read the channel queues.
 #pragma once
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/CScope_Decoder.h"
+#include "stream/CQueue_Short.h"
+#include "stream/CScope_Decoder.h"
 #include "tests/Communication/comm_test_util.h"
 
 #include <gtest/gtest.h>

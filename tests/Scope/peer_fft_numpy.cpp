@@ -4,7 +4,7 @@
 // bin is numpy's abs(rfft(x - mean)) / (N/2) in double within single precision's error,
 // and the RMS is sqrt(mean(x^2)) over the range.
 #include "Scope/CSCOPE_FFT_WORKER.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "tests/support/Peer_Process.h"

@@ -12,7 +12,7 @@
 #include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_FFT_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/CScope_Decoder.h"
+#include "stream/CScope_Decoder.h"
 #include "Scope/Scope_Queue_Read_Guard.h"
 #include "Scope/TLowScopeThread.h"
 #include "Scope/Scope_spec_factory.h"

@@ -6,7 +6,7 @@
 // also on a full ring, where a late packet would overwrite the samples they read.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_VCH_Convert.h"
 #include "Scope/CScope_File_FV2001.h"

@@ -8,9 +8,9 @@
 // the worker's decoder holds the device's own again.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/CScope_Decoder.h"
+#include "stream/CScope_Decoder.h"
 #include "Scope/Scope_HLT_ScopeConfig.h"
 #include "Scope/Scope_spec_factory.h"
 #include "Scope/TLowScopeThread.h"

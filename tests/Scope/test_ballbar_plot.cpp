@@ -4,7 +4,7 @@
 // and the "Data point" table with a shorter set 1 and a capture without a sample rate.
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/Scope_BallBar_Plot.h"
 #include "platform/Error.h"
 #include "tests/Scope/plot_rig.h"

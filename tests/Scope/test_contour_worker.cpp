@@ -5,7 +5,7 @@
 // hold), its refusals, the channel look-up, the common drawing range, the error at the
 // cursor and the text table written whole.
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "tests/Scope/scpfile_write_rig.h"

@@ -1,8 +1,8 @@
 // The decoder's notices and point counting, the serial kinds through the value readers,
 // the stop condition, the scope type table and the controller's channel array.
 #include "Scope/CSCOPE_MANAGER.h"
-#include "Scope/CSCOPE_PACKET_PARSER.h"
-#include "Scope/CSCOPE_STOP_CONDITION_V2.h"
+#include "stream/CSCOPE_PACKET_PARSER.h"
+#include "stream/CSCOPE_STOP_CONDITION_V2.h"
 #include "tests/Scope/decoder_rig.h"
 
 #include <climits>

@@ -6,7 +6,7 @@
 #include "Scope/CSCOPE_FFT_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "platform/Error.h"
 #include "tests/support/Recording_Ui.h"
 

@@ -5,8 +5,8 @@
 // rewrite), the extremes of any run of slots are those of
 // reading the run sample by sample, alone or among slots that hold samples, and a run
 // holding a NaN, an infinity or a gap sample is never clean.
-#include "Scope/CQueue_Short.h"
 #include "Scope/Scope_Gap_Points.h"
+#include "stream/CQueue_Short.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What the scope pages read from a capture's queues without a window: the gap page's
 // patch-point list, view walk and forward differences (in sample order on a wrapped ring,
 // never outside the held samples), and the low-rate timer's reading of a 65-byte frame.
-#include "Scope/CQueue_Short.h"
 #include "Scope/Scope_Gap_Points.h"
 #include "Scope/TLowScopeThread.h"
+#include "stream/CQueue_Short.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The scope-type rule of types 501 and 503, and the channel queue: its buffers zeroed on
 // every creation, freed and refused as before, and its indexes while a receive thread
 // appends.
-#include "Scope/CQueue_Short.h"
 #include "Scope/Scoperule.h"
+#include "stream/CQueue_Short.h"
 
 #include <gtest/gtest.h>
 

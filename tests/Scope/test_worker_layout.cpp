@@ -2,10 +2,10 @@
 // decisions of the pair scheme (flags set by the user, same sources), the per-channel
 // scheme, the counts and the check of power-module (PWA) channels.
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "Scope/Scope_spec.h"
 #include "device/Device.h"
 #include "platform/Error.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 #include "tests/Scope/scope_test_util.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // shared last-error text (the start's callers read it after a step returned false).
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "app/ErrMsg.h"
 #include "device/Device.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 #include "tests/Scope/scope_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Lines and channels made up for the frequency-response tests.
 #pragma once
 #include "analysis/BODE_DS.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "tests/support/Test_Folders.h"
 

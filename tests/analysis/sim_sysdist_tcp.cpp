@@ -6,7 +6,6 @@
 // queues must hold the drive's chirp and its response through the plant model.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_spec_factory.h"
 #include "analysis/CSysDist_Worker.h"
@@ -16,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/MessageTarget.h"
+#include "stream/CQueue_Short.h"
 #include "tests/analysis/analysis_test_util.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Profiles.h"

@@ -6,7 +6,6 @@
 #pragma once
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_spec_factory.h"
 #include "analysis/CSysDist_Worker.h"
@@ -16,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
+#include "stream/CQueue_Short.h"
 #include "tests/Scope/worker_rig.h"
 #include "tests/analysis/analysis_test_util.h"
 #include "tests/sim/Sim_Commands.h"

@@ -2,10 +2,10 @@
 // decoder, so a streaming serial link loads the samples the drive sends into it.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
-#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "device/Device.h"
 #include "platform/SerialPort.h"
+#include "stream/CQueue_Short.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Scope_Stream.h"
 

@@ -51,7 +51,7 @@ expect "the bottom services including the device" "$upward" 1 \
   'check-layers: 1 include from a layer above'
 
 sideways=$(lay_tree sideways \
-  'Communication/Link.cpp|#include "PrEncode/Enc.h"\n#include "Scope/CScope_Decoder.h"\n#include "stream/Queue.h"\n' \
+  'Communication/Link.cpp|#include "PrEncode/Enc.h"\n#include "Scope/Scope.h"\n#include "stream/Queue.h"\n' \
   'encfwtool/Tool.cpp|#include "Communication/Link.h"\n#include "app/ErrMsg.h"\n')
 expect "a link including the scope, and the firmware tool a service" "$sideways" 1 \
   'Communication/Link.cpp:2: includes "Scope/..." (layer 5 Scope) from layer 3 Communication' \

@@ -4,7 +4,6 @@
 #include "tools/regen/Regenerative_Worker.h"
 
 #include "HWconfig/HWconfig_Worker.h"
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "app/Str_Utils.h"
@@ -13,6 +12,7 @@
 #include "param/CParaM_Worker.h"
 #include "platform/Error.h"
 #include "platform/ZeroedBlock.h"
+#include "stream/CQueue_Short.h"
 
 #include <algorithm>
 #include <charconv>

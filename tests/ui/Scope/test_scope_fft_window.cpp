@@ -4,7 +4,7 @@
 // with its scope window; and the modal window of the scope window's analysis, shown
 // through the prompt seam, also as the user opens it: a zoom area dragged on the scope
 // plot with FFT or RMS ticked on the stop-condition page.
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel.h"

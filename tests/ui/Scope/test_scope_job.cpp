@@ -10,7 +10,7 @@
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "app/IniCfg.h"
 #include "platform/IniFile.h"
 #include "Scope/Scope_ch_frame.h"

@@ -4,13 +4,13 @@
 // capture opened again, each channel on the scale it was recorded and saved with.
 #include "tests/ui/Scope_Job_Fixture.h"
 
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_ch_frame.h"
 #include "app/IniCfg.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "platform/IniFile.h"
+#include "stream/CQueue_Short.h"
 
 #include <QCheckBox>
 #include <QComboBox>

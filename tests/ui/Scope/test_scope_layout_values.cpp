@@ -5,7 +5,7 @@
 // frame lists' two layouts, the side and bottom panels, the contour window and the
 // multi-device roles.
 #include "Communication/BASE_COMM.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/CScope_File_FV2001.h"

@@ -6,11 +6,11 @@
 // while the run command stands in P3.008).
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
-#include "Scope/CScope_Decoder.h"
+#include "stream/CScope_Decoder.h"
 #include "Scope/CScope_File_FV2001.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Pages.h"

@@ -7,7 +7,7 @@
 //   VADOZ_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen ./bin/ui_tests --gtest_filter='ScopePlot*'
 // (every scene: the time plot's, the base square plot, the X-Y plot and the spectrum)
 // and look at every changed picture before committing it.
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_FFT_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"

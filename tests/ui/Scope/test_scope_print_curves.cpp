@@ -4,11 +4,11 @@
 // drawn with one polyline per channel, and both are rasterised by poppler's pdftoppm at
 // the printer's own resolution, aliased as a printer marks its dots: on a table of
 // captures and paper sizes the two rasters must be the same dot for dot.
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel_Print.h"
-#include "Scope/Scope_Sample_Range.h"
+#include "stream/CQueue_Short.h"
+#include "stream/Scope_Sample_Range.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
 

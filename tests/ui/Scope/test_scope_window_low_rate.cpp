@@ -6,7 +6,6 @@
 // low-rate scope admits.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel.h"
@@ -19,6 +18,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
+#include "stream/CQueue_Short.h"
 #include "tests/Scope/worker_rig.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Low_Scope.h"

@@ -14,7 +14,7 @@
 #include "Scope/Scope_spec_factory.h"
 #include "Scope/Scopequicksetup.h"
 #include "Scope/CScope_File_FV2001.h"
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "app/Qt_Form_Registry.h"

@@ -1,4 +1,4 @@
-#include "Scope/CSCOPE_PACKET_PARSER.h"
+#include "stream/CSCOPE_PACKET_PARSER.h"
 
 #include "app/ErrMsg.h"
 

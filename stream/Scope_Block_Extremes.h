@@ -18,7 +18,7 @@
 // publishes its count (release), and a reader uses only records of blocks wholly inside
 // the samples it loaded the count of (acquire), as it does with the slots themselves.
 #pragma once
-#include "Scope/Scope_Sample_Range.h"
+#include "stream/Scope_Sample_Range.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // OffsetTable[k] (bytes 0, 4, 2, 6, 8, 12, 10, 14 of the set), so a 32-bit channel k
 // takes the room of channel k + 2.
 #pragma once
-#include "Communication/HLLT_SCOPE_INFO.h"
+#include "stream/HLLT_SCOPE_INFO.h"
 
 #include <cstdint>
 #include <cstring>

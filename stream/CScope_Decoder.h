@@ -9,10 +9,10 @@
 // (one uncontended lock per packet), so a reset during a running capture never frees a
 // table a packet is being read into.
 #pragma once
-#include "Communication/CINTERPOLATION.h"
-#include "Communication/COMM_NOTIFY.h"
-#include "Scope/CSCOPE_PACKET_PARSER.h"
-#include "Scope/CSCOPE_STOP_CONDITION_V2.h"
+#include "stream/CINTERPOLATION.h"
+#include "stream/COMM_NOTIFY.h"
+#include "stream/CSCOPE_PACKET_PARSER.h"
+#include "stream/CSCOPE_STOP_CONDITION_V2.h"
 
 #include <atomic>
 #include <cstdint>

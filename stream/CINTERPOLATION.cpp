@@ -1,7 +1,7 @@
-#include "Communication/CINTERPOLATION.h"
+#include "stream/CINTERPOLATION.h"
 
-#include "Scope/CQueue_Short.h"
-#include "Scope/CSCOPE_PACKET_PARSER.h"
+#include "stream/CQueue_Short.h"
+#include "stream/CSCOPE_PACKET_PARSER.h"
 
 #include <cmath>
 #include <exception>

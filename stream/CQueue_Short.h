@@ -8,7 +8,7 @@
 // read from two queues would come from different moments. Every write into the ring also
 // keeps the ring's block extremes (Scope_Block_Extremes.h), which the time plot reads.
 #pragma once
-#include "Scope/Scope_Block_Extremes.h"
+#include "stream/Scope_Block_Extremes.h"
 
 #include <algorithm>
 #include <atomic>

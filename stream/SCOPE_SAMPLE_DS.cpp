@@ -1,4 +1,4 @@
-#include "Scope/SCOPE_SAMPLE_DS.h"
+#include "stream/SCOPE_SAMPLE_DS.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // The block extremes of a channel queue's ring (see Scope_Block_Extremes.h).
-#include "Scope/Scope_Block_Extremes.h"
+#include "stream/Scope_Block_Extremes.h"
 
-#include "Scope/Scope_Sample_Range.h"
 #include "platform/ZeroedBlock.h"
+#include "stream/Scope_Sample_Range.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Scope/CQueue_Short.h"
+#include "stream/CQueue_Short.h"
 
 #include "app/Num_Utils.h"
 #include "platform/ZeroedBlock.h"

@@ -1,5 +1,5 @@
-#include "Scope/CSCOPE_STOP_CONDITION_V2.h"
 #include "app/Num_Utils.h"
+#include "stream/CSCOPE_STOP_CONDITION_V2.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "Scope/CScope_Decoder.h"
+#include "stream/CScope_Decoder.h"
 
-#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
+#include "stream/CQueue_Short.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Communication/COMM_NOTIFY.h"
+#include "stream/COMM_NOTIFY.h"
 
 void COMM_NOTIFY::Set_Notify_Window(platform::MsgHandle wnd, uint32_t msg)
 {
