@@ -16,18 +16,20 @@
 // (monitor-item lists, unit conversion), _VCH (virtual channels, data checks, time axis),
 // _HLT (configuration rows and their import), _Run (run and stop commands), _Stop
 // (stop-condition examination), _HLLT (streaming run and stop, interpolation, the
-// configuration export), _View (draw range, view history, show-all, shifts, cursor and
-// base line), _Zoom (zoom) and _Cuts (joining and trimming the queues, cursor texts).
+// configuration export), _Stream (what the packet decoder reads of the capture), _View
+// (draw range, view history, show-all, shifts, cursor and base line), _Zoom (zoom) and
+// _Cuts (joining and trimming the queues, cursor texts).
 #pragma once
-#include "stream/HLLT_SCOPE_INFO.h"
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/IScope_View_Rec_Menu.h"
-#include "stream/CScope_Decoder.h"
 #include "Scope/Scope_HLT_ScopeConfig.h"
 #include "device/Device_base.h"
 #include "param/CPARAM_BIN.h"
 #include "platform/MessageTarget.h"
+#include "stream/CScope_Decoder.h"
+#include "stream/HLLT_SCOPE_INFO.h"
+#include "stream/IStream_Capture.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,10 +109,10 @@ struct SCOPE_DRAW_RECT {
     int32_t bottom = 0;
 };
 
-class CSCOPE_WORKER {
+class CSCOPE_WORKER : public IStream_Capture {
 public:
     CSCOPE_WORKER();
-    ~CSCOPE_WORKER();
+    ~CSCOPE_WORKER() override;
     CSCOPE_WORKER(const CSCOPE_WORKER&) = delete;
     // Makes this worker a copy of src's capture (identity, scope type, view settings,
     // channels with their samples, virtual channels, parameter image); its own decoder,
@@ -319,6 +321,15 @@ public:
     void Setup_Interpolation(bool enable, int32_t fill_kind, double value);
     bool Convert_Setting_To_CSV_Standard();
     bool Convert_Setting_To_CSV();
+
+    // ------------------------------------------------------------------ what the packet decoder reads (CSCOPE_WORKER_Stream.cpp)
+    bool Stream_Rate_HZ(int32_t& hz) const override;
+    int32_t Stream_Notify_Points() const override;
+    int32_t Stream_Channel_Count() const override;
+    bool Stream_Channel(int32_t i, Stream_Channel_Info& out) const override;
+    Stream_Layout_Kind Stream_Layout() const override;
+    const HLLT_SCOPE_INFO& Stream_Info() const override;
+    int32_t Stream_Device_Code() const override;
 
     // ------------------------------------------------------------------ draw range, history, show-all, shifts, cursor (CSCOPE_WORKER_View.cpp)
     bool Calc_Draw_Range(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -1,10 +1,9 @@
 #include "stream/CScope_Decoder.h"
 
-#include "Scope/CSCOPE_MANAGER.h"
-#include "Scope/CSCOPE_WORKER.h"
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
 #include "stream/CQueue_Short.h"
+#include "stream/IStream_Capture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -159,7 +158,7 @@ void CScope_Decoder::Set_Err_Msg(const std::string& t)
     strErrMsg = t;
 }
 
-bool CScope_Decoder::resetScpDecoder(const CSCOPE_WORKER* w)
+bool CScope_Decoder::resetScpDecoder(const IStream_Capture* w)
 {
     std::lock_guard lk(dec_m_);
     try {
@@ -167,14 +166,14 @@ bool CScope_Decoder::resetScpDecoder(const CSCOPE_WORKER* w)
         bReady = true;
         nPoints = 0;
         int32_t hz = 0;
-        if (!CSCOPE_MANAGER::Spec_Rate_HZ(w->ScpType, hz)) throw platform::app_error("Get scope rate HZ failed!");
-        nDataSize = w->Calc_Notify_Point_Size();
+        if (!w->Stream_Rate_HZ(hz)) throw platform::app_error("Get scope rate HZ failed!");
+        nDataSize = w->Stream_Notify_Points();
         nLastKind = 0;
         nSkipPktNum = 3;
         bSeqStarted = false;
         nLastPktSeq = 0;
         StopCond.Set_Rate(double(hz) / 1000.0);
-        Interp.Reset(w->Get_CH_Count());
+        Interp.Reset(w->Stream_Channel_Count());
         if (!Bind_Locked(w)) throw platform::app_error("SetCH() failed!");
         Setup_Locked(w);
         nPoints = 0;
@@ -191,31 +190,31 @@ bool CScope_Decoder::resetScpDecoder(const CSCOPE_WORKER* w)
     return false;
 }
 
-bool CScope_Decoder::Bind_CH_Que(const CSCOPE_WORKER* w)
+bool CScope_Decoder::Bind_CH_Que(const IStream_Capture* w)
 {
     std::lock_guard lk(dec_m_);
     return Bind_Locked(w);
 }
 
-bool CScope_Decoder::Setup_Paraer(const CSCOPE_WORKER* w)
+bool CScope_Decoder::Setup_Paraer(const IStream_Capture* w)
 {
     std::lock_guard lk(dec_m_);
     return Setup_Locked(w);
 }
 
-bool CScope_Decoder::Bind_Locked(const CSCOPE_WORKER* w)
+bool CScope_Decoder::Bind_Locked(const IStream_Capture* w)
 {
     try {
         Release_Tables();
-        const int32_t n = w ? std::max<int32_t>(w->Get_CH_Count(), 0) : 0;
+        const int32_t n = w ? std::max<int32_t>(w->Stream_Channel_Count(), 0) : 0;
         pCH_Que.assign(size_t(n), nullptr);
+        IStream_Capture::Stream_Channel_Info ch;
         for (int32_t i = 0; i < n; ++i) {
-            CSCP_CHITEM_II* ch = w->Get_CH(i);
-            if (!ch) {
+            if (!w->Stream_Channel(i, ch)) {
                 ErrMsg::Log_Trace("Bind_CH_Que() alert: CH is NULL");
                 throw platform::app_error("CH is NULL in Bind_CH_Que()!");
             }
-            pCH_Que[size_t(i)] = ch->DataQue.get();
+            pCH_Que[size_t(i)] = ch.queue;
         }
         pFillInfo.assign(size_t(n), SCP_FILL_INFO{});
         nCH_Count = n;
@@ -230,33 +229,35 @@ bool CScope_Decoder::Bind_Locked(const CSCOPE_WORKER* w)
     }
 }
 
-bool CScope_Decoder::Setup_Locked(const CSCOPE_WORKER* w)
+bool CScope_Decoder::Setup_Locked(const IStream_Capture* w)
 {
     try {
-        const int32_t n = w->Get_CH_Count();
+        using Layout = IStream_Capture::Stream_Layout_Kind;
+        const int32_t n = w->Stream_Channel_Count();
         if (!Parser.initAllocation(n)) throw std::bad_alloc();
         Parser.Clear_Buffer();
-        if (w->ScpType == 405) {
+        IStream_Capture::Stream_Channel_Info ch;
+        const Layout layout = w->Stream_Layout();
+        if (layout == Layout::Type_405) {
             Parser.Setup_Type_405();
-        } else if (w->Is_HLT_Type()) {
+        } else if (layout == Layout::HLT) {
             for (int32_t i = 0; i < n; ++i)
-                if (const auto* ch = w->Get_CH(i)) Parser.Decide_CH_Get_Func_HLT(i, ch->Is_32bit());
-        } else if (w->Is_HLLT_Type()) {
-            Parser.StreamInfo = w->HLLT_Info;
+                if (w->Stream_Channel(i, ch)) Parser.Decide_CH_Get_Func_HLT(i, ch.is_32bit);
+        } else if (layout == Layout::HLLT) {
+            Parser.StreamInfo = w->Stream_Info();
             const int64_t span = Parser.StreamInfo.nFrameSpan;
             for (int32_t i = 0; i < n; ++i) {
-                const auto* ch = w->Get_CH(i);
-                if (!ch) continue;
-                const int64_t fill = int64_t(ch->nSampleHZK) * span;
+                if (!w->Stream_Channel(i, ch)) continue;
+                const int64_t fill = int64_t(ch.sample_hzk) * span;
                 if (size_t(i) < pFillInfo.size()) pFillInfo[size_t(i)].nFillPerLostPkt = fill < 0 ? 0 : fill;
-                Parser.pSampleHZK[size_t(i)] = ch->nSampleHZK;
-                Parser.pDataType[size_t(i)] = Code_Of_Text(ch->m_strDataType);
+                Parser.pSampleHZK[size_t(i)] = ch.sample_hzk;
+                Parser.pDataType[size_t(i)] = Code_Of_Text(ch.data_type);
             }
         } else {
             for (int32_t i = 0; i < n; ++i)
-                if (const auto* ch = w->Get_CH(i)) Parser.Decide_CH_Get_Func(i, ch->Is_32bit());
+                if (w->Stream_Channel(i, ch)) Parser.Decide_CH_Get_Func(i, ch.is_32bit);
         }
-        if (w->DevInf_Scp.Get_Dev12_Code() == DEV12_SWAPPED_PAIRS) {
+        if (w->Stream_Device_Code() == DEV12_SWAPPED_PAIRS) {
             // Each pair only when both channels exist in the queue table and the parser.
             const int32_t lim = std::min<int32_t>(nCH_Count, Parser.nCount);
             const auto swap_pair = [&](int a, int b) {

@@ -22,7 +22,7 @@
 #include <vector>
 
 class CQueue_Short;
-class CSCOPE_WORKER;
+class IStream_Capture;
 
 // Data notices of the decoder (WParam to the data target).
 constexpr int SCP_DEC_DATA = 18;
@@ -72,10 +72,10 @@ public:
     virtual bool Decode_HLT(int type, int len, uint8_t kind, int rlen, const uint8_t* src, int32_t src_bytes,
                             uint8_t* reply, int& count);
 
-    // Set-up for a run (window thread).
-    bool resetScpDecoder(const CSCOPE_WORKER* w);
-    bool Bind_CH_Que(const CSCOPE_WORKER* w);
-    bool Setup_Paraer(const CSCOPE_WORKER* w);
+    // Set-up for a run (window thread), from what the capture tells of itself.
+    bool resetScpDecoder(const IStream_Capture* w);
+    bool Bind_CH_Que(const IStream_Capture* w);
+    bool Setup_Paraer(const IStream_Capture* w);
     // Forgets the bound channel queues (not ready, queue table emptied) before their
     // owner frees them.
     void Unbind_CH_Que();
@@ -107,8 +107,8 @@ private:
     void Set_Err_Msg(const std::string& t);
     void Finish_Packet(uint8_t kind);
     void Add_Points(int64_t n);
-    bool Bind_Locked(const CSCOPE_WORKER* w);
-    bool Setup_Locked(const CSCOPE_WORKER* w);
+    bool Bind_Locked(const IStream_Capture* w);
+    bool Setup_Locked(const IStream_Capture* w);
     void Release_Tables();
     // The lost packets before sequence seq (modulus m), the sequence stored.
     int64_t Lost_Packets(int64_t seq, int m);
