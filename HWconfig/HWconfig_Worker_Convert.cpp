@@ -6,7 +6,7 @@
 #include "app/ErrMsg.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "Motion/Ecam_Local.h"
 
 #include "app/Form_Size.h"
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "Motion/Ecam_fastinput.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"

@@ -2,7 +2,7 @@
 #include "Motion/Ecam.h"
 #include "Motion/Ecam_Local.h"
 
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "Motion/Ecam_Edit_Rules.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"

@@ -1,8 +1,8 @@
 #include "Motion/Ecam_Edit_Rules.h"
 
-#include "Motion/ECAM_DS.h"
-#include "Motion/Ecam_creator_ds.h"
-#include "Motion/Ecam_util.h"
+#include "device/ECAM_DS.h"
+#include "device/Ecam_creator_ds.h"
+#include "device/Ecam_util.h"
 #include "app/IniCfg.h"
 #include "app/Str_Utils.h"
 #include "platform/Error.h"

@@ -3,13 +3,13 @@
 #include "Motion/Ecam.h"
 #include "Motion/Ecam_Ways_Local.h"
 
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "Motion/Ecam_Edit_Rules.h"
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_util.h"
 #include "app/ErrMsg.h"
 #include "app/Str_Utils.h"
 #include "platform/Error.h"
-#include "Motion/Ecam_creator_ds.h"
+#include "device/Ecam_creator_ds.h"
 
 #include <QComboBox>
 #include <QTableWidget>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Motion/Ecam.h"
-#include "Motion/Ecam_creator_ds.h"
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_creator_ds.h"
+#include "device/Ecam_util.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Str_Utils.h"

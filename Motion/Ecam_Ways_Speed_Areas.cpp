@@ -3,9 +3,9 @@
 #include "Motion/Ecam.h"
 #include "Motion/Ecam_Ways_Local.h"
 
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "Motion/Ecam_Edit_Rules.h"
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_util.h"
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
 

@@ -12,7 +12,7 @@
 #pragma once
 #include "Motion/PrMode_Drive.h"
 #include "Motion/PrMode_Unit.h"
-#include "Motion/Pr_Editor_Lists.h"
+#include "param/Pr_Editor_Lists.h"
 #include "param/ParaM_Action_Options.h"
 #include "platform/MessageTarget.h"
 

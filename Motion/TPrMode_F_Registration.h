@@ -1,4 +1,5 @@
-// Registers the window as the PrMode kind of the devices' window registries.
+// Registers the window as the PrMode kind of the devices' window registries, and its homing
+// page as the parameter helper's.
 #pragma once
 
 void Register_PrMode_Form();

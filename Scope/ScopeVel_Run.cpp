@@ -24,7 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 
 #include <QAction>
 #include <QCheckBox>

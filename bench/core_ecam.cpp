@@ -13,7 +13,7 @@
 #include "bench_folders.h"
 #include "bench_sim_link.h"
 #include "Communication/BASE_COMM.h"
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "device/DEVICE_MODULE.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Profiles.h"

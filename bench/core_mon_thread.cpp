@@ -15,8 +15,8 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
-#include "tools/CMONINF.h"
-#include "tools/TMonThread.h"
+#include "device/CMONINF.h"
+#include "device/TMonThread.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Encoder_Window.h"
 #include "tests/sim/Sim_Profiles.h"
-#include "tools/motor/Encoder_Barcode_Access.h"
+#include "device/Encoder_Barcode_Access.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,10 +18,10 @@
 #include "tests/sim/Sim_Jog.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
-#include "tools/CMONINF.h"
+#include "device/CMONINF.h"
 #include "tools/TDIO_F.h"
 #include "tools/TMonState_F.h"
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

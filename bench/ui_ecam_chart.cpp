@@ -5,7 +5,7 @@
 // "calc_s" time the table read and the curve computation of a Draw); and a mouse move,
 // which repaints only the XOR markers, against the same Draw (counter "move_per_draw", aim:
 // at most 1/50).
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "Motion/Ecam.h"
 #include "bench/bench_qt_main.h"
 #include "bench/bench_ui_program.h"

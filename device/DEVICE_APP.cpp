@@ -8,7 +8,7 @@
 #include "param/CPARA_FIELD_WORKER.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 
 DEVICE_APP* Current_DevApp = nullptr;
 platform::MsgHandle DEVICE_APP::Main_Window_Handle = platform::NO_TARGET;

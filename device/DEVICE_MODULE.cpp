@@ -1,5 +1,5 @@
 #include "device/DEVICE_MODULE.h"
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/COMM_FACTORY.h"

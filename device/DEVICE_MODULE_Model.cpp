@@ -7,7 +7,7 @@
 #include "param/CModelInfo_V2.h"
 #include "param/CParaM_Worker.h"
 #include "platform/Error.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/ErrMsg.h"
 #include "device/DEVICE_MODULE.h"
 #include "platform/Error.h"
-#include "tools/motor/Encoder_Barcode_Access.h"
+#include "device/Encoder_Barcode_Access.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // true or false; a failed open leaves its reason and the store's content as it was (the
 // binary file's creation way excepted, which it sets first); no point list holds more
 // than 721 points and no table more than 721 positions.
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "fuzz_temp_folders.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // up to the first zero byte, then the rule file's bytes.
 #include "fuzz/fuzz_reader.h"
 #include "platform/AppPaths.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 
 #include "fuzz_temp_folders.h"
 

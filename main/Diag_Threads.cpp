@@ -8,7 +8,7 @@
 #include "device/TClearTimeoutThread.h"
 #include "platform/Proc_Threads.h"
 #include "platform/Thread.h"
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 
 #include <exception>
 

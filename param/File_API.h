@@ -52,6 +52,10 @@ public:
     // Work_Folder_Lock from before this call until it has read the path.
     bool Check_Scope_File(const std::string& name, std::string& path, uint16_t& version);
 
+    // The scope's operations below are the scope layer's: they are defined beside the scope
+    // file readers they hand the file to (Scope/File_API_Scope.cpp), so this layer names
+    // the capture controller only as a declared class.
+    //
     // Loads a ".scp" file or the scope part of a ".parscp" archive (either version) into
     // the worker, records the name given as the worker's file name and gives every
     // channel the worker's scope type. For an archive the work folder lock is held from

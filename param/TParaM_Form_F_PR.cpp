@@ -4,7 +4,7 @@
 // PrMode; without that window the lists stay empty.
 #include "param/TParaM_Form_F.h"
 
-#include "Motion/Pr_Editor_Lists.h"
+#include "param/Pr_Editor_Lists.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"

@@ -6,7 +6,7 @@
 #include "device/Device.h"
 #include "device/Project.h"
 #include "param/CParaM_Function.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

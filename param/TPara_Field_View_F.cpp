@@ -1,6 +1,5 @@
 #include "param/TPara_Field_View_F.h"
 
-#include "Motion/TPrMode_Page_Home_F.h"
 #include "app/ErrMsg.h"
 #include "app/Help_Service.h"
 #include "app/IniCfg_Caption.h"
@@ -27,7 +26,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,6 +49,9 @@
 #include <filesystem>
 
 QPointer<TPara_Field_View_F> Para_Field_View_F;
+
+TPrMode_Page_Home_F* (*TPara_Field_View_F::Make_Homing_Page)(QWidget* host) = nullptr;
+void (*TPara_Field_View_F::Show_Homing_Page)(TPrMode_Page_Home_F* page, Device* device, int32_t axis) = nullptr;
 
 namespace {
 
@@ -962,7 +964,7 @@ void TPara_Field_View_F::Apply_View()
 
 void TPara_Field_View_F::tabHommingShow()
 {
-    if (pHomePage) return;
+    if (pHomePage || !Make_Homing_Page || !Show_Homing_Page) return;
     try {
         Device* d = Get_Selected_Device();
         int32_t axis = 0;
@@ -971,14 +973,9 @@ void TPara_Field_View_F::tabHommingShow()
         } catch (const platform::app_error&) {
             axis = 0;
         }
-        pHomePage = new TPrMode_Page_Home_F(tabHomming);
         if (!tabHomming->layout()) new QVBoxLayout(tabHomming);
-        tabHomming->layout()->addWidget(pHomePage);
-        // No editor: the page reads and writes through its own buttons.
-        pHomePage->Set_Owner(nullptr, d);
-        pHomePage->Set_Station(axis);
-        pHomePage->Setup_Homming_Spec();
-        pHomePage->Show_Page();
+        pHomePage = Make_Homing_Page(tabHomming);
+        Show_Homing_Page(pHomePage, d, axis);
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");
     }

@@ -45,6 +45,7 @@ class QStackedWidget;
 class QTabBar;
 class QTextBrowser;
 class TPara_Field_Frame_Base_F;
+class TPrMode_Page_Home_F;
 class TPara_Wizard_Base_F;
 
 // A page control whose pages each show or hide their tab, while the active page shows
@@ -86,6 +87,13 @@ public:
     // developer pages and bar hidden. A setting page that docks the view passes itself.
     explicit TPara_Field_View_F(QWidget* owner = nullptr);
     ~TPara_Field_View_F() override;
+
+    // The hidden "Homming" tab shows the PR editor's homing page, a window of the PR
+    // editor's layer, whose registration sets these at start: Make_Homing_Page puts a new
+    // page on the tab (host, which has its layout), Show_Homing_Page shows an axis of a
+    // device on it. Unset, the tab stays empty.
+    static TPrMode_Page_Home_F* (*Make_Homing_Page)(QWidget* host);
+    static void (*Show_Homing_Page)(TPrMode_Page_Home_F* page, Device* device, int32_t axis);
 
     // ---- operations ----
     // Shows the parameter of the device: its fields as frames, its value, attributes and
@@ -161,7 +169,7 @@ public:
     QWidget* tabSPPage = nullptr;
     QWidget* tabHomming = nullptr;
     // The PR editor's homing page, made on the first activation of "Homming".
-    class TPrMode_Page_Home_F* pHomePage = nullptr;
+    TPrMode_Page_Home_F* pHomePage = nullptr;
     void tabHommingShow();
     QTextBrowser* WebBrowser1 = nullptr;
     QWidget* Splitter1 = nullptr;

@@ -19,7 +19,7 @@
 #include "platform/IniFile.h"
 #include "platform/Qt_Message_Target.h"
 #include "platform/UiService.h"
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 #include "tools/TMon_Item_Frames.h"
 
 #include <memory>

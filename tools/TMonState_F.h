@@ -11,7 +11,7 @@
 //
 // Qt carries no exception out of a handler: every handler catches at its boundary.
 #pragma once
-#include "tools/CMONINF.h"
+#include "device/CMONINF.h"
 #include "tools/CMonQuickSetupManager.h"
 
 #include <QWidget>

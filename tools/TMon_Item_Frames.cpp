@@ -5,7 +5,7 @@
 #include "device/DEVICE_APP.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
-#include "tools/CMONINF.h"
+#include "device/CMONINF.h"
 #include "tools/Mon_Codec.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "Communication/COMM_MBTCP.h"
 #include "Communication/CTCP.h"
 #include "HWconfig/HWconfig_Worker.h"
-#include "Motion/ECAM_DS.h"
-#include "Motion/Ecam_creator_ds.h"
+#include "device/ECAM_DS.h"
+#include "device/Ecam_creator_ds.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "tests/app/Log_Fixture.h"
 #include "tests/support/Free_Port.h"
@@ -142,11 +142,11 @@ TEST_F(FailureRecordLines, ARecordNamesTheLineOfTheFailingCall)
          "bool COMM_MBTCP::InitCom_TCP(", "log400(where, e.what());"},
         {"a cutter table's refusal", Cutter_Table_Out_Of_Range,
          R"(\(400\): V is out of range! \(-20%~20%\) CCUTTER::CalcuateCutterTable_I in #L(\d+))",
-         "Motion/Ecam_creator_ds_Cutter.cpp", "bool CCUTTER::CalcuateCutterTable_I(",
+         "device/Ecam_creator_ds_Cutter.cpp", "bool CCUTTER::CalcuateCutterTable_I(",
          "return Fail(\"CalcuateCutterTable_I\", e.what());"},
         {"a cubic curve's refused removal", Cubic_Delete_Past_The_End,
          R"(\(400\): The cubic point index is out of range! CCUBIC::Delete in #L(\d+))",
-         "Motion/Ecam_creator_ds_Cubic.cpp", "bool CCUBIC::Delete(", "return Fail(\"Delete\", e.what());"},
+         "device/Ecam_creator_ds_Cubic.cpp", "bool CCUBIC::Delete(", "return Fail(\"Delete\", e.what());"},
         {"a streaming configuration without the identity", [] { Hllt_Config_Without_Identity(false); },
          R"(\(700\): DEV INF is null  CSCOPE_WORKER::Init_From_MyScopeConfig_V2:: in #L(\d+))",
          "Scope/CSCOPE_WORKER_HLT.cpp", "bool CSCOPE_WORKER::Init_From_MyScopeConfig_V2(",

@@ -2,7 +2,7 @@
 // from the table.
 #include "hwc_test_util.h"
 
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 
 #include <regex>
 

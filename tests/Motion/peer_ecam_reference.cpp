@@ -4,9 +4,9 @@
 // numpy on random valid inputs, the binary cam file against a struct reader and writer,
 // the settings file against configparser both ways, and the speed-area report against
 // Python's % formatting, and the cubic curve's samples against numpy.
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "Motion/Ecam_Edit_Rules.h"
-#include "Motion/Ecam_creator_ds.h"
+#include "device/Ecam_creator_ds.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
 

@@ -2,7 +2,7 @@
 // parameters before tables, one window value per request, P5-19 by its configuration,
 // nothing written when a check fails, refused window accesses, and the data-window
 // session keeping a parameter read of another thread out of the window's run.
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "Communication/BASE_COMM.h"
 #include "device/DEVICE_MODULE.h"
 #include "platform/SerialPort.h"

@@ -2,9 +2,9 @@
 // its area settings, the fast-input operations with their refusals, the position-list
 // tokens, placement and export texts, the P5-88 engage word, the P5-19 list, the cubic
 // row texts and the chart's velocity factor.
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 #include "Motion/Ecam_Edit_Rules.h"
-#include "Motion/Ecam_creator_ds.h"
+#include "device/Ecam_creator_ds.h"
 
 #include <gtest/gtest.h>
 

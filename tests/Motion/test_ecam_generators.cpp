@@ -2,8 +2,8 @@
 // areas with both matching ways, cubic curves (slopes, dense list, range, common step,
 // insertion, sampling), rotary cutters I and II, dynamic and printer synchronisation, and
 // the floating-point faults each must report instead of carrying an infinite value.
-#include "Motion/ECAM_DS.h"
-#include "Motion/Ecam_creator_ds.h"
+#include "device/ECAM_DS.h"
+#include "device/Ecam_creator_ds.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The E-CAM store: sizing, curves drawn from a table, and its files: the binary cam file
 // byte for byte and in round trips, the settings file in both versions, and the
 // generator reports byte for byte.
-#include "Motion/ECAM_DS.h"
-#include "Motion/Ecam_creator_ds.h"
+#include "device/ECAM_DS.h"
+#include "device/Ecam_creator_ds.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Reply_Wait_Floor.h"
-#include "tools/motor/Encoder_Barcode_Access.h"
+#include "device/Encoder_Barcode_Access.h"
 
 #include "tests/device/sim_device_util.h"
 

@@ -11,8 +11,8 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
-#include "tools/motor/Encoder_Barcode_Access.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
+#include "device/Encoder_Barcode_Access.h"
 
 #include "tests/device/sim_device_util.h"
 

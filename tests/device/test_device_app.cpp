@@ -3,7 +3,7 @@
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
 #include "device/Selected_Device.h"
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 #include "platform/Clock.h"
 #include "tests/device/device_app_fake.h"
 

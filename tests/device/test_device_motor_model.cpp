@@ -7,8 +7,8 @@
 #include "platform/Error.h"
 #include "tests/device/device_cmd_fake.h"
 #include "tests/support/Recording_Ui.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
-#include "tools/motor/Encoder_Barcode_Access.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
+#include "device/Encoder_Barcode_Access.h"
 
 #include <gtest/gtest.h>
 

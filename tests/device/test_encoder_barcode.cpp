@@ -13,7 +13,7 @@
 #include "tests/sim/Sim_Encoder_Window.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Temp_Dir.h"
-#include "tools/motor/Encoder_Barcode_Access.h"
+#include "device/Encoder_Barcode_Access.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/Thread.h"
 #include "tests/app/Log_Fixture.h"
 #include "tests/main/tools_test_device.h"
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Test_Sync.h"
-#include "tools/CMONINF.h"
-#include "tools/TMonThread.h"
+#include "device/CMONINF.h"
+#include "device/TMonThread.h"
 
 #include <gtest/gtest.h>
 

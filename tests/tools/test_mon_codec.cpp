@@ -6,7 +6,7 @@
 #include "device/Device_base.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/support/Test_Folders.h"
-#include "tools/CMONINF.h"
+#include "device/CMONINF.h"
 #include "tools/Mon_Codec.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/AppPaths.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/tools/tools_test_util.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 
 #include <gtest/gtest.h>
 

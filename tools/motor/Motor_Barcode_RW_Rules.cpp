@@ -3,7 +3,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "platform/IniFile.h"
-#include "tools/motor/Encoder_Barcode_Access.h"
+#include "device/Encoder_Barcode_Access.h"
 
 #include <atomic>
 #include <cstdio>

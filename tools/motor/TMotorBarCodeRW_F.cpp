@@ -8,8 +8,8 @@
 #include "app/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/Error.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
-#include "tools/motor/Encoder_Barcode_Access.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
+#include "device/Encoder_Barcode_Access.h"
 #include "tools/motor/Motor_Barcode_RW_Rules.h"
 
 #include <QButtonGroup>

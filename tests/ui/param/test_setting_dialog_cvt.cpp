@@ -5,7 +5,7 @@
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
 
-#include "Motion/Pr_Editor_Lists.h"
+#include "param/Pr_Editor_Lists.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Vcl_Radio_Group.h"

@@ -22,7 +22,7 @@
 #include "tests/ui/support/Tree_Steps.h"
 #include "tools/TMonState_F.h"
 #include "tools/TMonState_F_Registration.h"
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 #include "tools/TMon_Item_Frames.h"
 
 #include <QComboBox>

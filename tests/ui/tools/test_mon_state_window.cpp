@@ -23,7 +23,7 @@
 #include "tests/ui/Ui_Waits.h"
 #include "tests/ui/support/As_User.h"
 #include "tools/TMonState_F.h"
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 #include "tools/TMon_Item_Frames.h"
 
 #include <QApplication>

@@ -25,7 +25,7 @@
 #include "tests/sim/Sim_Encoder_Window.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Code_Page_Scope.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 #include "tools/motor/Motor_Barcode_RW_Rules.h"
 #include "tools/motor/TMotorBarCodeRW_F.h"
 

@@ -22,7 +22,7 @@
 #include "tests/param/param_worker_util.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 // into a scratch copy of the store, which replaces the store's content only when the
 // whole file has been read. Reals are written with "." and read with "." or ",". The unit
 // texts cross the file boundary through the one code-page setting.
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_util.h"
 #include "app/Num_Utils.h"
 #include "app/Version_Info.h"
 #include "platform/CodePage.h"

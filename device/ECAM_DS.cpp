@@ -1,9 +1,9 @@
 // The E-CAM store, its axis tables and the curves drawn from a table: piecewise cubic
 // interpolation between the table points, slopes from a five-point stencil over the
 // periodically extended table.
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_util.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_MODULE.h"

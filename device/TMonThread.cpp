@@ -1,11 +1,11 @@
-#include "tools/TMonThread.h"
+#include "device/TMonThread.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
 #include "device/DEVICE_APP.h"
 #include "platform/Error.h"
 #include "platform/UiService.h"
-#include "tools/CMONINF.h"
+#include "device/CMONINF.h"
 
 namespace {
 // Firmware of the Tav drive before this version has no plain monitor read of its own.

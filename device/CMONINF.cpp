@@ -1,4 +1,4 @@
-#include "tools/CMONINF.h"
+#include "device/CMONINF.h"
 
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"

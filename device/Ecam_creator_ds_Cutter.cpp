@@ -1,10 +1,10 @@
 // The rotary cutter generators: tables I and II of fixed shape, the dynamic and printer
 // synchronisation tables from a step profile, the allowed cut-length text and the
 // closing master and slave scaling.
-#include "Motion/Ecam_creator_ds.h"
+#include "device/Ecam_creator_ds.h"
 
-#include "Motion/ECAM_DS.h"
-#include "Motion/Ecam_util.h"
+#include "device/ECAM_DS.h"
+#include "device/Ecam_util.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "platform/Error.h"

@@ -6,7 +6,7 @@
 // two cam files (.ecd settings, .ecm binary). Every operation that can fail returns false
 // with its text in strLastErr (or strErr of a table or curve) and lets no error escape.
 #pragma once
-#include "Motion/Ecam_creator_ds.h"
+#include "device/Ecam_creator_ds.h"
 #include "device/Device_base.h"
 
 #include <cstdint>

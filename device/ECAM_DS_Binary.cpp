@@ -2,9 +2,9 @@
 // little-endian header and 16-byte records. The file is written whole or not at all; it
 // is read into a scratch point list, which replaces the axis's points only when the whole
 // file has been read.
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_util.h"
 #include "platform/WholeFile.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/motor/CMotorBarcodeTranslator_V45.h"
+#include "device/CMotorBarcodeTranslator_V45.h"
 
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"

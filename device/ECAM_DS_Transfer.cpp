@@ -3,7 +3,7 @@
 // address register, P5-12 the data register that moves on with each access). Every check
 // (support, password, sizes, ranges, the engaged cam, P5-19's conversion) is made before
 // the first write; the window is used inside one data-window session of the device.
-#include "Motion/ECAM_DS.h"
+#include "device/ECAM_DS.h"
 
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"

@@ -1,7 +1,7 @@
 // The speed-area generator and the node list of a generated table.
-#include "Motion/Ecam_creator_ds.h"
+#include "device/Ecam_creator_ds.h"
 
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_util.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "platform/Error.h"

@@ -1,5 +1,5 @@
 // Helpers of the E-CAM units: checked arithmetic and number texts in the "C" locale.
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_util.h"
 
 #include "platform/Error.h"
 

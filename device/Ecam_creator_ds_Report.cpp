@@ -2,9 +2,9 @@
 // table of one run as INI-like text lines ended by CR LF, numbers as C printf writes them.
 // A report is made in memory and written whole, so a failed step leaves the old report (or
 // none) and never a part of a new one.
-#include "Motion/Ecam_creator_ds.h"
+#include "device/Ecam_creator_ds.h"
 
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_util.h"
 #include "app/IniCfg.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"

@@ -1,9 +1,9 @@
 // The cubic curve generator: slopes from directions, the dense list of the chart, its
 // range, the common step of the middle points, point insertion and deletion, and the
 // sampled node list.
-#include "Motion/Ecam_creator_ds.h"
+#include "device/Ecam_creator_ds.h"
 
-#include "Motion/Ecam_util.h"
+#include "device/Ecam_util.h"
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
 

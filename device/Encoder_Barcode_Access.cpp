@@ -1,4 +1,4 @@
-#include "tools/motor/Encoder_Barcode_Access.h"
+#include "device/Encoder_Barcode_Access.h"
 
 #include "app/ErrMsg.h"
 #include "device/DEVICE_CMD.h"
