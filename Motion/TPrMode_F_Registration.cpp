@@ -2,7 +2,7 @@
 #include "Motion/TPrMode_F_Registration.h"
 
 #include "Motion/TPrMode_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void Register_PrMode_Form()
 {
