@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 
+// The hooks about one device pass it along by pointer, never looking inside.
 class DEVICE_APP;
 class Vcl_Timer;
 
