@@ -11,7 +11,7 @@
 #include "app/Str_Utils.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device_Form_Registry.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/Error.h"
 
 #include <QButtonGroup>

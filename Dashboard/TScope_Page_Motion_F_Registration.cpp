@@ -1,7 +1,7 @@
 // The scope window's motion page as the page its windows make.
 #include "Dashboard/TScope_Page_Motion_F.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 
 void TScope_Page_Motion_F::Register_Maker()
 {

@@ -18,7 +18,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Help_Topics.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"

@@ -1,7 +1,7 @@
 // The auto-tuning window as the GainAutoTuning kind of a device's window registry.
 #include "GainTuning/TGainAutoTuning_F.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void TGainAutoTuning_F::Register_Form()
 {

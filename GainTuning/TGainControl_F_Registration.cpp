@@ -1,7 +1,7 @@
 // The gain panel as the GainControl kind of a device's window registry.
 #include "GainTuning/TGainControl_F.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void TGainControl_F::Register_Form()
 {

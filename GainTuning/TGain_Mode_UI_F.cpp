@@ -19,7 +19,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
 #include "app/Image_Lists.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "param/TFilter_F.h"
 #include "platform/Error.h"

@@ -2,7 +2,7 @@
 #include "GainTuning/TGain_Mode_UI_F.h"
 
 #include "GainTuning/TGainControl_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "app/Vcl_Timer.h"
 
 void TGain_Mode_UI_F::Register_Form()

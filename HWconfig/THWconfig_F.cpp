@@ -13,7 +13,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_System.h"
 #include "platform/Error.h"
 

@@ -3,7 +3,7 @@
 
 #include "HWconfig/THWconfig_F.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void Register_HWC_Forms()
 {

@@ -12,7 +12,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Topics.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/Error.h"
 

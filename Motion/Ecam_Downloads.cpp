@@ -11,7 +11,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Topics.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/Error.h"
 #include "app/App_Dialogs.h"
 #include "platform/AppPaths.h"

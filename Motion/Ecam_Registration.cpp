@@ -3,7 +3,7 @@
 
 #include "Motion/Ecam.h"
 #include "Motion/Ecam_fastinput_Registration.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void Register_ECAM_Form()
 {

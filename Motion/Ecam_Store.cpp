@@ -12,7 +12,7 @@
 #include "app/Str_Utils.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Topics.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "Communication/BASE_COMM.h"

@@ -9,7 +9,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include "app/Whole_Scroll_Area.h"
 #include "app/Form_Size.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Help_Topics.h"
 #include "device/Selected_Device.h"
 #include "param/CPARA_FIELD_WORKER.h"

@@ -2,7 +2,7 @@
 #include "Motion/TCapCmp_F_Registration.h"
 
 #include "Motion/TCapCmp_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void Register_CapCmp_Form()
 {

@@ -22,7 +22,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "device/Help_Topics.h"
 #include "param/CParaM_DS_Guard.h"

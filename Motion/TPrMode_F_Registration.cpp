@@ -3,7 +3,7 @@
 
 #include "Motion/TPrMode_F.h"
 #include "Motion/TPrMode_Page_Home_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Device.h"
 #include "param/TPara_Field_View_F.h"
 

@@ -25,7 +25,7 @@
 #include "app/Vcl_Radio_Group.h"
 #include "device/Device.h"
 #include "app/Image_Lists.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "param/CParaM_Thread.h"
 #include "param/ParaM_Messages.h"

@@ -13,7 +13,7 @@
 #include "app/ErrMsg.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>

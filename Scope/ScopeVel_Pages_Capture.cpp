@@ -11,7 +11,7 @@
 #include "app/ErrMsg.h"
 #include "app/Str_Utils.h"
 #include "app/Vcl_Radio_Group.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>

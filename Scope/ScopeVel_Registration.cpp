@@ -1,7 +1,7 @@
 // The scope window as the Scope and ScopeContour kinds of a device's window registry.
 #include "Scope/ScopeVel.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void TScopeVel_F::Register_Forms()
 {

@@ -16,7 +16,7 @@
 #include "app/Str_Utils.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 

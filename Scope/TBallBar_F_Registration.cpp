@@ -1,7 +1,7 @@
 // The ball-bar window as the BallBar kind of a device's window registry.
 #include "Scope/TBallBar_F.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void TBallBar_F::Register_Form()
 {

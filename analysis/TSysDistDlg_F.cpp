@@ -8,7 +8,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/Error.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"

@@ -1,7 +1,7 @@
 // The system analysis window as the SysDist kind of a device's window registry.
 #include "analysis/TSysDist_F.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void TSysDist_F::Register_Form()
 {

@@ -8,7 +8,7 @@
 #include "analysis/TSysDist_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
-#include "app/TDlg_Device_Opt_F.h"
+#include "device/TDlg_Device_Opt_F.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"

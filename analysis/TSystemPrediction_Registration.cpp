@@ -2,7 +2,7 @@
 // registry.
 #include "analysis/TSystemPrediction.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void TSystemPrediction::Register_Form()
 {

@@ -1,7 +1,7 @@
 #include "app/Help_Service.h"
 
 #include "app/App_Dialogs.h"
-#include "device/Help_Docs.h"
+#include "app/Help_Address.h"
 #include "platform/AppPaths.h"
 
 #include <QDesktopServices>

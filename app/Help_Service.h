@@ -1,7 +1,7 @@
 // Opens the user documentation: a help address of a model's help file or a document of
-// the program folder (see device/Help_Docs.h for the addresses and folders). HTML pages
-// show in a browser: the shared help window, or a browser that a window embeds; any other
-// document (the PDF guides) opens with the desktop's viewer. The help files are not part
+// the program folder (see app/Help_Address.h for the addresses, device/Help_Docs.h for
+// the folders). HTML pages show in a browser: the shared help window, or a browser that a
+// window embeds; any other document (the PDF guides) opens with the desktop's viewer. The help files are not part
 // of the program: where one is missing, the browser says so. User-interface thread only;
 // the core reaches it through the UI service's open_help.
 #pragma once

@@ -5,8 +5,8 @@
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "app/Vcl_Timer.h"
-#include "app/Qt_Form_Registry.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
@@ -29,7 +29,7 @@ constexpr int kLanguages = 8;
 
 Vcl_Timer* status_scan()
 {
-    const auto& scan = Qt_Form_Registry::Host().status_scan;
+    const auto& scan = Installed_Form_Host().status_scan;
     return scan ? scan() : nullptr;
 }
 
@@ -154,7 +154,7 @@ void TAPP_Settings_F::ckbAPP_BG_MonClick()
     Vcl_Timer* t = status_scan();
     if (!t) return;
     t->Set_Enabled(ckbAPP_BG_Mon->isChecked());
-    if (const auto& f = Qt_Form_Registry::Host().set_status_image) f(8);
+    if (const auto& f = Installed_Form_Host().set_status_image) f(8);
 }
 
 std::optional<uint32_t> TAPP_Settings_F::Parse_Interval(const QString& text, std::string& error)
@@ -200,7 +200,7 @@ void TAPP_Settings_F::btnParaSetClick()
 void TAPP_Settings_F::btnLangOKClick()
 {
     IniCfg::LangSW = cmbxLang->currentIndex() < 0 ? 0 : cmbxLang->currentIndex();
-    const Form_Host& host = Qt_Form_Registry::Host();
+    const Form_Host& host = Installed_Form_Host();
     if (host.language_change) host.language_change();
     if (host.activate_children) host.activate_children();
     done(mr::Ok);

@@ -1,7 +1,7 @@
 #include "app/TMessage_F.h"
 
 #include "app/IniCfg_Caption.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -83,7 +83,7 @@ void TMessage_F::btnClearClick()
 void Show_Msg_Window(const std::string& text)
 {
     try {
-        if (const auto& open = Qt_Form_Registry::Host().show_msg_window) open();
+        if (const auto& open = Installed_Form_Host().show_msg_window) open();
         if (Message_F) Message_F->Add_Msg(text);
     } catch (...) {
     }

@@ -13,7 +13,7 @@
 #include "bench/bench_qt_main.h"
 #include "bench/bench_sim_link.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Jog.h"
 #include "tests/sim/Sim_Profiles.h"

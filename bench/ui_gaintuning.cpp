@@ -34,7 +34,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/SerialPort.h"

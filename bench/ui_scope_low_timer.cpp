@@ -29,7 +29,7 @@
 #include "bench/bench_qt_main.h"
 #include "device/Device.h"
 #include "device/SupportDevices.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

@@ -27,7 +27,7 @@
 #include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/MessageTarget.h"
 
 #include <QLabel>

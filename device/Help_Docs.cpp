@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const MSITSTORE = "mk:@MSITStore:";
-
 std::string prog_text(const fs::path& relative) { return (platform::AppPaths::program_dir() / relative).string(); }
 
 std::string lang_word() { return Help_Lang_Word(IniCfg::LangSW.load()); }
@@ -27,27 +25,11 @@ std::string chm_path(const std::string& model, const std::string& lang)
     return prog_text(fs::path("Document") / ("HELP_" + model + "_" + lang + ".chm"));
 }
 
-bool ends_with_nocase(const std::string& s, const std::string& tail)
-{
-    if (s.size() < tail.size()) return false;
-    return std::equal(tail.begin(), tail.end(), s.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
-}
-
-bool starts_with_nocase(const std::string& s, const std::string& head)
-{
-    if (s.size() < head.size()) return false;
-    return std::equal(head.begin(), head.end(), s.begin(),
-                      [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
-}
-
 // A compiled help file ships unpacked, as the folder of the same name without ".chm".
 bool help_file_exists(const std::string& chm)
 {
     std::error_code ec;
-    std::string folder = chm;
-    if (ends_with_nocase(folder, ".chm")) folder.resize(folder.size() - 4);
-    return fs::is_directory(folder, ec);
+    return fs::is_directory(Help_File_Folder(chm), ec);
 }
 
 std::string fmt(const char* f, int a, int b)
@@ -136,7 +118,7 @@ std::string Help_Get_Para_URL(const DEV_INF& inf, int station, int group, int in
     try {
         std::string model;
         const std::string file = Help_Get_CHM_File(inf, fallback, fallback_used, model);
-        return MSITSTORE + file + "::/Parameter/" + model + "_" + Get_Para_ID_Text(station, group, index) + ".html";
+        return Help_Store_Prefix + file + "::/Parameter/" + model + "_" + Get_Para_ID_Text(station, group, index) + ".html";
     } catch (...) {
         return prog_text(fs::path("HTML") / "FileNotExist.html");
     }
@@ -149,7 +131,7 @@ std::string Help_Get_Alarm_URL(const DEV_INF& inf, int alarm_code, bool fallback
     std::snprintf(page, sizeof page, "AL%03X.html", static_cast<unsigned>(alarm_code));
     std::string model;
     const std::string file = Help_Get_CHM_File(inf, fallback, fallback_used, model);
-    if (alarm_code != 0) return MSITSTORE + file + "::/Alarm/" + page;
+    if (alarm_code != 0) return Help_Store_Prefix + file + "::/Alarm/" + page;
     return Help_Get_Lang_Suffix(fallback, fallback_used) + "AL_NONE.html";
 }
 
@@ -180,24 +162,4 @@ std::string Help_Get_Comm_Trouble_Doc(const DEVICE_CMD& dev)
     } catch (...) {
         return {};
     }
-}
-
-std::string Help_Address_To_File(const std::string& address)
-{
-    std::string a = address;
-    if (starts_with_nocase(a, MSITSTORE)) a.erase(0, std::char_traits<char>::length(MSITSTORE));
-    std::replace(a.begin(), a.end(), '\\', '/');
-    const size_t sep = a.find("::");
-    // A help file named without a page opens at the start page of its folder.
-    if (sep == std::string::npos) {
-        if (!ends_with_nocase(a, ".chm")) return a;
-        a.resize(a.size() - 4);
-        return a + "/index.html";
-    }
-    std::string file = a.substr(0, sep);
-    std::string inner = a.substr(sep + 2);
-    while (!inner.empty() && inner.front() == '/') inner.erase(0, 1);
-    if (ends_with_nocase(file, ".chm")) file.resize(file.size() - 4);
-    if (inner.empty()) inner = "index.html";
-    return file + "/" + inner;
 }

@@ -10,14 +10,14 @@
 // "CHS", "JPN" or "ENG"). Paths are full paths under the program folder, written with
 // "/"; a folder path ends in "/".
 //
-// On Linux a compiled help file is shipped unpacked: X.chm stands for the folder X (the
-// same path without ".chm"), which holds the pages under their paths inside the help
-// file. A help file "exists" when that folder does. Addresses keep the compiled-help form
-// ("X.chm::/Parameter/Dov_P1.001.html", or that with "mk:@MSITStore:" in front) and
-// Help_Address_To_File turns them into the page's file (X/Parameter/Dov_P1.001.html).
+// On Linux a compiled help file is shipped unpacked (app/Help_Address.h, where
+// Help_Address_To_File turns an address into the page's file): a help file "exists" when
+// its folder does.
 //
 // Every function catches its own failures and answers with the text documented for it.
 #pragma once
+#include "app/Help_Address.h"
+
 #include <string>
 
 class DEV_INF;
@@ -53,9 +53,3 @@ std::string Help_Get_ECAT_Page(bool fallback);
 // language 1 and 2), the HTML page "USB_Trouble_Shooting.html" for a device not on a TCP
 // link, the TCP drives' guide otherwise.
 std::string Help_Get_Comm_Trouble_Doc(const DEVICE_CMD& dev);
-
-// The file a help address names: "[mk:@MSITStore:]X.chm::[/]inner/path" gives
-// X + "/" + inner/path; a help file without a page ("X.chm", "X.chm::") gives
-// X + "/index.html", the start page of the unpacked folder; anything else is taken as a
-// file already. Backslashes become "/".
-std::string Help_Address_To_File(const std::string& address);

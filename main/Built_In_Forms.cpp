@@ -1,8 +1,8 @@
 // The window kinds of a device, each registered by its own registration beside its window.
 // They are installed here, at the program's start, in one fixed order.
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
-#include "Communication/TCommunication_F_Registration.h"
+#include "device/TCommunication_F_Registration.h"
 #include "Dashboard/TScope_Page_Motion_F.h"
 #include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"

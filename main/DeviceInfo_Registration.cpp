@@ -1,7 +1,7 @@
 // The device information window as a kind of a device's window registry.
 #include "main/DeviceInfo_Registration.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "main/TDeviceInfo_F.h"
 
 void Register_DeviceInfo_Form()

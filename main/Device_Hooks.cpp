@@ -3,7 +3,7 @@
 #include "Communication/BASE_COMM.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "app/TMainGod_F.h"
+#include "device/TMainGod_F.h"
 #include "device/Device.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"

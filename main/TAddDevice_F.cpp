@@ -1,6 +1,6 @@
 #include "main/TAddDevice_F.h"
 
-#include "Communication/TComm_Setting_F.h"
+#include "device/TComm_Setting_F.h"
 #include "app/App_Dialogs.h"
 #include "app/ErrMsg.h"
 #include "app/Help_Service.h"
@@ -16,7 +16,7 @@
 #include "device/Help_Docs.h"
 #include "device/SupportDevices.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"

@@ -2,7 +2,7 @@
 #include "main/TAddDevice_F_Registration.h"
 
 #include "main/TAddDevice_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 
 void Register_AddDevice_Form(Qt_App_Form_Registry& registry)
 {

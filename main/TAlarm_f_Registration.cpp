@@ -2,7 +2,7 @@
 #include "main/TAlarm_f_Registration.h"
 
 #include "main/TAlarm_f.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void Register_Alarm_Form()
 {

@@ -10,7 +10,7 @@
 #include "app/Version_Info.h"
 #include "device/DEVICE_APP.h"
 #include "device/IP_Text.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CModelInfo_V2.h"

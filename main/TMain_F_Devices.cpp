@@ -8,7 +8,7 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "app/TAPP_Settings_F.h"
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 #include "device/Device.h"
 #include "device/Help_Topics.h"
 #include "device/Project.h"

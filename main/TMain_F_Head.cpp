@@ -11,7 +11,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/TAPP_About_F.h"
 #include "app/TAPP_Settings_F.h"
-#include "app/TMainGod_F.h"
+#include "device/TMainGod_F.h"
 #include "app/TMessage_F.h"
 #include "device/Device.h"
 #include "device/Project.h"

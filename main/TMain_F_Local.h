@@ -7,7 +7,7 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "app/Qt_UI_Service.h"
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
 
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 #include "main/TMain_F_Local.h"
 
 #include "app/Image_Lists.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "device/Project.h"

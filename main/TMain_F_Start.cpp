@@ -7,7 +7,7 @@
 #include "app/IniCfg.h"
 #include "app/TAPP_Settings_F.h"
 #include "app/Modal_Prompt.h"
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 
 #include <QDialog>
 #include <QMenuBar>

@@ -2,7 +2,7 @@
 #include "main/TScanDevice_F_Registration.h"
 
 #include "main/TScanDevice_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 
 void Register_ScanDevice_Form(Qt_App_Form_Registry& registry)
 {

@@ -3,7 +3,7 @@
 // the tree-node openers show the existing page instead of making a second one.
 #pragma once
 #include "device/Device_Form_Registry.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 class DEVICE_APP;
 class QWidget;

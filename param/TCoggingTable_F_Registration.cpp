@@ -1,7 +1,7 @@
 // The compensation tables window as the CoggingTable kind of a device's window registry.
 #include "param/TCoggingTable_F_Registration.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/TCoggingTable_F.h"
 
 void Register_CoggingTable_Form()

@@ -5,7 +5,7 @@
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/Control_Mode_Page_Rules.h"

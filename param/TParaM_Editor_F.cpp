@@ -1,7 +1,7 @@
 // The parameter editor window: its layout, construction, activation, language refresh,
 // closing and destruction, and the hand-over of an action to the worker thread.
 #include "app/App_Closing.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/TParaM_Editor_F.h"
 
 #include "app/Form_Size.h"
@@ -9,7 +9,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Topics.h"
 #include "app/Image_Lists.h"

@@ -4,7 +4,7 @@
 // between axes, the drive password, the user-defined group dialog, the tool bar's state,
 // the status panels and the page-change bookkeeping.
 #include "app/App_Dialogs.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/TParaM_Editor_F.h"
 
 #include "Communication/BASE_COMM.h"

@@ -14,7 +14,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Thread.h"

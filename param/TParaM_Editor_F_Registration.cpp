@@ -2,7 +2,7 @@
 #include "param/TParaM_Editor_F_Registration.h"
 
 #include "app/ErrMsg.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Thread.h"
 #include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Setting_F.h"

@@ -7,7 +7,7 @@
 #include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_String_Grid.h"
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_File_FV1.h"

@@ -10,7 +10,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/ParaM_Form_Rules.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

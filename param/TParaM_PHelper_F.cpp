@@ -10,7 +10,7 @@
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Docs.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

@@ -2,7 +2,7 @@
 #include "param/TParaM_Setting_F_Registration.h"
 
 #include "app/Modal_Prompt.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/TParaM_PHelper_F.h"
 #include "param/TParaM_Setting_F.h"
 

@@ -7,7 +7,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Topics.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/Para_Wizard_Rules.h"

@@ -20,7 +20,7 @@
 #include "param/CParaM_Item.h"
 #include "device/Help_Topics.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"

@@ -12,7 +12,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Help_Topics.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"

@@ -2,7 +2,7 @@
 #include "tools/TMonState_F_Registration.h"
 
 #include "tools/TMonState_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void Register_MonState_Form()
 {

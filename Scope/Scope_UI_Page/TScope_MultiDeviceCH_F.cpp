@@ -15,7 +15,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 

@@ -1,6 +1,6 @@
 // The link settings frame's rules without a window: the pages a model offers, the port
 // list and its fallback, port texts, IP checks and the record the pages fill.
-#include "Communication/Comm_Setting_Rules.h"
+#include "device/Comm_Setting_Rules.h"
 #include "Communication/SerialPortInfo.h"
 #include "Communication/Comm_Settings.h"
 #include "platform/Error.h"

@@ -27,7 +27,7 @@
 #include "device/Project.h"
 #include "main/TProjectTree_F.h"
 #include "device/Help_Topics.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

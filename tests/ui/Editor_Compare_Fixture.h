@@ -12,7 +12,7 @@
 #include "app/TMSG_F.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Radio_Group.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Thread.h"
 #include "param/ST_GROUP_UI.h"

@@ -13,7 +13,7 @@
 
 #include "HWconfig/HWconfig_Worker.h"
 #include "HWconfig/Module_Base.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Thread.h"
 #include "param/CUDG_SETUP.h"
 #include "param/ST_GROUP_UI.h"

@@ -9,7 +9,7 @@
 
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Timer.h"
 #include "main/TMain_F.h"

@@ -19,7 +19,7 @@
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "device/SupportDevices.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"

@@ -16,7 +16,7 @@
 #include "device/Device.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"

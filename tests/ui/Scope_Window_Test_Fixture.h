@@ -26,7 +26,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Qt_Message_Target.h"

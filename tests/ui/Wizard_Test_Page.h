@@ -4,7 +4,7 @@
 // device tree does. Also the data set such a page works on.
 #pragma once
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "param/TPara_Wizard_Base_F.h"

@@ -33,7 +33,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMSG_F.h"
-#include "app/TMainGod_F.h"
+#include "device/TMainGod_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "device/Project.h"

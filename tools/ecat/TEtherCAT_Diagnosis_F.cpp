@@ -8,7 +8,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Help_Docs.h"
 #include "app/Image_Lists.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"

@@ -3,7 +3,7 @@
 #include "tools/ecat/TEtherCAT_Diagnosis_F_Registration.h"
 
 #include "tools/ecat/TEtherCAT_Diagnosis_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void Register_EtherCAT_Diagnosis_Form()
 {

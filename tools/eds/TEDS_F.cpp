@@ -11,7 +11,7 @@
 #include "device/DEVICE_APP.h"
 #include "edsgen/Mk7_EDS_Generator.h"
 #include "device/Help_Topics.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/ListItemUtil.h"
 #include "platform/AppPaths.h"
 #include "platform/DynLib.h"

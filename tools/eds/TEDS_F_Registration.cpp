@@ -2,7 +2,7 @@
 #include "tools/eds/TEDS_F_Registration.h"
 
 #include "tools/eds/TEDS_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void Register_EDS_Form()
 {

@@ -2,7 +2,7 @@
 #include "tools/engtools/TEEPROM_Tool_F_Registration.h"
 
 #include "tools/engtools/TEEPROM_Tool_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 
 void Register_EEPROM_Tool_Form(Qt_App_Form_Registry& registry)
 {

@@ -8,7 +8,7 @@
 #include "app/TMessage_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Function.h"

@@ -5,7 +5,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Str_Utils.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "device/CMotorBarcodeTranslator_V45.h"

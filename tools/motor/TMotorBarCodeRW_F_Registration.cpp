@@ -2,7 +2,7 @@
 #include "tools/motor/TMotorBarCodeRW_F_Registration.h"
 
 #include "tools/motor/TMotorBarCodeRW_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void Register_MotorBarCodeRW_Form()
 {

@@ -2,7 +2,7 @@
 
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/UiService.h"
 #include "tools/motor/MotorParaSetting.h"

@@ -6,7 +6,7 @@
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "tools/motor/MotorParaSetting.h"

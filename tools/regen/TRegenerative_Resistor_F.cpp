@@ -6,7 +6,7 @@
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "tools/regen/CLOG_DEGUB.h"
 #include "tools/regen/Regen_Settings.h"

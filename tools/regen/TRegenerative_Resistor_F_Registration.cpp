@@ -2,7 +2,7 @@
 // window registry.
 #include "tools/regen/TRegenerative_Resistor_F.h"
 
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
 void TRegenerative_Resistor_F::Register_Form()
 {

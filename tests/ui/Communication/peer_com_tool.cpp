@@ -6,7 +6,7 @@
 #include "Peer_Regs.h"
 #include "Pymodbus_Rtu_Pair.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/SerialPort.h"
 #include "tests/support/Recording_Ui.h"

@@ -5,10 +5,10 @@
 // anything is sent, the parameter reads and writes, and the list write both ways.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
-#include "app/TMainGod_F.h"
+#include "device/TMainGod_F.h"
 #include "app/TMessage_F.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

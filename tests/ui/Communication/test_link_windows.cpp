@@ -9,9 +9,9 @@
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/SerialPortInfo.h"
-#include "Communication/TComm_Setting_F.h"
-#include "Communication/TCommunication_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/TComm_Setting_F.h"
+#include "device/TCommunication_F.h"
+#include "device/Qt_Form_Registry.h"
 #include "app/Help_Service.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"

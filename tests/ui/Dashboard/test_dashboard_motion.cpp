@@ -27,7 +27,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"

@@ -13,7 +13,7 @@
 #include "GainTuning/C_GAINJOG.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"

@@ -16,7 +16,7 @@
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"

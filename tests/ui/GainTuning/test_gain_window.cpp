@@ -15,7 +15,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "app/Image_Lists.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"

@@ -9,7 +9,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"

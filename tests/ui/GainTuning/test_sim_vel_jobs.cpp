@@ -11,7 +11,7 @@
 #include "app/ErrMsg.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/TCurrentLoop_F.h"

@@ -7,7 +7,7 @@
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWConfig_DS.h"
 #include "app/ErrMsg.h"
-#include "app/TDlg_Device_Opt_F.h"
+#include "device/TDlg_Device_Opt_F.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_MODULE.h"
 

@@ -16,7 +16,7 @@
 #include "HWconfig/TfrmHWworkSpace.h"
 #include "app/Vcl_Timer.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "tests/sim/Sim_HWC_Files.h"

@@ -12,7 +12,7 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_System.h"
 #include "platform/AppPaths.h"
 #include "tests/param/para_editor_fake.h"

@@ -22,7 +22,7 @@
 #include "app/IniCfg.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"

@@ -27,7 +27,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "device/SupportDevices.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "param/TParaM_Form_F.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"

@@ -17,7 +17,7 @@
 #include "app/IniCfg.h"
 #include "app/TMSG_F.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Function.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

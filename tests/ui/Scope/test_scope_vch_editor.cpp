@@ -16,7 +16,7 @@
 #include "Scope/Scope_ui_vch_editor.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "tests/Scope/worker_rig.h"

@@ -17,7 +17,7 @@
 #include "stream/CQueue_Short.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"

@@ -12,7 +12,7 @@
 #include "app/IniCfg.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/Help_Topics.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"

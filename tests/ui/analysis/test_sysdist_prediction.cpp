@@ -15,7 +15,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Vcl_Radio_Group.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "param/TParaM_Form_F.h"

@@ -8,7 +8,7 @@
 #include "analysis/TSysDist_Chart_F.h"
 #include "analysis/TSysDist_F.h"
 #include "app/IniCfg.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "tests/analysis/sysdist_stream_rig.h"
 #include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/support/Recording_Ui.h"

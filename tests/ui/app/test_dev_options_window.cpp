@@ -4,7 +4,7 @@
 
 #include "app/God_Switches.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "app/TMainGod_F.h"
+#include "device/TMainGod_F.h"
 #include "app/Vcl_Timer.h"
 #include "tests/support/Recording_Ui.h"
 

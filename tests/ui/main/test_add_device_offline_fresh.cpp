@@ -5,7 +5,7 @@
 
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "main/TAddDevice_F.h"
 #include "main/TMain_F.h"
 #include "param/TParaM_Editor_F.h"

@@ -7,7 +7,7 @@
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
 #include "device/Help_Docs.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TAlarm_f.h"
 #include "main/TAlarm_f_Registration.h"

@@ -9,7 +9,7 @@
 #include "app/TAPP_About_F.h"
 #include "app/TAPP_Settings_F.h"
 #include "app/TMSG_F.h"
-#include "app/TMainGod_F.h"
+#include "device/TMainGod_F.h"
 #include "app/TMessage_F.h"
 #include "app/TWelcomeForm_F.h"
 #include "app/Version_Info.h"

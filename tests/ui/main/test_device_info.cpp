@@ -9,7 +9,7 @@
 #include "app/App_Dialogs.h"
 #include "device/Device.h"
 #include "main/DeviceInfo_Registration.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TDeviceInfo_F.h"
 #include "platform/SerialPort.h"

@@ -8,7 +8,7 @@
 #include "app/Qt_UI_Service.h"
 #include "app/TDlg_Input_form.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/TParaM_PHelper_F.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"

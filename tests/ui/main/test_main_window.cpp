@@ -3,7 +3,7 @@
 #include "app/IniCfg.h"
 #include "app/Qt_UI_Service.h"
 #include "device/SupportDevices.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"

@@ -19,7 +19,7 @@
 #include "device/Device.h"
 #include "app/Image_Lists.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TProjectTree_F.h"
 #include "param/CPARA_FIELD_MANAGER.h"

@@ -8,10 +8,10 @@
 #include "tests/ui/support/Tree_Steps.h"
 
 #include "app/TMessage_F.h"
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TMsg_Pane.h"
 #include "main/TProjectTree_F.h"

@@ -11,7 +11,7 @@
 #include "Communication/SerialPortInfo.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "main/TScanDevice_F.h"
 #include "platform/SerialPort.h"
 #include "tests/param/para_editor_fake.h"

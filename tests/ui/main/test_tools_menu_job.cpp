@@ -12,7 +12,7 @@
 #include "Communication/BASE_COMM.h"
 #include "app/Help_Service.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "app/TMainGod_F.h"
+#include "device/TMainGod_F.h"
 #include "device/Project.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"

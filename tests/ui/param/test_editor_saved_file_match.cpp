@@ -6,7 +6,7 @@
 
 #include "app/Vcl_Timer.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/TParaM_Editor_F.h"

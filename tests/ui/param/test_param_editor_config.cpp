@@ -12,7 +12,7 @@
 #include "app/TMSG_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "app/Vcl_String_Grid.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CPARAM_CONFIG_FILE_CFI.h"
 #include "param/CParaM_Function.h"
 #include "param/CParaM_MUnit.h"

@@ -9,7 +9,7 @@
 
 #include "app/God_Switches.h"
 #include "app/Vcl_String_Grid.h"
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 #include "param/CPARAM_CONFIG_FILE_CFI.h"
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CParaM_Item.h"

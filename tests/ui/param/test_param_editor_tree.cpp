@@ -6,7 +6,7 @@
 
 #include "HWconfig/THWconfig_F_Registration.h"
 #include "HWconfig/THWconfig_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
 #include "tests/param/param_worker_util.h"

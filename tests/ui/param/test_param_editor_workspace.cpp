@@ -12,7 +12,7 @@
 #include "app/Vcl_String_Grid.h"
 #include "app/Vcl_Timer.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "param/CParaM_Thread.h"
 #include "param/ST_GROUP_UI.h"

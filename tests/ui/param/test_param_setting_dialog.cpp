@@ -10,7 +10,7 @@
 #include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Function.h"
 #include "param/CParaM_System.h"
 #include "param/ParaM_Action_Options.h"

@@ -13,7 +13,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

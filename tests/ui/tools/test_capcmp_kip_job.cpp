@@ -12,7 +12,7 @@
 #include "HWconfig/HWconfig_Worker.h"
 #include "Motion/TCapCmp_F.h"
 #include "Motion/TCapCmp_F_Registration.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "app/Vcl_Timer.h"
 #include "device/Project.h"
 #include "main/TMain_F.h"

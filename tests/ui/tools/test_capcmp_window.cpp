@@ -11,7 +11,7 @@
 #include "app/ErrMsg.h"
 #include "device/Device.h"
 #include "device/Help_Topics.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"

@@ -7,7 +7,7 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/FwTableManager.h"
 #include "param/TCoggingTable_F.h"
 #include "platform/AppPaths.h"

@@ -14,7 +14,7 @@
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "app/Vcl_Timer.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageTarget.h"

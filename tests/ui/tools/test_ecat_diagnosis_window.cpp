@@ -7,7 +7,7 @@
 #include "Communication/Comm_Defs.h"
 #include "device/Device.h"
 #include "app/Image_Lists.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"

@@ -5,7 +5,7 @@
 // Python's configparser on the other side.
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"

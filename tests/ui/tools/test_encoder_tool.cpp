@@ -10,9 +10,9 @@
 
 #include "Communication/BASE_COMM.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"

@@ -6,7 +6,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"

@@ -8,7 +8,7 @@
 #include "Kip_Link_Device.h"
 
 #include "Communication/BASE_COMM.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "app/Vcl_Timer.h"
 #include "device/Project.h"
 #include "main/TMain_F.h"

@@ -8,7 +8,7 @@
 #include "Communication/BASE_COMM.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"

@@ -16,7 +16,7 @@
 #include "device/Device.h"
 #include "main/MyTreeNode.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"

@@ -18,7 +18,7 @@
 #include "platform/MessageTarget.h"
 #include "main/MyTreeNode.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TProjectTree_F.h"
 #include "param/CParaM_Item.h"

@@ -9,7 +9,7 @@
 #include "app/God_Switches.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Timer.h"
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_Item.h"

@@ -8,7 +8,7 @@
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/IniFile.h"
 #include "tests/support/Recording_Ui.h"

@@ -1,13 +1,12 @@
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 
-#include "Scope/CSCP_MDS_WORKER.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
+#include "device/IMDS_Scope_Form.h"
 #include "platform/Error.h"
 
 #include <QDialog>
 #include <QEvent>
-#include <QMdiSubWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,24 +39,6 @@ std::vector<std::function<void(const DEVICE_APP*)>>& device_gone()
     return v;
 }
 
-Form_Host& host()
-{
-    static Form_Host h;
-    return h;
-}
-
-void show_plain(const std::function<void(QWidget*)>& f, QWidget* w)
-{
-    if (f) f(w);
-    else {
-        // Asked for again, a window already open behind another comes to the front with
-        // the keyboard, as a newly opened one does.
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
-}
-
 // Tells when a watched window has closed: after its close event, once the event loop
 // has seen whether the window accepted it (a refused close leaves it open).
 class Close_Watch : public QObject {
@@ -85,7 +66,7 @@ private:
 // ---------------- set-up ----------------
 void Qt_Form_Registry::Install(Form_Host h)
 {
-    host() = std::move(h);
+    Set_Installed_Form_Host(std::move(h));
     DEVICE_APP::Form_Registry_Factory = [](DEVICE_APP& d) -> std::unique_ptr<Device_Form_Registry> {
         return std::make_unique<Qt_Form_Registry>(d);
     };
@@ -94,10 +75,10 @@ void Qt_Form_Registry::Install(Form_Host h)
 void Qt_Form_Registry::Uninstall()
 {
     DEVICE_APP::Form_Registry_Factory = nullptr;
-    host() = {};
+    Set_Installed_Form_Host({});
 }
 
-const Form_Host& Qt_Form_Registry::Host() { return host(); }
+const Form_Host& Qt_Form_Registry::Host() { return Installed_Form_Host(); }
 
 void Qt_Form_Registry::Register(Device_Form_Kind kind, Form_Registration registration)
 {
@@ -207,7 +188,7 @@ bool Qt_Form_Registry::Open(Device_Form_Kind kind, int display)
     QWidget* w = Window(kind);
     const bool created = !w;
     if (created) {
-        w = reg->create(dev_, host().owner);
+        w = reg->create(dev_, Installed_Form_Host().owner);
         if (!w) throw platform::app_error(std::string("Create ") + Kind_Name(kind) + " failed!");
         Adopt(kind, w);
     }
@@ -233,14 +214,14 @@ void Qt_Form_Registry::Show(const Form_Registration& reg, Device_Form_Kind kind,
 {
     switch (Family_Of(kind)) {
     case Form_Family::Tool:
-        show_plain(host().show_tool_form, w);
+        Show_Form(Installed_Form_Host().show_tool_form, w);
         break;
     case Form_Family::Mdi_Child:
-        show_plain(host().show_mdi_child, w);
+        Show_Form(Installed_Form_Host().show_mdi_child, w);
         break;
     case Form_Family::Modal:
         if (auto* d = qobject_cast<QDialog*>(w)) prompt().exec_dialog(*d);
-        else show_plain({}, w);
+        else Show_Form({}, w);
         break;
     case Form_Family::SysDist:
         if (display == 2) w->show();
@@ -250,7 +231,7 @@ void Qt_Form_Registry::Show(const Form_Registration& reg, Device_Form_Kind kind,
         } else {
             auto it = reg.requests.find(Form_Request::SysDist_Identification_Mode);
             if (it != reg.requests.end() && it->second) it->second(w);
-            show_plain(host().show_tool_form, w);
+            Show_Form(Installed_Form_Host().show_tool_form, w);
         }
         break;
     }
@@ -264,7 +245,7 @@ void Qt_Form_Registry::Remove(Device_Form_Kind kind)
     QObject::disconnect(it->on_destroyed);
     if (w) w->removeEventFilter(watch_.get());
     open_.erase(it);
-    if (w && host().form_removed) host().form_removed(w);
+    if (w && Installed_Form_Host().form_removed) Installed_Form_Host().form_removed(w);
 }
 
 void Qt_Form_Registry::Close(Device_Form_Kind kind)
@@ -326,7 +307,7 @@ bool Qt_Form_Registry::Request(Device_Form_Kind kind, Form_Request request)
         if (w->isMinimized()) w->showNormal();
         return true;
     case Form_Request::Show:
-        show_plain({}, w);
+        Show_Form({}, w);
         return true;
     default:
         return false;
@@ -342,61 +323,4 @@ Para_Editor_Forms* Qt_Form_Registry::Para_Editor()
 IMDS_Scope_Form* Qt_Form_Registry::MDS_Scope_Form()
 {
     return dynamic_cast<IMDS_Scope_Form*>(Window(Device_Form_Kind::Scope));
-}
-
-// ---------------- the program-wide windows ----------------
-Qt_App_Form_Registry::Qt_App_Form_Registry(Form_Host host) : host_(std::move(host)) { Set_App_Forms(this); }
-
-Qt_App_Form_Registry::~Qt_App_Form_Registry()
-{
-    if (App_Forms() == this) Set_App_Forms(nullptr);
-}
-
-void Qt_App_Form_Registry::Register(App_Form_Kind kind, Maker make, bool in_window_area)
-{
-    makers_[kind] = std::move(make);
-    in_area_[kind] = in_window_area;
-}
-
-QWidget* Qt_App_Form_Registry::Window(App_Form_Kind kind) const
-{
-    auto it = open_.find(kind);
-    if (it == open_.end() || !it->second) return nullptr;
-    // A closed window no longer counts, freed or only hidden; a child of the window area
-    // that was minimised still does (its frame hides it but stays).
-    QWidget* w = it->second.data();
-    if (w->isVisible()) return w;
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    return frame && frame->isVisible() ? w : nullptr;
-}
-
-bool Qt_App_Form_Registry::Is_Registered(App_Form_Kind kind) const
-{
-    auto it = makers_.find(kind);
-    return it != makers_.end() && it->second;
-}
-
-bool Qt_App_Form_Registry::Is_Open(App_Form_Kind kind) const { return Window(kind) != nullptr; }
-
-bool Qt_App_Form_Registry::Open(App_Form_Kind kind)
-{
-    if (!Is_Registered(kind)) return false;
-    QWidget* w = Window(kind);
-    if (!w) {
-        // A hidden window left from an earlier opening goes before its successor comes.
-        if (auto it = open_.find(kind); it != open_.end() && it->second) delete it->second.data();
-        w = makers_[kind](host_.owner);
-        if (!w) throw platform::app_error(std::string("Create ") + App_Kind_Name(kind) + " failed!");
-        open_[kind] = w;
-    }
-    if (auto* d = qobject_cast<QDialog*>(w); d && d->isModal()) prompt().exec_dialog(*d);
-    else show_plain(in_area_[kind] ? host_.show_mdi_child : std::function<void(QWidget*)>{}, w);
-    return true;
-}
-
-void Qt_App_Form_Registry::Close_All()
-{
-    for (auto& [kind, w] : open_)
-        if (w) w->close();
-    open_.clear();
 }

@@ -1,8 +1,8 @@
 // The link window as the Communication kind of a device's window registry.
-#include "Communication/TCommunication_F_Registration.h"
+#include "device/TCommunication_F_Registration.h"
 
-#include "Communication/TCommunication_F.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
+#include "device/TCommunication_F.h"
 
 void Register_Communication_Form()
 {

@@ -1,4 +1,4 @@
-#include "Communication/Comm_Setting_Rules.h"
+#include "device/Comm_Setting_Rules.h"
 
 #include "Communication/SerialPortInfo.h"
 #include "device/Device_spec.h"

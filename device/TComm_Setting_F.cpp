@@ -1,10 +1,10 @@
-#include "Communication/TComm_Setting_F.h"
+#include "device/TComm_Setting_F.h"
 
-#include "Communication/Comm_Setting_Rules.h"
 #include "Communication/SerialPortInfo.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
+#include "device/Comm_Setting_Rules.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 

@@ -1,10 +1,10 @@
-// The Qt side of the window registries: which window class stands for each kind of a
-// device's window (its registration), one registry per device that keeps the device's
-// open windows, one live window per kind, and the program-wide registry of the windows the
-// program opens once. The main window installs both at start; a later window kind adds
-// its registration and nothing else.
+// The Qt side of a device's window registry: which window class stands for each kind of a
+// device's window (its registration), and one registry per device that keeps the device's
+// open windows, one live window per kind. The main window installs it at start with its
+// hooks (app/Qt_App_Form_Registry.h); a later window kind adds its registration and
+// nothing else.
 #pragma once
-#include "device/App_Form_Registry.h"
+#include "app/Qt_App_Form_Registry.h"
 #include "device/Device_Form_Registry.h"
 
 #include <QPointer>
@@ -14,8 +14,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-class Vcl_Timer;
 
 // One kind of a device's window: how it is made, and what the main window and the device
 // ask of it. Each function but `create` may be empty.
@@ -38,59 +36,6 @@ struct Form_Registration {
     // The window stays with its device when closed (its close only hides or minimises it):
     // the registry keeps it instead of forgetting it.
     bool keep_on_close = false;
-};
-
-// What the registries need of the main window.
-struct Form_Host {
-    // The owner of every window made. The host is installed for the life of the program
-    // and copied into the registries, while the window it names may go first (a main
-    // window destroyed before the program ends): the guard clears itself, and a window
-    // made after that has no owner rather than a freed one.
-    QPointer<QWidget> owner;
-    // Shows a tool window in the tool-window stack (a plain show when empty).
-    std::function<void(QWidget*)> show_tool_form;
-    // Shows a plain child of the window area, outside the stack (a plain show when empty).
-    std::function<void(QWidget*)> show_mdi_child;
-    // A device's window has gone: the stack drops it and the tabs are rebuilt.
-    std::function<void(QWidget*)> form_removed;
-
-    // What a device's window asks of the main window and the project tree around a
-    // connection it makes or ends. Each may be empty.
-    std::function<void()> update_tool_bar;
-    std::function<void()> notify_companion;   // the companion program lets go of the port
-    std::function<void()> reconstruct_tree;
-    std::function<void(DEVICE_APP*)> hide_sp_tool_panel;
-    // The main window's on/off-line switch for a given device: connect gives true when the
-    // device's link is open afterwards; disconnect takes it off-line as the switch does.
-    std::function<bool(DEVICE_APP*)> connect_device;
-    std::function<void(DEVICE_APP*)> disconnect_device;
-
-    // What the other windows ask of the main window itself. Each may be empty.
-    // The head panel's on/off-line switch of the selected device.
-    std::function<void()> switch_on_off;
-    // The File menu's "New" (the add-device dialog).
-    std::function<void()> add_new_device;
-    // The status scan's timer: its switch and its period (null once the window is gone).
-    std::function<Vcl_Timer*()> status_scan;
-    // The status bar: the picture of its status button, the text of one of its panels.
-    std::function<void(int index)> set_status_image;
-    std::function<void(int panel, const QString& text)> set_status_text;
-    // Shows a device's state in the project tree's status panel again (refresh: read it
-    // from the device first).
-    std::function<void(DEVICE_APP*, bool refresh)> refresh_device_status;
-    // The head panel and the menus, disabled while a window is busy with its device.
-    std::function<void(bool)> enable_main_controls;
-    // Shows or hides the left dock area (the project tree and the message window).
-    std::function<void()> toggle_project_panel;
-    // Opens the docked message window (Window -> Message Window).
-    std::function<void()> show_msg_window;
-    // The language switch (the texts reloaded, every showing window re-captioned), and the
-    // activation of the active tool window and the docked forms.
-    std::function<void()> language_change;
-    std::function<void()> activate_children;
-    // The items of the main window that the developer options reveal or hide again.
-    enum class Item { Encoder_Tool, App_Settings, Comm_Tool, Log_Tool, Zero_Menu, Setting_Menu };
-    std::function<void(Item, bool)> show_item;
 };
 
 class Qt_Form_Registry : public Device_Form_Registry {
@@ -167,32 +112,4 @@ private:
     std::unique_ptr<Para_Editor_Forms> para_;
     std::unique_ptr<QObject> watch_;   // sees the windows' close events
     std::unique_ptr<QWidget> step_dialog_;
-};
-
-// The program-wide windows: each kind's maker, and the reference to its open window,
-// cleared when it closes.
-class Qt_App_Form_Registry : public App_Form_Registry {
-public:
-    using Maker = std::function<QWidget*(QWidget* owner)>;
-    // Installs itself as the program's registry (and uninstalls when it goes).
-    explicit Qt_App_Form_Registry(Form_Host host);
-    ~Qt_App_Form_Registry() override;
-    Qt_App_Form_Registry(const Qt_App_Form_Registry&) = delete;
-    Qt_App_Form_Registry& operator=(const Qt_App_Form_Registry&) = delete;
-
-    // A kind shown in the window area is a child of the main window's area; the others
-    // are windows of their own (a modal dialog through the modal seam).
-    void Register(App_Form_Kind kind, Maker make, bool in_window_area = false);
-    QWidget* Window(App_Form_Kind kind) const;
-
-    bool Is_Registered(App_Form_Kind kind) const override;
-    bool Is_Open(App_Form_Kind kind) const override;
-    bool Open(App_Form_Kind kind) override;
-    void Close_All() override;
-
-private:
-    Form_Host host_;
-    std::map<App_Form_Kind, Maker> makers_;
-    std::map<App_Form_Kind, bool> in_area_;
-    std::map<App_Form_Kind, QPointer<QWidget>> open_;
 };

@@ -1,6 +1,7 @@
-#include "app/TMainGod_F.h"
+#include "device/TMainGod_F.h"
 
 #include "app/Access_Codes.h"
+#include "app/App_Form_Registry.h"
 #include "app/ErrMsg.h"
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
@@ -8,9 +9,8 @@
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
 #include "app/Vcl_Timer.h"
-#include "device/App_Form_Registry.h"
 #include "device/Device_spec.h"
-#include "app/Qt_Form_Registry.h"
+#include "device/Qt_Form_Registry.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 

@@ -1,4 +1,4 @@
-#include "app/TDlg_Device_Opt_F.h"
+#include "device/TDlg_Device_Opt_F.h"
 
 #include "app/App_Dialogs.h"
 #include "app/ErrMsg.h"

@@ -1,4 +1,4 @@
-#include "device/App_Form_Registry.h"
+#include "app/App_Form_Registry.h"
 
 #include "app/ErrMsg.h"
 
