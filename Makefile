@@ -1,8 +1,9 @@
 # make run   - install missing Debian packages, build, start Vadoz_Soft
-# make test  - install missing Debian packages, build, run every test: the normal build's,
-#              then the sanitizer build's (AddressSanitizer and UndefinedBehaviorSanitizer
-#              on every test without a window, plus a short real fuzzing run of every fuzz
-#              target), then the ThreadSanitizer build's tests of the threaded code.
+# make test  - check that no folder includes from a layer above its own, install missing
+#              Debian packages, build, run every test: the normal build's, then the
+#              sanitizer build's (AddressSanitizer and UndefinedBehaviorSanitizer on every
+#              test without a window, plus a short real fuzzing run of every fuzz target),
+#              then the ThreadSanitizer build's tests of the threaded code.
 # make gallery - build and run the window gallery at 1600 x 1000 and 1366 x 768: every
 #              window pictured in build/gallery/<size>/ and checked, a verdict per window.
 # make fuzz  - build the sanitizer build's fuzz targets and fuzz each for FUZZ_RUN_SECONDS,
@@ -36,7 +37,7 @@ MAIN_TESTS := ui_tests gallery_tests ui_peer_tests encfwtool_ui_tests encfwtool_
 # uninstrumented interpreter, so they are tested in the normal build only.
 ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer|AnalysisPeer\..*ThroughCtypes)
 
-.PHONY: deps configure build run test test-main test-asan test-tsan versions bench fuzz gallery clean
+.PHONY: deps layers configure build run test test-main test-asan test-tsan versions bench fuzz gallery clean
 # The stages share the machine's cores through their own -j; run them one after another.
 .NOTPARALLEL:
 
@@ -83,7 +84,12 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
-test: versions test-main test-asan test-tsan
+# Which folder may include which (docs/ARCHITECTURE.md, "The folders' layers"): checked
+# before anything is built, in well under a second.
+layers:
+	@bash scripts/check-layers.sh
+
+test: layers versions test-main test-asan test-tsan
 
 # The window gallery at both screen sizes: pictures in $(BUILD)/gallery/<size>/, one
 # verdict line per window (the same two runs `make test` makes through ctest).

@@ -144,9 +144,16 @@ TEST(LinkLife, TheLinkLockGoesToItsWaitersInTheOrderTheyAsked)
     other.join();
     m.unlock();   // the last hold: the waiter's turn
     // Asked again at once, before the waiter may even have woken: it is the waiter's turn.
+    // On a loaded machine the waiter may have had its turn already; holding the lock, the
+    // thread that let go then finds the waiter's note.
     const bool retaken = m.try_lock();
+    bool waiter_went_first = false;
+    if (retaken) {
+        std::lock_guard lk(order_m);
+        waiter_went_first = !order.empty();
+    }
     if (retaken) m.unlock();
-    EXPECT_FALSE(retaken) << "the thread that let go took the lock again ahead of its waiter";
+    EXPECT_TRUE(!retaken || waiter_went_first) << "the thread that let go took the lock again ahead of its waiter";
     m.lock();
     note('H');
     m.unlock();
