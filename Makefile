@@ -24,7 +24,7 @@ FUZZ_SECONDS ?= 3
 # Seconds of fuzzing per fuzz target in `make fuzz`.
 FUZZ_RUN_SECONDS ?= 60
 # The test programs whose tests start threads (links, keep-alive, device, log, threads);
-# the fault soak takes about a minute there too, its time being the links' time-outs.
+# the fault soak takes about half a minute there too, its time being the links' time-outs.
 TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests param_sim_tests main_tests scope_tests encfwtool_tests encfwtool_sim_tests main_sim_tests scope_sim_tests soak_tests gaintuning_sim_tests motion_sim_tests tools_sim_tests analysis_sim_tests
 # The normal build builds only the window tests, the slow ones (whole firmware updates,
 # tens of seconds even optimised) and the fault soak of the links (about a minute of the

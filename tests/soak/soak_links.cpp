@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,14 +79,15 @@ struct Link_Case {
     // and four times it: in time, during a retry, or after the link gave the request up.
     int try_ms;
     int exchanges;
-    // Lanes of the link type that run side by side, each on a drive and a link of its own
-    // with its share of the exchanges: the time-outs of the slow links overlap.
+    // Lanes of the link type that run side by side, each on a drive and a link of its own,
+    // taking the type's exchanges one by one from a shared count: the time-outs of the slow
+    // links overlap, and a lane that draws costly faults leaves more exchanges to the others.
     int lanes;
     // A Modbus/TCP answer carries no check code, so it cannot have a bad one: that fault
     // is skipped there. Every other fault applies to every framing.
     bool check_code;
 
-    bool serial() const { return type == 1 || type == 2 || type == 4; }
+    constexpr bool serial() const { return type == 1 || type == 2 || type == 4; }
     bool applies(sim::Fault f) const { return f != sim::Fault::Bad_Check || check_code; }
 };
 
@@ -93,18 +95,31 @@ struct Link_Case {
 // threaded serial link waits 400 ms at its fastest rate, the streaming one 400 ms, the
 // TCP stream links 1 s, the Modbus/TCP links one 50 ms socket wait. A try that went
 // without its answer costs its time-out and, at the next answer, as long again for the
-// line to stay quiet behind it; the exchange counts and lanes keep every link type near a
-// minute of that.
-const Link_Case kLinks[] = {
-    {"RTU", 1, sim::Mode::RTU, 5, 6, 951, 60, 3000, 1, true},
-    {"ASCII", 1, sim::Mode::ASCII, 5, 1, 955, 60, 3000, 1, true},
-    {"HCT", 2, sim::Mode::HCT, 401, 6, 961, 400, 2000, 2, true},
-    {"HCTL", 4, sim::Mode::HCTL, 501, 6, 965, 400, 2000, 2, true},
-    {"MBAP", 5, sim::Mode::RTU, 0, 0, 0, 50, 3000, 1, false},
-    {"RTU_TCP", 11, sim::Mode::RTU, 0, 0, 0, 50, 3000, 1, true},
-    {"HLLT", 10, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 4, true},
-    {"HLT", 9, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 4, true},
+// line to stay quiet behind it. The soak's time is almost all such waiting (a second of
+// processor time in three minutes with one lane or two a type), so the slow link types
+// run in many lanes: each link type takes about half a minute alone on two cores, and the
+// soak stays well inside its time-out on a loaded machine, where late answers cost more
+// tries.
+constexpr Link_Case kLinks[] = {
+    {"RTU", 1, sim::Mode::RTU, 5, 6, 901, 60, 3000, 3, true},
+    {"ASCII", 1, sim::Mode::ASCII, 5, 1, 921, 60, 3000, 3, true},
+    {"HCT", 2, sim::Mode::HCT, 401, 6, 941, 400, 2000, 10, true},
+    {"HCTL", 4, sim::Mode::HCTL, 501, 6, 961, 400, 2000, 10, true},
+    {"MBAP", 5, sim::Mode::RTU, 0, 0, 0, 50, 3000, 3, false},
+    {"RTU_TCP", 11, sim::Mode::RTU, 0, 0, 0, 50, 3000, 3, true},
+    {"HLLT", 10, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 24, true},
+    {"HLT", 9, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 24, true},
 };
+// The serial lanes' terminals are registered under numbers no other lane uses.
+constexpr bool Serial_Lanes_On_Own_Ports()
+{
+    for (const Link_Case& a : kLinks)
+        for (const Link_Case& b : kLinks)
+            if (&a != &b && a.serial() && b.serial() && a.port < b.port + b.lanes && b.port < a.port + a.lanes)
+                return false;
+    return true;
+}
+static_assert(Serial_Lanes_On_Own_Ports());
 
 // ---------------- the drive's parameters ----------------
 // Groups and indexes of the parameters the drive holds. Group 3 stays out: a write to
@@ -217,8 +232,9 @@ std::string describe(const Exchange& e)
 
 class Link_Soak {
 public:
-    Link_Soak(const Link_Case& c, int lane, uint64_t seed)
-        : c_(c), lane_(lane), port_(c.port + lane), exchanges_(c.exchanges / c.lanes), rng_(seed)
+    // `left` counts the exchanges the link type's lanes have still to make.
+    Link_Soak(const Link_Case& c, int lane, uint64_t seed, std::atomic<int>& left)
+        : c_(c), lane_(lane), port_(c.port + lane), left_(left), rng_(seed)
     {
     }
     ~Link_Soak()
@@ -233,7 +249,7 @@ public:
     {
         const auto t0 = std::chrono::steady_clock::now();
         if (connect()) {
-            for (int n = 0; n < exchanges_; ++n) soak_one(n);
+            for (int n = 0; left_.fetch_sub(1) > 0; ++n) soak_one(n);
             recover();
             t_.requests = drive_->requests().size();
             tell_exception_replies();
@@ -622,7 +638,8 @@ private:
     }
 
     const Link_Case& c_;
-    const int lane_, port_, exchanges_;
+    const int lane_, port_;
+    std::atomic<int>& left_;
     std::mt19937_64 rng_;
     bool last_late_ = false;   // the last exchange met a late answer
     // The first read of a sequence went last: its kind, its count and the second read's
@@ -707,10 +724,14 @@ TEST(FaultSoak, ParameterExchangesOnEveryLinkStayRightUnderDriveFaultsAndRecover
     std::vector<Lane> lanes;
     for (size_t i = 0; i < std::size(kLinks); ++i)
         for (int l = 0; l < kLinks[i].lanes; ++l) lanes.push_back({i, l, {}});
+    // Each lane's choices follow from the seed; how many exchanges a lane makes follows
+    // from how long its faults took.
+    std::array<std::atomic<int>, std::size(kLinks)> left;
+    for (size_t i = 0; i < std::size(kLinks); ++i) left[i] = kLinks[i].exchanges;
     std::vector<std::thread> threads;
     for (auto& ln : lanes)
-        threads.emplace_back([&ln, seed] {
-            ln.tally = Link_Soak(kLinks[ln.link], ln.lane, seed + 16 * ln.link + uint64_t(ln.lane)).run();
+        threads.emplace_back([&ln, &left, seed] {
+            ln.tally = Link_Soak(kLinks[ln.link], ln.lane, seed + 64 * ln.link + uint64_t(ln.lane), left[ln.link]).run();
         });
     for (auto& th : threads) th.join();
     std::vector<Tally> tallies(std::size(kLinks));
