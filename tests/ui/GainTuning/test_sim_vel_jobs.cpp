@@ -115,6 +115,13 @@ protected:
         EXPECT_EQ(done, "Read from Driver OK !");
         ASSERT_NE(dev->Get_ParaM_MUnit(0), nullptr) << dev->Get_Last_Error();
     }
+    // The person closes the editor (its window's close box) before turning to a page.
+    void Close_Editor()
+    {
+        if (QWidget* editor = Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor))
+            (editor->parentWidget() ? editor->parentWidget() : editor)->close();
+        QApplication::processEvents();
+    }
     // A message box the window shows: its texts, then OK.
     void Expect_Message_Box(QString* text)
     {
@@ -281,10 +288,7 @@ TEST_F(SimVelJobs, AFactoryFreshDriveShowsItsModeByNameItsPositionLoopAndNamedIo
     Start(sim::profile_param_table(sim::Profile::Vel));
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Read_Parameters());
-    // The person closes the editor (its window's close box) before turning to the pages.
-    if (QWidget* editor = Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor))
-        (editor->parentWidget() ? editor->parentWidget() : editor)->close();
-    QApplication::processEvents();
+    Close_Editor();
 
     ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Mode Setting"));
     auto* mode = qobject_cast<TControlModeSelect_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ControlModeSelect));
@@ -418,10 +422,7 @@ TEST_P(CurrentLoopWidths, TheCurrentLoopPageWritesWhatTheItemsWidthHolds)
     Start(t);
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Read_Parameters());
-    // The person closes the editor (its window's close box) before turning to the page.
-    if (QWidget* editor = Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor))
-        (editor->parentWidget() ? editor->parentWidget() : editor)->close();
-    QApplication::processEvents();
+    Close_Editor();
     ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Current Loop"));
     auto* p = qobject_cast<TCurrentLoop_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CurrentLoop));
     ASSERT_NE(p, nullptr);

@@ -43,15 +43,43 @@ namespace {
 
 constexpr uint8_t kStation = 1;   // the standalone drive's own station
 
-class KipReadAllJob : public App_Fixture {
+// The program as it starts, its data beside it, the parameter editor kept.
+class Kip_Job : public App_Fixture {
 protected:
-    KipReadAllJob() { keep_para_editor = true; }
+    Kip_Job() { keep_para_editor = true; }
     void Prepare_Files() override
     {
         namespace fs = std::filesystem;
         fs::copy(fs::path(VADOZ_BIN_DIR) / "Data", prog / "Data", fs::copy_options::recursive);
         fs::copy(fs::path(VADOZ_BIN_DIR) / "icons", prog / "icons", fs::copy_options::recursive);
     }
+    QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
+    QString Root() const { return Tree()->topLevelItem(0)->text(0); }
+    // The device's Parameter Editor from its node: "reload from the drive", the whole read
+    // waited for; what the read's box said.
+    QString Read_All(const QString& node)
+    {
+        QString said;
+        prompts.expect_dialog("ParaM_Setting_F",
+                              [](QDialog& d) { as_user::click(static_cast<TParaM_Setting_F&>(d).btnOk); });
+        prompts.expect_dialog("MSG_F", [](QDialog& d) {
+            EXPECT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }, 120000));
+        });
+        prompts.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+            auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+            said = m.stMsgMain->text() + " / " + m.stMsgDetail->text();
+            as_user::click(m.btnOK);
+        });
+        EXPECT_TRUE(as_user::tree_node(Tree(), Root(), node, "Parameter Editor"));
+        EXPECT_TRUE(prompts.all_answered());
+        return said;
+    }
+
+    testsupport::Scripted_Prompt prompts;
+};
+
+class KipReadAllJob : public Kip_Job {
+protected:
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -82,10 +110,6 @@ protected:
         mods.reset();
         App_Fixture::TearDown();
     }
-    QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
-    QString Root() const { return Tree()->topLevelItem(0)->text(0); }
-
-    testsupport::Scripted_Prompt prompts;
     sim::Sim_Commands cmds;
     sim::Sim_Mbtcp_Drive drive{sim::Mbtcp_Framing::MBAP, kStation};
     sim::Standalone_Hooks hooks{drive.model(), cmds, sim::Profile::Kip, kStation};
@@ -97,15 +121,8 @@ protected:
 // address of its own (127.0.0.2 and 127.0.0.3), both with the same Modbus/TCP and FTP
 // ports, the program's one [Drive_FTP] Port set to that port. The second drive has other
 // modules: a one-axis drive module at station 5 in place of the first's two drive modules.
-class TwoKipsReadAllJob : public App_Fixture {
+class TwoKipsReadAllJob : public Kip_Job {
 protected:
-    TwoKipsReadAllJob() { keep_para_editor = true; }
-    void Prepare_Files() override
-    {
-        namespace fs = std::filesystem;
-        fs::copy(fs::path(VADOZ_BIN_DIR) / "Data", prog / "Data", fs::copy_options::recursive);
-        fs::copy(fs::path(VADOZ_BIN_DIR) / "icons", prog / "icons", fs::copy_options::recursive);
-    }
     static sim::Kip_HWC_Profile Small_Modules()
     {
         sim::Kip_HWC_Profile p;
@@ -162,27 +179,6 @@ protected:
         }
         App_Fixture::TearDown();
     }
-    QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
-    QString Root() const { return Tree()->topLevelItem(0)->text(0); }
-    // The device's Parameter Editor from its tree node: "reload from the drive", the
-    // whole read waited for; what the read's box said.
-    QString Read_All(const Kip& k)
-    {
-        QString said;
-        prompts.expect_dialog("ParaM_Setting_F",
-                              [](QDialog& d) { as_user::click(static_cast<TParaM_Setting_F&>(d).btnOk); });
-        prompts.expect_dialog("MSG_F", [](QDialog& d) {
-            EXPECT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }, 120000));
-        });
-        prompts.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
-            auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
-            said = m.stMsgMain->text() + " / " + m.stMsgDetail->text();
-            as_user::click(m.btnOK);
-        });
-        EXPECT_TRUE(as_user::tree_node(Tree(), Root(), k.node, "Parameter Editor"));
-        EXPECT_TRUE(prompts.all_answered());
-        return said;
-    }
     static std::vector<int> Stations(const CParaM_Worker* set)
     {
         std::vector<int> out;
@@ -192,7 +188,6 @@ protected:
         return out;
     }
 
-    testsupport::Scripted_Prompt prompts;
     Kip a{"[Device#01]", "127.0.0.2"}, b{"[Device#02]", "127.0.0.3"};
 };
 
@@ -207,7 +202,7 @@ TEST_F(TwoKipsReadAllJob, EachOfTwoDrivesOnAddressesOfTheirOwnIsReadWithItsOwnMo
     for (const Want& w : {Want{&a, {1, 2, 3, 100, 200}, {1, 2, 3}}, Want{&b, {5, 100, 200}, {5}}}) {
         SCOPED_TRACE(w.kip->node);
         ASSERT_TRUE(tree_steps::connect_device(Tree(), w.kip == &a ? 0 : 1, w.kip->dev)) << w.kip->dev->Get_Last_Error();
-        const QString said = Read_All(*w.kip);
+        const QString said = Read_All(w.kip->node);
         EXPECT_TRUE(said.startsWith("Read from Driver OK !")) << said.toStdString();
         CParaM_Worker* set = w.kip->dev->Get_ParaM_Worker();
         ASSERT_NE(set, nullptr);
@@ -223,18 +218,7 @@ TEST_F(TwoKipsReadAllJob, EachOfTwoDrivesOnAddressesOfTheirOwnIsReadWithItsOwnMo
 TEST_F(KipReadAllJob, ReadingTheWholeDriveFromTheTreeFillsTheParametersAndTheHardwareConfiguration)
 {
     ASSERT_TRUE(tree_steps::connect_first_device(Tree(), dev)) << dev->Get_Last_Error();
-    QString said;
-    prompts.expect_dialog("ParaM_Setting_F", [](QDialog& d) { as_user::click(static_cast<TParaM_Setting_F&>(d).btnOk); });
-    prompts.expect_dialog("MSG_F", [](QDialog& d) {
-        EXPECT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }, 120000));
-    });
-    prompts.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
-        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
-        said = m.stMsgMain->text() + " / " + m.stMsgDetail->text();
-        as_user::click(m.btnOK);
-    });
-    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Kip", "Parameter Editor"));
-    ASSERT_TRUE(prompts.all_answered());
+    const QString said = Read_All("Kip");
     EXPECT_TRUE(said.startsWith("Read from Driver OK !")) << said.toStdString();
 
     // The parameters: a unit per station of the drive's modules, with the drive's values.
