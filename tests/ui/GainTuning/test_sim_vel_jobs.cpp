@@ -289,6 +289,11 @@ TEST_F(SimVelJobs, AFactoryFreshDriveShowsItsModeByNameItsPositionLoopAndNamedIo
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Read_Parameters());
     Close_Editor();
+    // The tree is built at each connect, its mode nodes from the mode the parameters read
+    // hold: the person connects once more.
+    ASSERT_TRUE(tree_steps::first_device_menu(Tree(), "Disconnect"));
+    ASSERT_TRUE(as_user::wait_until([&] { return !Online(); }));
+    ASSERT_NO_FATAL_FAILURE(Connect());
 
     ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Mode Setting"));
     auto* mode = qobject_cast<TControlModeSelect_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ControlModeSelect));
