@@ -97,8 +97,8 @@ struct Dio_Defaults {
 const Dio_Defaults& vel_dio_functions();
 
 // A test's table whose values tell its parameters apart: every parameter whose value the
-// model does not name holds index + 100 * group (within its range), P2.025 225, H2.003
-// -197; the named ones (the selectors, the registers the drive answers itself) keep theirs.
+// model does not name holds index + 100 * group (within its range), P2.025 225, H1.003
+// -97; the named ones (the selectors, the registers the drive answers itself) keep theirs.
 Param_Table numbered_values(Param_Table t);
 
 // Puts the table into the drive at the station (axis 0), replacing the hook's records
