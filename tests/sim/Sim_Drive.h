@@ -337,8 +337,14 @@ private:
 // Modbus RTU check code from the drive's side (the documented CRC-16/MODBUS).
 uint16_t crc16(const uint8_t* p, size_t n);
 
-// A listening TCP socket on 127.0.0.1 (port 0: any free port); the port it got goes to
-// bound. -1 when it cannot listen.
-int open_loopback_listener(uint16_t port, uint16_t& bound);
+// 127.0.0.1 in host byte order. Linux answers on every address of 127.0.0.0/8, so
+// several drives can each take the same ports on an address of its own.
+constexpr uint32_t kLoopback = 0x7F000001u;
+// A listening TCP socket on `address` (host byte order; port 0: any free port); the port
+// it got goes to bound. -1 when it cannot listen.
+int open_loopback_listener(uint16_t port, uint16_t& bound, uint32_t address = kLoopback);
+// "a.b.c.d" of an address in host byte order, and back (false when the text is none).
+std::string address_text(uint32_t address);
+bool parse_address(const std::string& text, uint32_t& address);
 
 } // namespace sim
