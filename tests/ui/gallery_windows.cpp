@@ -40,6 +40,7 @@
 #include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
+#include "param/DiagramImage.h"
 #include "param/CParaM_Worker.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
@@ -65,6 +66,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTextBlock>
 #include <QScreen>
 #include <QTreeWidget>
@@ -268,11 +270,15 @@ protected:
         // The scope plots' canvases, as the program's start installs them.
         Scope_Qt_Canvas::Install_Factory();
         App_Fixture::SetUp();
-        std::filesystem::create_directories(gallery_dir());
         // An earlier run's pictures of a window or box that no longer shows would pass for
-        // this run's: the folder holds only what this run pictured.
-        for (const auto& e : std::filesystem::directory_iterator(gallery_dir()))
-            if (e.is_regular_file() && e.path().extension() == ".png") std::filesystem::remove(e.path());
+        // this run's: the folder holds only what this run pictured, every test's of it.
+        static const bool emptied = [] {
+            std::filesystem::create_directories(gallery_dir());
+            for (const auto& e : std::filesystem::directory_iterator(gallery_dir()))
+                if (e.is_regular_file() && e.path().extension() == ".png") std::filesystem::remove(e.path());
+            return true;
+        }();
+        (void)emptied;
         prompt_ = std::make_unique<Gallery_Prompt>();
         prompt_->on_dialog = [this](QDialog& dlg) {
             picture(current_ + "-" + (dlg.objectName().isEmpty() ? std::string("dialog") : dlg.objectName().toStdString()),
@@ -316,7 +322,7 @@ protected:
         std::vector<std::string> faults;
         for (QWidget* w : shown_windows())
             if (w->isWindow())
-                for (std::string& f : gallery::faults_of(w, screen->geometry(), IniCfg::LangSW == 0))
+                for (std::string& f : gallery::faults_of(w, screen->availableGeometry(), IniCfg::LangSW == 0))
                     faults.push_back(std::move(f));
         for (QWidget* w : opened)
             if (!w->isWindow() && Main_F->MdiArea)
@@ -338,6 +344,7 @@ protected:
         prompt_->boxes.clear();
         pane_mark_ = pane_line_count();
         verdicts_.emplace_back(window, v.passed);
+        verdict_lines_.push_back(v.line);
         std::printf("%s\n", v.line.c_str());
         std::fflush(stdout);
         if (judge_only_) return v.passed;
@@ -645,6 +652,7 @@ protected:
     std::vector<gallery::Expected_Report> expected_reports_ = expected_reports();
     int pane_mark_ = 0;
     std::vector<std::pair<std::string, bool>> verdicts_;   // window, passed
+    std::vector<std::string> verdict_lines_;
     bool judge_only_ = false;   // the verdict's own test: the verdict is returned, not asserted
     std::map<std::string, std::function<void(QDialog&)>> dialog_acts_;
     std::string current_;
@@ -693,6 +701,75 @@ TEST_F(Gallery, VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine)
         bool passed = true;
         for (const auto& [name, ok] : verdicts_) passed = passed && ok;
         EXPECT_EQ(passed, c.passes) << c.window;
+    }
+}
+
+// The machine's checks in the verdict: a text that needs more room than its widget gives it
+// (a label, a word-wrapped label, a button, a check box, a caption of a diagram that draws
+// itself, or a block drawn past the diagram's edge) fails its window, naming the text; so
+// does a window whose frame reaches past the screen. The same widgets with their room pass.
+TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
+{
+    judge_only_ = true;
+    const QString axis = "Choose the axis to operate";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* window;
+        std::function<void(QWidget&)> build;
+        const char* named;   // what the verdict names; none: the window passes
+    };
+    const std::vector<Case> cases = {
+        {"Test window-label with its room", [&](QWidget& w) { new QLabel(axis, &w); }, nullptr},
+        {"Test window-squeezed label", [&](QWidget& w) { (new QLabel(axis, &w))->setGeometry(10, 10, 100, 20); },
+         "'Choose the axis to operate'"},
+        {"Test window-wrapped label with its room",
+         [&](QWidget& w) {
+             auto* l = new QLabel(axis, &w);
+             l->setWordWrap(true);
+             l->setGeometry(10, 10, 120, 60);
+         },
+         nullptr},
+        {"Test window-wrapped label one line high",
+         [&](QWidget& w) {
+             auto* l = new QLabel(axis, &w);
+             l->setWordWrap(true);
+             l->setGeometry(10, 10, 120, 18);
+         },
+         "'Choose the axis to operate'"},
+        {"Test window-squeezed rich text",
+         [&](QWidget& w) { (new QLabel("<b>" + axis + "</b>", &w))->setGeometry(10, 10, 100, 20); }, "'<b>Choose"},
+        {"Test window-squeezed button",
+         [](QWidget& w) { (new QPushButton("Write all item in this page", &w))->setGeometry(10, 10, 90, 28); },
+         "'Write all item in this page'"},
+        {"Test window-squeezed check box", [](QWidget& w) { (new QCheckBox("disabled", &w))->setGeometry(10, 10, 40, 20); },
+         "'disabled'"},
+        {"Test window-diagram with room",
+         [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 10, 140, 40}, "Speed Integral Compensation"); },
+         nullptr},
+        {"Test window-diagram caption too long",
+         [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 10, 40, 20}, "Speed Integral Compensation"); },
+         "'Speed Integral Compensation'"},
+        {"Test window-diagram block past its edge",
+         [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 80, 60, 40}, "1/s"); }, "drawing cut"},
+        {"Test window-past the screen", [&](QWidget& w) { w.move(screen.left() + 10, screen.bottom() - 100); },
+         "outside the screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        verdicts_.clear();
+        verdict_lines_.clear();
+        QWidget window;
+        window.setWindowTitle(c.window);
+        window.resize(300, 200);
+        window.move(screen.topLeft() + QPoint(100, 100));
+        c.build(window);
+        ASSERT_TRUE(open_and_picture(c.window, [&] {
+            window.show();
+            return true;
+        }));
+        ASSERT_EQ(verdicts_.size(), 1u);
+        EXPECT_EQ(verdicts_[0].second, c.named == nullptr) << verdict_lines_[0];
+        if (c.named) EXPECT_NE(verdict_lines_[0].find(c.named), std::string::npos) << verdict_lines_[0];
     }
 }
 
@@ -757,4 +834,28 @@ TEST_F(Gallery, KipWithModulesOnModbusTcp)
     dev->Set_Dev_No(1);
     ASSERT_NO_FATAL_FAILURE(go_on_line(dev));
     walk_tree(dev, "Kip");
+}
+
+// A run keeps the picture of every window it opened, whichever of its tests opened it, and
+// only those: two of the gallery's tests run as one program, into a folder that holds a
+// picture of an earlier run.
+TEST(GalleryRun, KeepsThePicturesOfEveryTestOfTheRunAndNoneOfAnEarlierOne)
+{
+    const testsupport::Temp_Dir dir;
+    testsupport::write_bytes(dir / "Stale_window.png", "an earlier run's picture");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VADOZ_GALLERY_DIR", QString::fromStdString(dir.path().string()));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=Gallery.VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine:Gallery.MainWindow"});
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(run.waitForFinished(120000));   // a safety net: the two take seconds
+    const std::string output = run.readAll().toStdString();
+    ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << output;
+    ASSERT_EQ(run.exitCode(), 0) << output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "Test_window-quiet.png")) << "the first test's picture";
+    EXPECT_TRUE(std::filesystem::exists(dir / "Main_window.png")) << "the second test's picture";
+    EXPECT_FALSE(std::filesystem::exists(dir / "Stale_window.png"));
 }
