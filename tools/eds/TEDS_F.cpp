@@ -94,7 +94,8 @@ TEDS_Item_FramF::TEDS_Item_FramF(QWidget* owner) : QWidget(owner)
     // The description takes what the parameter choice leaves of its panel, 500 at most:
     // the two lists keep the room their entries need.
     lbDescription->setMaximumWidth(500);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbxG_IDX, Label1, cbxP_IDX, lbDescription}) pl->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxG_IDX, Label1, cbxP_IDX}) pl->addWidget(w);
+    pl->addWidget(lbDescription, 1);
     cbxMonItem = combo(this, "cbxMonItem", false);
     cbxMonItem->setFixedWidth(300);
     for (QWidget* w : std::initializer_list<QWidget*>{lbName, cbxType, palPara, cbxMonItem}) row->addWidget(w);
