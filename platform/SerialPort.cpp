@@ -195,12 +195,16 @@ bool SerialPort::open_path(const std::string& path)
     close();
     err_ = 0;
     open_failure_.clear();
+    in_use_ = false;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
         // A node in exclusive mode refuses with EBUSY: the port is in use, which a
         // caller sees as "Access is denied." whoever runs the program.
-        if (e == EBUSY) return open_failed(SERIAL_ERR_ACCESS_DENIED, open_failure_words(path, e));
+        if (e == EBUSY) {
+            in_use_ = true;
+            return open_failed(SERIAL_ERR_ACCESS_DENIED, open_failure_words(path, e));
+        }
         return open_failed(serial_error_from_errno(e), open_failure_words(path, e));
     }
     termios tio{};
@@ -220,6 +224,7 @@ bool SerialPort::open_path(const std::string& path)
     // (The holder's exclusive mode stays as it is: it is the holder's.)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        in_use_ = true;
         return open_failed(SERIAL_ERR_ACCESS_DENIED, open_failure_words(path, EBUSY));
     }
     ::cfmakeraw(&tio);

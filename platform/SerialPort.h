@@ -108,6 +108,9 @@ public:
     // permission, not a serial port); empty when it opened. The error numbers alone
     // cannot tell a port in use from one the user may not open: both are error 5.
     const std::string& open_failure() const { return open_failure_; }
+    // The last open was refused because the port is held, by another program or by this
+    // one (a holder of its own that a caller may know by name).
+    bool open_refused_in_use() const { return in_use_; }
     const std::string& path() const { return path_; }
 
 private:
@@ -118,6 +121,7 @@ private:
     int err_ = 0;
     std::string path_;
     std::string open_failure_;
+    bool in_use_ = false;
     SerialTimeouts to_;
 };
 
