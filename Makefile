@@ -112,7 +112,7 @@ test: layers versions
 # verdict line per window (the same two runs `make test` makes through ctest).
 gallery: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target gallery_tests
-	cd $(BUILD) && ctest --output-on-failure -V -L gallery --timeout 300
+	cd $(BUILD) && ctest --output-on-failure -V -L gallery -j $(JOBS) --timeout 300
 
 # The versions of the peers the tests talk to, so a failure elsewhere is easy to read.
 versions: deps

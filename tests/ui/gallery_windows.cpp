@@ -279,9 +279,12 @@ protected:
         Scope_Qt_Canvas::Install_Factory();
         App_Fixture::SetUp();
         // An earlier run's pictures of a window or box that no longer shows would pass for
-        // this run's: the folder holds only what this run pictured, every test's of it.
+        // this run's: the folder holds only what this run pictured, every test's of it. A
+        // run that CTest splits into one program per part keeps the folder, which its setup
+        // step emptied once before the parts (VADOZ_GALLERY_KEEP).
         static const bool emptied = [] {
             std::filesystem::create_directories(gallery_dir());
+            if (const char* keep = std::getenv("VADOZ_GALLERY_KEEP"); keep && *keep == '1') return true;
             for (const auto& e : std::filesystem::directory_iterator(gallery_dir()))
                 if (e.is_regular_file() && e.path().extension() == ".png") std::filesystem::remove(e.path());
             return true;
@@ -678,7 +681,9 @@ protected:
     }
 
     // Every node of the device's function tree, opened in turn.
-    void walk_tree(Device* dev, const std::string& device_name)
+    // Every node of the device's tree in turn, or the part `part` of `parts` nearly equal
+    // runs of them (a run of the gallery is split into programs that CTest runs side by side).
+    void walk_tree(Device* dev, const std::string& device_name, size_t part = 0, size_t parts = 1)
     {
         show_every_node(dev);
         const QString key = QString("[Device#0%1]").arg(dev->Get_Dev_No());
@@ -691,7 +696,9 @@ protected:
             for (int i = 0; i < n->childCount(); ++i) walk(n->child(i));
         };
         walk(root);
-        for (const auto& [path, folder] : nodes) {
+        const size_t from = nodes.size() * part / parts, to = nodes.size() * (part + 1) / parts;
+        for (size_t i = from; i < to; ++i) {
+            const auto& [path, folder] = nodes[i];
             const std::string name = device_name + "-" + (path.back() == key ? "Device" : path.back().toStdString());
             // The device's own node is the current one since the connect, and a click on the
             // current node changes nothing (its window, the device information, has a node
@@ -713,6 +720,31 @@ protected:
         if (node != "E-CAM") return true;
         TECAM_F* w = TECAM_F::Of_Device(dev);
         return w && as_user::wait_until([&] { return w->isVisible(); }) && as_user::choose(w->cbCreateTable, "Profile1");
+    }
+
+    // The Kip drive of the simulated drive with two drive modules on Modbus/TCP, on line,
+    // its parameters read at the connect as the file its control module prepares.
+    Device* Kip_On_Line()
+    {
+        const sim::Kip_HWC_Profile modules = kip_test::Two_Axis_Modules();
+        {
+            std::lock_guard lk(kip_.lock());
+            sim::serve_kip_drive(kip_.model(), kip_hwc, kip_cmds, modules);
+            sim::serve_kip_control_module(kip_.model(), kip_cmds);
+        }
+        // The whole read at the connect: the control module prepares its file on the
+        // drive's file handshake and the program fetches it by FTP from a server on loopback.
+        kip_ftp_ = std::make_unique<grid_kip::Kip_Ftp_Drive>(kip_cmds);
+        const std::filesystem::path made = kip_ftp_->root / "made.par";
+        if (!Make_Kip_Drive_File(modules.modules, made) || !kip_ftp_->Start(kip_, kip_hwc, testsupport::read_bytes(made)) ||
+            !kip_.start()) {
+            ADD_FAILURE() << "the simulated Kip or its file server did not start";
+            return nullptr;
+        }
+        Device* dev = kip_test::Add_Kip_Device("Kip", kip_.port(), kKipCM);
+        dev->Set_Dev_No(1);
+        go_on_line(dev);
+        return HasFatalFailure() ? nullptr : dev;
     }
 
     // The Vel drive of the simulated drive on the drive's USB link (streaming serial), on
@@ -896,12 +928,29 @@ TEST_F(Gallery, MainWindow)
     picture("Main window", {Main_F});
 }
 
-TEST_F(Gallery, VelOnTheUsbLink)
+// The Vel's tree in two halves and the scope's panes with the tuning run's stop, each part
+// on a drive of its own connected as a person connects it, so that the parts run side by
+// side.
+TEST_F(Gallery, VelOnTheUsbLinkFirstHalfOfTheTree)
 {
     Device* dev = Vel_On_Line();
     ASSERT_NE(dev, nullptr);
     dialog_acts_["GainAutoTuning_F"] = [this](QDialog& d) { walk_tuning_wizard(static_cast<TGainAutoTuning_F&>(d)); };
-    walk_tree(dev, "Vel");
+    walk_tree(dev, "Vel", 0, 2);
+}
+
+TEST_F(Gallery, VelOnTheUsbLinkSecondHalfOfTheTree)
+{
+    Device* dev = Vel_On_Line();
+    ASSERT_NE(dev, nullptr);
+    dialog_acts_["GainAutoTuning_F"] = [this](QDialog& d) { walk_tuning_wizard(static_cast<TGainAutoTuning_F&>(d)); };
+    walk_tree(dev, "Vel", 1, 2);
+}
+
+TEST_F(Gallery, VelOnTheUsbLinkScopePanesAndTheTuningStop)
+{
+    Device* dev = Vel_On_Line();
+    ASSERT_NE(dev, nullptr);
     picture_scope_panes_and_tuning_stop(dev, "Vel");
 }
 
@@ -934,47 +983,81 @@ TEST_F(Gallery, MainWindowMenusAndTools)
         if (!open_and_picture(step.window, step.act) && !HasFailure()) verdict(step.window, {"no window opened"});
 }
 
-TEST_F(Gallery, KipWithModulesOnModbusTcp)
+// The Kip's tree in two halves, each on the drive connected anew.
+TEST_F(Gallery, KipWithModulesOnModbusTcpFirstHalfOfTheTree)
 {
-    const sim::Kip_HWC_Profile modules = kip_test::Two_Axis_Modules();
-    {
-        std::lock_guard lk(kip_.lock());
-        sim::serve_kip_drive(kip_.model(), kip_hwc, kip_cmds, modules);
-        sim::serve_kip_control_module(kip_.model(), kip_cmds);
-    }
-    // The whole read at the connect: the control module prepares its file on the drive's
-    // file handshake and the program fetches it by FTP from a server on loopback.
-    kip_ftp_ = std::make_unique<grid_kip::Kip_Ftp_Drive>(kip_cmds);
-    const std::filesystem::path made = kip_ftp_->root / "made.par";
-    ASSERT_TRUE(Make_Kip_Drive_File(modules.modules, made));
-    ASSERT_TRUE(kip_ftp_->Start(kip_, kip_hwc, testsupport::read_bytes(made)));
-    ASSERT_TRUE(kip_.start());
-    Device* dev = kip_test::Add_Kip_Device("Kip", kip_.port(), kKipCM);
-    dev->Set_Dev_No(1);
-    ASSERT_NO_FATAL_FAILURE(go_on_line(dev));
-    walk_tree(dev, "Kip");
+    Device* dev = Kip_On_Line();
+    ASSERT_NE(dev, nullptr);
+    walk_tree(dev, "Kip", 0, 2);
 }
+
+TEST_F(Gallery, KipWithModulesOnModbusTcpSecondHalfOfTheTree)
+{
+    Device* dev = Kip_On_Line();
+    ASSERT_NE(dev, nullptr);
+    walk_tree(dev, "Kip", 1, 2);
+}
+
+namespace {
+
+// The gallery run as one program with the given filter and keep setting; its output.
+std::string Run_Gallery(const std::filesystem::path& dir, const QString& filter, bool keep)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VADOZ_GALLERY_DIR", QString::fromStdString(dir.string()));
+    env.remove("VADOZ_GALLERY_KEEP");
+    if (keep) env.insert("VADOZ_GALLERY_KEEP", "1");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    EXPECT_TRUE(run.waitForStarted());
+    EXPECT_TRUE(run.waitForFinished(120000));   // a safety net: the runs take seconds
+    const std::string output = run.readAll().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(run.exitCode(), 0) << output;
+    return output;
+}
+
+} // namespace
 
 // A run keeps the picture of every window it opened, whichever of its tests opened it, and
 // only those: two of the gallery's tests run as one program, into a folder that holds a
-// picture of an earlier run.
+// picture of an earlier run. Split into a program per part (as CTest runs it, the folder
+// emptied by its setup step), each part keeps what the parts before it pictured.
 TEST(GalleryRun, KeepsThePicturesOfEveryTestOfTheRunAndNoneOfAnEarlierOne)
 {
+    {
+        const testsupport::Temp_Dir dir;
+        testsupport::write_bytes(dir / "Stale_window.png", "an earlier run's picture");
+        Run_Gallery(dir.path(), "Gallery.VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine:Gallery.MainWindow", false);
+        EXPECT_TRUE(std::filesystem::exists(dir / "Test_window-quiet.png")) << "the first test's picture";
+        EXPECT_TRUE(std::filesystem::exists(dir / "Main_window.png")) << "the second test's picture";
+        EXPECT_FALSE(std::filesystem::exists(dir / "Stale_window.png"));
+    }
     const testsupport::Temp_Dir dir;
-    testsupport::write_bytes(dir / "Stale_window.png", "an earlier run's picture");
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VADOZ_GALLERY_DIR", QString::fromStdString(dir.path().string()));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=Gallery.VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine:Gallery.MainWindow"});
-    ASSERT_TRUE(run.waitForStarted());
-    ASSERT_TRUE(run.waitForFinished(120000));   // a safety net: the two take seconds
-    const std::string output = run.readAll().toStdString();
-    ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << output;
-    ASSERT_EQ(run.exitCode(), 0) << output;
-    EXPECT_TRUE(std::filesystem::exists(dir / "Test_window-quiet.png")) << "the first test's picture";
-    EXPECT_TRUE(std::filesystem::exists(dir / "Main_window.png")) << "the second test's picture";
-    EXPECT_FALSE(std::filesystem::exists(dir / "Stale_window.png"));
+    Run_Gallery(dir.path(), "Gallery.VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine", true);
+    Run_Gallery(dir.path(), "Gallery.MainWindow", true);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Test_window-quiet.png")) << "the first part's picture";
+    EXPECT_TRUE(std::filesystem::exists(dir / "Main_window.png")) << "the second part's picture";
+}
+
+// CTest runs the gallery's parts by the names its build file lists (VADOZ_GALLERY_PARTS):
+// a gallery test that the list leaves out would picture nothing in any run.
+TEST(GalleryRun, EveryGalleryTestIsAPartThatCTestRuns)
+{
+    const char* listed = std::getenv("VADOZ_GALLERY_PARTS");
+    ASSERT_NE(listed, nullptr) << "the build file gives the list of parts";
+    std::set<std::string> parts;
+    std::stringstream in(listed);
+    for (std::string p; std::getline(in, p, ',');)
+        if (!p.empty()) parts.insert(p);
+    std::set<std::string> tests;
+    const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < all.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *all.GetTestSuite(i);
+        if (std::string(suite.name()) != "Gallery") continue;
+        for (int j = 0; j < suite.total_test_count(); ++j) tests.insert(suite.GetTestInfo(j)->name());
+    }
+    EXPECT_EQ(parts, tests);
 }
