@@ -5,11 +5,15 @@
 #
 # Most of a stage's test time is waiting (a link's time-out, a window's timer, a simulated
 # drive's answer): on two cores the window tests keep the processors about half busy. So
-# the next stage's build runs beside a stage's tests, at the lowest priority (nice 19), and
-# takes only the time the tests leave idle: the scheduler gives a nice-19 process about
-# 1.5 % of a core that a test wants, so the tests see a machine as busy as they would
-# without it, and a test that fails or slows under such load fails under stress-ng too. A
-# build that the tests leave no time for simply finishes after them, in the foreground.
+# the next stage's build runs beside a stage's tests, at the lowest priority, and takes only
+# the time the tests leave idle: the scheduler gives a nice-19 process about 1.5 % of a core
+# that a test wants, so the tests see a machine nearly as quiet as without it (and a test
+# that fails or slows under such a load fails under stress-ng too). The build runs in a
+# session of its own, so that it can be stopped whole; where the kernel groups the
+# processes of a session for the scheduler (autogroup), that group is given the lowest
+# priority too, or a session of its own would take half the cores whatever its nice
+# value. Its disk writes wait for the tests' (the idle I/O class). A build that the tests
+# leave no time for finishes after them.
 # The build's output goes to a log in the normal build folder, printed when it fails.
 #
 # The first failing stage ends the run, as make's own order of targets would, and stops
@@ -35,7 +39,8 @@ start_background() {
     bg_log=$build/stage-builds/$1.log
     mkdir -p "$build/stage-builds"
     echo "== $1 beside the tests, at the lowest priority (log: $bg_log)"
-    setsid nice -n 19 "$make" --no-print-directory "$1" >"$bg_log" 2>&1 &
+    setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 ionice -c 3 "$@"' _ \
+        "$make" --no-print-directory "$1" >"$bg_log" 2>&1 &
     bg_pid=$!
 }
 
