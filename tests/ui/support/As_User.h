@@ -446,10 +446,14 @@ inline void move_pointer(QWidget* w, QPoint local)
 } // namespace detail
 
 // Moves the mouse, no button held, to a point of a widget (a plot that reads the pointer's
-// position), with the checks of a click at that point.
+// position), with the checks of a click at that point. The hand arrives from the pixel beside
+// the point (left of it, or right at the widget's left edge), so the point's move always
+// comes: the toolkit drops a move to where the pointer already rests (an earlier window's
+// hover there), and the scope's plots ignore a move to the last point any of them saw.
 inline bool hover(QWidget* w, QPoint local)
 {
     return detail::act_at(w, local, "cannot move the mouse onto: ", [&] {
+        detail::move_pointer(w, local + QPoint(local.x() > 0 ? -1 : 1, 0));
         detail::move_pointer(w, local);
     });
 }

@@ -643,6 +643,27 @@ TEST(AsUser, ThePointerHoversDragsTurnsTheWheelAndOpensMenus)
     EXPECT_EQ(b.pad->seen.front().mods, Qt::KeyboardModifiers(Qt::ShiftModifier));
 }
 
+// A window opened where the last one was, hovered at the same point of the screen, gets the
+// move as the first did, though the pointer already rests there; and a plot that ignores a
+// move to the last point any plot saw (as the scope's plots do) takes it as a new one.
+TEST(AsUser, TwoWindowsHoveredInTurnAtTheSamePointBothGetTheMove)
+{
+    const QPoint at(40, 50);
+    QPoint plots_last(-100, -100);
+    for (int window = 0; window < 2; ++window) {
+        SCOPED_TRACE(window);
+        Pad_Bench b;
+        ASSERT_TRUE(as_user::hover(b.pad, at));
+        ASSERT_FALSE(b.moves().empty());
+        EXPECT_EQ(b.moves().back(), std::make_pair(at, Qt::MouseButtons(Qt::NoButton)));
+        std::vector<QPoint> taken;
+        for (const auto& m : b.moves())
+            if (m.first != plots_last) taken.push_back(plots_last = m.first);
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back(), at);
+    }
+}
+
 // Each pointer verb refuses a point another widget covers, naming it, and does nothing.
 TEST(AsUser, ThePointerRefusesACoveredPoint)
 {
