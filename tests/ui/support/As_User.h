@@ -79,10 +79,15 @@ inline QString plain(QString text)
     return text;
 }
 
-// Waits, bounded (about ten seconds), letting the event loop run, until the condition holds.
+// Waits, bounded, letting the event loop run, until the condition holds. The bound (about
+// ten seconds) counts the pauses between the loop's turns, which a loaded machine stretches
+// as it slows the program; the clock ends the wait at twice the bound whatever the turns
+// take, so a turn that blocks (a handler waiting out a silent link) cannot stretch it
+// without end.
 template <class F> bool wait_until(F f, int ms = 10000)
 {
-    for (int waited = 0; waited < ms; waited += 5) {
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * int64_t(ms));
+    for (int waited = 0; waited < ms && std::chrono::steady_clock::now() < ceiling; waited += 5) {
         if (f()) return true;
         QApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
