@@ -353,9 +353,10 @@ TEST_F(DioJogKeepAlive, AJogWhoseLinkGoesSilentEndsInTheDrivesTimeOutStop)
         std::lock_guard lk(drive.lock());
         drive.model().silent = true;
     }
-    // Bounded by far more than the time-out: the window's thread may wait out the link's own
-    // time-outs on the silent drive before it looks again.
-    EXPECT_TRUE(as_user::wait_until([&] { return Motion().keepalive_stops > 0; }, 120000))
+    // Bounded by far more than the drive's one-second time-out (a safety net only): the
+    // jog's watch reads off the window's thread, so a drive whose own clock does not stop
+    // the motor fails the test within the bound.
+    EXPECT_TRUE(as_user::wait_until([&] { return Motion().keepalive_stops > 0; }, 60000))
         << "the drive jogs on with its link silent";
     const sim::Sim_Tuning::Motion m = Motion();
     EXPECT_EQ(m.jog_dir, 0);
