@@ -114,6 +114,13 @@ public:
 
 protected:
     int Try_Timeout_Ms() override { return nRead_Cmd_Timeout; }
+    bool Input_Pending() override { return aTCP.Pending() > 0; }
+    // For the Modbus/TCP links derived from this class, which read each reply on the
+    // requesting thread: Take_Line_Replies over the socket, the replies cut by `cut`.
+    bool Take_Socket_Replies(int wait_ms, Reply_Cut (*cut)(const uint8_t*, int));
+    // What they read there that is no whole reply yet (their own, under the link lock).
+    uint8_t Line_Buff_[HLLT_RECV_CHUNK] = {};
+    int nLine_Have_ = 0;
     // Publishes a reply taken from the stream when a request waits for one: the reply
     // under the hand-over lock, then the event.
     void Publish_Reply(const uint8_t* reply, int count);

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint8_t> req(copy.begin() + 1, copy.begin() + 1 + long(req_len));
         std::vector<uint8_t> rep(copy.begin() + 1 + long(req_len), copy.end());
         uint8_t code = 0;
-        (void)Comm_Check_Reply(req.data(), int(req.size()), rep.data(), int(rep.size()), code);
+        (void)Comm_Check_Reply(req.data(), int(req.size()), rep.data(), int(rep.size()), code, (size & 1) != 0);
         uint8_t bytes[64];
         if (Comm_ASCII_Bytes(rep.data(), int(rep.size()), bytes, int(sizeof bytes)) > int(sizeof bytes)) __builtin_trap();
     }
