@@ -5,6 +5,7 @@
 // 0x1111, 0x0200 = 0x2222 and 0x0300 = 0x3333: a value read from another register is an
 // answer taken for another request's.
 #include "tests/Communication/link_rig.h"
+#include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ const Link kLinks[] = {
     {"HCTL", COM_TYPE_HCTL, 6, 400},     {"MBAP", COM_TYPE_TCP_MB, 0, 50},   {"RTU_TCP", COM_TYPE_HLLT_MB, 0, 50},
     {"HLLT", COM_TYPE_HLLT, 0, 1000},    {"HLT", COM_TYPE_HLT, 0, 1000},
 };
+void PrintTo(const Link& l, std::ostream* os) { *os << l.name; }
 
 // A fault of the drive's answers, its delay in tries of the link (num / den of a try, the
 // Modbus serial link's try counted as the reads of the request's tries) plus ms.
@@ -153,5 +155,58 @@ TEST_P(OwedAnswers, NoReadTakesAnotherRequestsAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::ValuesIn(rows()),
                          [](const auto& i) { return std::string(i.param.link.name) + "_" + i.param.seq.name; });
+
+// The drive echoes another value in its answer to the first write (register 0x0200) it is
+// told to: the write applied, the echo wrong.
+struct Wrong_Echo : sim::Model_Hook {
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a) override
+    {
+        sim::answer_unhooked(m, q, a);
+        if (q.size() >= 6 && q[1] == 0x06 && skip-- == 0 && a.size() >= 6) a[5] = uint8_t(a[5] ^ 0x11);
+        return true;
+    }
+    int skip = 0;   // writes answered rightly before the wrong one
+};
+
+class OwedEcho : public ::testing::TestWithParam<Link> {};
+
+// The drive's documents compare no write's echo, and a link that owes nothing takes any;
+// but while a try is owed, a write reported done on another write's echo could be a
+// failure reported as success: a reply whose echo is not the write's is not its answer.
+TEST_P(OwedEcho, AWritesEchoCountsOnlyWhileATryIsOwed)
+{
+    const testsupport::Shipped_Reply_Waits shipped;
+    const Link& l = GetParam();
+    struct Case {
+        const char* what;
+        bool owed;          // the write's first try goes unanswered
+        size_t requests;    // the write's tries until it is reported done
+    };
+    for (const Case& c : {Case{"nothing owed: taken", false, 1}, Case{"a try owed: not taken", true, 3}}) {
+        SCOPED_TRACE(c.what);
+        commtest::Link_Rig rig(l.type, l.ptrl);
+        ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+        if (l.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, l.ptrl)); }
+        Wrong_Echo hook;
+        {
+            std::lock_guard lk(rig.lock());
+            rig.model().hook = &hook;
+        }
+        if (c.owed) {
+            rig.inject({sim::Fault::No_Answer, 1});
+            hook.skip = 1;   // the unanswered try's own write
+        }
+        rig.link->Set_Max_Retry(3);
+        const size_t before = rig.requests();
+        EXPECT_TRUE(rig.link->Write_1(1, 0x0200, 0x4444)) << rig.link->Get_Err_Msg();
+        EXPECT_EQ(rig.requests() - before, c.requests);
+        std::lock_guard lk(rig.lock());
+        rig.model().hook = nullptr;
+        EXPECT_EQ(rig.model().reg(1, 0x0200), 0x4444);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OwedEcho, ::testing::ValuesIn(kLinks),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace
