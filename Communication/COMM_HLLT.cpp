@@ -285,6 +285,50 @@ bool COMM_HLLT::Take_Socket_Replies(int wait_ms, Reply_Cut (*cut)(const uint8_t*
     return came;
 }
 
+COMM_HLLT::Socket_Reply COMM_HLLT::Read_Socket_Reply(Reply_Cut (*cut)(const uint8_t*, int))
+{
+    using Clock = Owed_Ledger::Clock;
+    constexpr int kCap = 2000;
+    const auto until = Clock::now() + One_Try_Wait();
+    Socket_Reply out;
+    for (;;) {
+        out.cut = cut(Recv_Buff, out.have);
+        if (out.cut.size == 0 && (out.have == 0 || out.paid_other)) {
+            // The first read, or reading on behind a reply that was another's.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            const int32_t r = out.have == 0 && !out.paid_other
+                                  ? aTCP.Recv3(Recv_Buff, kCap, int(One_Try_Wait().count()))
+                                  : left > 0 && out.have < kCap ? aTCP.Recv3(Recv_Buff + out.have, kCap - out.have, int(left))
+                                                                : 0;
+            if (r < 0) {
+                out.lost = r;
+                return out;
+            }
+            out.have += r;
+            out.cut = cut(Recv_Buff, out.have);
+            if (r == 0 && out.paid_other) return out;   // its own did not come
+            if (out.cut.size == 0 && out.paid_other) continue;   // the rest of it is still to come
+        }
+        if (out.cut.size <= 0 || !out.cut.good) {
+            if (out.have > 0) Ledger.Broken();   // bytes came, but no whole reply
+            return out;
+        }
+        const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now());
+        if (whose == Owed_Ledger::Whose::Other) {
+            out.paid_other = true;
+            ErrMsg::Log_Trace("A reply of an earlier request's try dropped");
+            out.have -= out.cut.size;
+            std::memmove(Recv_Buff, Recv_Buff + out.cut.size, size_t(out.have));
+            continue;
+        }
+        out.owed = whose == Owed_Ledger::Whose::Own_Earlier;
+        // What came behind it: the answers its other tries owe, or more.
+        int rest = out.have - out.cut.size;
+        Pay_Line_Replies(Recv_Buff + out.cut.size, rest, cut, Clock::now());
+        return out;
+    }
+}
+
 bool COMM_HLLT::Chk_HLLT_LRC2(const uint8_t* start, int n)
 {
     if (n < 1) return false;

@@ -183,70 +183,36 @@ bool COMM_MBTCP::Receive_Response(int& length)
     const char* where = "COMM_MBTCP::Receive_Response";
     if (!bOpen) return false;
     try {
-        using Clock = Owed_Ledger::Clock;
-        const auto until = Clock::now() + One_Try_Wait();
-        int have = 0;
-        bool paid_other = false;   // a reply came that paid an earlier request's try
-        for (;;) {
-            Reply_Cut cut = Comm_Cut_MBAP(Recv_Buff, have);
-            if (cut.size == 0 && (have == 0 || paid_other)) {
-                // The first read, or reading on behind a reply that was another's.
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-                const int32_t r =
-                    have == 0 && !paid_other
-                        ? aTCP.Recv3(Recv_Buff, 2000, int(One_Try_Wait().count()))
-                        : left > 0 ? aTCP.Recv3(Recv_Buff + have, 2000 - have, int(left)) : 0;
-                if (r < 0) {
-                    File_RX_OG(r);
-                    RX_MB_Size = 0;
-                    Set_Lost_Reason(Tcp_Lost_Reason(r));
-                    Close_Com_Self(7303401);
-                    ErrMsg::Log_Err(404, "TCP Recv failed!:  result is Error! " + num(r), ErrMsg::Name_At::Second);
-                    throw platform::app_error("Socket received size is 0!");
-                }
-                have += r;
-                cut = Comm_Cut_MBAP(Recv_Buff, have);
-                if (r == 0 && paid_other) {
-                    File_RX_OG(have);
-                    RX_MB_Size = 0;
-                    ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
-                    throw platform::app_error(OWED_ONLY_TEXT);
-                }
+        const Socket_Reply got = Read_Socket_Reply(&Comm_Cut_MBAP);
+        if (got.lost < 0) {
+            File_RX_OG(got.lost);
+            RX_MB_Size = 0;
+            Set_Lost_Reason(Tcp_Lost_Reason(got.lost));
+            Close_Com_Self(7303401);
+            ErrMsg::Log_Err(404, "TCP Recv failed!:  result is Error! " + num(got.lost), ErrMsg::Name_At::Second);
+            throw platform::app_error("Socket received size is 0!");
+        }
+        File_RX_OG(got.cut.size > 0 ? got.cut.size : got.have);
+        if (got.cut.size <= 0) {
+            RX_MB_Size = 0;
+            if (got.paid_other) {
+                ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
+                throw platform::app_error(OWED_ONLY_TEXT);
             }
-            File_RX_OG(cut.size > 0 ? cut.size : have);
-            if (cut.size <= 0 && have > 0) Ledger.Broken();   // bytes came, but no whole reply
-            if (have < 6) {
-                RX_MB_Size = 0;
-                ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv3() size<6 RX_OG_Size=" + num(have));
+            if (got.have < 6) {
+                ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv3() size<6 RX_OG_Size=" + num(got.have));
                 throw platform::app_error("Socket received size is 0!");
             }
             // The length field indexes the frame: it must lie within the bytes received
             // and the Modbus receive frame.
-            if (cut.size <= 0) {
-                if (cut.size == 0 && paid_other) continue;   // the rest of the reply is still to come
-                RX_MB_Size = 0;
-                throw platform::app_error("Reply length field beyond the received bytes: " +
-                                          num(Recv_Buff[4] * 256 + Recv_Buff[5]));
-            }
-            const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now());
-            if (whose == Owed_Ledger::Whose::Other) {
-                paid_other = true;
-                ErrMsg::Log_Trace("COMM_MBTCP: a reply of an earlier request's try dropped");
-                have -= cut.size;
-                std::memmove(Recv_Buff, Recv_Buff + cut.size, size_t(have));
-                continue;
-            }
-            const int len = cut.size - 6;
-            length = len;
-            RX_MB_Size = len;
-            bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
-            std::memcpy(RX_MB_Frame, Recv_Buff + 6, size_t(len));
-            // What came behind it: the answers its other tries owe, or more.
-            int rest = have - cut.size;
-            std::memmove(Recv_Buff, Recv_Buff + cut.size, size_t(rest));
-            Pay_Line_Replies(Recv_Buff, rest, &Comm_Cut_MBAP, Clock::now());
-            return true;
+            throw platform::app_error("Reply length field beyond the received bytes: " +
+                                      num(Recv_Buff[4] * 256 + Recv_Buff[5]));
         }
+        length = got.cut.size - 6;
+        RX_MB_Size = length;
+        bReply_Owed_ = got.owed;
+        std::memcpy(RX_MB_Frame, Recv_Buff + 6, size_t(length));
+        return true;
     } catch (const std::exception& e) {
         log400(where, e.what());
     } catch (...) {

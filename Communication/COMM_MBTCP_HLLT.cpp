@@ -125,60 +125,29 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
 bool COMM_MBTCP_HLLT::Receive_Response(int& length)
 {
     try {
-        using Clock = Owed_Ledger::Clock;
         if (!bOpen) throw platform::app_error("The link is closed!");
-        const auto until = Clock::now() + One_Try_Wait();
-        int have = 0;
-        bool paid_other = false;   // a reply came that paid an earlier request's try
-        for (;;) {
-            Reply_Cut cut = Comm_Cut_RTU_TCP(Recv_Buff, have);
-            if (cut.size == 0 && (have == 0 || paid_other)) {
-                // The first read, or reading on behind a reply that was another's.
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-                const int32_t r =
-                    have == 0 && !paid_other
-                        ? aTCP.Recv3(Recv_Buff, 2000, int(One_Try_Wait().count()))
-                        : left > 0 ? aTCP.Recv3(Recv_Buff + have, 2000 - have, int(left)) : 0;
-                if (r < 0) {
-                    Set_Lost_Reason(Tcp_Lost_Reason(r));
-                    Connection_Lost(7303401);
-                    throw platform::app_error("Socket received size is 0!");
-                }
-                have += r;
-                cut = Comm_Cut_RTU_TCP(Recv_Buff, have);
-                if (r == 0 && paid_other) {
-                    ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
-                    throw platform::app_error(OWED_ONLY_TEXT);
-                }
-            }
-            if ((cut.size <= 0 || !cut.good) && have > 0) Ledger.Broken();   // bytes came, but no whole reply
-            if (have < 6) {
-                ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(have));
-                throw platform::app_error("Socket received size is 0!");
-            }
-            // The frame (L + 3 bytes) must lie within what was received, carry at least its
-            // type byte, and its reply must fit the Modbus receive frame.
-            if (cut.size == 0 && paid_other) continue;   // the rest of the reply is still to come
-            if (cut.size <= 0) throw platform::app_error("Reply length error!");
-            if (!cut.good) throw platform::app_error("LRC2 checking failed!");
-            const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now());
-            if (whose == Owed_Ledger::Whose::Other) {
-                paid_other = true;
-                ErrMsg::Log_Trace("COMM_MBTCP_HLLT: a reply of an earlier request's try dropped");
-                have -= cut.size;
-                std::memmove(Recv_Buff, Recv_Buff + cut.size, size_t(have));
-                continue;
-            }
-            const int L = cut.size - 3;
-            length = L - 3;
-            bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
-            std::memcpy(RX_MB_Frame, Recv_Buff + 4, size_t(L - 3));
-            // What came behind it: the answers its other tries owe, or more.
-            int rest = have - cut.size;
-            std::memmove(Recv_Buff, Recv_Buff + cut.size, size_t(rest));
-            Pay_Line_Replies(Recv_Buff, rest, &Comm_Cut_RTU_TCP, Clock::now());
-            return true;
+        const Socket_Reply got = Read_Socket_Reply(&Comm_Cut_RTU_TCP);
+        if (got.lost < 0) {
+            Set_Lost_Reason(Tcp_Lost_Reason(got.lost));
+            Connection_Lost(7303401);
+            throw platform::app_error("Socket received size is 0!");
         }
+        if (got.cut.size <= 0 && got.paid_other) {
+            ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
+            throw platform::app_error(OWED_ONLY_TEXT);
+        }
+        if (got.cut.size <= 0 && got.have < 6) {
+            ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(got.have));
+            throw platform::app_error("Socket received size is 0!");
+        }
+        // The frame (L + 3 bytes) must lie within what was received, carry at least its
+        // type byte, and its reply must fit the Modbus receive frame.
+        if (got.cut.size <= 0) throw platform::app_error("Reply length error!");
+        if (!got.cut.good) throw platform::app_error("LRC2 checking failed!");
+        length = got.cut.size - 6;
+        bReply_Owed_ = got.owed;
+        std::memcpy(RX_MB_Frame, Recv_Buff + 4, size_t(length));
+        return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("COMM_MBTCP_HLLT::Receive_Response() Exception: ") + e.what());
     } catch (...) {

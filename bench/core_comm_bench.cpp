@@ -66,7 +66,16 @@ void BM_LRC_HCT(benchmark::State& s)
 }
 BENCHMARK(BM_LRC_HCT)->Arg(4096);
 
-// 1,000 two-register reads per iteration.
+// 1,000 two-register reads per iteration, each by read(v).
+template <class Read>
+void thousand_reads(benchmark::State& s, Read read)
+{
+    uint16_t v[2];
+    for (auto _ : s)
+        for (int i = 0; i < 1000; ++i)
+            if (!read(v)) s.SkipWithError("read failed");
+}
+
 void BM_Reads_Our_Link(benchmark::State& s)
 {
     sim::Sim_Drive drive(sim::Mode::RTU, 1);
@@ -77,10 +86,7 @@ void BM_Reads_Our_Link(benchmark::State& s)
         s.SkipWithError("open failed");
         return;
     }
-    uint16_t v[2];
-    for (auto _ : s)
-        for (int i = 0; i < 1000; ++i)
-            if (!link.Read_N(1, 0x0300, 2, v)) s.SkipWithError("read failed");
+    thousand_reads(s, [&](uint16_t* v) { return link.Read_N(1, 0x0300, 2, v); });
     link.CloseCom();
 }
 BENCHMARK(BM_Reads_Our_Link)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -95,10 +101,7 @@ void BM_Reads_Libmodbus(benchmark::State& s)
         s.SkipWithError("connect failed");
         return;
     }
-    uint16_t v[2];
-    for (auto _ : s)
-        for (int i = 0; i < 1000; ++i)
-            if (modbus_read_registers(ctx, 0x0300, 2, v) != 2) s.SkipWithError("read failed");
+    thousand_reads(s, [&](uint16_t* v) { return modbus_read_registers(ctx, 0x0300, 2, v) == 2; });
     modbus_close(ctx);
     modbus_free(ctx);
 }
@@ -113,10 +116,7 @@ void BM_Reads_Our_Mbtcp_Link(benchmark::State& s)
         s.SkipWithError("open failed");
         return;
     }
-    uint16_t v[2];
-    for (auto _ : s)
-        for (int i = 0; i < 1000; ++i)
-            if (!link.Read_N(1, 0x0300, 2, v)) s.SkipWithError("read failed");
+    thousand_reads(s, [&](uint16_t* v) { return link.Read_N(1, 0x0300, 2, v); });
     link.CloseCom();
 }
 BENCHMARK(BM_Reads_Our_Mbtcp_Link)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -135,10 +135,7 @@ void BM_Reads_Libmodbus_Tcp(benchmark::State& s)
         modbus_free(ctx);
         return;
     }
-    uint16_t v[2];
-    for (auto _ : s)
-        for (int i = 0; i < 1000; ++i)
-            if (modbus_read_registers(ctx, 0x0300, 2, v) != 2) s.SkipWithError("read failed");
+    thousand_reads(s, [&](uint16_t* v) { return modbus_read_registers(ctx, 0x0300, 2, v) == 2; });
     modbus_close(ctx);
     modbus_free(ctx);
 }

@@ -11,11 +11,22 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <utility>
 
 namespace commtest {
 
 constexpr int kRigPort = 907;
+
+// A link type as the tests run it on the rig: the serial links with a protocol index, and
+// the link's time-out of one try (the Modbus serial link at 4800 baud).
+struct Rig_Link {
+    const char* name;
+    int type;
+    int ptrl;
+    int try_ms;
+};
+inline void PrintTo(const Rig_Link& l, std::ostream* os) { *os << l.name; }
 
 // The link of the type (serial links: with the protocol index ptrl), open when `opened`.
 struct Link_Rig {

@@ -23,13 +23,7 @@
 
 namespace {
 
-struct Late_Case {
-    const char* name;
-    int type;
-    int ptrl;     // serial links: the protocol index
-    int try_ms;   // the link's time-out of one try (the Modbus serial link at 4800 baud)
-};
-void PrintTo(const Late_Case& c, std::ostream* os) { *os << c.name; }
+using Late_Case = commtest::Rig_Link;
 
 class LateAnswer : public ::testing::TestWithParam<Late_Case> {};
 

@@ -17,18 +17,12 @@
 
 namespace {
 
-struct Link {
-    const char* name;
-    int type;
-    int ptrl;     // serial links: the protocol index
-    int try_ms;   // the link's time-out of one try (the Modbus serial link at 4800 baud)
-};
+using Link = commtest::Rig_Link;
 const Link kLinks[] = {
     {"RTU", COM_TYPE_MODBUS, 6, 680},    {"ASCII", COM_TYPE_MODBUS, 1, 680}, {"HCT", COM_TYPE_HCT, 6, 400},
     {"HCTL", COM_TYPE_HCTL, 6, 400},     {"MBAP", COM_TYPE_TCP_MB, 0, 50},   {"RTU_TCP", COM_TYPE_HLLT_MB, 0, 50},
     {"HLLT", COM_TYPE_HLLT, 0, 1000},    {"HLT", COM_TYPE_HLT, 0, 1000},
 };
-void PrintTo(const Link& l, std::ostream* os) { *os << l.name; }
 
 // A fault of the drive's answers, its delay in tries of the link (num / den of a try, the
 // Modbus serial link's try counted as the reads of the request's tries) plus ms.
