@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -376,7 +377,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             if (r) {
                 // The answers its other tries still owe come behind the one taken, or
                 // never: the next request's drain waits for them, and none goes along.
-                With_Ledger([&](Owed_Ledger& l) { l.Answered(nRequest_Number); });
+                if (nNowRetry > 1) With_Ledger([&](Owed_Ledger& l) { l.Answered(nRequest_Number); });
                 Link_Answered();
                 break;
             }
@@ -460,13 +461,18 @@ int BASE_COMM::Owed_Ledger::Give_Up(Clock::time_point now, Clock::duration one_t
     const Try* newest_silent = nullptr;   // the newest try that heard nothing
     for (const Try& t : tries)
         if (!t.answered && !t.broken) newest_silent = &t;
-    std::deque<Try> kept;
-    for (const Try& t : tries) {
-        bool up = t.until - one_try <= now;
-        if (!t.answered && !t.broken) up = heard > t.sent && (&t == newest_silent ? t.until <= now : up);
-        if (!up) kept.push_back(t);
-    }
-    tries.swap(kept);
+    const auto up = [&](const Try& t) {
+        if (t.answered || t.broken) return t.until - one_try <= now;
+        return heard > t.sent && (&t == newest_silent ? t.until : t.until - one_try) <= now;
+    };
+    // Decided for every try before any is moved: the newest silent one is known by its place.
+    std::vector<bool> gone;
+    gone.reserve(tries.size());
+    for (const Try& t : tries) gone.push_back(up(t));
+    size_t k = 0, i = 0;
+    for (Try& t : tries)
+        if (!gone[i++]) tries[k++] = t;
+    tries.resize(k);
     return int(before - tries.size());
 }
 
@@ -509,7 +515,9 @@ void BASE_COMM::Pay_Line_Replies(uint8_t* buf, int& have, Reply_Cut (*cut)(const
 void BASE_COMM::Drain_Owed_Answers()
 {
     using Clock = Owed_Ledger::Clock;
-    if (!bOpen) return;
+    // With nothing owed there is nothing to wait for: what came meanwhile is dropped as
+    // the request goes out (Take_Line_Replies before each send).
+    if (!bOpen || !Ledger.Owes()) return;
     const auto one = One_Try_Wait();
     const auto last_chance = Clock::now() + 3 * std::chrono::milliseconds(Owed_Answer_Life_Ms()) + one;
     const auto end = Ledger.Drain_End(one);

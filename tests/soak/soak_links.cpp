@@ -106,12 +106,12 @@ struct Link_Case {
 const Link_Case kLinks[] = {
     {"RTU", 1, sim::Mode::RTU, 5, 6, 951, 60, 3000, 1, true},
     {"ASCII", 1, sim::Mode::ASCII, 5, 1, 955, 60, 3000, 1, true},
-    {"HCT", 2, sim::Mode::HCT, 401, 6, 961, 400, 2000, 2, true},
-    {"HCTL", 4, sim::Mode::HCTL, 501, 6, 965, 400, 2000, 2, true},
+    {"HCT", 2, sim::Mode::HCT, 401, 6, 961, 400, 2000, 3, true},
+    {"HCTL", 4, sim::Mode::HCTL, 501, 6, 965, 400, 2000, 3, true},
     {"MBAP", 5, sim::Mode::RTU, 0, 0, 0, 50, 3000, 1, false},
     {"RTU_TCP", 11, sim::Mode::RTU, 0, 0, 0, 50, 3000, 1, true},
-    {"HLLT", 10, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 4, true},
-    {"HLT", 9, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 4, true},
+    {"HLLT", 10, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 6, true},
+    {"HLT", 9, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 6, true},
 };
 
 // ---------------- the drive's parameters ----------------
@@ -228,7 +228,7 @@ std::string describe(const Exchange& e)
 class Link_Soak {
 public:
     Link_Soak(const Link_Case& c, int lane, uint64_t seed)
-        : c_(c), lane_(lane), port_(c.port + lane), exchanges_(c.exchanges / c.lanes), rng_(seed)
+        : c_(c), lane_(lane), port_(c.port + lane), exchanges_(c.exchanges / c.lanes + (lane < c.exchanges % c.lanes ? 1 : 0)), rng_(seed)
     {
     }
     ~Link_Soak()
