@@ -448,22 +448,38 @@ void BASE_COMM::Owed_Ledger::Answered(uint32_t request)
         if (t.request == request) t.answered = true;
 }
 
-BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Drain_End(Clock::duration one_try) const
+namespace {
+// The newest try of the ledger that heard nothing and whose request took no answer.
+template <class Tries>
+auto newest_silent(const Tries& tries) -> decltype(&tries.front())
+{
+    decltype(&tries.front()) n = nullptr;
+    for (const auto& t : tries)
+        if (!t.answered && !t.broken) n = &t;
+    return n;
+}
+} // namespace
+
+BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Drain_End(Clock::duration one_try,
+                                                                            Clock::duration life) const
 {
     Clock::time_point end{};
-    for (const Try& t : tries) end = std::max(end, t.until - one_try);
+    const Try* newest = newest_silent(tries);
+    for (const Try& t : tries) {
+        end = std::max(end, t.until - one_try);
+        // Left behind an answer without its own: given up only after a life of silence.
+        if (!t.answered && !t.broken && &t != newest && heard > t.sent) end = std::max(end, heard + life);
+    }
     return end;
 }
 
-int BASE_COMM::Owed_Ledger::Give_Up(Clock::time_point now, Clock::duration one_try)
+int BASE_COMM::Owed_Ledger::Give_Up(Clock::time_point now, Clock::duration one_try, Clock::duration life)
 {
     const size_t before = tries.size();
-    const Try* newest_silent = nullptr;   // the newest try that heard nothing
-    for (const Try& t : tries)
-        if (!t.answered && !t.broken) newest_silent = &t;
+    const Try* newest = newest_silent(tries);
     const auto up = [&](const Try& t) {
         if (t.answered || t.broken) return t.until - one_try <= now;
-        return heard > t.sent && (&t == newest_silent ? t.until : t.until - one_try) <= now;
+        return heard > t.sent && heard + life <= now && (&t == newest ? t.until : t.until - one_try) <= now;
     };
     // Decided for every try before any is moved: the newest silent one is known by its place.
     std::vector<bool> gone;
@@ -519,13 +535,13 @@ void BASE_COMM::Drain_Owed_Answers()
     // the request goes out (Take_Line_Replies before each send).
     if (!bOpen || !Ledger.Owes()) return;
     const auto one = One_Try_Wait();
-    const auto last_chance = Clock::now() + 3 * std::chrono::milliseconds(Owed_Answer_Life_Ms()) + one;
-    const auto end = Ledger.Drain_End(one);
+    const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
+    const auto last_chance = Clock::now() + 3 * life + one;
     const size_t owed = Ledger.tries.size();
     auto heard = Clock::time_point{};
     for (;;) {
         const auto now = Clock::now();
-        const auto until = std::min(std::max(end, heard + one), last_chance);
+        const auto until = std::min(std::max(Ledger.Drain_End(one, life), heard + one), last_chance);
         if (!Ledger.Owes() || !bOpen || now >= until) break;
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
         if (Take_Line_Replies(int(std::max<int64_t>(wait, 1)))) heard = Clock::now();
@@ -534,7 +550,7 @@ void BASE_COMM::Drain_Owed_Answers()
     if (const size_t paid = owed - Ledger.tries.size(); paid > 0)
         ErrMsg::Log_Trace("Answers owed to an earlier request were paid and dropped before request " +
                           std::to_string(nRequest_Number) + ": " + std::to_string(paid));
-    if (const int n = Ledger.Give_Up(Clock::now(), one); n > 0)
+    if (const int n = Ledger.Give_Up(Clock::now(), one, life); n > 0)
         ErrMsg::Log_Trace("Answers given up on before request " + std::to_string(nRequest_Number) + ": " +
                           std::to_string(n));
 }
@@ -545,8 +561,8 @@ void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::conditi
 {
     using Clock = Owed_Ledger::Clock;
     const auto one = One_Try_Wait();
-    const auto last_chance = Clock::now() + 3 * std::chrono::milliseconds(Owed_Answer_Life_Ms()) + one;
-    const auto end = Ledger.Drain_End(one);
+    const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
+    const auto last_chance = Clock::now() + 3 * life + one;
     // Reads of the loop waited for, to let it take what the port holds: a few, since a
     // scope stream keeps bytes coming for ever.
     constexpr int kLooks = 4;
@@ -556,7 +572,7 @@ void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::conditi
         const auto now = Clock::now();
         if (now >= last_chance) break;
         if (Ledger.Owes()) {
-            const auto until = std::min(std::max(end, heard + one), last_chance);
+            const auto until = std::min(std::max(Ledger.Drain_End(one, life), heard + one), last_chance);
             if (now < until) {
                 cv.wait_until(lk, until);
                 continue;
@@ -573,7 +589,7 @@ void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::conditi
         }
         break;
     }
-    if (const int n = Ledger.Give_Up(Clock::now(), one); n > 0)
+    if (const int n = Ledger.Give_Up(Clock::now(), one, life); n > 0)
         ErrMsg::Log_Trace("Answers given up on before request " + std::to_string(nRequest_Number) + ": " +
                           std::to_string(n));
 }

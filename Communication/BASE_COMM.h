@@ -347,10 +347,10 @@ protected:
         // (the drive dropped the try whose answer it took for another's).
         void Answered(uint32_t request);
         // When the wait before the next request may end (see Drain_Owed_Answers).
-        Clock::time_point Drain_End(Clock::duration one_try) const;
+        Clock::time_point Drain_End(Clock::duration one_try, Clock::duration life) const;
         // At the end of that wait: gives up the tries it waited for, but those that stay
         // owed (see Owed_Answer_Life_Ms); returns how many.
-        int Give_Up(Clock::time_point now, Clock::duration one_try);
+        int Give_Up(Clock::time_point now, Clock::duration one_try, Clock::duration life);
         void Clear()
         {
             tries.clear();
@@ -386,13 +386,15 @@ protected:
     // How long an answer is owed after its try went out, at the least: the wait before the
     // next request (four tries, no less than the reply wait floor) and that request's
     // first try. Tries are given up only at the end of that wait (Give_Up), never while a
-    // request waits, and
-    //   - only once the drive has answered since the try went out: a drive busy with one
-    //     request takes the next ones and answers every one of them, in order, once it is
-    //     done, however long that takes; until it answers, nothing tells a try it dropped
-    //     from one it is still working on. So the replies of a drive slow for many lives
-    //     still pay their own tries;
-    //   - the newest try that heard nothing only a try later: a drive may hold an answer
+    // request waits, and a try that heard nothing
+    //   - only once the drive has answered since it went out, and then said nothing for a
+    //     life: a drive busy with one request takes the next ones and answers every one of
+    //     them, in order, once it is done, however long that takes, one after the other
+    //     (a busy machine may hold its answers up between them); until it answers, nothing
+    //     tells a try it dropped from one it is still working on. So the replies of a drive
+    //     slow for many lives still pay their own tries, and the wait goes on for that
+    //     life when such a try is left behind an answer;
+    //   - the newest one only a try later: a drive may hold an answer
     //     until it hears the next request (it took the end of one request for the start of
     //     the next) and then send it at once, ahead of that request's own. That answer must
     //     find its try still owed, or it would be taken for the next request's own. So the

@@ -169,7 +169,8 @@ class OwedEcho : public ::testing::TestWithParam<Link> {};
 // failure reported as success: a reply whose echo is not the write's is not its answer.
 TEST_P(OwedEcho, AWritesEchoCountsOnlyWhileATryIsOwed)
 {
-    const testsupport::Shipped_Reply_Waits shipped;
+    // The generous reply wait of the test programs: every answer comes within its try,
+    // however busy the machine, and the one try the drive leaves unanswered waits it out.
     const Link& l = GetParam();
     struct Case {
         const char* what;

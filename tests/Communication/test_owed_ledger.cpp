@@ -58,16 +58,17 @@ TEST(OwedLedger, TheWaitBeforeARequestGivesUpWhatMayNoLongerCome)
         const char* what;
         int replies_at;            // a reply came (paying nothing owed here) at this time; -1: none
         bool broken, answered;     // how request 1's tries ended
-        std::vector<uint32_t> owed;   // after Give_Up at the drain's end
+        int end;                   // when the wait ends
+        std::vector<uint32_t> owed;   // after Give_Up then
     };
-    // Request 1 sent three tries at 0, 100 and 200 ms; the drain ends a try before the
-    // newest one's life does, at 600 ms.
+    // Request 1 sent three tries at 0, 100 and 200 ms; the wait ends a try before the
+    // newest one's life does, at 600 ms, or a life after a reply that left tries behind.
     const Case cases[] = {
-        {"the drive said nothing since: all stay, it may be busy", -1, false, false, {1, 1, 1}},
-        {"answered since: the newest that heard nothing goes along", 250, false, false, {1}},
-        {"answered before the later two went out: they stay", 50, false, false, {1, 1}},
-        {"came broken: none goes along", 250, true, false, {}},
-        {"its request took an answer: none goes along", 250, false, true, {}},
+        {"the drive said nothing since: all stay, it may be busy", -1, false, false, 600, {1, 1, 1}},
+        {"answered since: a life of silence after it, then all go", 250, false, false, 750, {}},
+        {"answered before the later two went out: they stay", 50, false, false, 600, {1, 1}},
+        {"came broken: none goes along", 250, true, false, 600, {}},
+        {"its request took an answer: none goes along", 250, false, true, 600, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,16 +79,18 @@ TEST(OwedLedger, TheWaitBeforeARequestGivesUpWhatMayNoLongerCome)
         }
         if (c.answered) l.Answered(1);
         if (c.replies_at >= 0) l.heard = at(c.replies_at);
-        ASSERT_EQ(l.Drain_End(kTry), at(600));
-        EXPECT_EQ(l.Give_Up(at(600), kTry), int(3 - c.owed.size()));
+        ASSERT_EQ(l.Drain_End(kTry, kLife), at(c.end));
+        EXPECT_EQ(l.Give_Up(at(c.end), kTry, kLife), int(3 - c.owed.size()));
         EXPECT_EQ(requests(l), c.owed);
     }
-    // The try carried along is given up at the next wait, once its life is over.
+    // The newest try that heard nothing goes out owed with the next request (a drive may
+    // hold its answer until it hears that one), and is given up at the next wait.
     Ledger l;
     l.Sent(1, at(0), kLife);
     l.heard = at(10);
-    EXPECT_EQ(l.Give_Up(at(400), kTry), 0);
-    EXPECT_EQ(l.Give_Up(at(500), kTry), 1);
+    ASSERT_EQ(l.Drain_End(kTry, kLife), at(400));
+    EXPECT_EQ(l.Give_Up(at(400), kTry, kLife), 0);
+    EXPECT_EQ(l.Give_Up(at(510), kTry, kLife), 1);
 }
 
 } // namespace
