@@ -60,10 +60,10 @@ TEST_P(LateAnswer, AnotherStationsAnswerIsNeverTakenAndAnExceptionEndsTheRequest
     ASSERT_TRUE(rig.link->Read_N(1, 0x0100, 2, v)) << rig.link->Get_Err_Msg();
 }
 
-// An answer later than its life on the serial stream links: the request after the one that
-// gave up has taken it for lost and sends its own; the late answer comes first, and the
-// request's own right behind it. The request takes its own, and no read after it is one
-// answer behind (each would otherwise take its predecessor's answer).
+// An answer later than the wait for it on the serial stream links: the request after the
+// one that gave up sends its own with that try still owed; the late answer comes first and
+// pays it, and the request's own right behind it. The request takes its own, and no read
+// after it is one answer behind (each would otherwise take its predecessor's answer).
 class LateAnswerStream : public ::testing::TestWithParam<Late_Case> {};
 
 TEST_P(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
@@ -79,8 +79,9 @@ TEST_P(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
         m.set_reg(1, 0x0300, 0x3333);
     }
     rig.link->Set_Max_Retry(1);
-    // The first read's answer is held until the next request's bytes come: past its life,
-    // whatever the machine's speed, and a quarter of a try ahead of that request's own.
+    // The first read's answer is held until the next request's bytes come: past the wait
+    // for it, whatever the machine's speed, and a quarter of a try ahead of that request's
+    // own.
     rig.serial->inject({sim::Fault::Held_For_Next, 1});
     rig.serial->inject({sim::Fault::Late_Answer, 1, 100});
     uint16_t v = 0;
@@ -136,18 +137,18 @@ TEST_P(LateAnswerStream, ALineThatNeverFallsQuietDoesNotHoldTheNextRequest)
     EXPECT_EQ(v, 0x1111);
 }
 
-// An answer past its life on the TCP stream links: the first read (one try) gives up,
-// the second waits the first one's answer out for its life and sends; the first answer
-// comes after that, and the second's own a little later. Whether both come in one read
-// of the socket or apart, the second read gets its own value or fails, and the read after
-// it gets its own.
+// An answer later than the wait for it on the TCP stream links: the first read (one try)
+// gives up, the second waits the first one's answer out for four tries and sends with that
+// try still owed; the first answer comes after that, and the second's own a little later.
+// Whether both come in one read of the socket or apart, the second read gets its own value
+// or fails, and the read after it gets its own.
 class LateAnswerTcpStream : public ::testing::TestWithParam<Late_Case> {};
 
 TEST_P(LateAnswerTcpStream, AnAnswerPastItsLifeIsNotTakenForTheNextRead)
 {
     const testsupport::Shipped_Reply_Waits shipped;
     struct Lateness {
-        int first_ms, second_ms;   // the life of the first read's answer is four tries (4,000 ms)
+        int first_ms, second_ms;   // the wait before the second read is four tries (4,000 ms)
     };
     for (const Lateness& late : {Lateness{4600, 300}, Lateness{4300, 500}}) {
         SCOPED_TRACE(std::to_string(late.first_ms) + " + " + std::to_string(late.second_ms) + " ms");

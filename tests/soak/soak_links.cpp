@@ -100,9 +100,9 @@ struct Link_Case {
 // The Modbus serial link at 115200 baud reads a reply in at most four reads of 15 ms; the
 // threaded serial link waits 400 ms at its fastest rate, the streaming one 400 ms, the
 // TCP stream links 1 s, the Modbus/TCP links one 50 ms socket wait. A try that went
-// without its answer costs its time-out and, at the next answer, as long again for the
-// line to stay quiet behind it; the exchange counts and lanes keep every link type near a
-// minute of that.
+// without its answer costs its time-out and, before the next request, up to four more for
+// the answer it owes; the exchange counts and lanes keep every link type near a minute of
+// that.
 const Link_Case kLinks[] = {
     {"RTU", 1, sim::Mode::RTU, 5, 6, 951, 60, 3000, 1, true},
     {"ASCII", 1, sim::Mode::ASCII, 5, 1, 955, 60, 3000, 1, true},
