@@ -384,4 +384,11 @@ bool SerialPort::bytes_waiting(size_t& n)
     return true;
 }
 
+size_t SerialPort::input_pending() const
+{
+    int k = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &k) != 0 || k < 0) return 0;
+    return size_t(k);
+}
+
 } // namespace platform

@@ -97,6 +97,9 @@ public:
     bool purge(bool rx, bool tx);
     // Bytes waiting to be read. False (error 31) when the device is gone.
     bool bytes_waiting(size_t& n);
+    // The same for a thread other than the port's reader: the last error is left alone
+    // (it is the reader's), and a port that is closed or gone holds nothing.
+    size_t input_pending() const;
 
     // A descriptor whose readability ends a read early (with what has come so far):
     // lets another thread wake a thread that waits in read(). -1: none.

@@ -226,8 +226,10 @@ TEST_F(GeneralSettingPage, ReadParameterReadsThePageAndEveryOutput)
 }
 
 // A read that fails on the link tells the person what happened in words, the link's code
-// in brackets after them, under the page's own text. The closed port comes last: the
-// drive's end is gone for good.
+// in brackets after them, under the page's own text. The refusal comes first: a drive
+// silent for a read took its tries and never answered them, and the first answers after
+// it may pay those (nothing tells them apart). The closed port comes last: the drive's end
+// is gone for good.
 TEST_F(GeneralSettingPage, AFailedReadSaysWhatHappenedOnTheLinkInWords)
 {
     struct Case {
@@ -236,10 +238,10 @@ TEST_F(GeneralSettingPage, AFailedReadSaysWhatHappenedOnTheLinkInWords)
         const char* words;
     };
     const Case cases[] = {
-        {"silent drive", [&] { drive.inject({.kind = sim::Fault::No_Answer, .count = 1000}); },
-         "The drive did not answer. (CERR#"},
         {"exception reply", [&] { drive.inject({.kind = sim::Fault::Exception, .count = 1000, .code = 2}); },
          "The drive refused the request. (CERR#"},
+        {"silent drive", [&] { drive.inject({.kind = sim::Fault::No_Answer, .count = 1000}); },
+         "The drive did not answer. (CERR#"},
         {"closed port", [&] { drive.hang_up(); }, "The connection to the drive is not open. (CERR#"},
     };
     TGeneralSetting_F* p = Open_Page();
