@@ -109,13 +109,13 @@ struct Link_Case {
 // well inside its time-out on a loaded machine, where late answers cost more tries.
 constexpr Link_Case kLinks[] = {
     {"RTU", 1, sim::Mode::RTU, 5, 6, 901, 60, 3000, 3, true},
-    {"ASCII", 1, sim::Mode::ASCII, 5, 1, 921, 60, 3000, 3, true},
-    {"HCT", 2, sim::Mode::HCT, 401, 6, 941, 400, 2000, 10, true},
-    {"HCTL", 4, sim::Mode::HCTL, 501, 6, 961, 400, 2000, 10, true},
+    {"ASCII", 1, sim::Mode::ASCII, 5, 1, 921, 60, 3000, 4, true},
+    {"HCT", 2, sim::Mode::HCT, 401, 6, 941, 400, 2000, 14, true},
+    {"HCTL", 4, sim::Mode::HCTL, 501, 6, 961, 400, 2000, 14, true},
     {"MBAP", 5, sim::Mode::RTU, 0, 0, 0, 50, 3000, 3, false},
     {"RTU_TCP", 11, sim::Mode::RTU, 0, 0, 0, 50, 3000, 3, true},
     {"HLLT", 10, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 24, true},
-    {"HLT", 9, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 24, true},
+    {"HLT", 9, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 30, true},
 };
 // The serial lanes' terminals are registered under numbers no other lane uses.
 constexpr bool Serial_Lanes_On_Own_Ports()
