@@ -1,7 +1,6 @@
 #include "Communication/CHCTL_COMM.h"
 #include "Communication/Comm_Reply_Check.h"
 
-#include "Communication/Comm_Settings.h"
 #include "Communication/MD_RTU_FRAME_2B0E.h"
 #include "Communication/SerialPortInfo.h"
 #include "app/ErrMsg.h"
@@ -15,9 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <sys/eventfd.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 struct Step {
@@ -34,23 +31,15 @@ std::string num(long v) { return std::to_string(v); }
 std::atomic<int> CHCTL_COMM::nNoQue_4CH{0}, CHCTL_COMM::nNoQue_8CH{0}, CHCTL_COMM::nNoQue_19{0},
     CHCTL_COMM::nNoQue_1A{0}, CHCTL_COMM::nNoQue_1B{0}, CHCTL_COMM::nNoQue_1C{0};
 
-CHCTL_COMM::CHCTL_COMM()
+CHCTL_COMM::CHCTL_COMM() : Receive_Loop_Link({"CHCTL_COMM", "MMCOM ", "HCTL", 4521398, 4523394})
 {
     ErrMsg::Log_Trace("MMCOM HCTL CHCTL_COMM()");
     nComType = COM_TYPE_HCT_2;
     nFatalErrType = 0;
     bOpen = false;
     nMaxRetry = 3;
-    bWriteRequest = false;
-    bWriteOperationFaile = false;
-    bReadOperationFail = false;
-    bComThreadRunning = false;
     bQueSet = false;
-    pTH = nullptr;
-    nRead_Timeout = nWrite_Timeout = 0;
     pChk_crc32 = &BASE_COMM::Chk_crc32;
-    wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    hCom.set_wake_fd(wake_fd_);
 }
 
 CHCTL_COMM::~CHCTL_COMM()
@@ -58,28 +47,7 @@ CHCTL_COMM::~CHCTL_COMM()
     ErrMsg::Log_Trace("MMCOM HCTL ~CHCTL_COMM()");
     bQueSet = false;
     CloseCom();
-    if (wake_fd_ >= 0) ::close(wake_fd_);
 }
-
-void CHCTL_COMM::Wake_Thread()
-{
-    if (wake_fd_ >= 0) {
-        uint64_t one = 1;
-        [[maybe_unused]] ssize_t r = ::write(wake_fd_, &one, sizeof one);
-    }
-}
-
-void CHCTL_COMM::Drain_Wake()
-{
-    if (wake_fd_ >= 0) {
-        uint64_t v;
-        [[maybe_unused]] ssize_t r = ::read(wake_fd_, &v, sizeof v);
-    }
-}
-
-bool CHCTL_COMM::On_Own_Thread() const { return pTH && pTH->id() == std::this_thread::get_id(); }
-
-bool CHCTL_COMM::Is_Com_Failed() { return !bOpen || nFatalErrType > 0 || bWriteOperationFaile || bReadOperationFail; }
 
 // ---------------- port ----------------
 bool CHCTL_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
@@ -98,20 +66,13 @@ bool CHCTL_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
             pChk_crc32 = &BASE_COMM::Chk_crc32;
         }
         if (hCom.is_open()) throw Fail_Num{4511365};
-        bWriteOperationFaile = true;
-        bReadOperationFail = true;
-        Comm_Settings::Load_Port_Map();
-        bool ok = false;
-        for (int i = 0; i < 6 && !ok; ++i) {
-            ok = hCom.open(port);
-            const int err = ok ? 0 : hCom.last_error();
-            sleep_real(5);
-            if (!ok && err > 0) {
-                nLastSysErr_ = err;
-                throw Fail_Num{4511362};
-            }
+        int err = 0;
+        const Port_Open opened = Open_Port(port, err);
+        if (opened == Port_Open::Refused) {
+            nLastSysErr_ = err;
+            throw Fail_Num{4511362};
         }
-        if (!ok) throw Fail_Num{4511363};
+        if (opened == Port_Open::Not_Opened) throw Fail_Num{4511363};
         if (!SetupCom(baud_idx, ptrl_idx)) throw Fail_Num{4511351};
         if (!hCom.purge(true, true)) {
             nLastSysErr_ = hCom.last_error();
@@ -158,29 +119,8 @@ bool CHCTL_COMM::SetupCom(int baud_idx, int ptrl_idx)
 {
     ErrMsg::Log_Trace("MMCOM HCTL SetupCom()");
     try {
-        int baud = 9600, rconst = 35;
-        switch (baud_idx) {
-        case 0: baud = 4800; rconst = 85; break;
-        case 1: baud = 9600; rconst = 35; break;
-        case 2: baud = 19200; rconst = 22; break;
-        case 3: baud = 38400; rconst = 22; break;
-        case 4: baud = 57600; rconst = 5; break;
-        case 5: baud = 115200; rconst = 5; break;
-        case 6: baud = 230400; rconst = 5; break;
-        case 7: baud = 460800; rconst = 6; break;
-        case 401: baud = 921600; rconst = 5; break;
-        case 501: baud = 2000000; rconst = 2; break;
-        default: break;
-        }
-        platform::SerialLine line{baud, 7, 'N', 2};
-        switch (ptrl_idx) {
-        case 1: line = {baud, 7, 'E', 1}; break;
-        case 2: line = {baud, 7, 'O', 1}; break;
-        case 3: case 6: line = {baud, 8, 'N', 2}; break;
-        case 4: case 7: line = {baud, 8, 'E', 1}; break;
-        case 5: case 8: line = {baud, 8, 'O', 1}; break;
-        default: break;
-        }
+        int rconst = 35;
+        const platform::SerialLine line = Line_Of(baud_idx, ptrl_idx, true, rconst);
         bRTU_Mode = ptrl_idx >= 6;
         platform::SerialTimeouts t;
         t.read_interval = 0;   // with a total time-out: return with what is there
@@ -212,126 +152,16 @@ bool CHCTL_COMM::SetupCom(int baud_idx, int ptrl_idx)
 bool CHCTL_COMM::CloseCom()
 {
     ErrMsg::Log_Trace("MMCOM HCTL CloseCom()");
-    bOpen = false;
-    {
-        std::lock_guard lk(hand_m_);
-        bWriteRequest = false;
-    }
-    hand_cv_.notify_all();
-    THRD_Free();
-    // On the link's own thread (a close from inside the loop) the port is left to the
-    // loop's end and the owner's close: the loop may still be reading it.
-    if (!On_Own_Thread()) {
-        std::lock_guard pl(port_m_);
-        if (hCom.is_open()) {
-            hCom.purge(true, true);
-            hCom.close();
-        }
-    }
+    Close_Loop_And_Port();
     sleep_real(1);
     bOpen = false;
     return true;
 }
 
-bool CHCTL_COMM::Close_Com_Self(int caller)
-{
-    ErrMsg::Log_Trace("MMCOM HCTL Close_Com_Self(): caller=" + num(caller));
-    bOpen = false;
-    nThreadCmd = COM_TH_CMD_TERMINATE;
-    {
-        std::lock_guard pl(port_m_);
-        if (hCom.is_open()) {
-            hCom.purge(true, true);
-            hCom.close();
-        }
-    }
-    hand_cv_.notify_all();
-    Notify_Disconnected(caller);
-    return true;
-}
-
 // ---------------- thread control ----------------
-bool CHCTL_COMM::THRD_Create()
+void CHCTL_COMM::Trace_Run()
 {
-    ErrMsg::Log_Trace("MMCOM HCTL THRD_Create()");
-    try {
-        pTH = new TComThrd(true);
-        pTH->pCom = this;
-        return true;
-    } catch (...) {
-        nErr_COM = 4521398;
-        ErrMsg::Log_Trace("HCTL ERR#4521398");
-        return false;
-    }
-}
-
-bool CHCTL_COMM::THRD_Run()
-{
-    ErrMsg::Log_Trace("MMCOM HCTL THRD_Run()");
-    if (pTH && pTH->finished()) {
-        // The thread of an earlier connection ended after a fatal error: free it first.
-        delete pTH;
-        pTH = nullptr;
-    }
-    if (!pTH) {
-        if (!THRD_Create()) {
-            nErr_COM = 4523394;
-            ErrMsg::Log_Trace("HCTL ERR#4523394");
-            return false;
-        }
-        if (!pTH) {
-            nErr_COM = 4523395;
-            ErrMsg::Log_Trace("HCTL ERR#4523395");
-            return false;
-        }
-    }
-    // The request time-outs are the caller's: logged here, never read by the loop.
     ErrMsg::Log_Trace("MMCOM     nWrite_Timeout=" + num(nWrite_Timeout) + ", nRead_Timeout=" + num(nRead_Timeout));
-    {
-        std::lock_guard lk(hand_m_);
-        bLoopStarted_ = false;
-    }
-    nThreadCmd = COM_TH_CMD_START;
-    pTH->resume();
-    // Return once the receive loop runs (it opens the link as it begins): a busy machine
-    // may start the thread late, and a link that returned before would refuse the first
-    // requests. The limit is only a safety net for a thread that never runs.
-    std::unique_lock lk(hand_m_);
-    hand_cv_.wait_for(lk, std::chrono::seconds(10), [this] { return bLoopStarted_ || bOpen.load(); });
-    return true;
-}
-
-bool CHCTL_COMM::THRD_Terminate()
-{
-    ErrMsg::Log_Trace("MMCOM HCTL THRD_Terminate()");
-    if (pTH) {
-        nThreadCmd = COM_TH_CMD_TERMINATE;
-        if (On_Own_Thread()) return true;   // the thread ends when its loop returns
-        Wake_Thread();
-        pTH->resume();
-        pTH->join();
-    }
-    return true;
-}
-
-bool CHCTL_COMM::THRD_Free()
-{
-    ErrMsg::Log_Trace("MMCOM HCTL THRD_Free()");
-    if (!pTH) return true;
-    if (On_Own_Thread()) {
-        // A thread never joins or frees itself: it is told to end, the owner's close
-        // frees it.
-        nThreadCmd = COM_TH_CMD_TERMINATE;
-        return true;
-    }
-    char b[200];
-    std::snprintf(b, sizeof b, "THRD_Free()  pTH::Suspended=%d, Started=%d,  ", pTH->suspended() ? 1 : 0,
-                  pTH->thrd_status.load() != 0 ? 1 : 0);
-    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
-    THRD_Terminate();
-    delete pTH;
-    pTH = nullptr;
-    return true;
 }
 
 void CHCTL_COMM::Reset_Scope_Stream()
@@ -347,14 +177,8 @@ void CHCTL_COMM::Reset_Scope_Stream()
 
 void CHCTL_COMM::Debug_Print_Msg(const std::string& tag)
 {
-    BASE_COMM::Debug_Print_Msg("( from HCTL) ");
+    Print_Loop_State(tag);
     char b[300];
-    ErrMsg::Log_Err(200, ("==== CHCTL_COMM :" + tag).substr(0, 299), ErrMsg::Name_At::Second);
-    std::snprintf(b, sizeof b,
-                  "    pTH=%d, nThreadCmd=%d, bComThreadRunning=%d, bWriteOperationFaile=%d, bReadOperationFail=%d",
-                  pTH ? 1 : 0, nThreadCmd.load(), bComThreadRunning ? 1 : 0, bWriteOperationFaile ? 1 : 0,
-                  bReadOperationFail ? 1 : 0);
-    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b,
                   "    nRead_Timeout=%d, nWrite_Timeout=%d, nReadN_ConsecutiveFailCnt=%d, nWriteN_ConsecutiveFailCnt=%d",
                   nRead_Timeout, nWrite_Timeout, nReadN_ConsecutiveFailCnt, nWriteN_ConsecutiveFailCnt);
@@ -380,35 +204,13 @@ void CHCTL_COMM::Com_Thread_Start()
     int count = 0;   // unparsed bytes at the start of Recv_Buff
     uint32_t idle_since = platform::tick_count();
     nFatalErrType = 0;
-    bComThreadRunning = true;
-    Link_Opened();
-    {
-        std::lock_guard lk(hand_m_);
-        bOpen = true;
-        bLoopStarted_ = true;
-        Ledger.Clear();   // nothing sent before the port (re)opened is answered on it
-    }
-    hand_cv_.notify_all();
+    Loop_Begins();
     ErrMsg::Log_Trace("MMCOM HCTL thread loop start!  ComInf.nPort=" + num(ComInf.nPort));
 
     for (;;) {
         // One operation per pass of the loop: a failure reads only what this pass stored.
         Guarded_Text::Operation operation;
-        const int cmd = nThreadCmd;
-        if (cmd != COM_TH_CMD_START) {
-            ErrMsg::Log_Trace("(244) HCTL THRD loop got nThreadCmd=" + num(cmd));
-            break;
-        }
-        if (nFatalErrType > 0) {
-            ErrMsg::Log_Trace("(444) HCTL THRD loop FatalError occurs, so break HCTL loop! ,  " +
-                              num(nFatalErrType.load()));
-            break;
-        }
-        const uint32_t now = platform::tick_count();
-        if (nScopeRun == 1 && now - nLastDataTick.load() > 3000) {
-            Notify_Scope_No_Data();
-            nLastDataTick = now;
-        }
+        if (!Loop_Goes_On()) break;
         try {
             Drain_Wake();   // before the check, so a request raised after it still wakes the wait
             // ---- write ----
@@ -421,17 +223,12 @@ void CHCTL_COMM::Com_Thread_Start()
                     lk.lock();
                 }
                 if (bWriteRequest) {
-                    const int n = std::clamp<int>(TX_OG_Size, 0, MB_FRAME_SIZE);
-                    std::memcpy(TX_OG_Frame, TX_MB_Frame, size_t(n));
-                    size_t w = 0;
-                    bool ok;
-                    const auto sent_at = Owed_Ledger::Clock::now();
-                    {
-                        std::lock_guard pl(port_m_);
-                        ok = hCom.write(TX_MB_Frame, size_t(n), w);
-                    }
-                    if (ok && w > 0)
-                        Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
+                    // A write the port's time-out cut short is no failure here: its
+                    // request waits for the reply in vain.
+                    const Handed_Write h = Write_Handed_Frame();
+                    const bool ok = h.ok;
+                    if (ok && h.written > 0)
+                        Ledger.Sent(nWrite_Request_, h.sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
                     bWriteRequest = false;
                     if (!ok) {
                         const int err = hCom.last_error();
@@ -541,22 +338,7 @@ void CHCTL_COMM::Com_Thread_Start()
         }
     }
 
-    ErrMsg::Log_Trace("MMCOM (244) HCTL thread loop end! processing ending start..");
-    {
-        std::lock_guard lk(hand_m_);
-        bOpen = false;
-        bComThreadRunning = false;
-    }
-    hand_cv_.notify_all();
-    ErrMsg::Log_Trace("MMCOM (244) HCTL thread loop end! processing ending done.. 1, nFatalErrType=" +
-                      num(nFatalErrType.load()));
-    if (nFatalErrType > 0) {
-        const int f = nFatalErrType;
-        ErrMsg::Log_Trace("MMCOM (444) HCTL FatalError occurs : call Close_Com_Self() enter,  nFatalErrType=" + num(f));
-        Close_Com_Self(f);
-        ErrMsg::Log_Trace("MMCOM (444) HCTL FatalError occurs : call Close_Com_Self() done,  nFatalErrType=" + num(f));
-    }
-    ErrMsg::Log_Trace("MMCOM (244) HCTL thread loop end! processing ending done.. 2");
+    Loop_Ends();
 }
 
 int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
@@ -646,7 +428,7 @@ void CHCTL_COMM::Dispatch(uint8_t kind, const uint8_t* payload, int plen, uint8_
                 ErrMsg::Log_Trace("HCTL reply size " + num(n) + " exceeds its frame (" + num(plen) + ")");
                 n = plen < 0 ? 0 : plen;
             }
-            if (!Take_Reply(payload, n)) ErrMsg::Log_Trace("HCTL reply without a request dropped");
+            if (Take_Reply(payload, n) != Reply_Fate::Taken) ErrMsg::Log_Trace("HCTL reply without a request dropped");
             return;
         }
         int samples = 0, bytes = 0;
@@ -903,67 +685,6 @@ void CHCTL_COMM::Load_Data_TYPE_0X1C(uint8_t kind, int samples, const uint8_t* p
 }
 
 // ---------------- hand-over ----------------
-void CHCTL_COMM::Want_Reply(bool on)
-{
-    std::lock_guard lk(hand_m_);
-    bReplyWanted_ = on;
-}
-
-bool CHCTL_COMM::Take_Reply(const uint8_t* reply, int n)
-{
-    bool taken = false;
-    {
-        std::lock_guard lk(hand_m_);
-        const auto read = std::min(read_at_, Owed_Ledger::Clock::now());
-        heard_ = read;
-        const Owed_Ledger::Whose whose = Ledger.Paid(read);
-        const bool own = whose == Owed_Ledger::Whose::Own || whose == Owed_Ledger::Whose::Own_Earlier;
-        if (bReplyWanted_ && own && RX_MB_Size == 0) {
-            n = std::clamp(n, 0, MB_FRAME_SIZE);
-            if (n > 0) std::memcpy(RX_MB_Frame, reply, size_t(n));
-            RX_MB_Size = n;
-            bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
-            taken = true;
-        } else if (bReplyWanted_ && whose == Owed_Ledger::Whose::Other) {
-            bPaid_Other_ = true;
-        }
-    }
-    hand_cv_.notify_all();
-    return taken;
-}
-
-void CHCTL_COMM::Line_Read()
-{
-    read_at_ = Owed_Ledger::Clock::now();
-    {
-        std::lock_guard lk(hand_m_);
-        ++passes_;
-    }
-    hand_cv_.notify_all();
-}
-
-void CHCTL_COMM::Count_Line_Noise()
-{
-    {
-        std::lock_guard lk(hand_m_);
-        heard_ = Owed_Ledger::Clock::now();
-        if (bReplyWanted_) Ledger.Broken();
-    }
-    hand_cv_.notify_all();
-}
-
-bool CHCTL_COMM::Input_Pending()
-{
-    std::lock_guard pl(port_m_);
-    return hCom.input_pending() > 0;
-}
-
-void CHCTL_COMM::Drain_Owed_Answers()
-{
-    std::unique_lock lk(hand_m_);
-    Wait_Owed_Answers(lk, hand_cv_, heard_, passes_, [this] { return Input_Pending(); });
-}
-
 bool CHCTL_COMM::Write_Modbus(int n)
 {
     try {
@@ -980,15 +701,7 @@ bool CHCTL_COMM::Write_Modbus(int n)
             return false;
         };
         if (Is_Com_Failed()) return drop(4304342);
-        {
-            std::lock_guard lk(hand_m_);
-            TX_OG_Size = TX_MB_Size = n;
-            bWriteRequest = true;
-            bReplyWanted_ = true;
-            bReply_Owed_ = bPaid_Other_ = false;
-            nWrite_Request_ = nRequest_Number;
-        }
-        Wake_Thread();
+        Hand_Frame(n);
         ST_MYTIMER tm;
         MyTimer_Start(tm, uint32_t(nWrite_Timeout));
         bool timeout = false;
@@ -1034,27 +747,13 @@ bool CHCTL_COMM::Read_Modbus()
             nErr_COM = 4305342;
             return false;
         }
-        ST_MYTIMER tm;
-        MyTimer_Start(tm, platform::reply_wait_ms(uint32_t(nRead_Timeout)));
-        bool timeout = false;
         bool paid_other = false;   // a reply came, but it paid an earlier request's try
-        {
-            std::unique_lock lk(hand_m_);
-            while (RX_MB_Size == 0) {
-                if (MyTimer_Is_Timeout(tm)) {
-                    timeout = true;
-                    break;
-                }
-                if (Is_Com_Failed()) {
-                    bReplyWanted_ = false;
-                    nErr_COM = 4305343;
-                    return false;
-                }
-                hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
-            }
-            paid_other = bPaid_Other_;
-            bReplyWanted_ = false;   // from here the frame is the caller's
+        const Reply_Wait wait = Wait_Reply(false, paid_other);
+        if (wait == Reply_Wait::Link_Failed) {
+            nErr_COM = 4305343;
+            return false;
         }
+        const bool timeout = wait == Reply_Wait::Timed_Out;
         if (Is_Com_Failed() && RX_MB_Size == 0) {
             nErr_COM = 4305344;
             return false;
@@ -1139,13 +838,10 @@ namespace {
 // exception reply of this station to this function ends the request with its code.
 void hctl_require_reply(CHCTL_COMM& c, int req_len)
 {
-    const int size = c.RX_MB_Size;
-    if (size == 0) throw Step{204};
-    if (size < 4 || !c.Chk_CRC16(size - 2)) throw Step{212};
-    uint8_t code = 0;
-    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, size - 2, code, c.Reply_Was_Owed());
-    if (v == Reply_Verdict::Exception) c.MB_Funt_Err = int8_t(code);
-    if (v != Reply_Verdict::Ok) throw Step{Comm_Reply_Step(v)};
+    int code = -1;
+    const int step = c.Reply_Fails_At(req_len, code);
+    if (code >= 0) c.MB_Funt_Err = int8_t(code);   // the code read as a signed byte
+    if (step) throw Step{step};
 }
 
 // The reply checks shared by Read_N and Read_FE.
@@ -1338,18 +1034,7 @@ bool CHCTL_COMM::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t c
         Fail_Form(4245211, 'L');
         return false;
     }
-    uint8_t* t = TX_MB_Frame;
-    t[0] = st;
-    t[1] = 0xF5;
-    t[2] = uint8_t(2 * count + 3);
-    t[3] = sub;
-    t[4] = uint8_t(addr >> 8);
-    t[5] = uint8_t(addr);
-    for (int i = 0; i < count; ++i) {
-        t[6 + 2 * i] = uint8_t(values[i] >> 8);
-        t[7 + 2 * i] = uint8_t(values[i]);
-    }
-    return Run_RTU(4245, 6 + 2 * count, true, 'L', [&] {
+    return Run_RTU(4245, Put_Download_PDU(TX_MB_Frame, st, sub, addr, count, values), true, 'L', [&] {
         const int size = RX_MB_Size;
         if (size == 0) throw Step{204};
         if (size != 8) throw Step{206};
@@ -1361,9 +1046,7 @@ bool CHCTL_COMM::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t c
 bool CHCTL_COMM::UpLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out)
 {
     const uint8_t n = uint8_t(count);
-    const uint8_t f[] = {st, 0xF6, 0x04, sub, uint8_t(addr >> 8), uint8_t(addr), n};
-    std::memcpy(TX_MB_Frame, f, sizeof f);
-    return Run_RTU(4246, 7, true, 'L', [&] {
+    return Run_RTU(4246, Put_Upload_PDU(TX_MB_Frame, st, sub, addr, n), true, 'L', [&] {
         const int size = RX_MB_Size;
         const uint8_t* r = RX_MB_Frame;
         if (size == 0) throw Step{204};

@@ -4,63 +4,38 @@
 //
 // One receive thread reads the port, cuts the stream into frames, checks them, hands
 // replies to the waiting request and scope packets to the loaders; it also writes every
-// request frame handed to it. Requester and thread meet under a small hand-over lock with
-// a condition (never a polled flag); an event descriptor wakes the thread's port wait at
-// once when a request is waiting.
+// request frame handed to it. Requester and thread meet as Receive_Loop_Link has them.
 //
 // The TCP stream links derive from this class and keep its thread control, accessors and
 // Modbus request builders.
 #pragma once
-#include "Communication/BASE_COMM.h"
-#include "Communication/TComThrd.h"
+#include "Communication/Receive_Loop_Link.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 constexpr int HCTL_DROP_LIMIT = 28000;   // unparsed bytes beyond this are dropped
 constexpr int HCTL_PORT_CHECK_MS = 1000; // idle time between two port-presence checks
 constexpr int HCTL_IDLE_WAIT_MS = 50;    // longest wait for the first byte of a pass
 
-class CHCTL_COMM : public BASE_COMM {
+class CHCTL_COMM : public Receive_Loop_Link {
 public:
     using Chk_Fn = bool (*)(const uint8_t*, int);
 
     CHCTL_COMM();
     ~CHCTL_COMM() override;
 
-    TComThrd* pTH = nullptr;
-    std::atomic<int32_t> nThreadCmd{COM_TH_CMD_STOP};
-    bool bWriteRequest = false;   // guarded by the hand-over lock
-    std::atomic<bool> bWriteOperationFaile{false};
-    std::atomic<bool> bReadOperationFail{false};
-    int32_t nRead_Timeout = 0;    // ms
-    int32_t nWrite_Timeout = 0;   // ms
-    std::atomic<bool> bComThreadRunning{false};
     std::vector<int> MonitorDevCom;
     int32_t nReadN_ConsecutiveFailCnt = 0;
     int32_t nWriteN_ConsecutiveFailCnt = 0;
     Chk_Fn pChk_crc32 = &BASE_COMM::Chk_crc32;
-    // Whether the reply taken paid an earlier try of its request (see BASE_COMM's
-    // ledger): read by the request once it has the reply.
-    bool Reply_Was_Owed() const { return bReply_Owed_; }
 
     // ---- link life ----
     bool InitCom(int port, int baud_idx, int ptrl_idx) override;
     bool SetupCom(int baud_idx, int ptrl_idx) override;
     bool CloseCom() override;
-    virtual bool Close_Com_Self(int caller);
-    bool Is_Open() override { return bOpen; }
-    bool Is_Com_Failed() override;
-    int Get_Thread_Cmd() override { return nThreadCmd; }
-    virtual bool THRD_Create();
-    virtual bool THRD_Free();
-    virtual bool THRD_Run();
-    virtual bool THRD_Terminate();
     void Com_Thread_Start() override;
-    TComThrd* Get_Thread() override { return pTH; }
     void Debug_Print_Msg(const std::string& tag) override;
     // Requests go out as bare RTU frames; replies come back in stream frames.
     Comm_Frame_Layout Frame_Layout(Comm_Frame_Buf which) override
@@ -124,52 +99,8 @@ protected:
                                  const uint8_t* p);
     void Count_Samples(int n);
 
-    // The hand-over between the requesting thread and the receive thread.
-    std::mutex hand_m_;
-    std::condition_variable hand_cv_;
-    std::mutex port_m_;   // writes from the requesting thread against a close
-    void Wake_Thread();
-    void Drain_Wake();
-    // True when called on the link's own receive thread.
-    bool On_Own_Thread() const;
-    // The reply hand-over: the receive thread copies a reply into RX_MB_Frame only while
-    // a request waits for one and the ledger finds it the request's own; the request stops
-    // waiting (under hand_m_) when it takes the reply or gives up, so a reply that comes
-    // late or twice never overwrites the frame while its caller checks or dumps it.
-    void Want_Reply(bool on);
-    // A whole reply of n bytes: pays the ledger, and is filed (the waiting request woken)
-    // when it is the waiting request's own; false when it is dropped.
-    bool Take_Reply(const uint8_t* reply, int n);
-    // Guarded by hand_m_, with the ledger.
-    bool bReplyWanted_ = false;
-    bool bReply_Owed_ = false;   // the reply taken paid an earlier try of its request
-    bool bPaid_Other_ = false;   // while this try waited, a reply paid another request's try
-    uint32_t nWrite_Request_ = 0; // the request of the frame handed to the loop (or sent)
-    Owed_Ledger::Clock::time_point heard_{};   // when a reply or bytes like one last came
-    uint64_t passes_ = 0;        // reads of the receive loop
-    // When the receive loop read the bytes it cuts frames from now (the loop's own; as if
-    // just read for a caller that feeds the parsers itself).
-    Owed_Ledger::Clock::time_point read_at_ = Owed_Ledger::Clock::time_point::max();
-    // The receive loop sees every answer: waits for exactly those still owed.
-    void Drain_Owed_Answers() override;
-    // Whether the port or socket holds bytes the receive loop has not read (hand_m_ held).
-    virtual bool Input_Pending();
-    // Bytes came that may be (part of) a reply although no whole reply was cut from
-    // them: the drain waits on behind them as behind a reply.
-    void Count_Line_Noise();
-    // A read of the receive loop is done (with bytes or without): read_at_ is its time.
-    void Line_Read();
-    int Try_Timeout_Ms() override { return nRead_Timeout; }
-    bool Counts_Line_Bytes() const override { return true; }   // the receive loop reads every byte
-    // The receive loop pays the ledger: it is guarded by the hand-over lock too.
-    void With_Ledger(const std::function<void(Owed_Ledger&)>& f) override
-    {
-        std::lock_guard lk(hand_m_);
-        f(Ledger);
-    }
-    // Set by the receive loop as it begins (with bOpen), cleared by THRD_Run before it
-    // lets the thread go; guarded by hand_m_.
-    bool bLoopStarted_ = false;
+    // The request time-outs are the caller's: traced as the loop starts, never read by it.
+    void Trace_Run() override;
 
 private:
     // Dispatch_Packet without the clock reading (Parse_Stream reads it once a block).
@@ -191,6 +122,5 @@ private:
     void Fail_Form(int number, char form, const std::string& text = {});
     void Fatal_Port(int number, const char* log_text);
 
-    int wake_fd_ = -1;
     int nLastSysErr_ = 0;
 };

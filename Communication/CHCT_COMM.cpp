@@ -2,7 +2,6 @@
 #include "Communication/Comm_Reply_Check.h"
 
 #include "Communication/Comm_Check_Codes.h"
-#include "Communication/Comm_Settings.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Num_Utils.h"
@@ -15,9 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <sys/eventfd.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 struct Step {
@@ -27,44 +24,19 @@ uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 void sleep_real(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 } // namespace
 
-CHCT_COMM::CHCT_COMM()
+CHCT_COMM::CHCT_COMM() : Receive_Loop_Link({"CHCT_COMM", "", "HCT", 3521398, 3523398})
 {
     nComType = COM_TYPE_HCT;
-    bWriteOperationFaile = false;
-    bReadOperationFail = false;
     bOpen = false;
     nMaxRetry = 3;
-    bWriteRequest = false;
     bQueSet = false;
-    pTH = nullptr;
-    wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    hCom.set_wake_fd(wake_fd_);
 }
 
 CHCT_COMM::~CHCT_COMM()
 {
     bQueSet = false;
     CloseCom();
-    if (wake_fd_ >= 0) ::close(wake_fd_);
 }
-
-void CHCT_COMM::Wake_Thread()
-{
-    if (wake_fd_ >= 0) {
-        uint64_t one = 1;
-        [[maybe_unused]] ssize_t r = ::write(wake_fd_, &one, sizeof one);
-    }
-}
-
-void CHCT_COMM::Drain_Wake()
-{
-    if (wake_fd_ >= 0) {
-        uint64_t v;
-        [[maybe_unused]] ssize_t r = ::read(wake_fd_, &v, sizeof v);
-    }
-}
-
-bool CHCT_COMM::Is_Com_Failed() { return !bOpen || nFatalErrType > 0 || bWriteOperationFaile || bReadOperationFail; }
 
 // ---- port ----
 bool CHCT_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
@@ -79,22 +51,14 @@ bool CHCT_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
             text = IniCfg::Get_Msg("COMM", 1, "Com port already opened !");
             throw Step{2100065};
         }
-        bWriteOperationFaile = true;
-        bReadOperationFail = true;
-        Comm_Settings::Load_Port_Map();
-        bool ok = false;
-        for (int i = 0; i < 6 && !ok; ++i) {
-            ok = hCom.open(port);
-            err = ok ? 0 : hCom.last_error();
-            sleep_real(5);
-            if (!ok && err > 0) {
-                text = "[" + std::to_string(err) + "]:" + platform::serial_error_text(err) + " \n" +
-                       IniCfg::Get_Msg("COMM", 28, "Maybe it can resolve this problem to unplug USB and plug it again!") +
-                       "\nbOk=0";
-                throw Step{2100062};
-            }
+        const Port_Open opened = Open_Port(port, err);
+        if (opened == Port_Open::Refused) {
+            text = "[" + std::to_string(err) + "]:" + platform::serial_error_text(err) + " \n" +
+                   IniCfg::Get_Msg("COMM", 28, "Maybe it can resolve this problem to unplug USB and plug it again!") +
+                   "\nbOk=0";
+            throw Step{2100062};
         }
-        if (!ok) {
+        if (opened == Port_Open::Not_Opened) {
             text = IniCfg::Get_Msg("COMM", 0, "Com port open Failed !") + " ::INVALID_HANDLE_VALUE \n[" +
                    std::to_string(err) + "]:" + platform::serial_error_text(err) + " \n" +
                    IniCfg::Get_Msg("COMM", 28, "Maybe it can resolve this problem to unplug USB and plug it again!");
@@ -136,28 +100,8 @@ bool CHCT_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
 
 bool CHCT_COMM::SetupCom(int baud_idx, int ptrl_idx)
 {
-    int baud = 9600, rconst = 35;
-    switch (baud_idx) {
-    case 0: baud = 4800; rconst = 85; break;
-    case 1: baud = 9600; rconst = 35; break;
-    case 2: baud = 19200; rconst = 22; break;
-    case 3: baud = 38400; rconst = 22; break;
-    case 4: baud = 57600; rconst = 5; break;
-    case 5: baud = 115200; rconst = 5; break;
-    case 6: baud = 230400; rconst = 5; break;
-    case 7: baud = 460800; rconst = 6; break;
-    case 401: baud = 921600; rconst = 5; break;
-    default: break;
-    }
-    platform::SerialLine line{baud, 7, 'N', 2};
-    switch (ptrl_idx) {
-    case 1: line = {baud, 7, 'E', 1}; break;
-    case 2: line = {baud, 7, 'O', 1}; break;
-    case 3: case 6: line = {baud, 8, 'N', 2}; break;
-    case 4: case 7: line = {baud, 8, 'E', 1}; break;
-    case 5: case 8: line = {baud, 8, 'O', 1}; break;
-    default: break;
-    }
+    int rconst = 35;
+    const platform::SerialLine line = Line_Of(baud_idx, ptrl_idx, false, rconst);
     bRTU_Mode = ptrl_idx >= 6;
     Dcb = line;
     platform::SerialTimeouts t;
@@ -183,99 +127,7 @@ bool CHCT_COMM::SetupCom(int baud_idx, int ptrl_idx)
 
 bool CHCT_COMM::CloseCom()
 {
-    bOpen = false;
-    {
-        std::lock_guard lk(hand_m_);
-        bWriteRequest = false;
-    }
-    hand_cv_.notify_all();
-    THRD_Free();
-    std::lock_guard lk(port_m_);
-    if (hCom.is_open()) {
-        hCom.purge(true, true);
-        hCom.close();
-        sleep_real(1);
-    }
-    return true;
-}
-
-bool CHCT_COMM::Close_Com_Self(int caller)
-{
-    ErrMsg::Log_Trace("HCTL Close_Com_Self(): caller=" + std::to_string(caller));
-    bOpen = false;
-    nThreadCmd = COM_TH_CMD_TERMINATE;
-    {
-        std::lock_guard lk(port_m_);
-        if (hCom.is_open()) {
-            hCom.purge(true, true);
-            hCom.close();
-        }
-    }
-    hand_cv_.notify_all();
-    Notify_Disconnected(caller);
-    return true;
-}
-
-// ---- link thread control ----
-bool CHCT_COMM::THRD_Create()
-{
-    ErrMsg::Log_Trace("HCT THRD_Create()");
-    try {
-        pTH = new TComThrd(true);
-        pTH->pCom = this;
-        return true;
-    } catch (...) {
-        nErr_COM = 3521398;
-        ErrMsg::Log_Trace("HCT ERR#3521398");
-        return false;
-    }
-}
-
-bool CHCT_COMM::THRD_Run()
-{
-    ErrMsg::Log_Trace("HCT THRD_Run()");
-    if (!pTH && !THRD_Create()) {
-        nErr_COM = 3523398;
-        ErrMsg::Log_Trace("HCT ERR#3523398");
-        return false;
-    }
-    {
-        std::lock_guard lk(hand_m_);
-        bLoopStarted_ = false;
-    }
-    nThreadCmd = COM_TH_CMD_START;
-    pTH->resume();
-    // Return once the receive loop runs (it opens the link as it begins): a busy machine
-    // may start the thread late, and a link that returned before would refuse the first
-    // requests. The limit is only a safety net for a thread that never runs.
-    std::unique_lock lk(hand_m_);
-    hand_cv_.wait_for(lk, std::chrono::seconds(10), [this] { return bLoopStarted_ || bOpen.load(); });
-    return true;
-}
-
-bool CHCT_COMM::THRD_Terminate()
-{
-    ErrMsg::Log_Trace("HCT THRD_Terminate()");
-    if (pTH) {
-        nThreadCmd = COM_TH_CMD_TERMINATE;
-        Wake_Thread();
-        pTH->resume();
-        pTH->join();
-    }
-    return true;
-}
-
-bool CHCT_COMM::THRD_Free()
-{
-    ErrMsg::Log_Trace("HCT THRD_Free()");
-    if (!pTH) return true;
-    char b[200];
-    std::snprintf(b, sizeof b, "THRD_Free()  pTH::Suspended=%d, Started=%d,  ", pTH->suspended() ? 1 : 0,
-                  pTH->thrd_status.load() != 0 ? 1 : 0);
-    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
-    THRD_Terminate();
-    delete pTH;
-    pTH = nullptr;
+    if (Close_Loop_And_Port()) sleep_real(1);
     return true;
 }
 
@@ -291,61 +143,23 @@ void CHCT_COMM::Com_Thread_Start()
         body = false;
         nPartial_ = 0;
     };
-    // Bytes that may be (part of) a reply although no whole reply is cut from them
-    // (stray bytes, a frame failing its check, a reply still incomplete) pay no owed try,
-    // but the wait for owed answers goes on behind them: an answer may be arriving.
-    auto line_noise = [this] {
-        {
-            std::lock_guard lk(hand_m_);
-            heard_ = Owed_Ledger::Clock::now();
-            if (bReplyWanted_) Ledger.Broken();
-        }
-        hand_cv_.notify_all();
-    };
     nSampleCnt = 0;
     nLastDataTick = platform::tick_count();
-    bComThreadRunning = true;
-    Link_Opened();
-    {
-        std::lock_guard lk(hand_m_);
-        bOpen = true;
-        bLoopStarted_ = true;
-        Ledger.Clear();   // nothing sent before the port (re)opened is answered on it
-    }
-    hand_cv_.notify_all();
+    Loop_Begins();
 
     for (;;) {
         // One operation per pass of the loop: a failure reads only what this pass stored.
         Guarded_Text::Operation operation;
-        const int cmd = nThreadCmd;
-        if (cmd != COM_TH_CMD_START) {
-            ErrMsg::Log_Trace("(244) HCTL THRD loop got nThreadCmd=" + std::to_string(cmd));
-            break;
-        }
-        if (nFatalErrType > 0) {
-            ErrMsg::Log_Trace("(444) HCTL THRD loop FatalError occurs, so break HCTL loop! ,  " +
-                              std::to_string(nFatalErrType.load()));
-            break;
-        }
-        const uint32_t now = platform::tick_count();
-        if (nScopeRun == 1 && now - nLastDataTick.load() > 3000) {
-            nLastDataTick = now;
-            Notify_Scope_No_Data();
-        }
+        if (!Loop_Goes_On()) break;
         Drain_Wake();   // before the check, so a request raised after it still wakes the read
         {
             std::unique_lock lk(hand_m_);
             if (bWriteRequest) {
-                const int n = TX_OG_Size < 0 ? 0 : TX_OG_Size > MB_FRAME_SIZE ? MB_FRAME_SIZE : TX_OG_Size;
-                std::memcpy(TX_OG_Frame, TX_MB_Frame, size_t(n));
-                size_t w = 0;
-                bool ok;
-                const auto sent_at = Owed_Ledger::Clock::now();
-                {
-                    std::lock_guard pl(port_m_);
-                    ok = hCom.write(TX_MB_Frame, size_t(n), w) && w == size_t(n);
-                }
-                if (w > 0) Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
+                // A frame that went out only in part failed its write.
+                const Handed_Write h = Write_Handed_Frame();
+                const bool ok = h.ok && h.written == h.size;
+                if (h.written > 0)
+                    Ledger.Sent(nWrite_Request_, h.sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
                 if (!ok) {
                     const int err = hCom.last_error();
                     ErrMsg::Last_Msg_Text = "WriteFile() Failed! : \n[" + std::to_string(err) + "]: \n" +
@@ -386,17 +200,12 @@ void CHCT_COMM::Com_Thread_Start()
             continue;
         }
         nLine_Bytes += k;
-        read_at_ = Owed_Ledger::Clock::now();
-        {
-            std::lock_guard lk(hand_m_);
-            ++passes_;   // for the drain: what the port held before it is read now
-        }
-        hand_cv_.notify_all();
+        Line_Read();
         wanted -= int(k);
         wp += int(k);
         nPartial_ = wp - fp;
         if (wanted > 0) {
-            if (k > 0 && body && wp - fp >= 3 && Frame_Buff[fp + 2] == 0) line_noise();
+            if (k > 0 && body && wp - fp >= 3 && Frame_Buff[fp + 2] == 0) Count_Line_Noise();
             if (wp > HCT_RECV_LIMIT) reset();
             continue;
         }
@@ -404,7 +213,7 @@ void CHCT_COMM::Com_Thread_Start()
         try {
             if (!body) {
                 if (Frame_Buff[fp] != 0xFE) {
-                    line_noise();
+                    Count_Line_Noise();
                     fp += 1;
                     wanted = 1;
                 } else {
@@ -427,7 +236,7 @@ void CHCT_COMM::Com_Thread_Start()
                 continue;
             }
             if (L < 2 || !Chk_HCT_Sum(Frame_Buff + fp + 2)) {
-                line_noise();
+                Count_Line_Noise();
                 reset();
                 continue;
             }
@@ -439,19 +248,7 @@ void CHCT_COMM::Com_Thread_Start()
         }
     }
 
-    ErrMsg::Log_Trace("(244) HCT thread loop end! processing ending start..");
-    bOpen = false;
-    bComThreadRunning = false;
-    hand_cv_.notify_all();
-    ErrMsg::Log_Trace("(244) HCT thread loop end! processing ending done.. 1, nFatalErrType=" +
-                      std::to_string(nFatalErrType.load()));
-    if (nFatalErrType > 0) {
-        const int f = nFatalErrType;
-        ErrMsg::Log_Trace("(444) HCT FatalError occurs : call Close_Com_Self() enter,  nFatalErrType=" + std::to_string(f));
-        Close_Com_Self(f);
-        ErrMsg::Log_Trace("(444) HCT FatalError occurs : call Close_Com_Self() done,  nFatalErrType=" + std::to_string(f));
-    }
-    ErrMsg::Log_Trace("(244) HCT thread loop end! processing ending done.. 2");
+    Loop_Ends();
 }
 
 void CHCT_COMM::Push_Sample(int channels, bool zero_2_4)
@@ -482,22 +279,8 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
     if (kind == 0) {
         if (P < 0) return;
         if (nScopeRun == 1 && hScopeWnd) platform::post(hScopeWnd, WM_COMM_SCOPE_MSG, COMM_SCOPE_REPLY, 1);
-        {
-            std::lock_guard lk(hand_m_);
-            const auto read = std::min(read_at_, Owed_Ledger::Clock::now());
-            heard_ = read;
-            const Owed_Ledger::Whose whose = Ledger.Paid(read);
-            const bool own = whose == Owed_Ledger::Whose::Own || whose == Owed_Ledger::Whose::Own_Earlier;
-            if (bReplyWanted_ && own && RX_MB_Size == 0) {
-                std::memcpy(RX_MB_Frame, payload, size_t(P));
-                RX_MB_Size = P;
-                bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
-            } else if (bReplyWanted_ && whose == Owed_Ledger::Whose::Other) {
-                bPaid_Other_ = true;
-                ErrMsg::Log_Trace("HCT reply of an earlier request's try dropped");
-            }
-        }
-        hand_cv_.notify_all();
+        if (Take_Reply(payload, P) == Reply_Fate::Paid_Other)
+            ErrMsg::Log_Trace("HCT reply of an earlier request's try dropped");
     }
 }
 
@@ -556,12 +339,6 @@ void CHCT_COMM::Load_Sample_Frame(uint8_t kind, const uint8_t* payload, int P)
 }
 
 // ---- hand-over ----
-void CHCT_COMM::Want_Reply(bool on)
-{
-    std::lock_guard lk(hand_m_);
-    bReplyWanted_ = on;
-}
-
 bool CHCT_COMM::Write_Modbus(int len)
 {
     if (bEnableLogTxRx) ErrMsg::Log_Trace(Get_TX_MB_Text());
@@ -573,16 +350,7 @@ bool CHCT_COMM::Write_Modbus(int len)
         return false;
     };
     if (Is_Com_Failed() || !bOpen) return fail(2121083, "2121083");
-    {
-        std::lock_guard lk(hand_m_);
-        TX_OG_Size = TX_MB_Size = len;
-        bLastWriteFailed_ = false;
-        bWriteRequest = true;
-        bReplyWanted_ = true;
-        bReply_Owed_ = bPaid_Other_ = false;
-        nWrite_Request_ = nRequest_Number;
-    }
-    Wake_Thread();
+    Hand_Frame(len);
     ST_MYTIMER tm;
     MyTimer_Start(tm, uint32_t(nWrite_Timeout));
     std::unique_lock lk(hand_m_);
@@ -613,28 +381,14 @@ bool CHCT_COMM::Read_Modbus()
         platform::sleep_ms(50);
         return false;
     }
-    ST_MYTIMER tm;
-    MyTimer_Start(tm, platform::reply_wait_ms(uint32_t(nRead_Timeout)));
-    bool timeout = false;
     bool paid_other = false;   // a reply came, but it paid an earlier request's try
-    {
-        std::unique_lock lk(hand_m_);
-        while (RX_MB_Size == 0 && !bReadOperationFail) {
-            if (MyTimer_Is_Timeout(tm)) {
-                timeout = true;
-                break;
-            }
-            if (Is_Com_Failed() || !bOpen) {
-                bReplyWanted_ = false;
-                nErr_COM = 2121075;
-                ErrMsg::Last_Msg_Text = "2121075";
-                return false;
-            }
-            hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
-        }
-        paid_other = bPaid_Other_;
-        bReplyWanted_ = false;   // from here the frame is the caller's
+    const Reply_Wait wait = Wait_Reply(true, paid_other);
+    if (wait == Reply_Wait::Link_Failed) {
+        nErr_COM = 2121075;
+        ErrMsg::Last_Msg_Text = "2121075";
+        return false;
     }
+    const bool timeout = wait == Reply_Wait::Timed_Out;
     if (bWriteOperationFaile) {
         nErr_COM = 2121071;
         ErrMsg::Last_Msg_Text = "2121071 : API WriteFile() Failed! \n";
@@ -654,15 +408,6 @@ bool CHCT_COMM::Read_Modbus()
     }
     if (bEnableLogTxRx) ErrMsg::Log_Trace(RX_MB_Size == 0 ? std::string("RX= Empty") : Get_RX_MB_Text());
     return true;
-}
-
-void CHCT_COMM::Drain_Owed_Answers()
-{
-    std::unique_lock lk(hand_m_);
-    Wait_Owed_Answers(lk, hand_cv_, heard_, passes_, [this] {
-        std::lock_guard pl(port_m_);
-        return hCom.input_pending() > 0;
-    });
 }
 
 // ---- requests ----
@@ -710,13 +455,10 @@ namespace {
 // exception reply of this station to this function ends the request with its code.
 void hct_require_reply(CHCT_COMM& c, int req_len)
 {
-    const int len = c.RX_MB_Size;
-    if (len == 0) throw Step{204};
-    if (len < 4 || !c.Chk_CRC16(len - 2)) throw Step{212};
-    uint8_t code = 0;
-    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, len - 2, code, c.Reply_Was_Owed());
-    if (v == Reply_Verdict::Exception) c.MB_Funt_Err = code;
-    if (v != Reply_Verdict::Ok) throw Step{Comm_Reply_Step(v)};
+    int code = -1;
+    const int step = c.Reply_Fails_At(req_len, code);
+    if (code >= 0) c.MB_Funt_Err = code;
+    if (step) throw Step{step};
 }
 
 // Length, exception and CRC checks shared by the read requests.
@@ -823,18 +565,7 @@ bool CHCT_COMM::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t co
         Fail_Request(3245298, "Write Exceeds MAX Data no. !");
         return false;
     }
-    uint8_t* t = TX_MB_Frame;
-    t[0] = st;
-    t[1] = 0xF5;
-    t[2] = uint8_t(2 * count + 3);
-    t[3] = sub;
-    t[4] = uint8_t(addr >> 8);
-    t[5] = uint8_t(addr);
-    for (int i = 0; i < count; ++i) {
-        t[6 + 2 * i] = uint8_t(values[i] >> 8);
-        t[7 + 2 * i] = uint8_t(values[i]);
-    }
-    return Run_RTU(3245, 6 + 2 * count, true, 204, [&] {
+    return Run_RTU(3245, Put_Download_PDU(TX_MB_Frame, st, sub, addr, count, values), true, 204, [&] {
         const int len = RX_MB_Size;
         if (len != 8) throw Step{206};
         if (!(RX_MB_Frame[1] & 0x80)) throw Step{206};
@@ -845,9 +576,7 @@ bool CHCT_COMM::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t co
 bool CHCT_COMM::UpLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out)
 {
     const uint8_t n = uint8_t(count);
-    const uint8_t f[] = {st, 0xF6, 0x04, sub, uint8_t(addr >> 8), uint8_t(addr), n};
-    std::memcpy(TX_MB_Frame, f, sizeof f);
-    return Run_RTU(3246, 7, true, 203, [&] {
+    return Run_RTU(3246, Put_Upload_PDU(TX_MB_Frame, st, sub, addr, n), true, 203, [&] {
         const int len = RX_MB_Size;
         const uint8_t* r = RX_MB_Frame;
         if (len != 2 * n + 8) throw Step{207};
@@ -916,14 +645,8 @@ bool CHCT_COMM::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
 
 void CHCT_COMM::Debug_Print_Msg(const std::string& tag)
 {
-    BASE_COMM::Debug_Print_Msg("( from HCT) ");
+    Print_Loop_State(tag);
     char b[300];
-    ErrMsg::Log_Err(200, ("==== CHCT_COMM :" + tag).substr(0, 299), ErrMsg::Name_At::Second);
-    std::snprintf(b, sizeof b,
-                  "    pTH=%d, nThreadCmd=%d, bComThreadRunning=%d, bWriteOperationFaile=%d, bReadOperationFail=%d",
-                  pTH ? 1 : 0, nThreadCmd.load(), bComThreadRunning ? 1 : 0, bWriteOperationFaile ? 1 : 0,
-                  bReadOperationFail ? 1 : 0);
-    ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
     std::snprintf(b, sizeof b, "    nRead_Timeout=%d, nWrite_Timeout=%d ", nRead_Timeout, nWrite_Timeout);
     ErrMsg::Log_Err(200, b, ErrMsg::Name_At::Second);
 }

@@ -342,7 +342,7 @@ bool COMM_HLLT::Chk_HLLT_LRC2(const uint8_t* start, int n)
 
 void COMM_HLLT::Publish_Reply(const uint8_t* reply, int count)
 {
-    if (Take_Reply(reply, count)) Read_Cmd_Event.set();
+    if (Take_Reply(reply, count) == Reply_Fate::Taken) Read_Cmd_Event.set();
     else ErrMsg::Log_Trace("HLLT reply without a request dropped");
 }
 

@@ -1,8 +1,10 @@
 // Numbers shared by the drive links: link type codes, thread commands, window messages
-// and the notices they carry; and the write-registers request, which every link builds alike.
+// and the notices they carry; and the requests every link builds alike (write registers,
+// the table download and upload).
 #pragma once
 #include "platform/MessageTarget.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Link type codes (CCOMINF::nCOMM_Type).
@@ -62,4 +64,31 @@ inline int Put_Write_N_PDU(uint8_t* t, uint8_t st, uint16_t start, uint16_t coun
         t[8 + 2 * i] = uint8_t(values[i]);
     }
     return 7 + 2 * count;
+}
+
+// The request of function 0xF5 (DownLoad_RTU) without its check code: station, function,
+// byte count (3 + 2 x count), sub-function, address and the values high byte first. The
+// caller has bounded count to what the frame holds. Returns its length.
+inline int Put_Download_PDU(uint8_t* t, uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* values)
+{
+    t[0] = st;
+    t[1] = 0xF5;
+    t[2] = uint8_t(2 * count + 3);
+    t[3] = sub;
+    t[4] = uint8_t(addr >> 8);
+    t[5] = uint8_t(addr);
+    for (int i = 0; i < count; ++i) {
+        t[6 + 2 * i] = uint8_t(values[i] >> 8);
+        t[7 + 2 * i] = uint8_t(values[i]);
+    }
+    return 6 + 2 * count;
+}
+
+// The request of function 0xF6 (UpLoad_RTU) without its check code: station, function, 4,
+// sub-function, address and the count of words asked. Returns its length.
+inline int Put_Upload_PDU(uint8_t* t, uint8_t st, uint8_t sub, uint16_t addr, uint8_t count)
+{
+    const uint8_t f[] = {st, 0xF6, 0x04, sub, uint8_t(addr >> 8), uint8_t(addr), count};
+    for (size_t i = 0; i < sizeof f; ++i) t[i] = f[i];
+    return int(sizeof f);
 }

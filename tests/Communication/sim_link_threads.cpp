@@ -5,8 +5,10 @@
 // accesses are ordered.
 #include "Communication/BASE_COMM.h"
 #include "Communication/COMM_HLLT.h"
+#include "Communication/TComThrd.h"
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
+#include "platform/MessageTarget.h"
 #include "tests/Communication/link_rig.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
@@ -169,6 +171,53 @@ INSTANTIATE_TEST_SUITE_P(Links, LateLoop,
                                            Threaded_Case{"Streaming_Serial", COM_TYPE_HCTL},
                                            Threaded_Case{"HLT", COM_TYPE_HLT},
                                            Threaded_Case{"HLLT", COM_TYPE_HLLT}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+class SerialReopen : public ::testing::TestWithParam<Threaded_Case> {};
+
+// The drive's port vanishes (the adapter pulled): the receive loop ends on that fatal
+// error and its thread ends, still the link's. Plugged in again, the drive is reached by
+// opening the link anew, with no close in between: the open starts a new receive loop,
+// and a parameter reads.
+TEST_P(SerialReopen, OpensAgainAndReadsAfterItsLoopEndedOnAFatalError)
+{
+    const int type = GetParam().type;
+    commtest::Link_Rig r(type, 6);
+    ASSERT_TRUE(r.link && r.opened) << ErrMsg::Last_Msg_Text.get();
+    BASE_COMM& link = *r.link;
+    platform::QueueTarget main_w;
+    link.hMainWnd = main_w.handle();
+    link.nMainMsg = WM_COMM_MAIN_MSG;
+    r.set_regs({{0x0300, 0x1234}});
+    uint16_t v[1] = {};
+    ASSERT_TRUE(link.Read_N(1, 0x0300, 1, v)) << link.Get_Err_Msg();
+
+    r.serial->hang_up();
+    platform::Message m;
+    bool lost = false;
+    while (!lost && main_w.take(m, 10000)) lost = m.wparam == COMM_MAIN_DISCONNECTED;
+    ASSERT_TRUE(lost) << "the loop never saw the port go";
+    TComThrd* ended = link.Get_Thread();
+    ASSERT_NE(ended, nullptr) << "the link let go of the thread its loop ended on";
+    ASSERT_TRUE(ended->wait_idle(10000));
+    ASSERT_TRUE(ended->finished());
+    EXPECT_FALSE(link.Is_Open());
+
+    r.serial->stop();
+    ASSERT_TRUE(r.serial->start());
+    platform::register_port_path(commtest::kRigPort, r.serial->path());
+    r.set_regs({{0x0300, 0x5678}});
+    const int baud = type == COM_TYPE_HCT ? 401 : 501;
+    ASSERT_TRUE(link.InitCom(commtest::kRigPort, baud, 6)) << ErrMsg::Last_Msg_Text.get();
+    EXPECT_TRUE(link.Is_Open());
+    EXPECT_FALSE(link.Is_Com_Failed());
+    ASSERT_TRUE(link.Read_N(1, 0x0300, 1, v)) << link.Get_Err_Msg();
+    EXPECT_EQ(v[0], 0x5678);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SerialReopen,
+                         ::testing::Values(Threaded_Case{"Threaded_Serial", COM_TYPE_HCT},
+                                           Threaded_Case{"Streaming_Serial", COM_TYPE_HCTL}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace
