@@ -227,8 +227,7 @@ void CHCTL_COMM::Com_Thread_Start()
                     // request waits for the reply in vain.
                     const Handed_Write h = Write_Handed_Frame();
                     const bool ok = h.ok;
-                    if (ok && h.written > 0)
-                        Ledger.Sent(nWrite_Request_, h.sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
+                    if (ok && h.written > 0) Handed_Try_Sent(h);
                     bWriteRequest = false;
                     if (!ok) {
                         const int err = hCom.last_error();

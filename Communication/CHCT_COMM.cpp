@@ -158,8 +158,7 @@ void CHCT_COMM::Com_Thread_Start()
                 // A frame that went out only in part failed its write.
                 const Handed_Write h = Write_Handed_Frame();
                 const bool ok = h.ok && h.written == h.size;
-                if (h.written > 0)
-                    Ledger.Sent(nWrite_Request_, h.sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
+                if (h.written > 0) Handed_Try_Sent(h);
                 if (!ok) {
                     const int err = hCom.last_error();
                     ErrMsg::Last_Msg_Text = "WriteFile() Failed! : \n[" + std::to_string(err) + "]: \n" +

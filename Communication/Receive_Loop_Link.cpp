@@ -1,5 +1,6 @@
 #include "Communication/Receive_Loop_Link.h"
 
+#include "Communication/Comm_Reply_Check.h"
 #include "Communication/Comm_Settings.h"
 #include "app/ErrMsg.h"
 #include "app/Num_Utils.h"
@@ -283,6 +284,12 @@ Receive_Loop_Link::Handed_Write Receive_Loop_Link::Write_Handed_Frame()
     return h;
 }
 
+void Receive_Loop_Link::Handed_Try_Sent(const Handed_Write& h)
+{
+    Ledger.Sent(nWrite_Request_, h.sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()),
+                Comm_Key_RTU(TX_MB_Frame, int(h.size)));
+}
+
 Receive_Loop_Link::Reply_Fate Receive_Loop_Link::Take_Reply(const uint8_t* reply, int n)
 {
     Reply_Fate fate = Reply_Fate::Dropped;
@@ -290,7 +297,7 @@ Receive_Loop_Link::Reply_Fate Receive_Loop_Link::Take_Reply(const uint8_t* reply
         std::lock_guard lk(hand_m_);
         const auto read = std::min(read_at_, Owed_Ledger::Clock::now());
         heard_ = read;
-        const Owed_Ledger::Whose whose = Ledger.Paid(read);
+        const Owed_Ledger::Whose whose = Ledger.Paid(read, Comm_Key_RTU(reply, n));
         const bool own = whose == Owed_Ledger::Whose::Own || whose == Owed_Ledger::Whose::Own_Earlier;
         if (bReplyWanted_ && own && RX_MB_Size == 0) {
             n = std::clamp(n, 0, MB_FRAME_SIZE);

@@ -109,6 +109,8 @@ protected:
         Owed_Ledger::Clock::time_point sent_at{};
     };
     Handed_Write Write_Handed_Frame();
+    // The handed frame's try enters the ledger, with what it asks (hand-over lock held).
+    void Handed_Try_Sent(const Handed_Write& h);
     // A whole reply of n bytes read by the loop: pays the ledger, and is filed (the waiting
     // request woken) when it is the waiting request's own.
     enum class Reply_Fate { Taken, Paid_Other, Dropped };

@@ -239,7 +239,8 @@ TEST(LinkLoss, ASilentUsbDriveIsGivenUpOnceItsLineHasBeenDeadForTheTimeOutsOfSix
 // looks after each request's tries and after each wait for the answers they owe, so the
 // notice comes at most one such wait (an owed answer's life, four read time-outs) later.
 // Without the look after the tries it would come a whole request's time-outs later. The
-// time is the real one the link waits, from the drive's last answer to the notice.
+// time is the real one the link waits, from the drive's last answer to the notice, so the
+// bound leaves the machine half a try of its own.
 TEST(LinkLoss, AFrozenUsbDriveIsTakenOffLineWithinTheTimeOutsOfSixRequests)
 {
     device_test::temp_root();
@@ -267,5 +268,8 @@ TEST(LinkLoss, AFrozenUsbDriveIsTakenOffLineWithinTheTimeOutsOfSixRequests)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last_answer).count();
     const int timeout = link->nRead_Timeout;
     ASSERT_GT(timeout, 0);
-    EXPECT_LE(took, 6 * tries * timeout + 4 * timeout) << "read time-out " << timeout << " ms";
+    // Half a try more for what the machine itself adds to the link's waits (eighteen tries
+    // and the waits between them, each woken by the scheduler): without the look after the
+    // tries the notice comes a whole request's tries (three of them) later.
+    EXPECT_LE(took, 6 * tries * timeout + 4 * timeout + timeout / 2) << "read time-out " << timeout << " ms";
 }
