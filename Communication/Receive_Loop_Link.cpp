@@ -158,10 +158,9 @@ bool Receive_Loop_Link::THRD_Create()
 bool Receive_Loop_Link::THRD_Run()
 {
     ErrMsg::Log_Trace(std::string(names_.lead) + names_.name + " THRD_Run()");
-    if (pTH && !On_Own_Thread() && (pTH->finished() || nThreadCmd == COM_TH_CMD_TERMINATE)) {
-        // The thread of an earlier connection ended after a fatal error, or is ending (the
-        // loop closed the link and told it to end): it runs no loop again, so it is freed
-        // once it has ended and a new one runs the loop.
+    if (pTH && pTH->finished()) {
+        // The thread of an earlier connection ended after a fatal error: it runs no loop
+        // again, so it is freed and a new one runs the loop.
         delete pTH;
         pTH = nullptr;
     }
