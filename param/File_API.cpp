@@ -348,6 +348,69 @@ bool File_API::Check_Scope_File(const std::string& name, std::string& path, uint
     return false;
 }
 
+bool File_API::Load_Scope_File(IScope_File_Capture* worker, const std::string& name)
+{
+    try {
+        if (!worker) {
+            strLastErr = "The scope worker is NULL!";
+            return false;
+        }
+        // An archive's scope part lies in the shared work folder under a fixed name: no
+        // other extraction may replace it between unpacking and reading.
+        std::string ext = fs::path(name).extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::unique_lock<std::recursive_mutex> lock(Work_Folder_Lock(), std::defer_lock);
+        if (ext == ".parscp") lock.lock();
+
+        std::string path;
+        uint16_t version = 0;
+        if (!Check_Scope_File(name, path, version)) return false;
+        std::string why;
+        if (!worker->Scope_File_Read(version, path, why)) {
+            strLastErr = why;
+            return false;
+        }
+        if (lock.owns_lock()) lock.unlock();
+        Set_Scope_File_Name(worker, name);
+        worker->Scope_File_Assign_Types();
+        return true;
+    } catch (const std::exception& e) {
+        strLastErr = e.what();
+    } catch (...) {
+        strLastErr = "Load_Scope_File failed!";
+    }
+    return false;
+}
+
+void File_API::Set_Scope_File_Name(IScope_File_Capture* worker, const std::string& text)
+{
+    if (worker) worker->Scope_File_Name(text);
+}
+
+bool File_API::Save_Scope_As_Txt(IScope_File_Capture* worker, const std::string& name)
+{
+    try {
+        std::string why = "The scope worker is NULL!";
+        if (worker && worker->Scope_File_Write_Text(name, why)) return true;
+        ErrMsg::Log_Trace("File_API::Save_Scope_As_Txt: " + why);
+    } catch (...) {
+    }
+    strLastErr = "Failed to save as txt files!";
+    return false;
+}
+
+bool File_API::Save_Scope_As_Xml(IScope_File_Capture* worker, const std::string& name)
+{
+    try {
+        std::string why = "The scope worker is NULL!";
+        if (worker && worker->Scope_File_Write_Workbook(name, why)) return true;
+        ErrMsg::Log_Trace("File_API::Save_Scope_As_Xml: " + why);
+    } catch (...) {
+    }
+    strLastErr = "Failed to save as the xml files!";
+    return false;
+}
+
 std::string File_API::Find_Archiver()
 {
     const char* path = std::getenv("PATH");
