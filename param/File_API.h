@@ -72,4 +72,12 @@ public:
     static constexpr uint16_t kScopeFileCode = 0x6630;
     static constexpr uint16_t kScopeVersion1 = 0x1002;
     static constexpr uint16_t kScopeVersion2001 = 0x2001;
+
+private:
+    // One of the capture's writers: the capture written whole, or false with the reason.
+    using Capture_Writer = bool (IScope_File_Capture::*)(const std::string& name, std::string& why);
+    // An export through the writer: false with the failure text, the writer's reason
+    // traced after the trace's text.
+    bool Export_Capture(IScope_File_Capture* worker, Capture_Writer write, const std::string& name, const char* trace,
+                        const char* failure);
 };
