@@ -752,6 +752,10 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
         out.insert(out.begin(), junk, junk + sizeof junk);
     }
     if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
+    if (f.kind == Fault::Answered_Twice) {
+        const std::vector<uint8_t> once = out;
+        out.insert(out.end(), once.begin(), once.end());
+    }
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Held_For_Next) {
         // The serving thread is here, so the next request's bytes wait in the terminal

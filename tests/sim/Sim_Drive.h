@@ -36,6 +36,9 @@ enum class Fault {
     Junk_Before,    // stray bytes before the answer
     Cut_Short,      // the answer stops half-way: its first half goes out, the rest never does
     Bad_Frame_Check,// the stream frame's own check (CRC-32, the TCP check bytes) is wrong
+    // The answer goes out twice, back to back in one write: a drive that repeats itself,
+    // and hands the link an answer nobody waits for. Every drive.
+    Answered_Twice,
     // A write (function 0x06 or 0x10) that touches either register of parameter
     // `group`.`index` of axis 0 (of `station`, or of every station for -1) is refused with
     // exception `code` and not applied; every other request goes on as usual. `count` is
