@@ -154,6 +154,9 @@ public:
     // All eight in one hold of the binding lock: a packet that comes while a capture binds
     // its queues loads into all of them or into none, so its channels start alike.
     void Set_CH_Que(CQueue_Short* const (&q)[8]);
+    // Called by each of the three setters above once it has bound its queues and let go of
+    // the binding lock; empty but in tests, which let the drive's next packet in there.
+    std::function<void()> After_CH_Que_Bound;
     // All eight queues null and bQueSet false: the receive paths drop samples from here on.
     void Unbind_CH_Que();
     // The sample record the serial links load each sample into (null: none is loaded).
