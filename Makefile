@@ -2,13 +2,15 @@
 # make test  - check that no folder includes from a layer above its own, install missing
 #              Debian packages, build, run every test: the normal build's, then the
 #              sanitizer build's (AddressSanitizer and UndefinedBehaviorSanitizer on every
-#              test without a window, plus a short real fuzzing run of every fuzz target),
+#              test without a window, plus a short real fuzzing run of every fuzz target
+#              from its checked-in seeds with a fixed seed, the same inputs in every run),
 #              then the ThreadSanitizer build's tests of the threaded code.
 # make gallery - build and run the window gallery at 1600 x 1000 and 1366 x 768: every
 #              window pictured in build/gallery/<size>/ and checked, a verdict per window.
 # make fuzz  - build the sanitizer build's fuzz targets and fuzz each for FUZZ_RUN_SECONDS,
-#              JOBS at a time, growing the corpora in build-asan/fuzz-work/: a table of what
-#              each did, and a failure for any crash, leak, time-out or sanitizer report.
+#              JOBS at a time, with random seeds, growing the corpora in build-asan/fuzz-work/:
+#              a table of what each did, and a failure for any crash, leak, time-out or
+#              sanitizer report.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -19,7 +21,7 @@ JOBS       ?= $(shell nproc)
 TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 3 )))
 CMAKE_GEN  := -G Ninja
 CLANG      := CC=clang-16 CXX=clang++-16
-# Seconds of fuzzing per fuzz target in `make test`.
+# Seconds of fuzzing per fuzz target in `make test` (a fixed seed: what it finds, every run finds).
 FUZZ_SECONDS ?= 3
 # Seconds of fuzzing per fuzz target in `make fuzz`.
 FUZZ_RUN_SECONDS ?= 60
