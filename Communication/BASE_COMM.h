@@ -440,6 +440,10 @@ protected:
     void Link_Opened();     // the link (re)opened: what was lost before is over
 
 private:
+    // Binds slots first .. first + n - 1 to q[0 .. n - 1] in one hold of the binding lock,
+    // then calls After_CH_Que_Bound.
+    void Bind_CH_Que(int first, CQueue_Short* const* q, int n);
+
     std::mutex Lost_Lock;            // the three below
     bool bLost_Noticed_ = false;     // a loss was noticed and nothing answered since
     bool bLost_Pending_ = false;     // the main window has not taken it yet
