@@ -4,7 +4,9 @@
 #              sanitizer build's (AddressSanitizer and UndefinedBehaviorSanitizer on every
 #              test without a window, plus a short real fuzzing run of every fuzz target
 #              from its checked-in seeds with a fixed seed, the same inputs in every run),
-#              then the ThreadSanitizer build's tests of the threaded code.
+#              then the ThreadSanitizer build's tests of the threaded code (each stage's
+#              tests run beside the next stage's build at the lowest priority). The stages
+#              alone: make test-main, test-asan, test-tsan.
 # make gallery - build and run the window gallery at 1600 x 1000 and 1366 x 768: every
 #              window pictured in build/gallery/<size>/ and checked, a verdict per window.
 # make fuzz  - build the sanitizer build's fuzz targets and fuzz each for FUZZ_RUN_SECONDS,
@@ -26,7 +28,7 @@ FUZZ_SECONDS ?= 3
 # Seconds of fuzzing per fuzz target in `make fuzz`.
 FUZZ_RUN_SECONDS ?= 60
 # The test programs whose tests start threads (links, keep-alive, device, log, threads);
-# the fault soak takes about a minute there too, its time being the links' time-outs.
+# the fault soak takes about half a minute there too, its time being the links' time-outs.
 TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests param_sim_tests main_tests scope_tests encfwtool_tests encfwtool_sim_tests main_sim_tests scope_sim_tests soak_tests gaintuning_sim_tests motion_sim_tests tools_sim_tests analysis_sim_tests
 # The normal build builds only the window tests, the slow ones (whole firmware updates,
 # tens of seconds even optimised) and the fault soak of the links (about a minute of the
@@ -39,7 +41,8 @@ MAIN_TESTS := ui_tests gallery_tests ui_peer_tests encfwtool_ui_tests encfwtool_
 # uninstrumented interpreter, so they are tested in the normal build only.
 ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer|AnalysisPeer\..*ThroughCtypes)
 
-.PHONY: deps layers configure build run test test-main test-asan test-tsan versions bench fuzz gallery clean
+.PHONY: deps layers configure build run test test-main test-asan test-tsan asan-build tsan-build \
+	run-tests-main run-tests-asan run-tests-tsan versions bench fuzz gallery clean
 # The stages share the machine's cores through their own -j; run them one after another.
 .NOTPARALLEL:
 
@@ -57,7 +60,9 @@ build: deps configure
 run: build
 	cd $(BUILD)/bin && ./Vadoz_Soft
 
-test-main: build
+test-main: build run-tests-main
+
+run-tests-main:
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 # The sanitizer builds are configured afresh when this file changes (the compiler it names
@@ -71,8 +76,12 @@ $(ASAN_BUILD)/build.ninja: Makefile | deps
 ASAN_OPTS = detect_leaks=1:suppressions=$(CURDIR)/tests/support/asan.supp
 LSAN_OPTS = suppressions=$(CURDIR)/tests/support/lsan.supp
 
-test-asan: deps $(ASAN_BUILD)/build.ninja
+asan-build: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-asan: asan-build run-tests-asan
+
+run-tests-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=$(ASAN_OPTS) LSAN_OPTIONS=$(LSAN_OPTS) \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(TEST_JOBS) -L 'core|sim|peer' -E '$(ASAN_EXCLUDE)' --timeout 300
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
@@ -81,8 +90,12 @@ $(TSAN_BUILD)/build.ninja: Makefile | deps
 	$(CLANG) cmake --fresh -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADOZ_TSAN=ON \
 	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_WITH_LIBS=OFF "-DVADOZ_TEST_ONLY=$(TSAN_TESTS)"
 
-test-tsan: deps $(TSAN_BUILD)/build.ninja
+tsan-build: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
+test-tsan: tsan-build run-tests-tsan
+
+run-tests-tsan:
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
@@ -91,13 +104,17 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 layers:
 	@bash scripts/check-layers.sh
 
-test: layers versions test-main test-asan test-tsan
+# The three stages one after another, each stage's tests beside the next stage's build at
+# the lowest priority (scripts/test-stages.sh says why): the same tests as test-main,
+# test-asan and test-tsan in turn, in less time.
+test: layers versions
+	@MAKE="$(MAKE)" BUILD="$(BUILD)" bash scripts/test-stages.sh
 
 # The window gallery at both screen sizes: pictures in $(BUILD)/gallery/<size>/, one
 # verdict line per window (the same two runs `make test` makes through ctest).
 gallery: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target gallery_tests
-	cd $(BUILD) && ctest --output-on-failure -V -L gallery --timeout 300
+	cd $(BUILD) && ctest --output-on-failure -V -L gallery -j $(JOBS) --timeout 300
 
 # The versions of the peers the tests talk to, so a failure elsewhere is easy to read.
 versions: deps

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -370,11 +371,10 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             }
             r = bRTU_Mode ? rtu() : ascii();
             ++nNowRetry;
-            // Answered on a retry after its own earlier tries went unanswered: the answers
-            // those tries still owe come behind this one; the quiet wait drops those that
-            // come at once, and the next request's drain the rest.
-            if (r && bAnswer_Owed && nNowRetry > 1) Wait_Line_Quiet(Try_Timeout_Ms());
             if (r) {
+                // The answers its other tries still owe come behind the one taken, or
+                // never: the next request's drain waits for them, and none goes along.
+                if (nNowRetry > 1) With_Ledger([&](Owed_Ledger& l) { l.Answered(nRequest_Number); });
                 Link_Answered();
                 break;
             }
@@ -405,99 +405,190 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     return r;
 }
 
-void BASE_COMM::Drain_Owed_Answers()
+// ---- the ledger of answers owed ----
+void BASE_COMM::Owed_Ledger::Sent(uint32_t request, Clock::time_point sent, Clock::duration life)
 {
-    if (!bAnswer_Owed) return;
-    if (bOpen && !Wait_Line_Quiet(Owed_Answer_Life_Ms()))
-        ErrMsg::Log_Trace("Answers owed to an earlier request were dropped before request " +
-                          std::to_string(nRequest_Number));
-    bAnswer_Owed = false;
+    tries.push_back({request, sent, sent + life, false});
+}
+
+void BASE_COMM::Owed_Ledger::Unsent(uint32_t request)
+{
+    if (!tries.empty() && tries.back().request == request) tries.pop_back();
+}
+
+void BASE_COMM::Owed_Ledger::Broken()
+{
+    heard = Clock::now();
+    if (!tries.empty()) tries.back().broken = true;
+}
+
+BASE_COMM::Owed_Ledger::Whose BASE_COMM::Owed_Ledger::Paid(Clock::time_point read)
+{
+    heard = std::max(heard, std::min(read, Clock::now()));
+    if (tries.empty() || tries.front().sent > read) return Whose::Nobody;
+    const Try paid = tries.front();
+    tries.pop_front();
+    if (tries.empty()) return Whose::Own;
+    // The newest try is the one waiting (or, between requests, the last one's).
+    if (paid.request != tries.back().request) return Whose::Other;
+    return Whose::Own_Earlier;
+}
+
+bool BASE_COMM::Owed_Ledger::Owes_Others(uint32_t request) const
+{
+    return std::any_of(tries.begin(), tries.end(), [request](const Try& t) { return t.request != request; });
+}
+
+void BASE_COMM::Owed_Ledger::Answered(uint32_t request)
+{
+    for (Try& t : tries)
+        if (t.request == request) t.answered = true;
+}
+
+namespace {
+// The newest try of the ledger that heard nothing and whose request took no answer.
+template <class Tries>
+auto newest_silent(const Tries& tries) -> decltype(&tries.front())
+{
+    decltype(&tries.front()) n = nullptr;
+    for (const auto& t : tries)
+        if (!t.answered && !t.broken) n = &t;
+    return n;
+}
+} // namespace
+
+BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Drain_End(Clock::duration one_try,
+                                                                            Clock::duration life) const
+{
+    Clock::time_point end{};
+    const Try* newest = newest_silent(tries);
+    for (const Try& t : tries) {
+        end = std::max(end, t.until - one_try);
+        // Left behind an answer without its own: given up only after a life of silence.
+        if (!t.answered && !t.broken && &t != newest && heard > t.sent) end = std::max(end, heard + life);
+    }
+    return end;
+}
+
+int BASE_COMM::Owed_Ledger::Give_Up(Clock::time_point now, Clock::duration one_try, Clock::duration life)
+{
+    const size_t before = tries.size();
+    const Try* newest = newest_silent(tries);
+    const auto up = [&](const Try& t) {
+        if (t.answered || t.broken) return t.until - one_try <= now;
+        return heard > t.sent && heard + life <= now && (&t == newest ? t.until : t.until - one_try) <= now;
+    };
+    // Decided for every try before any is moved: the newest silent one is known by its place.
+    std::vector<bool> gone;
+    gone.reserve(tries.size());
+    for (const Try& t : tries) gone.push_back(up(t));
+    size_t k = 0, i = 0;
+    for (Try& t : tries)
+        if (!gone[i++]) tries[k++] = t;
+    tries.resize(k);
+    return int(before - tries.size());
+}
+
+std::chrono::milliseconds BASE_COMM::One_Try_Wait()
+{
+    return std::chrono::milliseconds(platform::reply_wait_ms(uint32_t(std::max(Try_Timeout_Ms(), 1))));
 }
 
 int BASE_COMM::Owed_Answer_Life_Ms()
 {
-    const int own = Try_Timeout_Ms();
-    return std::max(4 * own, int(platform::reply_wait_ms(uint32_t(std::max(own, 0)))));
+    const int own = std::max(Try_Timeout_Ms(), 0);
+    const int drain = std::max(4 * own, int(platform::reply_wait_ms(uint32_t(own))));
+    return drain + int(One_Try_Wait().count());
 }
 
-void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, Answer_Tally& t)
+void BASE_COMM::Try_Sent(uint32_t request, Owed_Ledger::Clock::time_point sent)
 {
-    bAnswer_Owed = false;
-    if (!t.Owed()) return;
     const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
-    const auto one_try = std::chrono::milliseconds(std::max(Try_Timeout_Ms(), 1));
-    const uint32_t owed = t.sent - t.answered;
-    bool looked = false;   // the receive loop read the line after the owed answers' time
-    auto heard_when_looked = t.last_heard;
-    // Bytes that keep coming push the wait on (an answer may be arriving); a line that
-    // never falls quiet (noise, a peer that chatters) must not hold the request for ever.
-    const auto last_chance = std::chrono::steady_clock::now() + 3 * life + one_try;
-    for (;;) {
-        if (!t.Owed() || !bOpen) break;
-        const auto until = std::min(std::max(t.last_sent + life, t.last_heard + one_try), last_chance);
-        const bool too_long = std::chrono::steady_clock::now() >= last_chance;
-        if (too_long || std::chrono::steady_clock::now() >= until) {
-            // On a busy machine the receive loop may be behind, with the owed answer still
-            // in the port's buffer: it would be cut after the next request went out and taken
-            // for that one's. So it is taken for lost only once the loop has found the line
-            // empty after its time.
-            if (!too_long && t.counts_idle && !(looked && t.last_heard == heard_when_looked)) {
-                looked = true;
-                heard_when_looked = t.last_heard;
-                const uint64_t passes = t.idle_passes;
-                cv.wait_until(lk, std::min(std::chrono::steady_clock::now() + life, last_chance),
-                              [&] { return t.idle_passes > passes || !t.Owed() || !bOpen; });
-                continue;
-            }
-            ErrMsg::Log_Trace("Answers taken for lost before request " + std::to_string(nRequest_Number) + ": " +
-                              std::to_string(t.sent - t.answered) + " of " + std::to_string(owed));
+    With_Ledger([&](Owed_Ledger& l) { l.Sent(request, sent, life); });
+}
+
+void BASE_COMM::Pay_Line_Replies(uint8_t* buf, int& have, Reply_Cut (*cut)(const uint8_t*, int),
+                                 Owed_Ledger::Clock::time_point read)
+{
+    int at = 0;
+    while (at < have) {
+        const Reply_Cut c = cut(buf + at, have - at);
+        if (c.size == 0) break;
+        if (c.size < 0) {
+            at = have;
             break;
         }
-        cv.wait_until(lk, until);
+        if (c.good) Ledger.Paid(read);
+        at += c.size;
     }
-    t.Give_Up();
+    if (at > 0 && at < have) std::memmove(buf, buf + at, size_t(have - at));
+    have -= at;
 }
 
-bool BASE_COMM::Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv,
-                                         const int& seen, const int& taken, Answer_Tally& t, int try_ms)
+void BASE_COMM::Drain_Owed_Answers()
 {
-    if (t.lost == 0) return true;
-    // As long as replies keep coming, but no longer than the owed answers' lives: a line
-    // that never falls quiet gives the request the reply it has by then.
-    const auto one_try = std::chrono::milliseconds(std::max(try_ms, 1));
-    const auto last_chance =
-        std::chrono::steady_clock::now() + 3 * std::chrono::milliseconds(Owed_Answer_Life_Ms()) + one_try;
+    using Clock = Owed_Ledger::Clock;
+    // With nothing owed there is nothing to wait for: what came meanwhile is dropped as
+    // the request goes out (Take_Line_Replies before each send).
+    if (!bOpen || !Ledger.Owes()) return;
+    const auto one = One_Try_Wait();
+    const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
+    const auto last_chance = Clock::now() + 3 * life + one;
+    const size_t owed = Ledger.tries.size();
+    auto heard = Clock::time_point{};
     for (;;) {
-        const int before = seen;
-        const auto until = std::min(std::chrono::steady_clock::now() + one_try, last_chance);
-        if (!cv.wait_until(lk, until, [&] { return seen != before || !bOpen; })) break;
-        if (!bOpen || std::chrono::steady_clock::now() >= last_chance) break;
+        const auto now = Clock::now();
+        const auto until = std::min(std::max(Ledger.Drain_End(one, life), heard + one), last_chance);
+        if (!Ledger.Owes() || !bOpen || now >= until) break;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+        if (Take_Line_Replies(int(std::max<int64_t>(wait, 1)))) heard = Clock::now();
     }
-    if (seen != taken) {
-        // A broken reply came behind the one taken: if the one taken was a lost answer,
-        // the broken one was this try's own, and its answer is still to come whole (or
-        // never). Counted so, the next request waits for it before it sends.
-        --t.lost;
-        if (!t.Owed()) --t.answered;
-        ErrMsg::Log_Trace("A reply behind answers taken for lost did not come whole: request " +
-                          std::to_string(nRequest_Number) + " has no answer of its own");
-        return false;
-    }
-    t.Reset();
-    return true;
+    if (bOpen) Take_Line_Replies(0);
+    if (const size_t paid = owed - Ledger.tries.size(); paid > 0)
+        ErrMsg::Log_Trace("Answers owed to an earlier request were paid and dropped before request " +
+                          std::to_string(nRequest_Number) + ": " + std::to_string(paid));
+    if (const int n = Ledger.Give_Up(Clock::now(), one, life); n > 0)
+        ErrMsg::Log_Trace("Answers given up on before request " + std::to_string(nRequest_Number) + ": " +
+                          std::to_string(n));
 }
 
-bool BASE_COMM::Wait_Replies_Quiet(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
-                                   int taken, int quiet_ms)
+void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv,
+                                  const Owed_Ledger::Clock::time_point& heard, const uint64_t& passes,
+                                  const std::function<bool()>& pending)
 {
-    bool quiet = seen == taken;
-    for (int pass = 0; pass < QUIET_WAIT_PASSES; ++pass) {
-        const int before = seen;
-        if (!cv.wait_for(lk, std::chrono::milliseconds(quiet_ms), [&] { return seen != before || !bOpen; })) break;
+    using Clock = Owed_Ledger::Clock;
+    const auto one = One_Try_Wait();
+    const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
+    const auto last_chance = Clock::now() + 3 * life + one;
+    // Reads of the loop waited for, to let it take what the port holds: a few, since a
+    // scope stream keeps bytes coming for ever.
+    constexpr int kLooks = 4;
+    int looks = 0;
+    for (;;) {
         if (!bOpen) break;
-        quiet = false;
+        const auto now = Clock::now();
+        if (now >= last_chance) break;
+        if (Ledger.Owes()) {
+            const auto until = std::min(std::max(Ledger.Drain_End(one, life), heard + one), last_chance);
+            if (now < until) {
+                cv.wait_until(lk, until);
+                continue;
+            }
+        }
+        // Bytes on the line that the receive loop has not read yet came before this
+        // request: it reads them (and pays or drops what they hold) before the request is
+        // sent. A loop behind on a busy machine gets a try's time for each read.
+        if (looks < kLooks && pending()) {
+            ++looks;
+            const uint64_t before = passes;
+            cv.wait_until(lk, std::min(now + one, last_chance), [&] { return passes != before || !bOpen; });
+            continue;
+        }
+        break;
     }
-    return quiet;
+    if (const int n = Ledger.Give_Up(Clock::now(), one, life); n > 0)
+        ErrMsg::Log_Trace("Answers given up on before request " + std::to_string(nRequest_Number) + ": " +
+                          std::to_string(n));
 }
 
 // ---- dispatchers ----

@@ -13,6 +13,7 @@
 #include "Communication/Comm_Defs.h"
 #include "Communication/Comm_Frame_Dump.h"
 #include "Communication/Comm_Records.h"
+#include "Communication/Comm_Reply_Check.h"
 #include "Communication/Link_Mutex.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -115,9 +117,6 @@ public:
     // Six of them lose the link; so does, sooner, a run of them during which the line has
     // carried nothing at all for as long as six of them take (Line_Dead_For_Six_Requests).
     std::atomic<int32_t> Silent_Fail_Count{0};
-
-    // The most answers a quiet wait drops before it gives up waiting for the quiet.
-    static constexpr int QUIET_WAIT_PASSES = 16;
 
     // ---- link life ----
     virtual bool InitCom(int port, int baud_idx, int ptrl_idx);
@@ -298,106 +297,139 @@ protected:
     bool Dispatch(int entry, int exit, Attempts mode, bool stop_on_exception, const char* name,
                   const std::function<bool()>& ascii, const std::function<bool()>& rtu);
 
-    // ---- answers still on their way ----
-    // A try that ends without its whole answer (a time-out) calls Owe_Answer: the drive
-    // may still send that answer later, and nothing in these framings tells it from the
-    // answer to a later request of the same shape (two one-word read replies of one
-    // station differ only in the value). A quiet line behind an answer proves nothing
-    // either: the drive may be slow twice in a row. So the answers earlier requests still
-    // owe are let in and dropped before the next request is sent (Drain_Owed_Answers);
-    // an answer owed to an earlier try of the same request is as good as its own.
-    void Owe_Answer()
-    {
-        if (!bAnswer_Owed) nOwed_Since_Request = nRequest_Number;
-        bAnswer_Owed = true;
-    }
-    // The link's time-out of one try, in ms.
-    virtual int Try_Timeout_Ms() { return 0; }
-    // Drops the answers (or bytes) that come until nothing has come for quiet_ms, at most
-    // QUIET_WAIT_PASSES of them; true when nothing came behind the answer taken.
-    virtual bool Wait_Line_Quiet(int /*quiet_ms*/) { return true; }
-    // The quiet wait of a link whose receive loop counts every reply it takes in: `seen`
-    // (guarded by the mutex lk holds, its changes notified on cv) and `taken`, the count
-    // when the last wanted reply came.
-    bool Wait_Replies_Quiet(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen, int taken,
-                            int quiet_ms);
-    // Before a request's first try (under the link lock): lets in and drops the answers
-    // that earlier requests' tries still owe. Here, where the link cannot count the
-    // answers, until the line has been quiet for an owed answer's life.
-    virtual void Drain_Owed_Answers();
-    // How long an answer is still waited for after its try went out: four tries, and no
-    // less than the least reply wait (platform::reply_wait_ms). One later than that is
-    // taken for lost.
-    int Owed_Answer_Life_Ms();
-
-    // Tries sent and whole answers received, kept by a link whose receive loop cuts every
-    // answer from the line (under the mutex that guards its hand-over). A drive answers
-    // in order and each try at most once, so while fewer answers came than tries went
-    // out, the next answer is an earlier try's.
-    struct Answer_Tally {
-        uint32_t sent = 0, answered = 0;
-        std::chrono::steady_clock::time_point last_sent{}, last_heard{};
-        void Sent()
+    // ---- the ledger of answers owed ----
+    // No framing tags an answer with its request: the Modbus/TCP identifiers are not
+    // compared, and two one-word read replies of one station differ only in their value.
+    // A drive answers the tries it took in the order they came, each at most once, and may
+    // answer one late (busy), or hold it until it hears the next request, or never (the
+    // request did not reach it, the answer was lost). So the link keeps one account of the
+    // tries whose answers may still come, oldest first, and holds to this:
+    //
+    //   Every try that went out stays in the ledger until a whole reply has paid it or it
+    //   has been given up; a whole reply pays the oldest try in it that went out before
+    //   the reply was read, and is taken for a request only when that try is the
+    //   request's own (the try waiting, or an earlier try of the same request, which asks
+    //   the same). A reply that pays another request's try is dropped, and the request
+    //   waits on for its own within its try's time-out; one read before any try in the
+    //   ledger went out answers nothing asked and is dropped. Tries are given up only
+    //   before a request is sent, never while one waits.
+    //
+    // A broken reply or bytes that fail their check pay nothing: whose they were is not
+    // known, and a try counted as owed once too often costs a later request one try, while
+    // one counted as answered too soon would let its answer be taken for another's.
+    struct Owed_Ledger {
+        using Clock = std::chrono::steady_clock;
+        struct Try {
+            uint32_t request = 0;   // the request it belongs to (nRequest_Number)
+            Clock::time_point sent{};   // taken before its first byte went out
+            Clock::time_point until{};  // the end of its life (Owed_Answer_Life_Ms)
+            bool answered = false;      // its request took an answer on another try
+            bool broken = false;        // bytes came for it that were no whole reply
+        };
+        // Whose answer a whole reply is.
+        enum class Whose {
+            Own,           // the waiting try's
+            Own_Earlier,   // an earlier try's of the same request: as good as its own
+            Other,         // a try of another request: dropped
+            Nobody,        // nothing owed went out before it: dropped
+        };
+        // A try of `request` went out at `sent`; it is owed for `life`.
+        void Sent(uint32_t request, Clock::time_point sent, Clock::duration life);
+        // The newest try did not go out after all (its send failed): nothing owes it.
+        void Unsent(uint32_t request);
+        // Bytes came while the newest try waited that were no whole reply (cut short,
+        // failing their check): its answer may have come broken.
+        void Broken();
+        // A whole reply read at `read`: the oldest try it can answer is paid.
+        Whose Paid(Clock::time_point read);
+        bool Owes() const { return !tries.empty(); }
+        // Tries of requests other than `request` are owed.
+        bool Owes_Others(uint32_t request) const;
+        // `request` took an answer: the answers its other tries still owe come behind it
+        // (a drive slow on one try answers those it took meanwhile after it), or never
+        // (the drive dropped the try whose answer it took for another's).
+        void Answered(uint32_t request);
+        // When the wait before the next request may end (see Drain_Owed_Answers).
+        Clock::time_point Drain_End(Clock::duration one_try, Clock::duration life) const;
+        // At the end of that wait: gives up the tries it waited for, but those that stay
+        // owed (see Owed_Answer_Life_Ms); returns how many.
+        int Give_Up(Clock::time_point now, Clock::duration one_try, Clock::duration life);
+        void Clear()
         {
-            ++sent;
-            last_sent = std::chrono::steady_clock::now();
+            tries.clear();
+            heard = {};
         }
-        // An answer (whole) or bytes that may be one, mangled (not whole).
-        void Heard(bool whole)
-        {
-            if (whole) {
-                // One answer more than tries owed: one of those taken for lost came after
-                // all, and the next answer may be its successor's rather than its own.
-                if (Owed()) ++answered;
-                else ++lost;
-            }
-            last_heard = std::chrono::steady_clock::now();
-        }
-        // A read of the receive loop that found nothing waiting on the line: everything
-        // the line held before it has been read and cut.
-        void Idle()
-        {
-            ++idle_passes;
-            counts_idle = true;
-        }
-        bool Owed() const { return int32_t(sent - answered) > 0; }
-        // Nothing sent so far is answered any more (a port or connection opened anew).
-        void Reset()
-        {
-            answered = sent;
-            lost = 0;
-        }
-        // What is still owed is taken for lost; it may yet come, ahead of later answers.
-        void Give_Up()
-        {
-            if (Owed()) lost += sent - answered;
-            answered = sent;
-        }
-        // Answers taken for lost that may still come; a link that finds some takes a
-        // request's answer only once the line has stayed quiet behind it.
-        uint32_t lost = 0;
-        uint64_t idle_passes = 0;
-        bool counts_idle = false;   // the link's receive loop tells its idle reads
+        std::deque<Try> tries;   // oldest first
+        Clock::time_point heard{};   // when the last reply came, whole or broken
     };
-    // The drain of such a link: waits until every try sent has its answer, or until the
-    // newest try's answer is past its life, nothing came for one try and the receive loop
-    // has since found the line empty; what is still owed then is taken for lost. A line
-    // that never falls quiet ends the wait after three lives and a try at the most. lk
-    // holds the tally's mutex; cv is notified on its changes.
-    void Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, Answer_Tally& t);
-    // After a request's reply came while answers taken for lost may still come (t.lost):
-    // the reply may be one of those, ahead of the request's own. Waits while replies keep
-    // coming (`seen` counts them; each replaces the one taken while the request still
-    // wants one, and `taken` is `seen` when the last wanted one came) until the line stays
-    // quiet for try_ms, or three of the owed answers' lives and a try have passed (a line
-    // that never falls quiet); what did not come is lost indeed.
-    // False when the last to come was not a whole reply (bytes that fail their check, a
-    // reply cut short): those may have been the request's own answer, and the reply taken
-    // one owed to an earlier request, so the try has not had its answer. The tally then
-    // counts the reply taken as one of the lost and the try's own as still owed.
-    // lk holds the tally's mutex; cv is notified on its changes.
-    bool Wait_Behind_Lost_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
-                                  const int& taken, Answer_Tally& t, int try_ms);
+    // Under the link lock; a link whose receive loop pays the tries also under the lock of
+    // its hand-over. A link opened anew clears it: nothing sent before is answered there.
+    Owed_Ledger Ledger;
+
+    // The link's time-out of one try, in ms (before the reply-wait floor).
+    virtual int Try_Timeout_Ms() { return 0; }
+    // One try as the link waits it (platform::reply_wait_ms), at least 1 ms.
+    std::chrono::milliseconds One_Try_Wait();
+    // Runs f on the ledger under the lock that guards it (the link lock is held already;
+    // a link whose receive loop pays the ledger adds the lock of its hand-over).
+    virtual void With_Ledger(const std::function<void(Owed_Ledger&)>& f) { f(Ledger); }
+    // A try of request `request` went out (sent: taken before its first byte), under the
+    // ledger's lock.
+    void Try_Sent(uint32_t request, Owed_Ledger::Clock::time_point sent);
+    // The drain of a link that reads its replies on the requesting thread: takes in what
+    // the line brings for up to wait_ms (0: only what is there already, and what is no
+    // whole reply then is dropped), pays the ledger with every whole reply; true when any
+    // byte came.
+    virtual bool Take_Line_Replies(int /*wait_ms*/) { return false; }
+    // Pays the ledger with the whole replies at the start of the `have` bytes of buf read
+    // at `read` (cut by `cut`), moving what is left to the front: a reply that fails its
+    // check pays nothing, and bytes that start no reply are dropped with all behind them.
+    void Pay_Line_Replies(uint8_t* buf, int& have, Reply_Cut (*cut)(const uint8_t*, int),
+                          Owed_Ledger::Clock::time_point read);
+    // How long an answer is owed after its try went out, at the least: the wait before the
+    // next request (four tries, no less than the reply wait floor) and that request's
+    // first try. Tries are given up only at the end of that wait (Give_Up), never while a
+    // request waits, and a try that heard nothing
+    //   - only once the drive has answered since it went out, and then said nothing for a
+    //     life: a drive busy with one request takes the next ones and answers every one of
+    //     them, in order, once it is done, however long that takes, one after the other
+    //     (a busy machine may hold its answers up between them); until it answers, nothing
+    //     tells a try it dropped from one it is still working on. So the replies of a drive
+    //     slow for many lives still pay their own tries, and the wait goes on for that
+    //     life when such a try is left behind an answer;
+    //   - the newest one only a try later: a drive may hold an answer
+    //     until it hears the next request (it took the end of one request for the start of
+    //     the next) and then send it at once, ahead of that request's own. That answer must
+    //     find its try still owed, or it would be taken for the next request's own. So the
+    //     newest such try goes out owed with the next request; a drive whose answer comes
+    //     4.6 tries late (4,600 ms on the TCP stream links' tries of 1 s) pays its own try,
+    //     wherever the next request stands;
+    //   - no more than that one: a drive that dropped requests (frozen for a moment) never
+    //     answers them, and every try still owed for it makes one of the next request's own
+    //     answers pay it instead. One try carried along costs the next request at most its
+    //     first try. A try whose answer came broken goes along with none (the drive did
+    //     answer it, and does not send it again), nor does one of a request that took an
+    //     answer: its answer comes right behind the one taken, or never (the drive dropped
+    //     the try whose answer was taken for another's).
+    int Owed_Answer_Life_Ms();
+    // Before a request's first try (under the link lock): waits for the answers that
+    // earlier requests' tries still owe, until every one of them has come or each has no
+    // more than a try of its life left, and gives up those it may (Owed_Answer_Life_Ms).
+    // Bytes that keep coming push the wait on (an answer may be arriving), for three lives
+    // and a try at the most. Bytes that came while no request waited are dropped before
+    // the request is sent, never taken for it.
+    virtual void Drain_Owed_Answers();
+    // For a link whose receive loop pays the ledger: the wait of Drain_Owed_Answers under
+    // the hand-over lock lk (its changes notified on cv). `heard` is when the line last
+    // carried a byte, `passes` counts the receive loop's reads; pending() says the port or
+    // socket holds bytes the loop has not read yet (lk held).
+    void Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv,
+                           const Owed_Ledger::Clock::time_point& heard, const uint64_t& passes,
+                           const std::function<bool()>& pending);
+    // The words of a try whose reply paid another request's try and whose own answer did
+    // not come within its time-out.
+    static constexpr const char* OWED_ONLY_TEXT =
+        "The drive's answer came for an earlier request; this request's own did not come.";
     // ---- a drive that has frozen ----
     // Every byte the receive loop read from the line: answers whole, late, broken or cut
     // short, scope frames, noise. A link whose loop counts them says so.
@@ -423,10 +455,8 @@ protected:
     // After the wait for owed answers before a request of a silent run: counts it as
     // silence or starts the silence afresh; true when the drive is taken for frozen.
     bool Owed_Wait_Finds_Drive_Frozen(uint64_t bytes_before, std::chrono::steady_clock::time_point begun);
-    // Under the link lock.
-    bool bAnswer_Owed = false;
-    uint32_t nRequest_Number = 0;       // counts the dispatched requests
-    uint32_t nOwed_Since_Request = 0;   // the request whose try first went unanswered
+    // Under the link lock: counts the dispatched requests (and the raw frames sent).
+    uint32_t nRequest_Number = 0;
     // The dump of a Modbus frame by its layout (an ASCII frame as text, others in
     // hexadecimal).
     std::string MB_Dump(Comm_Frame_Buf which, const uint8_t* f, int n);

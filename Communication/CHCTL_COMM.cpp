@@ -386,7 +386,7 @@ void CHCTL_COMM::Com_Thread_Start()
         std::lock_guard lk(hand_m_);
         bOpen = true;
         bLoopStarted_ = true;
-        tally_.Reset();   // nothing sent before the port (re)opened is answered on it
+        Ledger.Clear();   // nothing sent before the port (re)opened is answered on it
     }
     hand_cv_.notify_all();
     ErrMsg::Log_Trace("MMCOM HCTL thread loop start!  ComInf.nPort=" + num(ComInf.nPort));
@@ -425,11 +425,13 @@ void CHCTL_COMM::Com_Thread_Start()
                     std::memcpy(TX_OG_Frame, TX_MB_Frame, size_t(n));
                     size_t w = 0;
                     bool ok;
+                    const auto sent_at = Owed_Ledger::Clock::now();
                     {
                         std::lock_guard pl(port_m_);
                         ok = hCom.write(TX_MB_Frame, size_t(n), w);
                     }
-                    if (ok && w > 0) tally_.Sent();
+                    if (ok && w > 0)
+                        Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
                     bWriteRequest = false;
                     if (!ok) {
                         const int err = hCom.last_error();
@@ -473,8 +475,6 @@ void CHCTL_COMM::Com_Thread_Start()
                     if (ok && k > 0) {
                         got += int(k);
                         if (!hCom.bytes_waiting(waiting)) waiting = 0;
-                    } else if (ok) {
-                        Line_Found_Empty();
                     }
                 }
                 if (ok && waiting > 0 && count + got < RECV_BUFF_SIZE) {
@@ -486,6 +486,7 @@ void CHCTL_COMM::Com_Thread_Start()
                 }
                 count += got;
                 nLine_Bytes += uint64_t(got);
+                Line_Read();
                 if (!ok) {
                     const int err = hCom.last_error();
                     const std::string st = platform::serial_error_text(err);
@@ -563,9 +564,9 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
     int head = 0;
     bool scope_seen = false;
     // Bytes that are neither a whole good frame nor the start of a scope frame: stray
-    // bytes, a frame that fails its check, the start of a reply still incomplete. A quiet
-    // wait counts them as an answer behind the one taken: a reply cut short or joined
-    // with the next one is still an answer the drive sent.
+    // bytes, a frame that fails its check, the start of a reply still incomplete. They
+    // pay no owed try (whose they were is not known), but the wait for owed answers goes
+    // on behind them as behind a reply: an answer may be arriving.
     bool noise = false;
     while (n - head >= 2) {
         if (data[head] != 0xFE) {
@@ -910,28 +911,33 @@ void CHCTL_COMM::Want_Reply(bool on)
 
 bool CHCTL_COMM::Take_Reply(const uint8_t* reply, int n)
 {
-    bool wanted;
+    bool taken = false;
     {
         std::lock_guard lk(hand_m_);
-        ++nReplies_Seen_;
-        tally_.Heard(true);
-        wanted = bReplyWanted_;
-        if (wanted) {
+        const auto read = std::min(read_at_, Owed_Ledger::Clock::now());
+        heard_ = read;
+        const Owed_Ledger::Whose whose = Ledger.Paid(read);
+        const bool own = whose == Owed_Ledger::Whose::Own || whose == Owed_Ledger::Whose::Own_Earlier;
+        if (bReplyWanted_ && own && RX_MB_Size == 0) {
             n = std::clamp(n, 0, MB_FRAME_SIZE);
             if (n > 0) std::memcpy(RX_MB_Frame, reply, size_t(n));
-            RX_MB_Size = n;   // a later reply before the caller takes this one replaces it
-            nReply_Taken_ = nReplies_Seen_;
+            RX_MB_Size = n;
+            bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
+            taken = true;
+        } else if (bReplyWanted_ && whose == Owed_Ledger::Whose::Other) {
+            bPaid_Other_ = true;
         }
     }
     hand_cv_.notify_all();
-    return wanted;
+    return taken;
 }
 
-void CHCTL_COMM::Line_Found_Empty()
+void CHCTL_COMM::Line_Read()
 {
+    read_at_ = Owed_Ledger::Clock::now();
     {
         std::lock_guard lk(hand_m_);
-        tally_.Idle();
+        ++passes_;
     }
     hand_cv_.notify_all();
 }
@@ -940,22 +946,22 @@ void CHCTL_COMM::Count_Line_Noise()
 {
     {
         std::lock_guard lk(hand_m_);
-        ++nReplies_Seen_;
-        tally_.Heard(false);
+        heard_ = Owed_Ledger::Clock::now();
+        if (bReplyWanted_) Ledger.Broken();
     }
     hand_cv_.notify_all();
+}
+
+bool CHCTL_COMM::Input_Pending()
+{
+    std::lock_guard pl(port_m_);
+    return hCom.input_pending() > 0;
 }
 
 void CHCTL_COMM::Drain_Owed_Answers()
 {
     std::unique_lock lk(hand_m_);
-    Wait_Owed_Answers(lk, hand_cv_, tally_);
-}
-
-bool CHCTL_COMM::Wait_Line_Quiet(int quiet_ms)
-{
-    std::unique_lock lk(hand_m_);
-    return Wait_Replies_Quiet(lk, hand_cv_, nReplies_Seen_, nReply_Taken_, quiet_ms);
+    Wait_Owed_Answers(lk, hand_cv_, heard_, passes_, [this] { return Input_Pending(); });
 }
 
 bool CHCTL_COMM::Write_Modbus(int n)
@@ -979,6 +985,8 @@ bool CHCTL_COMM::Write_Modbus(int n)
             TX_OG_Size = TX_MB_Size = n;
             bWriteRequest = true;
             bReplyWanted_ = true;
+            bReply_Owed_ = bPaid_Other_ = false;
+            nWrite_Request_ = nRequest_Number;
         }
         Wake_Thread();
         ST_MYTIMER tm;
@@ -1029,7 +1037,7 @@ bool CHCTL_COMM::Read_Modbus()
         ST_MYTIMER tm;
         MyTimer_Start(tm, platform::reply_wait_ms(uint32_t(nRead_Timeout)));
         bool timeout = false;
-        bool stale = false;   // the reply taken may be an earlier request's
+        bool paid_other = false;   // a reply came, but it paid an earlier request's try
         {
             std::unique_lock lk(hand_m_);
             while (RX_MB_Size == 0) {
@@ -1044,24 +1052,17 @@ bool CHCTL_COMM::Read_Modbus()
                 }
                 hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
             }
-            // The reply may be an answer taken for lost, ahead of this request's own.
-            if (!timeout)
-                stale = !Wait_Behind_Lost_Answers(lk, hand_cv_, nReplies_Seen_, nReply_Taken_, tally_, nRead_Timeout);
+            paid_other = bPaid_Other_;
             bReplyWanted_ = false;   // from here the frame is the caller's
         }
         if (Is_Com_Failed() && RX_MB_Size == 0) {
             nErr_COM = 4305344;
             return false;
         }
-        if (stale) {
-            Owe_Answer();
-            nErr_COM = 4305345;
-            return false;
-        }
         if (timeout) {
-            Owe_Answer();
             nErr_COM = 4305345;
-            if (RX_MB_Size == 0) ++MB_Recv_Empty_Cnt;
+            if (paid_other) ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
+            else if (RX_MB_Size == 0) ++MB_Recv_Empty_Cnt;
             return false;
         }
         if (bEnableLogTxRx) ErrMsg::Log_Trace(RX_MB_Size <= 0 ? std::string("RX= Empty") : Get_RX_MB_Text());
@@ -1081,7 +1082,16 @@ void CHCTL_COMM::Fail_Form(int number, char form, const std::string& text)
     const std::string head = "HCTL ERR#" + num(number);
     switch (form) {
     case 'L': ErrMsg::Log_Trace(head); break;
-    case 'D': ErrMsg::Last_Msg_Text = head + " : OG_TX=" + Get_TX_OG_Text() + ", OG_RX=" + Get_RX_OG_Text(); break;
+    case 'D': {
+        bool paid_other = false;
+        {
+            std::lock_guard lk(hand_m_);
+            paid_other = bPaid_Other_;
+        }
+        ErrMsg::Last_Msg_Text = head + (paid_other ? std::string(" : ") + OWED_ONLY_TEXT : std::string()) +
+                                " : OG_TX=" + Get_TX_OG_Text() + ", OG_RX=" + Get_RX_OG_Text();
+        break;
+    }
     case 'C': ErrMsg::Log_Trace(head + " TX:" + Get_TX_OG_Text() + ", RX:" + Get_RX_OG_Text()); break;
     case 'E':
         ErrMsg::Last_Msg_Text = head + " : " + text;
@@ -1133,7 +1143,7 @@ void hctl_require_reply(CHCTL_COMM& c, int req_len)
     if (size == 0) throw Step{204};
     if (size < 4 || !c.Chk_CRC16(size - 2)) throw Step{212};
     uint8_t code = 0;
-    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, size - 2, code);
+    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, size - 2, code, c.Reply_Was_Owed());
     if (v == Reply_Verdict::Exception) c.MB_Funt_Err = int8_t(code);
     if (v != Reply_Verdict::Ok) throw Step{Comm_Reply_Step(v)};
 }
@@ -1381,7 +1391,10 @@ bool CHCTL_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
             pRawOut_ = bytes;
             nRawOut_ = size_t(n);
             bRawDone_ = false;
+            RX_MB_Size = 0;
             bReplyWanted_ = true;   // a caller may wait for the reply with Read_Modbus
+            bReply_Owed_ = bPaid_Other_ = false;
+            nWrite_Request_ = ++nRequest_Number;   // a raw frame may be answered too
         }
         Wake_Thread();
         {
@@ -1423,10 +1436,11 @@ bool CHCTL_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
 void CHCTL_COMM::Write_Raw_Handed()
 {
     size_t w = 0;
+    const auto sent_at = Owed_Ledger::Clock::now();
     {
         std::lock_guard pl(port_m_);
         bRawOk_ = hCom.write(pRawOut_, nRawOut_, w) && w == nRawOut_;
-        if (w > 0) tally_.Sent();   // a raw frame may be answered too
+        if (w > 0) Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
         nRawErr_ = bRawOk_ ? 0 : hCom.last_error();
     }
     pRawOut_ = nullptr;

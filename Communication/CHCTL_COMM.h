@@ -43,6 +43,9 @@ public:
     int32_t nReadN_ConsecutiveFailCnt = 0;
     int32_t nWriteN_ConsecutiveFailCnt = 0;
     Chk_Fn pChk_crc32 = &BASE_COMM::Chk_crc32;
+    // Whether the reply taken paid an earlier try of its request (see BASE_COMM's
+    // ledger): read by the request once it has the reply.
+    bool Reply_Was_Owed() const { return bReply_Owed_; }
 
     // ---- link life ----
     bool InitCom(int port, int baud_idx, int ptrl_idx) override;
@@ -130,29 +133,40 @@ protected:
     // True when called on the link's own receive thread.
     bool On_Own_Thread() const;
     // The reply hand-over: the receive thread copies a reply into RX_MB_Frame only while
-    // a request waits for one; the request stops waiting (under hand_m_) when it takes
-    // the reply or gives up, so a reply that comes late or twice never overwrites the
-    // frame while its caller checks or dumps it.
+    // a request waits for one and the ledger finds it the request's own; the request stops
+    // waiting (under hand_m_) when it takes the reply or gives up, so a reply that comes
+    // late or twice never overwrites the frame while its caller checks or dumps it.
     void Want_Reply(bool on);
-    // Files a reply of n bytes when one is wanted (and wakes the waiting request); false
-    // when it is dropped.
+    // A whole reply of n bytes: pays the ledger, and is filed (the waiting request woken)
+    // when it is the waiting request's own; false when it is dropped.
     bool Take_Reply(const uint8_t* reply, int n);
-    bool bReplyWanted_ = false;   // guarded by hand_m_
-    int nReplies_Seen_ = 0;       // replies received, wanted or not; guarded by hand_m_
-    int nReply_Taken_ = 0;        // nReplies_Seen_ when the last wanted one came; guarded by hand_m_
-    Answer_Tally tally_;          // tries sent, answers cut from the line; guarded by hand_m_
+    // Guarded by hand_m_, with the ledger.
+    bool bReplyWanted_ = false;
+    bool bReply_Owed_ = false;   // the reply taken paid an earlier try of its request
+    bool bPaid_Other_ = false;   // while this try waited, a reply paid another request's try
+    uint32_t nWrite_Request_ = 0; // the request of the frame handed to the loop (or sent)
+    Owed_Ledger::Clock::time_point heard_{};   // when a reply or bytes like one last came
+    uint64_t passes_ = 0;        // reads of the receive loop
+    // When the receive loop read the bytes it cuts frames from now (the loop's own; as if
+    // just read for a caller that feeds the parsers itself).
+    Owed_Ledger::Clock::time_point read_at_ = Owed_Ledger::Clock::time_point::max();
     // The receive loop sees every answer: waits for exactly those still owed.
     void Drain_Owed_Answers() override;
+    // Whether the port or socket holds bytes the receive loop has not read (hand_m_ held).
+    virtual bool Input_Pending();
     // Bytes came that may be (part of) a reply although no whole reply was cut from
-    // them: counted like a reply, so a quiet wait sees them.
+    // them: the drain waits on behind them as behind a reply.
     void Count_Line_Noise();
-    // A read of the receive loop found nothing waiting (for the drain of owed answers).
-    void Line_Found_Empty();
+    // A read of the receive loop is done (with bytes or without): read_at_ is its time.
+    void Line_Read();
     int Try_Timeout_Ms() override { return nRead_Timeout; }
     bool Counts_Line_Bytes() const override { return true; }   // the receive loop reads every byte
-    // Quiet: no reply has come since the one taken (Take_Reply counts every one, taken
-    // or not).
-    bool Wait_Line_Quiet(int quiet_ms) override;
+    // The receive loop pays the ledger: it is guarded by the hand-over lock too.
+    void With_Ledger(const std::function<void(Owed_Ledger&)>& f) override
+    {
+        std::lock_guard lk(hand_m_);
+        f(Ledger);
+    }
     // Set by the receive loop as it begins (with bOpen), cleared by THRD_Run before it
     // lets the thread go; guarded by hand_m_.
     bool bLoopStarted_ = false;

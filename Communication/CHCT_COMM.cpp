@@ -292,13 +292,13 @@ void CHCT_COMM::Com_Thread_Start()
         nPartial_ = 0;
     };
     // Bytes that may be (part of) a reply although no whole reply is cut from them
-    // (stray bytes, a frame failing its check, a reply still incomplete) count for a quiet
-    // wait like a reply: a reply cut short or joined with the next is still an answer.
+    // (stray bytes, a frame failing its check, a reply still incomplete) pay no owed try,
+    // but the wait for owed answers goes on behind them: an answer may be arriving.
     auto line_noise = [this] {
         {
             std::lock_guard lk(hand_m_);
-            ++nReplies_Seen_;
-            tally_.Heard(false);
+            heard_ = Owed_Ledger::Clock::now();
+            if (bReplyWanted_) Ledger.Broken();
         }
         hand_cv_.notify_all();
     };
@@ -310,7 +310,7 @@ void CHCT_COMM::Com_Thread_Start()
         std::lock_guard lk(hand_m_);
         bOpen = true;
         bLoopStarted_ = true;
-        tally_.Reset();   // nothing sent before the port (re)opened is answered on it
+        Ledger.Clear();   // nothing sent before the port (re)opened is answered on it
     }
     hand_cv_.notify_all();
 
@@ -340,11 +340,12 @@ void CHCT_COMM::Com_Thread_Start()
                 std::memcpy(TX_OG_Frame, TX_MB_Frame, size_t(n));
                 size_t w = 0;
                 bool ok;
+                const auto sent_at = Owed_Ledger::Clock::now();
                 {
                     std::lock_guard pl(port_m_);
                     ok = hCom.write(TX_MB_Frame, size_t(n), w) && w == size_t(n);
                 }
-                if (w > 0) tally_.Sent();
+                if (w > 0) Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
                 if (!ok) {
                     const int err = hCom.last_error();
                     ErrMsg::Last_Msg_Text = "WriteFile() Failed! : \n[" + std::to_string(err) + "]: \n" +
@@ -385,13 +386,12 @@ void CHCT_COMM::Com_Thread_Start()
             continue;
         }
         nLine_Bytes += k;
-        if (k == 0) {   // the line held nothing: for the drain of owed answers
-            {
-                std::lock_guard lk(hand_m_);
-                tally_.Idle();
-            }
-            hand_cv_.notify_all();
+        read_at_ = Owed_Ledger::Clock::now();
+        {
+            std::lock_guard lk(hand_m_);
+            ++passes_;   // for the drain: what the port held before it is read now
         }
+        hand_cv_.notify_all();
         wanted -= int(k);
         wp += int(k);
         nPartial_ = wp - fp;
@@ -484,12 +484,17 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
         if (nScopeRun == 1 && hScopeWnd) platform::post(hScopeWnd, WM_COMM_SCOPE_MSG, COMM_SCOPE_REPLY, 1);
         {
             std::lock_guard lk(hand_m_);
-            ++nReplies_Seen_;
-            tally_.Heard(true);
-            if (bReplyWanted_) {
+            const auto read = std::min(read_at_, Owed_Ledger::Clock::now());
+            heard_ = read;
+            const Owed_Ledger::Whose whose = Ledger.Paid(read);
+            const bool own = whose == Owed_Ledger::Whose::Own || whose == Owed_Ledger::Whose::Own_Earlier;
+            if (bReplyWanted_ && own && RX_MB_Size == 0) {
                 std::memcpy(RX_MB_Frame, payload, size_t(P));
                 RX_MB_Size = P;
-                nReply_Taken_ = nReplies_Seen_;
+                bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
+            } else if (bReplyWanted_ && whose == Owed_Ledger::Whose::Other) {
+                bPaid_Other_ = true;
+                ErrMsg::Log_Trace("HCT reply of an earlier request's try dropped");
             }
         }
         hand_cv_.notify_all();
@@ -574,6 +579,8 @@ bool CHCT_COMM::Write_Modbus(int len)
         bLastWriteFailed_ = false;
         bWriteRequest = true;
         bReplyWanted_ = true;
+        bReply_Owed_ = bPaid_Other_ = false;
+        nWrite_Request_ = nRequest_Number;
     }
     Wake_Thread();
     ST_MYTIMER tm;
@@ -609,7 +616,7 @@ bool CHCT_COMM::Read_Modbus()
     ST_MYTIMER tm;
     MyTimer_Start(tm, platform::reply_wait_ms(uint32_t(nRead_Timeout)));
     bool timeout = false;
-    bool stale = false;   // the reply taken may be an earlier request's
+    bool paid_other = false;   // a reply came, but it paid an earlier request's try
     {
         std::unique_lock lk(hand_m_);
         while (RX_MB_Size == 0 && !bReadOperationFail) {
@@ -625,9 +632,7 @@ bool CHCT_COMM::Read_Modbus()
             }
             hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
         }
-        // The reply may be an answer taken for lost, ahead of this request's own.
-        if (!timeout && RX_MB_Size > 0)
-            stale = !Wait_Behind_Lost_Answers(lk, hand_cv_, nReplies_Seen_, nReply_Taken_, tally_, nRead_Timeout);
+        paid_other = bPaid_Other_;
         bReplyWanted_ = false;   // from here the frame is the caller's
     }
     if (bWriteOperationFaile) {
@@ -635,16 +640,11 @@ bool CHCT_COMM::Read_Modbus()
         ErrMsg::Last_Msg_Text = "2121071 : API WriteFile() Failed! \n";
         return false;
     }
-    if (stale) {
-        Owe_Answer();
-        nErr_COM = 2121072;
-        ErrMsg::Last_Msg_Text = "2121072 : " + IniCfg::Get_Msg("COMM", 43, "The size of access data is not complete!");
-        return false;
-    }
     if (timeout) {
-        Owe_Answer();
         nErr_COM = 2121072;
-        if (nPartial_ > 0)
+        if (paid_other)
+            ErrMsg::Last_Msg_Text = std::string("2121072 : ") + OWED_ONLY_TEXT;
+        else if (nPartial_ > 0)
             ErrMsg::Last_Msg_Text = "2121072 : " + IniCfg::Get_Msg("COMM", 43, "The size of access data is not complete!");
         else {
             ++MB_Recv_Empty_Cnt;
@@ -659,13 +659,10 @@ bool CHCT_COMM::Read_Modbus()
 void CHCT_COMM::Drain_Owed_Answers()
 {
     std::unique_lock lk(hand_m_);
-    Wait_Owed_Answers(lk, hand_cv_, tally_);
-}
-
-bool CHCT_COMM::Wait_Line_Quiet(int quiet_ms)
-{
-    std::unique_lock lk(hand_m_);
-    return Wait_Replies_Quiet(lk, hand_cv_, nReplies_Seen_, nReply_Taken_, quiet_ms);
+    Wait_Owed_Answers(lk, hand_cv_, heard_, passes_, [this] {
+        std::lock_guard pl(port_m_);
+        return hCom.input_pending() > 0;
+    });
 }
 
 // ---- requests ----
@@ -717,7 +714,7 @@ void hct_require_reply(CHCT_COMM& c, int req_len)
     if (len == 0) throw Step{204};
     if (len < 4 || !c.Chk_CRC16(len - 2)) throw Step{212};
     uint8_t code = 0;
-    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, len - 2, code);
+    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, len - 2, code, c.Reply_Was_Owed());
     if (v == Reply_Verdict::Exception) c.MB_Funt_Err = code;
     if (v != Reply_Verdict::Ok) throw Step{Comm_Reply_Step(v)};
 }
@@ -874,14 +871,12 @@ bool CHCT_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
         TX_OG_Size = TX_MB_Size = n;
         size_t w = 0;
         bool ok;
+        const auto sent_at = Owed_Ledger::Clock::now();
         {
             std::lock_guard pl(port_m_);
             ok = hCom.write(bytes, size_t(n), w) && w == size_t(n);
         }
-        if (w > 0) {
-            std::lock_guard lk(hand_m_);
-            tally_.Sent();   // a raw frame may be answered too
-        }
+        if (w > 0) Try_Sent(++nRequest_Number, sent_at);   // a raw frame may be answered too
         if (ok) {
             std::memcpy(TX_OG_Frame, bytes, size_t(n));
             std::memcpy(TX_MB_Frame, bytes, size_t(std::min(n, MB_FRAME_SIZE)));

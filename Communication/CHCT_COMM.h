@@ -77,12 +77,19 @@ public:
     // binding lock.
     void Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L);
 
+    // Whether the reply taken paid an earlier try of its request (see BASE_COMM's
+    // ledger): read by the request once it has the reply.
+    bool Reply_Was_Owed() const { return bReply_Owed_; }
+
 protected:
     int Try_Timeout_Ms() override { return nRead_Timeout; }
     bool Counts_Line_Bytes() const override { return true; }   // the receive loop reads every byte
-    // Quiet: no reply frame has come since the one taken (the receive thread counts every
-    // one, taken or not).
-    bool Wait_Line_Quiet(int quiet_ms) override;
+    // The receive loop pays the ledger: it is guarded by the hand-over lock too.
+    void With_Ledger(const std::function<void(Owed_Ledger&)>& f) override
+    {
+        std::lock_guard lk(hand_m_);
+        f(Ledger);
+    }
     // The receive loop sees every answer: waits for exactly those still owed.
     void Drain_Owed_Answers() override;
 
@@ -101,12 +108,17 @@ private:
     std::condition_variable hand_cv_;
     std::mutex port_m_;          // writes from the requesting thread against a close
     bool bLastWriteFailed_ = false;
-    // A reply is copied into RX_MB_Frame only while a request waits for one, so a late or
-    // repeated reply never overwrites the frame while its caller checks or dumps it.
-    bool bReplyWanted_ = false;   // guarded by hand_m_
-    int nReplies_Seen_ = 0;       // reply frames received, wanted or not; guarded by hand_m_
-    int nReply_Taken_ = 0;        // nReplies_Seen_ when the last wanted one came; guarded by hand_m_
-    Answer_Tally tally_;          // tries sent, answers cut from the line; guarded by hand_m_
+    // A reply is copied into RX_MB_Frame only while a request waits for one and the
+    // ledger finds it the request's own, so a late or repeated reply never overwrites the
+    // frame while its caller checks or dumps it. Guarded by hand_m_, with the rest.
+    bool bReplyWanted_ = false;
+    bool bReply_Owed_ = false;    // the reply taken paid an earlier try of its request
+    bool bPaid_Other_ = false;    // while this try waited, a reply paid another request's try
+    uint32_t nWrite_Request_ = 0; // the request of the frame handed to the loop
+    Owed_Ledger::Clock::time_point heard_{};   // when a reply or bytes like one last came
+    uint64_t passes_ = 0;         // reads of the receive loop
+    // When the receive loop read the bytes it cuts frames from now (the loop's own).
+    Owed_Ledger::Clock::time_point read_at_ = Owed_Ledger::Clock::time_point::max();
     // Set by the receive loop as it begins (with bOpen), cleared by THRD_Run before it
     // lets the thread go; guarded by hand_m_.
     bool bLoopStarted_ = false;

@@ -104,7 +104,7 @@ void mb_require_rtu(CMODBUS_COMM& c, int req_len)
     const int n = c.nRecv_Len;
     if (n < 4 || Comm_CRC16(c.RX_MB_Frame, size_t(n)) != 0) throw Step{12};
     uint8_t code = 0;
-    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, n - 2, code);
+    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, n - 2, code, c.Reply_Was_Owed());
     if (v == Reply_Verdict::Exception) c.MB_Funt_Err = int8_t(code);
     if (v != Reply_Verdict::Ok) throw Step{mb_verdict_step(v)};
 }
@@ -118,7 +118,7 @@ void mb_require_ascii(CMODBUS_COMM& c)
     const int nr = Comm_ASCII_Bytes(c.RX_MB_Frame, c.nRecv_Len, rep, int(sizeof rep));
     if (nq < 3 || nr < 3) throw Step{7};
     uint8_t code = 0;
-    const Reply_Verdict v = Comm_Check_Reply(req, nq - 1, rep, nr - 1, code);
+    const Reply_Verdict v = Comm_Check_Reply(req, nq - 1, rep, nr - 1, code, c.Reply_Was_Owed());
     if (v == Reply_Verdict::Exception) c.MB_Funt_Err = code;
     if (v != Reply_Verdict::Ok) throw Step{mb_verdict_step(v)};
 }
@@ -154,6 +154,8 @@ bool CMODBUS_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
         if (!SetupCom(baud_idx, ptrl_idx)) throw Step{2511351};
         nMaxRetry = 3;
         ErrMsg::Log_Trace("MB COMM start.");
+        Ledger.Clear();   // nothing sent before the port opened is answered on it
+        nLine_Have_ = 0;
         Link_Opened();
         bOpen = true;
         char b[330];
@@ -274,7 +276,7 @@ bool CMODBUS_COMM::Close_Com_Self(int caller)
 }
 
 // ---- byte transfer ----
-bool CMODBUS_COMM::Write_Frame(int n)
+bool CMODBUS_COMM::Write_Frame(int n, bool answered)
 {
     RX_MB_Size = 0;
     RX_OG_Size = 0;
@@ -283,11 +285,15 @@ bool CMODBUS_COMM::Write_Frame(int n)
     TX_OG_Size = n;
     TX_MB_Size = n;
     std::memcpy(TX_OG_Frame, TX_MB_Frame, size_t(n));
-    // A late answer to an earlier attempt must not be taken for this request's answer.
-    hCom.purge(true, false);
+    // A late answer to an earlier attempt pays its try or is dropped: it is never taken
+    // for this request's answer.
+    Take_Line_Replies(0);
+    bReply_Owed_ = false;
     size_t w = 0;
+    const auto sent_at = Owed_Ledger::Clock::now();
     bool ok = hCom.write(TX_MB_Frame, size_t(n), w);
     nWritten = uint32_t(w);
+    if (answered && w > 0) Try_Sent(nRequest_Number, sent_at);
     if (ok && w == size_t(n)) return true;
     int err = ok ? 1460 /* write time-out */ : hCom.last_error();
     if (Fatal_Or_Test(err)) {
@@ -337,15 +343,6 @@ bool CMODBUS_COMM::Read_More(int n)
         nRecv_Len += int(got);
         if (++pass > Effective_Max_Retry()) break;
     }
-    // A shorter answer that is whole (an exception reply) owes nothing; anything else that
-    // stopped short may still be completed, or come, later.
-    if (nRecv_Len < want) {
-        const uint8_t* r = RX_MB_Frame;
-        const int n = nRecv_Len;
-        const bool whole = bRTU_Mode ? n >= 4 && Comm_CRC16(r, size_t(n)) == 0
-                                     : n >= 3 && r[n - 2] == '\r' && r[n - 1] == '\n';
-        if (!whole) Owe_Answer();
-    }
     RX_MB_Size = nRecv_Len;
     RX_OG_Size = nRecv_Len;
     std::memcpy(RX_OG_Frame, RX_MB_Frame, size_t(nRecv_Len));
@@ -354,24 +351,40 @@ bool CMODBUS_COMM::Read_More(int n)
 
 int CMODBUS_COMM::Try_Timeout_Ms() { return int(Timeouts.read_total_constant) * (Effective_Max_Retry() + 1); }
 
-bool CMODBUS_COMM::Wait_Line_Quiet(int quiet_ms)
+bool CMODBUS_COMM::Take_Line_Replies(int wait_ms)
 {
-    if (!hCom.is_open()) return true;
-    const platform::SerialTimeouts saved = hCom.timeouts();
-    platform::SerialTimeouts t = saved;
-    t.read_interval = 0;
-    t.read_total_multiplier = 0;
-    t.read_total_constant = uint32_t(std::max(quiet_ms, 1));
-    hCom.set_timeouts(t);
-    bool quiet = true;
-    uint8_t scratch[256];
-    for (int pass = 0; pass < QUIET_WAIT_PASSES; ++pass) {
-        size_t got = 0;
-        if (!hCom.read(scratch, sizeof scratch, got) || got == 0) break;
-        quiet = false;
+    if (!hCom.is_open()) return false;
+    if (wait_ms <= 0 && !Ledger.Owes()) {
+        // Nothing is owed: whatever came is no answer to anything asked.
+        hCom.purge(true, false);
+        nLine_Have_ = 0;
+        return false;
     }
-    hCom.set_timeouts(saved);
-    return quiet;
+    const auto cut = bRTU_Mode ? &Comm_Cut_RTU : &Comm_Cut_ASCII;
+    bool came = false;
+    if (wait_ms > 0) hCom.wait_input(uint32_t(wait_ms));
+    for (int pass = 0; pass < 64; ++pass) {
+        size_t waiting = 0;
+        if (!hCom.bytes_waiting(waiting) || waiting == 0) break;
+        if (nLine_Have_ >= int(sizeof Line_Buff_)) nLine_Have_ = 0;   // no reply is that long
+        size_t got = 0;
+        hCom.read(Line_Buff_ + nLine_Have_, std::min(waiting, sizeof Line_Buff_ - size_t(nLine_Have_)), got);
+        if (got == 0) break;
+        came = true;
+        nLine_Have_ += int(got);
+        Pay_Line_Replies(Line_Buff_, nLine_Have_, cut, Owed_Ledger::Clock::now());
+    }
+    if (wait_ms <= 0) nLine_Have_ = 0;
+    return came;
+}
+
+bool CMODBUS_COMM::Own_Reply_Paid()
+{
+    const Owed_Ledger::Whose whose = Ledger.Paid(Owed_Ledger::Clock::now());
+    bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
+    if (whose != Owed_Ledger::Whose::Other) return true;
+    ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
+    return false;
 }
 
 bool CMODBUS_COMM::Read_Frame(int n)
@@ -380,20 +393,73 @@ bool CMODBUS_COMM::Read_Frame(int n)
     nRecv_Len = 0;
     RX_MB_Size = 0;
     RX_OG_Size = 0;
+    if (Ledger.Owes_Others(nRequest_Number)) return Read_Frame_Behind_Owed(n);
     if (!Read_More(n)) return false;
-    // While answers taken for lost may still come, a reply with anything behind it may be
-    // one of those, ahead of this try's own (which came behind it, whole or broken): the
-    // try has no answer. What came is dropped with it, and the next try asks afresh. A
-    // reply in the threaded serial link's wrapping is read on by its request: not here.
-    if (bLost_May_Come && nRecv_Len > 0 && !(bRTU_Mode && RX_MB_Frame[0] == 0xFE)) {
-        if (!Wait_Line_Quiet(Try_Timeout_Ms())) {
-            ErrMsg::Log_Trace("MB: bytes came behind the reply while answers given up on may still come: "
-                              "it may be an earlier request's");
-            nRecv_Len = 0;
-            RX_MB_Size = 0;
-            return false;
+    // A whole reply pays the try it answers (this one, or an earlier one of the same
+    // request); one cut short or failing its check pays nothing.
+    const Reply_Cut c = (bRTU_Mode ? &Comm_Cut_RTU : &Comm_Cut_ASCII)(RX_MB_Frame, nRecv_Len);
+    if (c.size > 0 && c.good) Own_Reply_Paid();
+    else if (nRecv_Len > 0) Ledger.Broken();   // bytes came, but no whole reply
+    return true;
+}
+
+bool CMODBUS_COMM::Read_Frame_Behind_Owed(int n)
+{
+    using Clock = Owed_Ledger::Clock;
+    const auto cut = bRTU_Mode ? &Comm_Cut_RTU : &Comm_Cut_ASCII;
+    const auto until = Clock::now() + One_Try_Wait();
+    const int cap = std::min(std::max(n, 1), MB_FRAME_SIZE - 1);
+    bool paid_other = false;   // a reply came that paid an earlier request's try
+    bool first = true;
+    for (;;) {
+        const Reply_Cut c = cut(RX_MB_Frame, nRecv_Len);
+        if (c.size > 0 && c.good) {
+            const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now());
+            if (whose == Owed_Ledger::Whose::Other) {
+                paid_other = true;
+                ErrMsg::Log_Trace("MB: a reply of an earlier request's try dropped");
+                nRecv_Len -= c.size;
+                std::memmove(RX_MB_Frame, RX_MB_Frame + c.size, size_t(nRecv_Len));
+                continue;
+            }
+            bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
         }
-        bLost_May_Come = false;
+        if (c.size != 0) {
+            // Its own reply, or bytes that are no good reply: the request's checks say which.
+            if (c.size > 0 && nRecv_Len > c.size) {
+                int rest = nRecv_Len - c.size;
+                std::memmove(Line_Buff_, RX_MB_Frame + c.size, size_t(rest));
+                Pay_Line_Replies(Line_Buff_, rest, cut, Clock::now());
+                nRecv_Len = c.size;
+            }
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0 || nRecv_Len >= cap) break;
+        size_t got = 0;
+        if (!first && !hCom.wait_input(uint32_t(left))) break;
+        if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(cap - nRecv_Len), got, first && nRecv_Len == 0)) {
+            const int err = hCom.last_error();
+            if (Fatal_Or_Test(err)) {
+                Set_Lost_Reason("The drive's port is gone (#2303301, error " + std::to_string(err) + ")");
+                nFatalErrType = 2303301;
+                nErr_COM = 2303301;
+                Close_Com_Self(2303301);
+                return false;
+            }
+        }
+        first = false;
+        nRecv_Len += int(got);
+    }
+    RX_MB_Size = nRecv_Len;
+    RX_OG_Size = nRecv_Len;
+    std::memcpy(RX_OG_Frame, RX_MB_Frame, size_t(nRecv_Len));
+    const Reply_Cut own = cut(RX_MB_Frame, nRecv_Len);
+    if (nRecv_Len > 0 && !(own.size > 0 && own.good)) Ledger.Broken();   // bytes came, but no whole reply
+    if (paid_other && own.size <= 0) {
+        // The drive answered, but not this try: no value it could prove its own.
+        ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
+        return false;
     }
     return true;
 }
@@ -499,7 +565,7 @@ bool CMODBUS_COMM::Write_N_No_Reply_ASCII(uint8_t st, uint16_t start, uint16_t c
         std::string body = b;
         for (int i = 0; i < count; ++i) body += hex_text("%04hX", values[i]);
         int len = Build_ASCII(body);
-        if (!Write_Frame(len)) throw Step{2};
+        if (!Write_Frame(len, false)) throw Step{2};
     });
 }
 
@@ -596,7 +662,7 @@ bool CMODBUS_COMM::Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool wa
         t[4] = uint8_t(value >> 8);
         t[5] = uint8_t(value);
         int len = Build_RTU(6);
-        if (!Write_Frame(len)) throw Step{2};
+        if (!Write_Frame(len, wait_reply)) throw Step{2};
         if (!wait_reply) return;
         if (!Read_Frame(8)) throw Step{3};
         if (nRecv_Len == 0) {
@@ -634,6 +700,7 @@ bool CMODBUS_COMM::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const
             if (nRecv_Len < L + 2) Read_More(L + 2 - nRecv_Len);
             if (nRecv_Len < L + 2) throw Step{7};
             if (!Chk_HCT_Sum(r + 2)) throw Step{12};
+            if (!Own_Reply_Paid()) throw Step{3};   // read on past Read_Frame: paid here
             const int inner = L - 3;
             if (r[4] & 0x80) {
                 MB_Funt_Err = r[5];
@@ -659,7 +726,7 @@ bool CMODBUS_COMM::Write_N_No_Reply_RTU(uint8_t st, uint16_t start, uint16_t cou
             throw platform::app_error(IniCfg::Get_Msg("COMM", 4, "Read Exceeds MAX Data no. !"));
         Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
         int len = Build_RTU(7 + 2 * count);
-        if (!Write_Frame(len)) throw Step{2};
+        if (!Write_Frame(len, false)) throw Step{2};
     });
 }
 
@@ -804,6 +871,7 @@ bool CMODBUS_COMM::Read_Low_Scope(uint8_t st, uint8_t unused, uint8_t len, uint8
 {
     if (!bRTU_Mode) return false;
     std::lock_guard lk(Link_Lock);
+    ++nRequest_Number;   // a request of its own for the ledger
     return Read_Low_Scope_RTU(st, unused, len, out);
 }
 
@@ -829,6 +897,7 @@ bool CMODBUS_COMM::Read_Low_Scope_RTU(uint8_t st, uint8_t, uint8_t len, uint8_t*
             throw Step{4};
         }
         if (!Chk_CRC16(nRecv_Len - 2)) throw Step{12};
+        if (!Own_Reply_Paid()) throw Step{3};
         if (RX_MB_Frame[1] & 0x80) {
             MB_Funt_Err = int8_t(RX_MB_Frame[2]);
             throw Step{8};
@@ -873,6 +942,7 @@ bool CMODBUS_COMM::QIP_4707_Forward_RTU(uint8_t st, uint16_t len, const uint8_t*
             throw Step{2071204};
         }
         if (nRecv_Len < 3 || Comm_CRC16(RX_MB_Frame, size_t(nRecv_Len)) != 0) throw Step{2071212};
+        if (!Own_Reply_Paid()) throw Step{2071203};
         if (nRecv_Len > capacity) throw Step{2071214};
         std::memcpy(reply, RX_MB_Frame, size_t(nRecv_Len));
         rlen = nRecv_Len;
@@ -950,10 +1020,12 @@ bool CMODBUS_COMM::Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::str
             throw Step{2043204};
         }
         if (RX_MB_Frame[1] & 0x80) {
+            if (!Own_Reply_Paid()) throw Step{2043203};
             MB_Funt_Err = int8_t(RX_MB_Frame[2]);
             throw Step{2043208};
         }
         if (!Chk_CRC16(end)) throw Step{2043212};
+        if (!Own_Reply_Paid()) throw Step{2043203};
         MD_RTU_FRAME_2B0E f;
         f.Clear();
         if (!f.Parse(RX_MB_Frame, end)) throw Step{2043221};
@@ -1015,11 +1087,13 @@ bool CMODBUS_COMM::Read_2B0E_ASCII(uint8_t st, uint8_t code, uint8_t obj, std::s
             throw Step{2043104};
         }
         if (RX_MB_Frame[1] & 0x80) {
+            if (!Own_Reply_Paid()) throw Step{2043103};
             MB_Funt_Err = nRecv_Len >= 3 ? RX_MB_Frame[2] : 0;
             throw Step{2043108};
         }
         // The LRC behind the objects must match, as for every other ASCII reply.
         if (Comm_LRC(RX_MB_Frame, size_t(end)) != RX_MB_Frame[end]) throw Step{2043111};
+        if (!Own_Reply_Paid()) throw Step{2043103};
         MD_RTU_FRAME_2B0E f;
         if (!f.Parse(RX_MB_Frame, end)) throw Step{2043121};
         out = f.To_String(obj);

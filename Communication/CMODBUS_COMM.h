@@ -45,10 +45,16 @@ public:
     bool Send_Raw_Data(int n, const uint8_t* bytes) override;
     bool Recv_Raw_Data(int cap, uint8_t* buf, int& count) override;
 
-    // Sends the first n bytes of TX_MB_Frame; every write error is a failure.
-    bool Write_Frame(int n);
-    // Collects up to n bytes into RX_MB_Frame (at most nMaxRetry + 1 reads).
+    // Sends the first n bytes of TX_MB_Frame; every write error is a failure. What came
+    // before it is paid to the tries owed or dropped first; answered: a reply is awaited
+    // (the try is owed until it comes).
+    bool Write_Frame(int n, bool answered = true);
+    // Collects up to n bytes into RX_MB_Frame (at most nMaxRetry + 1 reads). While tries of
+    // other requests are owed, the replies that pay them are dropped and it reads on for
+    // its own within the try; false when its own did not come after such a reply.
     bool Read_Frame(int n);
+    // Whether the reply taken paid an earlier try of its request (see BASE_COMM's ledger).
+    bool Reply_Was_Owed() const { return bReply_Owed_; }
 
     // Whether the first n bytes of a 0x2B/0x0E reply hold every announced object and the
     // check bytes behind them (check_bytes: 2 for RTU, 1 for ASCII). end: where the
@@ -60,21 +66,19 @@ protected:
     bool Read_Reply_Bytes(uint8_t* dst, size_t n, size_t& got, bool first);
     // One try waits for its answer in up to nMaxRetry + 1 reads of the read time-out.
     int Try_Timeout_Ms() override;
-    bool Wait_Line_Quiet(int quiet_ms) override;
-    // What the drain leaves owed is taken for lost, and may yet come.
-    void Drain_Owed_Answers() override
-    {
-        if (bAnswer_Owed) bLost_May_Come = true;
-        BASE_COMM::Drain_Owed_Answers();
-    }
-    // Answers taken for lost may still come: a drive that held its answer to a request
-    // given up sends it when the next request comes, ahead of that one's own, in the same
-    // shape when the reads go on alike. While set, a reply is taken only when nothing
-    // comes behind it for a try (Read_Frame). Under the link lock.
-    bool bLost_May_Come = false;
+    bool Take_Line_Replies(int wait_ms) override;
+    // A reply read by a request's own rule of completeness (identification, forward, low
+    // scope): pays the oldest try owed; false (in words) when that was another request's.
+    bool Own_Reply_Paid();
     // Appends up to n more bytes to RX_MB_Frame behind nRecv_Len; fewer than n when
-    // the time-out came first, and the rest of that answer is then owed (Owe_Answer).
+    // the time-out came first.
     bool Read_More(int n);
+    // Read_Frame while tries of other requests are owed.
+    bool Read_Frame_Behind_Owed(int n);
+    bool bReply_Owed_ = false;   // under the link lock
+    // What the line brought that is no whole reply yet (Take_Line_Replies).
+    uint8_t Line_Buff_[MB_FRAME_SIZE] = {};
+    int nLine_Have_ = 0;
     // Formats an ASCII request into TX_MB_Frame, appends LRC and CR LF; returns its length.
     int Build_ASCII(const std::string& body);
     int Build_RTU(int n);

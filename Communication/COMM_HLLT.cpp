@@ -189,7 +189,7 @@ void COMM_HLLT::Com_Thread_Start()
             std::lock_guard lk(hand_m_);
             bOpen = true;
             bLoopStarted_ = true;
-            tally_.Reset();   // a new connection: nothing sent before it is answered on it
+            Ledger.Clear();   // a new connection: nothing sent before it is answered on it
         }
         bSkipping_Scope_Frame_ = false;
         hand_cv_.notify_all();
@@ -216,6 +216,7 @@ void COMM_HLLT::Com_Thread_Start()
             try {
                 // Recv3 waits at most 50 ms for the socket: that paces the loop.
                 const int n = aTCP.Recv3(Recv_Buff, HLLT_RECV_CHUNK);
+                if (n >= 0) Line_Read();
                 if (n > 0) {
                     RawPackQueue.push_data(Recv_Buff, n);
                     if (Decode_Raw_Data() > 0) last_data = platform::tick_count();
@@ -223,7 +224,6 @@ void COMM_HLLT::Com_Thread_Start()
                     // What waits in the queue now gets nothing more behind it for a while:
                     // a reply's head seen inside a skipped scope frame is no reply.
                     if (bSkipping_Scope_Frame_ && RawPackQueue.nDataLen > 0) Decode_Raw_Data(true);
-                    Line_Found_Empty();
                 } else {
                     Set_Lost_Reason(Tcp_Lost_Reason(n));
                     nFatalErrType = 5304422;
@@ -268,6 +268,67 @@ void COMM_HLLT::Com_Thread_Start()
     }
 }
 
+bool COMM_HLLT::Take_Socket_Replies(int wait_ms, Reply_Cut (*cut)(const uint8_t*, int))
+{
+    bool came = false;
+    int wait = std::max(wait_ms, 0);
+    for (int pass = 0; pass < 64; ++pass) {
+        if (nLine_Have_ >= int(sizeof Line_Buff_)) nLine_Have_ = 0;   // no reply is that long
+        const int32_t r = aTCP.Recv3(Line_Buff_ + nLine_Have_, int32_t(sizeof Line_Buff_) - nLine_Have_, wait);
+        if (r <= 0) break;   // a lost connection is the next send's or read's to tell
+        came = true;
+        nLine_Have_ += r;
+        Pay_Line_Replies(Line_Buff_, nLine_Have_, cut, Owed_Ledger::Clock::now());
+        wait = 0;
+    }
+    if (wait_ms == 0) nLine_Have_ = 0;
+    return came;
+}
+
+COMM_HLLT::Socket_Reply COMM_HLLT::Read_Socket_Reply(Reply_Cut (*cut)(const uint8_t*, int))
+{
+    using Clock = Owed_Ledger::Clock;
+    constexpr int kCap = 2000;
+    const auto until = Clock::now() + One_Try_Wait();
+    Socket_Reply out;
+    for (;;) {
+        out.cut = cut(Recv_Buff, out.have);
+        if (out.cut.size == 0 && (out.have == 0 || out.paid_other)) {
+            // The first read, or reading on behind a reply that was another's.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            const int32_t r = out.have == 0 && !out.paid_other
+                                  ? aTCP.Recv3(Recv_Buff, kCap, int(One_Try_Wait().count()))
+                                  : left > 0 && out.have < kCap ? aTCP.Recv3(Recv_Buff + out.have, kCap - out.have, int(left))
+                                                                : 0;
+            if (r < 0) {
+                out.lost = r;
+                return out;
+            }
+            out.have += r;
+            out.cut = cut(Recv_Buff, out.have);
+            if (r == 0 && out.paid_other) return out;   // its own did not come
+            if (out.cut.size == 0 && out.paid_other) continue;   // the rest of it is still to come
+        }
+        if (out.cut.size <= 0 || !out.cut.good) {
+            if (out.have > 0) Ledger.Broken();   // bytes came, but no whole reply
+            return out;
+        }
+        const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now());
+        if (whose == Owed_Ledger::Whose::Other) {
+            out.paid_other = true;
+            ErrMsg::Log_Trace("A reply of an earlier request's try dropped");
+            out.have -= out.cut.size;
+            std::memmove(Recv_Buff, Recv_Buff + out.cut.size, size_t(out.have));
+            continue;
+        }
+        out.owed = whose == Owed_Ledger::Whose::Own_Earlier;
+        // What came behind it: the answers its other tries owe, or more.
+        int rest = out.have - out.cut.size;
+        Pay_Line_Replies(Recv_Buff + out.cut.size, rest, cut, Clock::now());
+        return out;
+    }
+}
+
 bool COMM_HLLT::Chk_HLLT_LRC2(const uint8_t* start, int n)
 {
     if (n < 1) return false;
@@ -292,11 +353,11 @@ int COMM_HLLT::Decode_Raw_Data(bool line_idle)
         const int N = RawPackQueue.nDataLen;
         int p = 0, accepted = 0;
         // Bytes that may be (part of) a reply although no whole reply is cut from them
-        // (stray bytes, a reply frame that fails its check or is still incomplete) count
-        // for a quiet wait like a reply; the bytes of a scope frame skipped without a
-        // decoder do not, also where they hold a frame marker, or where the frame goes on
-        // in a later read of the socket: a stream that runs unbound would else keep every
-        // wait behind answers given up on waiting its whole bound.
+        // (stray bytes, a reply frame that fails its check or is still incomplete) keep
+        // the wait for owed answers going like a reply; the bytes of a scope frame skipped
+        // without a decoder do not, also where they hold a frame marker, or where the frame
+        // goes on in a later read of the socket: a stream that runs unbound would else
+        // keep every wait for owed answers waiting its whole bound.
         bool noise = false;
         bool& in_scope = bSkipping_Scope_Frame_;
         while (N - p >= 4) {
@@ -454,7 +515,15 @@ bool COMM_HLLT::Write_Modbus(int n)
         if (Is_Com_Failed()) throw Fail_Num{5303302};
         if (n == 0) throw Fail_Num{5303302};
         Read_Cmd_Event.reset();   // only a reply that comes after this releases Read_Modbus
-        Want_Reply(true);
+        {
+            // In the ledger before its first byte goes out: the receive loop may cut its
+            // answer before this thread is back from the send.
+            std::lock_guard lk(hand_m_);
+            bReplyWanted_ = true;
+            bReply_Owed_ = bPaid_Other_ = false;
+            nWrite_Request_ = nRequest_Number;
+            Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(), std::chrono::milliseconds(Owed_Answer_Life_Ms()));
+        }
         int sent = 0;
         for (int i = 0; i < 4 && sent < n; ++i) {
             const int r = aTCP.Send3(TX_MB_Frame + sent, n - sent);
@@ -470,9 +539,9 @@ bool COMM_HLLT::Write_Modbus(int n)
             }
             sent += r;
         }
-        if (sent > 0) {
+        if (sent == 0) {
             std::lock_guard lk(hand_m_);
-            tally_.Sent();
+            Ledger.Unsent(nWrite_Request_);   // nothing went out: nothing will answer it
         }
         if (sent < n) throw Fail_Num{5303301};
         return true;
@@ -497,6 +566,7 @@ bool COMM_HLLT::Write_Modbus(int n)
 bool COMM_HLLT::Read_Modbus()
 {
     int number = 0;
+    std::string words;   // why it failed, when the number does not say it
     try {
         struct Done {   // from here on the frame is the caller's: no reply comes in after it
             COMM_HLLT& link;
@@ -510,24 +580,21 @@ bool COMM_HLLT::Read_Modbus()
             if (Is_Com_Failed()) throw Fail_Num{5304302};
             nRead_Cmd_Timeout = 1000;
             if (Read_Cmd_Event.wait(platform::reply_wait_ms(uint32_t(nRead_Cmd_Timeout))) != platform::WAIT_OBJECT_0) {
-                Owe_Answer();
-                ++MB_Recv_Empty_Cnt;
+                bool paid_other = false;
+                {
+                    std::lock_guard lk(hand_m_);
+                    paid_other = bPaid_Other_;
+                }
+                if (!paid_other) ++MB_Recv_Empty_Cnt;
+                if (paid_other) words = OWED_ONLY_TEXT;
                 throw Fail_Num{5304303};
             }
-        }
-        // The reply may be an answer taken for lost, ahead of this request's own: nothing in
-        // the framing tells them apart, and both may come in one read of the socket or
-        // apart. While such answers may still come, a later reply replaces the one taken.
-        std::unique_lock lk(hand_m_);
-        if (!Wait_Behind_Lost_Answers(lk, hand_cv_, nReplies_Seen_, nReply_Taken_, tally_, nRead_Cmd_Timeout)) {
-            Owe_Answer();
-            throw Fail_Num{5304303};
         }
         return true;
     } catch (const Fail_Num& f) {
         number = f.num;
-        ErrMsg::Last_Msg_Text.clear();
-        ErrMsg::Log_Trace("HLLT RM ERR#" + num(number));
+        ErrMsg::Last_Msg_Text = words;
+        ErrMsg::Log_Trace("HLLT RM ERR#" + num(number) + (words.empty() ? "" : ": " + words));
     } catch (const std::exception& e) {
         number = 5304397;
         ErrMsg::Last_Msg_Text = e.what();
@@ -666,11 +733,19 @@ bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
         if (!bComThreadRunning) throw Fail_Num{4300201};
         if (n < 0 || n > OG_FRAME_SIZE) throw Fail_Num{5300302};
         TX_OG_Size = TX_MB_Size = n;
-        Want_Reply(true);   // a caller may wait for the reply with Read_Modbus
-        const int r = aTCP.Send3(bytes, n);
-        if (r > 0) {
+        {
+            // A caller may wait for the reply with Read_Modbus: a raw frame may be answered too.
             std::lock_guard lk(hand_m_);
-            tally_.Sent();   // a raw frame may be answered too
+            RX_MB_Size = 0;
+            bReplyWanted_ = true;
+            bReply_Owed_ = bPaid_Other_ = false;
+            nWrite_Request_ = ++nRequest_Number;
+            Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(), std::chrono::milliseconds(Owed_Answer_Life_Ms()));
+        }
+        const int r = aTCP.Send3(bytes, n);
+        if (r <= 0) {
+            std::lock_guard lk(hand_m_);
+            Ledger.Unsent(nWrite_Request_);
         }
         if (r < 0) {
             Set_Lost_Reason(Tcp_Lost_Reason(r));

@@ -114,6 +114,24 @@ public:
 
 protected:
     int Try_Timeout_Ms() override { return nRead_Cmd_Timeout; }
+    bool Input_Pending() override { return aTCP.Pending() > 0; }
+    // For the Modbus/TCP links derived from this class, which read each reply on the
+    // requesting thread: Take_Line_Replies over the socket, the replies cut by `cut`.
+    bool Take_Socket_Replies(int wait_ms, Reply_Cut (*cut)(const uint8_t*, int));
+    // Their read of the waiting try's reply into Recv_Buff within the try: the replies
+    // ahead of it that pay earlier requests' tries are dropped, and those behind it pay
+    // what they answer.
+    struct Socket_Reply {
+        int have = 0;              // the bytes in Recv_Buff
+        Reply_Cut cut;             // the reply at its start: its size 0 when none came whole
+        bool owed = false;         // it paid an earlier try of its request
+        bool paid_other = false;   // a reply came that paid another request's try
+        int32_t lost = 0;          // the socket's result when the connection was lost
+    };
+    Socket_Reply Read_Socket_Reply(Reply_Cut (*cut)(const uint8_t*, int));
+    // What they read there that is no whole reply yet (their own, under the link lock).
+    uint8_t Line_Buff_[HLLT_RECV_CHUNK] = {};
+    int nLine_Have_ = 0;
     // Publishes a reply taken from the stream when a request waits for one: the reply
     // under the hand-over lock, then the event.
     void Publish_Reply(const uint8_t* reply, int count);

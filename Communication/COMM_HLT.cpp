@@ -24,7 +24,7 @@ void COMM_HLT::Com_Thread_Start()
         std::lock_guard lk(hand_m_);
         bOpen = true;   // requests are refused until the loop runs
         bLoopStarted_ = true;
-        tally_.Reset();   // a new connection: nothing sent before it is answered on it
+        Ledger.Clear();   // a new connection: nothing sent before it is answered on it
     }
     hand_cv_.notify_all();
     while (nThreadCmd == COM_TH_CMD_START) {
@@ -37,6 +37,7 @@ void COMM_HLT::Com_Thread_Start()
         }
         try {
             const int n = aTCP.Recv3(Recv_Buff, HLLT_RECV_CHUNK);
+            if (n >= 0) Line_Read();
             if (n > 0) {
                 RawPackQueue.push_data(Recv_Buff, n);
                 if (Parse_HLT_Packet_V2() > 0) last_packet = platform::tick_count();
@@ -76,7 +77,7 @@ int COMM_HLT::Parse_HLT_Packet_V2()
         const int size = RawPackQueue.nDataLen;
         int pos = 0, taken = 0;
         // Stray bytes and reply frames that fail their check or are still incomplete
-        // count for a quiet wait like a reply (see CHCTL_COMM::Count_Line_Noise).
+        // keep the drain waiting like a reply (see CHCTL_COMM::Count_Line_Noise).
         bool noise = false;
         while (size - pos >= 3) {
             const uint8_t H = q[pos], C = q[pos + 1], T = q[pos + 2];

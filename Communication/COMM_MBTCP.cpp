@@ -102,6 +102,8 @@ bool COMM_MBTCP::InitCom_TCP(const std::string& ip, int tcp_port)
         bRTU_Mode = true;
         if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
             throw platform::app_error("int TCP socket failed!");
+        Ledger.Clear();   // a new connection: nothing sent before it is answered on it
+        nLine_Have_ = 0;
         Link_Opened();
         bOpen = true;
         ErrMsg::Log_Err(200, "Leave ", ErrMsg::Name_At::Second);
@@ -147,13 +149,12 @@ bool COMM_MBTCP::Send_Request(int n)
         TX_OG_Size = n + 6;
         TX_MB_Size = n;
         std::memcpy(TX_OG_Frame, frame, size_t(n + 6));
-        // Replies are matched to requests by order alone, so a reply that arrived after
-        // its request gave up would be taken for this one: drop it first.
-        if (const int32_t stale = aTCP.Discard_Pending(); stale > 0) {
-            ErrMsg::Log_Trace("COMM_MBTCP::Send_Request() dropped " + num(stale) + " late bytes");
-            bLost_May_Come = true;   // more of them may be on their way
-        }
+        // Replies are matched to requests by order alone: what came before this request
+        // pays the tries owed, or is dropped, and is never taken for its answer.
+        Take_Line_Replies(0);
+        const auto sent_at = Owed_Ledger::Clock::now();
         const int32_t r = aTCP.Send3(frame, n + 6);
+        if (r > 0) Try_Sent(nRequest_Number, sent_at);
         // Nothing moved within the wait leaves the connection clean (the attempt then
         // fails on the reply); a frame sent only in part would put the next request
         // behind half of this one, so it counts as a lost connection.
@@ -182,43 +183,35 @@ bool COMM_MBTCP::Receive_Response(int& length)
     const char* where = "COMM_MBTCP::Receive_Response";
     if (!bOpen) return false;
     try {
-        const int32_t r = aTCP.Recv3(Recv_Buff, 2000, int(platform::reply_wait_ms(50)));
-        File_RX_OG(r);
-        if (r < 6) {
+        const Socket_Reply got = Read_Socket_Reply(&Comm_Cut_MBAP);
+        if (got.lost < 0) {
+            File_RX_OG(got.lost);
             RX_MB_Size = 0;
-            if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
-            ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv3() size<6 RX_OG_Size=" + num(r));
-            if (r < 0) {
-                Set_Lost_Reason(Tcp_Lost_Reason(r));
-                Close_Com_Self(7303401);
-                ErrMsg::Log_Err(404, "TCP Recv failed!:  result is Error! " + num(r), ErrMsg::Name_At::Second);
-            }
+            Set_Lost_Reason(Tcp_Lost_Reason(got.lost));
+            Close_Com_Self(7303401);
+            ErrMsg::Log_Err(404, "TCP Recv failed!:  result is Error! " + num(got.lost), ErrMsg::Name_At::Second);
             throw platform::app_error("Socket received size is 0!");
         }
-        const int len = Recv_Buff[4] * 256 + Recv_Buff[5];
-        // The length field indexes the frame: it must lie within the bytes received
-        // and the Modbus receive frame.
-        if (len > r - 6 || len > MB_FRAME_SIZE) {
+        File_RX_OG(got.cut.size > 0 ? got.cut.size : got.have);
+        if (got.cut.size <= 0) {
             RX_MB_Size = 0;
-            if (len > r - 6) Owe_Answer();   // the rest of the reply may still come
-            throw platform::app_error("Reply length field beyond the received bytes: " + num(len));
-        }
-        length = len;
-        RX_MB_Size = len;
-        Reply_Tail.behind = r - 6 - len;
-        std::memcpy(RX_MB_Frame, Recv_Buff + 6, size_t(len));
-        if (bLost_May_Come) {
-            // The first frame is the reply, as always; but while answers taken for lost
-            // may still come, one that has anything behind it may be such an answer,
-            // ahead of this try's own. What comes behind is dropped with it.
-            if (!Reply_Tail.Quiet(aTCP, Try_Timeout_Ms(), QUIET_WAIT_PASSES)) {
-                RX_MB_Size = 0;
-                throw platform::app_error("Replies came behind the reply: it may be an earlier request's!");
+            if (got.paid_other) {
+                ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
+                throw platform::app_error(OWED_ONLY_TEXT);
             }
-            bLost_May_Come = false;
-        } else if (Reply_Tail.behind > 0) {
-            bLost_May_Come = true;   // an answer nobody waited for: more may follow
+            if (got.have < 6) {
+                ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv3() size<6 RX_OG_Size=" + num(got.have));
+                throw platform::app_error("Socket received size is 0!");
+            }
+            // The length field indexes the frame: it must lie within the bytes received
+            // and the Modbus receive frame.
+            throw platform::app_error("Reply length field beyond the received bytes: " +
+                                      num(Recv_Buff[4] * 256 + Recv_Buff[5]));
         }
+        length = got.cut.size - 6;
+        RX_MB_Size = length;
+        bReply_Owed_ = got.owed;
+        std::memcpy(RX_MB_Frame, Recv_Buff + 6, size_t(length));
         return true;
     } catch (const std::exception& e) {
         log400(where, e.what());
@@ -260,7 +253,7 @@ void check_register_reply(COMM_MBTCP& c, int req_len, int len, int base)
     }
     if (len < 5) throw Step{base + 204};
     uint8_t code = 0;
-    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, len, code);
+    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, len, code, c.Reply_Was_Owed());
     if (v == Reply_Verdict::Exception) c.MB_Funt_Err = int8_t(code);
     if (v != Reply_Verdict::Ok) throw Step{base + Comm_Reply_Step(v)};
 }

@@ -6,8 +6,8 @@
 // Of a reply's header only the length is used: the transaction and protocol identifiers
 // are not compared. The unit identifier must be the station asked (any for station 255:
 // a drive asked so answers as its own unit), as every link checks a reply's station.
-// Replies are matched to requests by order alone: after a try that went without its
-// reply, the dispatcher takes a reply only once the connection stays quiet behind it.
+// Replies are matched to requests by order alone (BASE_COMM's ledger): a reply that pays
+// an earlier request's try is dropped and the request reads on for its own.
 // Every length is checked against the 1,024-byte Modbus frame and the bytes received.
 //
 // Error numbers: 7FFFSSS, FFF the function code in decimal (or 300..303 for the raw and
@@ -57,36 +57,26 @@ public:
 
     // Puts the MBAP header in front of the n request bytes of the Modbus transmit frame
     // and sends the frame whole; false when the link is closed or the connection was lost.
+    // What came before it is paid to the tries owed or dropped first.
     bool Send_Request(int n);
     // One socket read: the unit identifier and PDU of the reply into the Modbus receive
     // frame, their count into length. False on no reply, a short one, a length field
-    // beyond the bytes received or the frame, or a lost connection.
+    // beyond the bytes received or the frame, or a lost connection. A reply that pays an
+    // earlier request's try is dropped, and it reads on for its own within the try.
     bool Receive_Response(int& length);
 
     static constexpr const char* NOT_SUPPORTED_TEXT = "Not supported on this link";
 
+    // Whether the reply taken paid an earlier try of its request (see BASE_COMM's ledger).
+    bool Reply_Was_Owed() const { return bReply_Owed_; }
+
 protected:
     // One try waits for its reply in one socket wait of the TCP client (50 ms).
     int Try_Timeout_Ms() override { return 50; }
-    // Quiet: nothing came behind the reply, in the socket read that took it or after.
-    bool Wait_Line_Quiet(int quiet_ms) override { return Reply_Tail.Quiet(aTCP, quiet_ms, QUIET_WAIT_PASSES); }
-    // Each reply is read on the requesting thread, so no loop counts the answers: the
-    // drain waits for a quiet line. What is still owed after it is taken for lost, and
-    // may yet come.
-    void Drain_Owed_Answers() override
-    {
-        if (bAnswer_Owed) bLost_May_Come = true;
-        BASE_COMM::Drain_Owed_Answers();
-    }
-    Tcp_Reply_Tail Reply_Tail;
-    // Answers taken for lost may still come (the drain gave some up, bytes were waiting
-    // before a send, or a reply came with another behind it): a drive slow for longer
-    // than an answer's life answers every try it took meanwhile, one after the other, in
-    // the shape of the reads that go on, and the identifiers that would tell them apart
-    // are not compared. While set, a reply is taken only when nothing comes behind it for
-    // a try; else it may be one of those, ahead of the try's own, and the try fails (the
-    // next one gets its answer). Under the link lock.
-    bool bLost_May_Come = false;
+    // No receive loop runs: the drain reads the connection itself.
+    void Drain_Owed_Answers() override { BASE_COMM::Drain_Owed_Answers(); }
+    bool Take_Line_Replies(int wait_ms) override { return Take_Socket_Replies(wait_ms, &Comm_Cut_MBAP); }
+    bool bReply_Owed_ = false;   // under the link lock
 
 private:
     // Files the first n bytes of the receive buffer as the received wire frame, with n as

@@ -58,6 +58,8 @@ bool COMM_MBTCP_HLLT::InitCom_TCP(const std::string& ip, int tcp_port)
         bRTU_Mode = true;
         if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
             throw platform::app_error("int TCP socket failed!");
+        Ledger.Clear();   // a new connection: nothing sent before it is answered on it
+        nLine_Have_ = 0;
         Link_Opened();
         bOpen = true;
         return true;
@@ -98,12 +100,12 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
     try {
         if (!bOpen) throw platform::app_error("The link is closed!");
         if (!Add_CRC16(n)) throw platform::app_error("Request too long!");
-        // Replies are matched to requests by order alone: drop a late one first.
-        if (const int32_t stale = aTCP.Discard_Pending(); stale > 0) {
-            ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() dropped " + std::to_string(stale) + " late bytes");
-            bLost_May_Come = true;   // more of them may be on their way
-        }
+        // Replies are matched to requests by order alone: what came before this request
+        // pays the tries owed, or is dropped, and is never taken for its answer.
+        Take_Line_Replies(0);
+        const auto sent_at = Owed_Ledger::Clock::now();
         const int32_t r = aTCP.Send3(TX_MB_Frame, n + 2);
+        if (r > 0) Try_Sent(nRequest_Number, sent_at);
         if (r == 0 || r == n + 2) return true;
         // A lost connection (the drive reset or closed it), or a frame that went out only
         // in part (the drive would read the next request behind half of this one): the
@@ -124,35 +126,27 @@ bool COMM_MBTCP_HLLT::Receive_Response(int& length)
 {
     try {
         if (!bOpen) throw platform::app_error("The link is closed!");
-        const int32_t r = aTCP.Recv3(Recv_Buff, 2000, int(platform::reply_wait_ms(50)));
-        if (r < 0) {
-            Set_Lost_Reason(Tcp_Lost_Reason(r));
+        const Socket_Reply got = Read_Socket_Reply(&Comm_Cut_RTU_TCP);
+        if (got.lost < 0) {
+            Set_Lost_Reason(Tcp_Lost_Reason(got.lost));
             Connection_Lost(7303401);
-        }
-        if (r < 6) {
-            if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
-            ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(r));
             throw platform::app_error("Socket received size is 0!");
         }
-        const int L = Recv_Buff[1] * 256 + Recv_Buff[2];
+        if (got.cut.size <= 0 && got.paid_other) {
+            ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
+            throw platform::app_error(OWED_ONLY_TEXT);
+        }
+        if (got.cut.size <= 0 && got.have < 6) {
+            ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(got.have));
+            throw platform::app_error("Socket received size is 0!");
+        }
         // The frame (L + 3 bytes) must lie within what was received, carry at least its
         // type byte, and its reply must fit the Modbus receive frame.
-        if (L + 3 > r) Owe_Answer();   // the rest of the reply may still come
-        if (L < 3 || L + 3 > r || L - 3 > MB_FRAME_SIZE) throw platform::app_error("Reply length error!");
-        if (!Chk_HLLT_LRC2(Recv_Buff + 3, L - 2)) throw platform::app_error("LRC2 checking failed!");
-        length = L - 3;
-        std::memcpy(RX_MB_Frame, Recv_Buff + 4, size_t(L - 3));
-        Reply_Tail.behind = r - (L + 3);
-        if (bLost_May_Come) {
-            // The first frame is the reply, as always; but while answers taken for lost
-            // may still come, one that has anything behind it may be such an answer,
-            // ahead of this try's own. What comes behind is dropped with it.
-            if (!Reply_Tail.Quiet(aTCP, Try_Timeout_Ms(), QUIET_WAIT_PASSES))
-                throw platform::app_error("Replies came behind the reply: it may be an earlier request's!");
-            bLost_May_Come = false;
-        } else if (Reply_Tail.behind > 0) {
-            bLost_May_Come = true;   // an answer nobody waited for: more may follow
-        }
+        if (got.cut.size <= 0) throw platform::app_error("Reply length error!");
+        if (!got.cut.good) throw platform::app_error("LRC2 checking failed!");
+        length = got.cut.size - 6;
+        bReply_Owed_ = got.owed;
+        std::memcpy(RX_MB_Frame, Recv_Buff + 4, size_t(length));
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("COMM_MBTCP_HLLT::Receive_Response() Exception: ") + e.what());
@@ -198,7 +192,7 @@ int exchange_checked(COMM_MBTCP_HLLT& c, int n)
 {
     const int len = exchange(c, n, bit7_set);
     uint8_t code = 0;
-    switch (Comm_Check_Reply(c.TX_MB_Frame, n, c.RX_MB_Frame, len, code)) {
+    switch (Comm_Check_Reply(c.TX_MB_Frame, n, c.RX_MB_Frame, len, code, c.Reply_Was_Owed())) {
     case Reply_Verdict::Ok: return len;
     case Reply_Verdict::Station: fail("Reply of another station!");
     case Reply_Verdict::Function: fail("Reply to another function!");

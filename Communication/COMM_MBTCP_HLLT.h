@@ -51,35 +51,25 @@ public:
     bool Read_FE_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override;
 
     // Appends the CRC to the n request bytes of the Modbus transmit frame and sends the
-    // frame whole; false when it could not be sent.
+    // frame whole; false when it could not be sent. What came before it is paid to the
+    // tries owed or dropped first.
     bool Send_Request(int n);
     // One socket read: the first reply frame, its check bytes verified, its Modbus reply
-    // into the Modbus receive frame and its byte count into length.
+    // into the Modbus receive frame and its byte count into length. A reply that pays an
+    // earlier request's try is dropped, and it reads on for its own within the try.
     bool Receive_Response(int& length);
+    // Whether the reply taken paid an earlier try of its request (see BASE_COMM's ledger).
+    bool Reply_Was_Owed() const { return bReply_Owed_; }
 
     static constexpr const char* NOT_SUPPORTED_TEXT = "Not supported on this link";
 
 protected:
     // One try waits for its reply in one socket wait of the TCP client (50 ms).
     int Try_Timeout_Ms() override { return 50; }
-    // Quiet: nothing came behind the reply, in the socket read that took it or after.
-    bool Wait_Line_Quiet(int quiet_ms) override { return Reply_Tail.Quiet(aTCP, quiet_ms, QUIET_WAIT_PASSES); }
-    // Each reply is read on the requesting thread, so no loop counts the answers: the
-    // drain waits for a quiet line. What is still owed after it is taken for lost, and
-    // may yet come.
-    void Drain_Owed_Answers() override
-    {
-        if (bAnswer_Owed) bLost_May_Come = true;
-        BASE_COMM::Drain_Owed_Answers();
-    }
-    Tcp_Reply_Tail Reply_Tail;
-    // Answers taken for lost may still come (the drain gave some up, bytes were waiting
-    // before a send, or a reply came with another behind it): a drive slow for longer
-    // than an answer's life answers every try it took meanwhile, one after the other, in
-    // the shape of the reads that go on. While set, a reply is taken only when nothing
-    // comes behind it for a try; else it may be one of those, ahead of the try's own, and
-    // the try fails (the next one gets its answer). Under the link lock.
-    bool bLost_May_Come = false;
+    // No receive loop runs: the drain reads the connection itself.
+    void Drain_Owed_Answers() override { BASE_COMM::Drain_Owed_Answers(); }
+    bool Take_Line_Replies(int wait_ms) override { return Take_Socket_Replies(wait_ms, &Comm_Cut_RTU_TCP); }
+    bool bReply_Owed_ = false;   // under the link lock
 
 private:
     bool Refuse();

@@ -368,6 +368,14 @@ int32_t CTCP::Recv3(uint8_t* buffer, int32_t count, int wait_ms)
 
 int32_t CTCP::Discard_Pending() { return Drop_Until_Quiet(0, INT_MAX); }
 
+int32_t CTCP::Pending()
+{
+    const Socket_Use use(*this);
+    int n = 0;
+    if (use.fd <= 0 || ::ioctl(use.fd, FIONREAD, &n) != 0 || n < 0) return 0;
+    return n;
+}
+
 int32_t CTCP::Drop_Until_Quiet(int quiet_ms, int passes)
 {
     const Socket_Use use(*this);

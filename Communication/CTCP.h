@@ -50,6 +50,8 @@ public:
     // Drops the bytes already waiting on the connection (a reply that came after its
     // request gave up); returns how many. Never waits.
     int32_t Discard_Pending();
+    // The bytes waiting on the connection, unread; 0 when none or no socket. Never waits.
+    int32_t Pending();
     // Drops the bytes that come until none has come for quiet_ms (at most `passes` reads,
     // ending early when the connection is gone); returns how many it dropped.
     int32_t Drop_Until_Quiet(int quiet_ms, int passes);
@@ -78,17 +80,4 @@ private:
     std::mutex m_csUse;
     int m_nUsers = 0;                 // under m_csUse
     std::vector<int> m_hClosing;      // shut down, closed by the last user; under m_csUse
-};
-
-// What a Modbus/TCP link's reply read found behind the reply it took, for the quiet wait
-// after an answer that was owed: quiet when nothing came behind it, in that read or for
-// quiet_ms after.
-struct Tcp_Reply_Tail {
-    int behind = 0;   // bytes received in the read that took the last reply, behind it
-    bool Quiet(CTCP& tcp, int quiet_ms, int passes)
-    {
-        const bool had = behind > 0;
-        behind = 0;
-        return tcp.Drop_Until_Quiet(quiet_ms, passes) == 0 && !had;
-    }
 };

@@ -1,8 +1,11 @@
 #include "Communication/Comm_Reply_Check.h"
 
+#include "Communication/Comm_Check_Codes.h"
+
 #include <cstring>
 
-Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, uint8_t& exc_code)
+Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, uint8_t& exc_code,
+                               bool owed)
 {
     exc_code = 0;
     if (req_len < 2 || rep_len < 2) return Reply_Verdict::Length;
@@ -31,7 +34,7 @@ Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* r
         // 0x06 echoes address and value, 0x10 address and count.
         if (req_len < 6) return Reply_Verdict::Length;
         if (rep_len != 6) return Reply_Verdict::Length;
-        if (std::memcmp(rep + 2, req + 2, 4) != 0) return Reply_Verdict::Echo;
+        if (owed && std::memcmp(rep + 2, req + 2, 4) != 0) return Reply_Verdict::Echo;
         return Reply_Verdict::Ok;
     default: return Reply_Verdict::Ok;
     }
@@ -72,4 +75,74 @@ int Comm_ASCII_Bytes(const uint8_t* text, int n, uint8_t* out, int cap)
         out[i] = uint8_t(a << 4 | b);
     }
     return digits / 2;
+}
+
+// ---- where a reply ends ----
+
+Reply_Cut Comm_Cut_MBAP(const uint8_t* b, int n)
+{
+    if (n < 6) return {0, false};
+    const int len = b[4] << 8 | b[5];
+    if (len > 1024) return {-1, false};
+    if (n < 6 + len) return {0, false};
+    return {6 + len, true};
+}
+
+Reply_Cut Comm_Cut_RTU_TCP(const uint8_t* b, int n)
+{
+    if (n < 1) return {0, false};
+    if (b[0] != 0xFE) return {-1, false};
+    if (n < 3) return {0, false};
+    const int L = b[1] << 8 | b[2];
+    if (L < 3 || L - 3 > 1024) return {-1, false};
+    if (n < L + 3) return {0, false};
+    uint8_t c1 = 0, c2 = 0;
+    Comm_HCT_Sum(b + 3, size_t(L - 2), c1, c2);
+    return {L + 3, b[L + 1] == c1 && b[L + 2] == c2};
+}
+
+Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n)
+{
+    if (n < 2) return {0, false};
+    int size = -1;
+    const uint8_t fn = b[1];
+    if (b[0] == 0xFE) {
+        // The threaded serial link's wrapping: 0xFE, L, kind 0, the reply, two check bytes.
+        if (n < 3) return {0, false};
+        if (b[2] != 0x00 || (fn != 11 && fn != 8)) return {-1, false};
+        if (n < fn + 2) return {0, false};
+        uint8_t c1 = 0, c2 = 0;
+        Comm_HCT_Sum(b + 2, size_t(fn - 2), c1, c2);
+        return {fn + 2, b[fn] == c1 && b[fn + 1] == c2};
+    }
+    switch (fn) {
+    case 0x06: case 0x10: case 0xF5: size = 8; break;
+    case 0x75: case 0x76: size = 5; break;   // the exceptions of 0xF5 and 0xF6 (bit 7 clear)
+    case 0x03: case 0x67: case 0xF0: case 0xF6:
+        if (n < 3) return {0, false};
+        size = 5 + b[2];
+        break;
+    default:
+        // Functions with bit 7 of their own (0xF0, 0xF5, 0xF6, 0xFE) are taken above or
+        // start no frame; bit 7 of any other is its exception form.
+        if ((fn & 0x80) && fn != 0xFE) size = 5;
+        break;
+    }
+    if (size < 0) return {-1, false};
+    if (n < size) return {0, false};
+    return {size, Comm_CRC16(b, size_t(size)) == 0};
+}
+
+Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n)
+{
+    if (n < 1) return {0, false};
+    if (b[0] != ':') return {-1, false};
+    constexpr int kMost = 513;   // ':' and 255 hexadecimal pairs, CR LF
+    for (int i = 1; i + 1 < n && i + 1 < kMost; ++i) {
+        if (b[i] != '\r' || b[i + 1] != '\n') continue;
+        uint8_t bytes[256];
+        const int k = Comm_ASCII_Bytes(b, i + 2, bytes, int(sizeof bytes));
+        return {i + 2, k >= 2 && Comm_LRC(bytes, size_t(k - 1)) == bytes[k - 1]};
+    }
+    return {n >= kMost ? -1 : 0, false};
 }

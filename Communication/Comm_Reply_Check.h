@@ -1,9 +1,9 @@
 // Whether a Modbus reply answers the request it is taken for. No framing tags an answer
 // with its request, so a reply is taken only when everything the request fixes holds:
 // the station, the function (or its exception form), the byte count and the frame length
-// a reply to it has, and for a write the address, value or count it echoes. A reply of
-// another station, another request or cut from two frames fails here even when its check
-// code happens to match.
+// a reply to it has, and, while an answer given up on may still come, for a write the
+// address, value or count it echoes. A reply of another station, another request or cut
+// from two frames fails here even when its check code happens to match.
 #pragma once
 #include <cstdint>
 
@@ -22,7 +22,11 @@ enum class Reply_Verdict {
 // bytes. A request to station 255 (a drive whose station is not known yet) takes the
 // answer of any station. Knows the reads 0x03 and 0xFE and the writes 0x06 and 0x10; for any other
 // function only the station, the function and the exception form are checked.
-Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, uint8_t& exc_code);
+// owed: the reply came while a try was owed (BASE_COMM's ledger). Only then is a write's
+// echo compared: the drive's documents compare none, but a write reported done on the echo
+// of a write given up on would be a failure reported as success.
+Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, uint8_t& exc_code,
+                               bool owed);
 
 // The link's step number for a verdict other than Ok (the steps the links share:
 // 206 length, 207 byte count, 208 exception, 209 function, 210 station, 213 echo).
@@ -31,3 +35,25 @@ int Comm_Reply_Step(Reply_Verdict v);
 // The bytes of a Modbus ASCII frame (":" hex pairs, CR LF) into out (at most cap bytes);
 // the number of bytes, the LRC byte included, or -1 when the text is not such a frame.
 int Comm_ASCII_Bytes(const uint8_t* text, int n, uint8_t* out, int cap);
+
+// ---- where a reply ends in the bytes that came ----
+// A link that reads its replies itself (the Modbus serial link, the two Modbus/TCP links)
+// may find an answer owed to an earlier try ahead of the one it waits for, or behind it:
+// it cuts the replies from what came, one after the other, to pay each to its try.
+struct Reply_Cut {
+    int size = 0;        // > 0: the frame's bytes from the start; 0: more are needed; < 0: no frame starts here
+    bool good = false;   // its check code holds (a framing without one: always)
+};
+// A Modbus/TCP reply: the 6-byte header and the bytes its length field gives (at most a
+// Modbus frame of 1,024 bytes).
+Reply_Cut Comm_Cut_MBAP(const uint8_t* b, int n);
+// A reply of the multi-axis Ethernet drive: 0xFE, L (two bytes, high first), the type
+// byte, the Modbus reply, the two check bytes over the type byte and the reply.
+Reply_Cut Comm_Cut_RTU_TCP(const uint8_t* b, int n);
+// A Modbus RTU reply, its length by its function: the exception form 5 bytes, the reads
+// (0x03, 0x67, 0xF0, 0xF6) 5 + their byte count, the writes (0x06, 0x10, 0xF5) 8; the
+// reply in the threaded serial link's wrapping as its length byte gives. A function whose
+// reply's length its bytes do not give starts no frame.
+Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n);
+// A Modbus ASCII reply: ':' to CR LF (at most 513 characters), its LRC checked.
+Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n);

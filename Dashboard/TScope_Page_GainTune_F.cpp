@@ -175,14 +175,17 @@ void TScope_Page_GainTune_F::Build_Form()
 {
     auto* top = new QVBoxLayout(this);
     palAX = gt_panel(this, "palAX");
-    auto* ax = new QHBoxLayout(palAX);
+    auto* ax = new QGridLayout(palAX);
     // The panel's prompt, as a label of its own (a panel shows no caption here).
     lbAxisStation = gt_named(new QLabel("   Choose the axis to operate", palAX), "TLabel", "lbAxisStation");
-    ax->addWidget(lbAxisStation);
     cmbAxisSta = gt_named(new QComboBox(palAX), "cmbAxisSta");
     stP101Type = gt_named(new QLabel("-", palAX), "TStaticText", "stP101Type");
-    ax->addWidget(cmbAxisSta);
-    ax->addWidget(stP101Type);
+    // The axis's control mode under the prompt and its list: the page is too narrow for
+    // the three on one line.
+    ax->addWidget(lbAxisStation, 0, 0);
+    ax->addWidget(cmbAxisSta, 0, 1);
+    ax->addWidget(stP101Type, 1, 0, 1, 3);
+    ax->setColumnStretch(2, 1);
     top->addWidget(palAX);
     palAX->hide();
 
@@ -270,7 +273,13 @@ void TScope_Page_GainTune_F::Build_Form()
     palP1_37_Dock1->layout()->addWidget(pnlP1_37);
 
     pnlP2_31 = gt_panel(tbsNormal, "pnlP2_31");
-    auto* l = new QGridLayout(pnlP2_31);
+    // The level's caption and its note on a line of their own, so that the bar's column
+    // between the two arrow buttons keeps the room the bar and the level's text need.
+    auto* level = new QVBoxLayout(pnlP2_31);
+    auto* head = new QHBoxLayout;
+    auto* l = new QGridLayout;
+    level->addLayout(head);
+    level->addLayout(l);
     lbLevel = gt_named(new QLabel("P2-31 Response Level", pnlP2_31), "TLabel", "lbLevel");
     Label3 = gt_named(new QLabel("Takes effect at once", pnlP2_31), "TLabel", "Label3");
     bbtnFreqResDec = gt_named(new QPushButton("<", pnlP2_31), "TBitBtn", "bbtnFreqResDec");
@@ -295,15 +304,17 @@ void TScope_Page_GainTune_F::Build_Form()
     ckbP2125_B3->hide();
     UpDownLevel = gt_named(new QSpinBox(pnlP2_31), "UpDownLevel");
     UpDownLevel->hide();
-    l->addWidget(lbLevel, 0, 0, 1, 2);
-    l->addWidget(Label3, 0, 2, 1, 2);
-    l->addWidget(StaticText1, 1, 0);
-    l->addWidget(palBar, 1, 1);
-    l->addWidget(stGainUpLimit, 1, 2);
-    l->addWidget(bbtnFreqResDec, 2, 0);
-    l->addWidget(stP231_Level_Val, 2, 1);
-    l->addWidget(bbtnFreqResInc, 2, 2);
-    l->addWidget(ckbP2125_B3, 3, 0, 1, 3);
+    head->addWidget(lbLevel);
+    head->addStretch(1);
+    head->addWidget(Label3);
+    for (QPushButton* b : {bbtnFreqResDec, bbtnFreqResInc}) b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
+    l->addWidget(StaticText1, 0, 0);
+    l->addWidget(palBar, 0, 1);
+    l->addWidget(stGainUpLimit, 0, 2);
+    l->addWidget(bbtnFreqResDec, 1, 0);
+    l->addWidget(stP231_Level_Val, 1, 1);
+    l->addWidget(bbtnFreqResInc, 1, 2);
+    l->addWidget(ckbP2125_B3, 2, 0, 1, 3);
     n->addWidget(pnlP2_31);
 
     pnlP2_89 = gt_panel(tbsNormal, "pnlP2_89");

@@ -322,7 +322,9 @@ bool TScopr_XY_Chart_Frame::Do_Resize()
         canvas_ball_->Set_Size(s3.width(), s3.height());
         graph_xy_.Do_Resize();
         graph_ball_.Do_Resize();
-        cbALL2->move(std::max(0, imgALL2->width() - 20), 0);
+        // The small check box in the plot's top right corner, its caption whole.
+        cbALL2->adjustSize();
+        cbALL2->move(std::max(0, imgALL2->width() - cbALL2->width()), 0);
         return true;
     } catch (const std::exception& e) {
         return Fail("Do_Resize", e);

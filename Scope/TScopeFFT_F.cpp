@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -187,18 +188,18 @@ void TScopeFFT_F::Build()
     TabSheet1 = named(new QWidget(PageControl1), "TTabSheet", "TabSheet1");
     PageControl1->addTab(TabSheet1, "TabSheet1");
     PnlInfo = named(new QWidget(TabSheet1), "TPanel", "PnlInfo");
-    auto* info = new QVBoxLayout(PnlInfo);
+    // The channels' RMS values in two columns of four under the spectrum, so that the
+    // window keeps within a 768-pixel screen's height.
+    auto* info = new QGridLayout(PnlInfo);
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = QString("LEdtCh%1").arg(i + 1).toLatin1();
-        auto* row = new QHBoxLayout;
         LEdtChLabel[i] = new QLabel(QString("CH%1:").arg(i + 1), PnlInfo);
         LEdtCh[i] = named(new QLineEdit("00000000.000", PnlInfo), "TLabeledEdit", name.constData());
         LEdtCh[i]->setReadOnly(true);
-        row->addWidget(LEdtChLabel[i]);
-        row->addWidget(LEdtCh[i]);
-        info->addLayout(row);
+        info->addWidget(LEdtChLabel[i], i % 4, (i / 4) * 2);
+        info->addWidget(LEdtCh[i], i % 4, (i / 4) * 2 + 1);
     }
-    info->addWidget(named(new QLabel("(R.M.S)", PnlInfo), "TLabel", "Label2"));
+    info->addWidget(named(new QLabel("(R.M.S)", PnlInfo), "TLabel", "Label2"), 4, 0, 1, 4);
     (new QVBoxLayout(TabSheet1))->addWidget(PnlInfo);
 
     TabSheet3 = named(new QWidget(PageControl1), "TTabSheet", "TabSheet3");
@@ -212,22 +213,23 @@ void TScopeFFT_F::Build()
 
     TabSheet4 = named(new QWidget(PageControl1), "TTabSheet", "TabSheet4");
     PageControl1->addTab(TabSheet4, "On-Line");
-    auto* on = new QVBoxLayout(TabSheet4);
+    // The range and the scale side by side, the two commands under them.
+    auto* on = new QGridLayout(TabSheet4);
     Button2 = named(new QPushButton("Fetch", TabSheet4), "TButton", "Button2");
     Button3 = named(new QPushButton("Calc_RMS", TabSheet4), "TButton", "Button3");
+    int at = 0;
     const auto edit = [&](QLineEdit*& e, const char* name, const char* caption, const char* text) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(caption, TabSheet4));
+        on->addWidget(new QLabel(caption, TabSheet4), at / 2, (at % 2) * 2);
         e = named(new QLineEdit(text, TabSheet4), "TLabeledEdit", name);
-        row->addWidget(e);
-        on->addLayout(row);
+        on->addWidget(e, at / 2, (at % 2) * 2 + 1);
+        ++at;
     };
     edit(LabeledEdit1, "LabeledEdit1", "Start", "0");
     edit(LabeledEdit2, "LabeledEdit2", "End", "32768");
     edit(LabeledEdit3, "LabeledEdit3", "Min V", "0");
     edit(LabeledEdit4, "LabeledEdit4", "Max V", "1");
-    on->addWidget(Button2);
-    on->addWidget(Button3);
+    on->addWidget(Button2, 2, 0, 1, 2);
+    on->addWidget(Button3, 2, 2, 1, 2);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     top->addWidget(PageControl1);

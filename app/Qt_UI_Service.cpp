@@ -38,8 +38,9 @@ Qt_UI_Service::~Qt_UI_Service() = default;
 
 void Qt_UI_Service::show_message(const std::string& text, const std::string& detail)
 {
-    // Every message of the program shows in the shared message window.
-    on_ui([text, detail] { Dlg_Msg_Detail_Info(text, detail); });
+    // Every message of the program shows in the shared message window, with the time it
+    // was given here (a message from another thread shows when this thread comes to it).
+    on_ui([text, detail, when = Message_Time::Now()] { Dlg_Msg_Detail_Info(text, detail, when); });
 }
 
 namespace {

@@ -139,11 +139,13 @@ QString TDlg_Msg_Detail_F::Status_Text(const std::string& device_text, const QSt
     return QString::fromStdString(device_text) + "   @" + time_text + "." + QString::number(tick);
 }
 
+Message_Time Message_Time::Now() { return {QDateTime::currentDateTime(), platform::tick_count()}; }
+
 void TDlg_Msg_Detail_F::FormActivate()
 {
     std::string dev = Active_Device_Text ? Active_Device_Text() : std::string();
-    StatusPanel0->setText(Status_Text(dev, QDateTime::currentDateTime().toString("yyyyMMdd.hhmmss.zzz"),
-                                      platform::tick_count()));
+    const Message_Time when = shown_time_.at.isValid() ? shown_time_ : Message_Time::Now();
+    StatusPanel0->setText(Status_Text(dev, when.at.toString("yyyyMMdd.hhmmss.zzz"), when.tick));
     IniCfg_Caption::LoadCaption(this, "Dlg_Msg_Detail_F");
     setWindowTitle(App_Title());
     Set_Detail_Shown(true);
@@ -169,6 +171,7 @@ enum class Flavour { Info, YesNo, Warning };
 struct Detail_Message {
     Flavour flavour;
     std::string main_text, detail;
+    Message_Time when;
     int result = mr::None;
     bool answered = false;
 };
@@ -231,6 +234,7 @@ void show_oldest_waiting()
     }
     TDlg_Msg_Detail_F& w = *Dlg_Msg_Detail_F;
     set_msg_flavour(w, m.flavour);
+    w.Set_Message_Time(m.when);
     w.stMsgMain->setText(Replace_Br(QString::fromStdString(m.main_text)));
     w.stMsgDetail->setText(Replace_Br(QString::fromStdString(m.detail)));
     // The answer is the window's end, which lets the next message show while this
@@ -242,9 +246,9 @@ void show_oldest_waiting()
     answer_detail_message(m, result);   // a seam that never showed it
 }
 
-int show_shared(Flavour f, const std::string& main_text, const std::string& detail)
+int show_shared(Flavour f, const std::string& main_text, const std::string& detail, const Message_Time& when)
 {
-    Detail_Message me{f, main_text, detail};
+    Detail_Message me{f, main_text, detail, when};
     g_waiting.push_back(&me);
     while (!me.answered) {
         if (!g_shown) {
@@ -261,18 +265,18 @@ int show_shared(Flavour f, const std::string& main_text, const std::string& deta
 
 } // namespace
 
-int Dlg_Msg_Detail_Info(const std::string& main_text, const std::string& detail)
+int Dlg_Msg_Detail_Info(const std::string& main_text, const std::string& detail, const Message_Time& when)
 {
-    show_shared(Flavour::Info, main_text, detail);
+    show_shared(Flavour::Info, main_text, detail, when);
     return mr::Ok;
 }
 
-int Dlg_Msg_Detail_YesNo(const std::string& main_text, const std::string& detail)
+int Dlg_Msg_Detail_YesNo(const std::string& main_text, const std::string& detail, const Message_Time& when)
 {
-    return show_shared(Flavour::YesNo, main_text, detail);
+    return show_shared(Flavour::YesNo, main_text, detail, when);
 }
 
-void Dlg_Msg_Detail_Warning(const std::string& main_text, const std::string& detail)
+void Dlg_Msg_Detail_Warning(const std::string& main_text, const std::string& detail, const Message_Time& when)
 {
-    show_shared(Flavour::Warning, main_text, detail);
+    show_shared(Flavour::Warning, main_text, detail, when);
 }

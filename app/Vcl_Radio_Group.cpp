@@ -4,14 +4,16 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QGridLayout>
+
+#include <algorithm>
 
 Vcl_Radio_Group::Vcl_Radio_Group(const QString& name, const QString& title, const QStringList& items, QWidget* parent)
     : QGroupBox(title, parent)
 {
     vcl::tag(this, "TRadioGroup", name);
     group_ = new QButtonGroup(this);
-    layout_ = new QVBoxLayout(this);
+    layout_ = new QGridLayout(this);
     layout_->setContentsMargins(8, 4, 8, 4);
     layout_->setSpacing(2);
     for (const QString& t : items) Add_Item(t);
@@ -56,7 +58,7 @@ void Vcl_Radio_Group::Add_Item(const QString& text)
 void Vcl_Radio_Group::Insert_Item(int index, const QString& text)
 {
     auto* b = new QRadioButton(text, this);
-    layout_->insertWidget(index, b);
+    items_.insert(items_.begin() + std::clamp(index, 0, int(items_.size())), b);
     // A button added to a group on screen would otherwise be shown only by a later pass of
     // the event loop; until then the group's size hint leaves it out, and a caller that
     // sizes a panel from it at once gets it one row short.
@@ -70,13 +72,25 @@ void Vcl_Radio_Group::Delete_Item(int index)
     QAbstractButton* b = group_->button(index);
     if (!b) return;
     group_->removeButton(b);
+    items_.erase(std::remove(items_.begin(), items_.end(), b), items_.end());
     delete b;
+    Renumber();
+}
+
+void Vcl_Radio_Group::Set_Columns(int columns)
+{
+    columns_ = std::max(1, columns);
     Renumber();
 }
 
 void Vcl_Radio_Group::Renumber()
 {
-    // Ids follow the layout order, so an item's id is its index.
-    for (int i = 0; i < layout_->count(); ++i)
-        if (auto* b = qobject_cast<QAbstractButton*>(layout_->itemAt(i)->widget())) group_->setId(b, i);
+    // An item's id is its index; its place is down the columns in turn.
+    const int n = int(items_.size());
+    const int rows = std::max(1, (n + columns_ - 1) / columns_);
+    for (QRadioButton* b : items_) layout_->removeWidget(b);
+    for (int i = 0; i < n; ++i) {
+        group_->setId(items_[size_t(i)], i);
+        layout_->addWidget(items_[size_t(i)], i % rows, i / rows);
+    }
 }

@@ -1,14 +1,17 @@
-// Check-code throughput, two-register reads over a pseudo-terminal (our link against a
-// libmodbus client on the same simulated drive), and the CPU time of an idle open link.
+// Check-code throughput, two-register reads over a pseudo-terminal and over loopback
+// Modbus/TCP (our link against a libmodbus client on the same simulated drive), and the
+// CPU time of an idle open link.
 #include "Communication/CHCTL_COMM.h"
 #include "Communication/CHCT_COMM.h"
 #include "Communication/CMODBUS_COMM.h"
+#include "Communication/COMM_MBTCP.h"
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/SerialPortInfo.h"
 #include "platform/SerialPort.h"
 #include "stream/CQueue_Short.h"
 #include "stream/SCOPE_SAMPLE_DS.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Mbtcp_Drive.h"
 
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
@@ -63,7 +66,16 @@ void BM_LRC_HCT(benchmark::State& s)
 }
 BENCHMARK(BM_LRC_HCT)->Arg(4096);
 
-// 1,000 two-register reads per iteration.
+// 1,000 two-register reads per iteration, each by read(v).
+template <class Read>
+void thousand_reads(benchmark::State& s, Read read)
+{
+    uint16_t v[2];
+    for (auto _ : s)
+        for (int i = 0; i < 1000; ++i)
+            if (!read(v)) s.SkipWithError("read failed");
+}
+
 void BM_Reads_Our_Link(benchmark::State& s)
 {
     sim::Sim_Drive drive(sim::Mode::RTU, 1);
@@ -74,10 +86,7 @@ void BM_Reads_Our_Link(benchmark::State& s)
         s.SkipWithError("open failed");
         return;
     }
-    uint16_t v[2];
-    for (auto _ : s)
-        for (int i = 0; i < 1000; ++i)
-            if (!link.Read_N(1, 0x0300, 2, v)) s.SkipWithError("read failed");
+    thousand_reads(s, [&](uint16_t* v) { return link.Read_N(1, 0x0300, 2, v); });
     link.CloseCom();
 }
 BENCHMARK(BM_Reads_Our_Link)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -92,14 +101,45 @@ void BM_Reads_Libmodbus(benchmark::State& s)
         s.SkipWithError("connect failed");
         return;
     }
-    uint16_t v[2];
-    for (auto _ : s)
-        for (int i = 0; i < 1000; ++i)
-            if (modbus_read_registers(ctx, 0x0300, 2, v) != 2) s.SkipWithError("read failed");
+    thousand_reads(s, [&](uint16_t* v) { return modbus_read_registers(ctx, 0x0300, 2, v) == 2; });
     modbus_close(ctx);
     modbus_free(ctx);
 }
 BENCHMARK(BM_Reads_Libmodbus)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same 1,000 two-register reads per iteration on loopback Modbus/TCP (MBAP framing).
+void BM_Reads_Our_Mbtcp_Link(benchmark::State& s)
+{
+    sim::Sim_Mbtcp_Drive drive(sim::Mbtcp_Framing::MBAP, 1);
+    COMM_MBTCP link;
+    if (!drive.start() || !link.InitCom_TCP("127.0.0.1", drive.port())) {
+        s.SkipWithError("open failed");
+        return;
+    }
+    thousand_reads(s, [&](uint16_t* v) { return link.Read_N(1, 0x0300, 2, v); });
+    link.CloseCom();
+}
+BENCHMARK(BM_Reads_Our_Mbtcp_Link)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Reads_Libmodbus_Tcp(benchmark::State& s)
+{
+    sim::Sim_Mbtcp_Drive drive(sim::Mbtcp_Framing::MBAP, 1);
+    if (!drive.start()) {
+        s.SkipWithError("drive failed");
+        return;
+    }
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", drive.port());
+    modbus_set_slave(ctx, 1);
+    if (modbus_connect(ctx) != 0) {
+        s.SkipWithError("connect failed");
+        modbus_free(ctx);
+        return;
+    }
+    thousand_reads(s, [&](uint16_t* v) { return modbus_read_registers(ctx, 0x0300, 2, v) == 2; });
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+BENCHMARK(BM_Reads_Libmodbus_Tcp)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // CPU time the process spends while a threaded link sits open and idle for 5 s.
 void BM_Idle_Link_Cpu(benchmark::State& s)

@@ -87,8 +87,8 @@ bool DEVICE_APP::Stop_Threads()
         pClearTimeoutThread->Set_State(2);
         pClearTimeoutThread->join();
     }
-    // Its read under way ends within the link's waits; the device is never freed under it.
-    pStatusReader.reset();
+    // Their reads under way end within the link's waits; the device is never freed under them.
+    Stop_Status_Reader();
     return idle;
 }
 
@@ -96,6 +96,12 @@ Device_Status_Reader& DEVICE_APP::Status_Reader()
 {
     if (!pStatusReader) pStatusReader = std::make_unique<Device_Status_Reader>(*this);
     return *pStatusReader;
+}
+
+Device_Status_Reader& DEVICE_APP::Jog_Watch_Reader()
+{
+    if (!pJogWatchReader) pJogWatchReader = std::make_unique<Device_Status_Reader>(*this);
+    return *pJogWatchReader;
 }
 
 bool DEVICE_APP::Run_Clear_Timeout_Thread(platform::MsgHandle wnd)

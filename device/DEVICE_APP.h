@@ -49,8 +49,18 @@ public:
     // The thread that reads the status panel's state (started at the first call, after
     // Stop_Threads anew). User-interface thread only.
     Device_Status_Reader& Status_Reader();
-    // Ends the status thread after its read under way (Stop_Threads does it too).
-    void Stop_Status_Reader() { pStatusReader.reset(); }
+    // The thread that reads a jog's watch (the alarm code a jogging window looks at once a
+    // second), so that a silent link holds that thread for its time-outs and the other
+    // readers' turns, never the window's. Started at the first call, after Stop_Threads
+    // anew; one jogging window at a time. User-interface thread only.
+    Device_Status_Reader& Jog_Watch_Reader();
+    // Ends the status and jog watch threads after their reads under way (Stop_Threads does
+    // it too).
+    void Stop_Status_Reader()
+    {
+        pStatusReader.reset();
+        pJogWatchReader.reset();
+    }
     // Claims the keep-alive for wnd (TClearTimeoutThread::Start_Run): a claim on an idle
     // keep-alive starts it, one during a run joins it; a claim that comes after a pause
     // the thread has not taken yet cancels that pause, with the new window. False when
@@ -191,6 +201,7 @@ protected:
     std::unique_ptr<TMonThread> pMonThread;
     std::unique_ptr<TClearTimeoutThread> pClearTimeoutThread;
     std::unique_ptr<Device_Status_Reader> pStatusReader;
+    std::unique_ptr<Device_Status_Reader> pJogWatchReader;
     CParaM_System ParaSystem;
     Device_Form_Registry* pForms = nullptr;
     std::unique_ptr<Device_Form_Registry> ownForms;

@@ -1,5 +1,7 @@
 #include "device/DEVICE_MODULE.h"
+#include "device/Device.h"
 #include "device/ECAM_DS.h"
+#include "device/Project.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/COMM_FACTORY.h"
@@ -9,6 +11,7 @@
 #include "param/CPARA_FIELD_WORKER.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/SerialPort.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +32,23 @@ std::string fmt_int(const char* f, int v)
 // Register of P3.000 (the drive's own station) and of P3.005 (the streaming-link switch).
 constexpr uint16_t REG_P3_000 = 0x0300;
 constexpr uint16_t REG_P3_005 = 0x030A;
+
+// The device of the project, other than `self`, whose open serial link holds the port at
+// `path`, as the person knows it ("Device#01 (Vel-E)"); empty when none does. The port
+// refuses this program's second open as it refuses another program's: only the project
+// knows which of its devices holds it.
+std::string port_holder_text(const DEVICE_MODULE* self, const std::string& path)
+{
+    if (!currentProject || path.empty()) return {};
+    for (Device* d : currentProject->DevVector) {
+        const DEVICE_MODULE* other = d;
+        BASE_COMM* link = d ? d->Get_Comm() : nullptr;
+        if (other == self || !link || !link->hCom.is_open() || link->hCom.path() != path) continue;
+        return IniCfg::Get_Msg("ALL", 52, "Device") + fmt_int("#%02d", d->Get_Dev_No()) + " (" +
+               d->DevInf.Get_Model_Name() + ")";
+    }
+    return {};
+}
 
 } // namespace
 
@@ -249,6 +269,11 @@ bool DEVICE_MODULE::Connect()
             // The port's own reason (missing, in use, not permitted) in words first; a
             // port that opened and then failed has none, and the link's text says why.
             std::string why = pCOMM->hCom.open_failure();
+            if (pCOMM->hCom.open_refused_in_use()) {
+                const std::string path = platform::port_path(ComInf.nPort);
+                if (const std::string holder = port_holder_text(this, path); !holder.empty())
+                    why = "The port " + path + " is in use by this program's " + holder + ".";
+            }
             const std::string link_text = ErrMsg::Last_Err_Text.get_own();
             if (!why.empty() && !link_text.empty()) why += " ";
             Raise("Unable to Initilize COM! : " + why + link_text);

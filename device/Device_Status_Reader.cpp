@@ -42,6 +42,7 @@ Device_Status_Result Read_Device_Status(DEVICE_MODULE& device, const Device_Stat
         if (device.CMD_read_para(request.dio_axis, 4, 7, v)) r.di_word = v;
         if (device.CMD_read_para(request.dio_axis, 4, 9, v)) r.do_word = v;
     }
+    if (request.jog_alarm_axis >= 0) r.jog_alarm_read = device.CMD_read_alarm_code(request.jog_alarm_axis, r.jog_alarm);
     return r;
 }
 

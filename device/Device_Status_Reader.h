@@ -21,6 +21,7 @@ struct Device_Status_Request {
     int panel_axis = -1;                  // the panel's servo, alarm, STO and motor reads
     std::vector<int32_t> frame_axes;      // one status row each
     int dio_axis = -1;                    // P4.007 and P4.009 of this axis
+    int jog_alarm_axis = -1;              // the alarm code alone of this axis (a jog's watch)
 };
 
 // One axis row of the status frame; -1 where a read failed or was not made.
@@ -44,6 +45,8 @@ struct Device_Status_Result {
     std::vector<Device_Status_Row> rows;
     int32_t di_word = -1;
     int32_t do_word = -1;
+    bool jog_alarm_read = false;
+    int32_t jog_alarm = 0;
 };
 
 // The rows of the axes, read from the drive on the calling thread: the alarm of every

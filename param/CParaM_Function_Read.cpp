@@ -27,7 +27,9 @@ bool CParaM_Function::API_Read_Whole_Para_DS(DEVICE_MODULE* device, CParaM_Worke
             Notify_Progress(NOTE_SET, 0, "");
             if (!device->ReadDeviceInformation()) Raise(device->Get_Last_Error());
             Notify_Progress(NOTE_SET, 10, "");
-            if (!Download_Para_File_Via_FTP(device, ds)) Raise(device->Get_Last_Error());
+            // The download's own text: the device's where a drive step failed, its own words
+            // where the file was not the drive's or did not load.
+            if (!Download_Para_File_Via_FTP(device, ds)) Raise(Get_Last_Error());
             Notify_Progress(NOTE_SET, 60, "");
             if (!device->CMD_Read_DEV_INF(0, ds->DevInf)) Raise("Read Device ID failed!");
             Notify_Progress(NOTE_SET, 100, "");

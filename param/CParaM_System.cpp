@@ -167,7 +167,7 @@ bool CParaM_System::Load_Default_Para_Cfg(DEVICE_APP* device)
             // The default file is not shipped with every installation: without it the
             // editor stays empty and the device is still usable (read, open a file).
             if (!std::filesystem::is_regular_file(file, ec)) {
-                MyShowMessage(Missing_Default_File_Text(file.string()));
+                MyShowMessage(Missing_Default_File_Text());
                 return true;
             }
             if (!pForms->Editor_Open_Parameter_File(file.string())) throw platform::app_error(Get_Last_Error());
@@ -181,10 +181,11 @@ bool CParaM_System::Load_Default_Para_Cfg(DEVICE_APP* device)
     }
 }
 
-std::string CParaM_System::Missing_Default_File_Text(const std::string& path)
+std::string CParaM_System::Missing_Default_File_Text()
 {
-    return "The default parameter file is missing: " + path +
-           "\nThe parameter editor stays empty; read the parameters from the drive or open a parameter file.";
+    return std::string("The default parameter file is missing: ") + Kip_Default_Cfg_File +
+           " in the program folder.\nThe parameter editor stays empty; read the parameters from the drive or open a "
+           "parameter file.";
 }
 
 std::string CParaM_System::Missing_Default_Config_Text(const std::string& model, const std::string& database)

@@ -60,8 +60,9 @@ public:
     // there, or a configuration database without the model, is no failure: one message
     // names what is missing and the editor stays empty.
     bool Load_Default_Para_Cfg(DEVICE_APP* device);
-    // The message shown when the Kip family's default parameter file is not there.
-    static std::string Missing_Default_File_Text(const std::string& path);
+    // The message shown when the Kip family's default parameter file is not there: it names
+    // the file as it lies under the program folder.
+    static std::string Missing_Default_File_Text();
     // The one message of a device whose model has no configuration in the database.
     static std::string Missing_Default_Config_Text(const std::string& model, const std::string& database);
 

@@ -5,6 +5,24 @@
 
 #include <algorithm>
 
+namespace {
+constexpr int kBox_Caption = Qt::AlignCenter | Qt::TextWordWrap;
+constexpr int kTitle = Qt::AlignLeft | Qt::AlignTop;
+QRect caption_room(const QRect& box) { return box.adjusted(2, 1, -2, -1); }
+QRect spot_rect(const DiagramImage::Hot_Spot& s) { return QRect(QPoint(s.x1, s.y1), QPoint(s.x2, s.y2)); }
+
+// The largest font, from the captions' own down to 6 points in half points, in which the
+// text fits the room; the smallest when none does.
+QFont fitted(QFont f, const QRect& room, int flags, const QString& text)
+{
+    for (;;) {
+        const QSize need = QFontMetrics(f).boundingRect(QRect(0, 0, room.width(), 1 << 20), flags, text).size();
+        if ((need.width() <= room.width() && need.height() <= room.height()) || f.pointSizeF() <= 6.0) return f;
+        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 0.5));
+    }
+}
+} // namespace
+
 DiagramImage::DiagramImage(QWidget* parent, const QString& name, int width, int height) : QLabel(parent)
 {
     setObjectName(name);
@@ -42,8 +60,9 @@ QRect DiagramImage::Drawn_Area() const
 {
     QRect out;
     for (const Block& b : blocks_) out |= b.rect;
-    for (const Hot_Spot& s : spots_) out |= QRect(QPoint(s.x1, s.y1), QPoint(s.x2, s.y2));
-    for (const Line& l : lines_) out |= QRect(l.from, l.to).normalized().adjusted(0, 0, 1, 1);
+    for (const Hot_Spot& s : spots_)
+        if (!s.caption.isEmpty()) out |= spot_rect(s);
+    for (const Line& l : lines_) out |= QRect(l.from, l.to).normalized();   // both ends' pixels
     return out;
 }
 
@@ -93,6 +112,28 @@ void DiagramImage::mousePressEvent(QMouseEvent* e)
     emit pressedAt(p.x(), p.y(), hits.empty() ? -1 : hits.front());
 }
 
+QFont DiagramImage::Caption_Font() const
+{
+    QFont f = font();
+    f.setPointSizeF(std::max(6.0, f.pointSizeF() * 0.8));
+    return f;
+}
+
+
+std::vector<DiagramImage::Caption> DiagramImage::Captions() const
+{
+    const QFont font = Caption_Font();
+    std::vector<Caption> out;
+    auto add = [&](const QRect& room, const QString& text, int flags) {
+        out.push_back({room, text, flags, fitted(font, room, flags, text)});
+    };
+    for (const Block& b : blocks_) add(caption_room(b.rect), b.caption, kBox_Caption);
+    for (const Hot_Spot& s : spots_)
+        if (!s.caption.isEmpty()) add(caption_room(spot_rect(s)), s.caption, kBox_Caption);
+    if (!title_.isEmpty()) add(QRect(4, 2, width() - 8, 16), title_, kTitle);
+    return out;
+}
+
 void DiagramImage::paintEvent(QPaintEvent* e)
 {
     if (!pixmap().isNull()) {
@@ -103,21 +144,17 @@ void DiagramImage::paintEvent(QPaintEvent* e)
     p.fillRect(rect(), Qt::white);
     p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
     for (const Line& l : lines_) p.drawLine(l.from, l.to);
-    QFont f = font();
-    f.setPointSizeF(std::max(6.0, f.pointSizeF() * 0.8));
-    p.setFont(f);
-    auto box = [&p](const QRect& r, const QString& caption, const QColor& fill) {
+    auto box = [&p](const QRect& r, const QColor& fill) {
         p.fillRect(r, fill);
         p.setPen(QPen(QColor(0x20, 0x20, 0x60), 1));
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(Qt::black);
-        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, caption);
     };
-    for (const Block& b : blocks_) box(b.rect, b.caption, QColor(0xF0, 0xF0, 0xF0));
+    for (const Block& b : blocks_) box(b.rect, QColor(0xF0, 0xF0, 0xF0));
     for (const Hot_Spot& s : spots_)
-        box(QRect(QPoint(s.x1, s.y1), QPoint(s.x2, s.y2)), s.caption, QColor(0xDD, 0xEE, 0xFF));
-    if (!title_.isEmpty()) {
-        p.setPen(Qt::black);
-        p.drawText(QRect(4, 2, width() - 8, 16), Qt::AlignLeft | Qt::AlignTop, title_);
+        if (!s.caption.isEmpty()) box(spot_rect(s), QColor(0xDD, 0xEE, 0xFF));
+    p.setPen(Qt::black);
+    for (const Caption& c : Captions()) {
+        p.setFont(c.font);
+        p.drawText(c.room, c.flags, c.text);
     }
 }

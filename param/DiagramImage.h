@@ -5,8 +5,8 @@
 //
 // The picture is the page's own PNG when one was loaded (through the page base's picture
 // loader, which sets the label's pixmap); without one the diagram draws itself from its
-// table: a box for every hot spot and every drawn block, each with its caption, and the
-// signal lines between them.
+// table: a box for every drawn block and every hot spot that has a caption, each with its
+// caption, and the signal lines between them.
 #pragma once
 #include <QLabel>
 #include <QRect>
@@ -41,6 +41,19 @@ public:
     void Set_Title(const QString& title);
     // What the diagram draws of itself (its boxes, hot spots and lines), in its own pixels.
     QRect Drawn_Area() const;
+    // A caption the diagram draws of itself, the room its box leaves it, how it is laid out
+    // there (a box's centred and word-wrapped, the title at the top left on one line) and
+    // its font: the captions' font, or a smaller one (down to 6 points) where the caption
+    // would not fit its box in that one. A hot spot without a caption draws no box.
+    struct Caption {
+        QRect room;
+        QString text;
+        int flags;
+        QFont font;
+    };
+    std::vector<Caption> Captions() const;
+    // The captions' font: the boxes' and the title's.
+    QFont Caption_Font() const;
     // Grows the control, never shrinks it, so that all it draws lies inside it with a
     // margin: a block placed below or beside the designed size is shown whole.
     void Fit_Drawing();

@@ -146,7 +146,9 @@ void TAnalogIO_F::Build()
 
     PageControl1 = new QTabWidget(this);
     vcl::tag(PageControl1, "TPageControl", QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(8, 75, 726, 525);
+    // The tabs and their pictures within the height a work area of a 1366 x 768 screen
+    // gives the page.
+    PageControl1->setGeometry(8, 75, 726, 433);
     tabAnalogInput = Make_Tab(PageControl1, "tabAnalogInput", QStringLiteral("Input"));
     tabMonProportion = Make_Tab(PageControl1, "tabMonProportion", QStringLiteral("Monitor Output"));
     Build_Input_Tabs();
@@ -162,7 +164,7 @@ void TAnalogIO_F::Build_Input_Tabs()
 {
     pageCtrlAnalogInput = new QTabWidget(tabAnalogInput);
     vcl::tag(pageCtrlAnalogInput, "TPageControl", QStringLiteral("pageCtrlAnalogInput"));
-    pageCtrlAnalogInput->setGeometry(4, 4, 712, 488);
+    pageCtrlAnalogInput->setGeometry(4, 4, 712, 398);
     tabSpeedInput = Make_Tab(pageCtrlAnalogInput, "tabSpeedInput", QStringLiteral("Speed Input"));
     tabTorqueInput = Make_Tab(pageCtrlAnalogInput, "tabTorqueInput", QStringLiteral("Torque Input"));
     tabPositionInput = Make_Tab(pageCtrlAnalogInput, "tabPositionInput", QStringLiteral("Position Input"));
@@ -177,7 +179,7 @@ void TAnalogIO_F::Build_Input_Tabs()
     Bind_GroupBox_Label(Make_Label(spd, "lbVrefUnit", "V", 114, 26, 20));
     edVrpm = Make_Display(spd, "edVrpm", 10, 52);
     lbVrpmUnit = Make_Label(spd, "lbVrpmUnit", "r/min", 114, 54, 60);
-    imgP1_040 = Make_Picture(tabSpeedInput, "imgP1_040", {10, 110, 680, 340}, QStringLiteral("Analog speed command"));
+    imgP1_040 = Make_Picture(tabSpeedInput, "imgP1_040", {10, 110, 680, 250}, QStringLiteral("Analog speed command"));
     Draw_Curve(imgP1_040, false);
 
     gbxMaxAnalogTorqueCmd = Box(tabTorqueInput, "gbxMaxAnalogTorqueCmd", QStringLiteral("Max. Analog Torque Command"), {10, 10, 340, 60});
@@ -187,7 +189,7 @@ void TAnalogIO_F::Build_Input_Tabs()
     Make_Label(trq, "lbTrefUnit", "V", 114, 26, 20);
     edTpercent = Make_Display(trq, "edTpercent", 10, 52);
     Make_Label(trq, "lbTpercentUnit", "%", 114, 54, 20);
-    imgP1_041 = Make_Picture(tabTorqueInput, "imgP1_041", {10, 110, 680, 340}, QStringLiteral("Analog torque command"));
+    imgP1_041 = Make_Picture(tabTorqueInput, "imgP1_041", {10, 110, 680, 250}, QStringLiteral("Analog torque command"));
     Draw_Curve(imgP1_041, false);
 
     gbxMaxAnalogPositionCmd = Box(tabPositionInput, "gbxMaxAnalogPositionCmd", QStringLiteral("Analog Position Command"), {10, 10, 340, 86});
@@ -208,19 +210,19 @@ void TAnalogIO_F::Build_Input_Tabs()
     rbSamePos = Make_Radio(y, "rbSamePos", QStringLiteral("1: Standing position follows the command level"), 8, 38, 300);
     for (QRadioButton* r : {rbDisableAnalogPosCmd, rbEnableAnalogPosCmd, rbInitialPos, rbSamePos})
         connect(r, &QRadioButton::clicked, this, [this] { rbP1_064Click(); });
-    imgPos1 = Make_Picture(tabPositionInput, "imgPos1", {10, 170, 440, 280}, QStringLiteral("Initial position: 0 V"));
+    imgPos1 = Make_Picture(tabPositionInput, "imgPos1", {10, 170, 440, 190}, QStringLiteral("Initial position: 0 V"));
     Draw_Curve(imgPos1, false);
-    imgPos2 = Make_Picture(tabPositionInput, "imgPos2", {10, 170, 440, 280}, QStringLiteral("Initial position: command level"));
+    imgPos2 = Make_Picture(tabPositionInput, "imgPos2", {10, 170, 440, 190}, QStringLiteral("Initial position: command level"));
     Draw_Curve(imgPos2, true);
     imgPos2->hide();
-    imgPosFilter = Make_Picture(tabPositionInput, "imgPosFilter", {460, 170, 230, 280}, QStringLiteral("Smoothing"));
+    imgPosFilter = Make_Picture(tabPositionInput, "imgPosFilter", {460, 170, 230, 190}, QStringLiteral("Smoothing"));
 }
 
 void TAnalogIO_F::Build_Mon_Tabs()
 {
     pageCtrlMon = new QTabWidget(tabMonProportion);
     vcl::tag(pageCtrlMon, "TPageControl", QStringLiteral("pageCtrlMon"));
-    pageCtrlMon->setGeometry(4, 4, 460, 488);
+    pageCtrlMon->setGeometry(4, 4, 460, 398);
     tabMon1 = Make_Tab(pageCtrlMon, "tabMon1", QStringLiteral("MON1"));
     tabMon2 = Make_Tab(pageCtrlMon, "tabMon2", QStringLiteral("MON2"));
     for (int m = 1; m <= 2; ++m) {
@@ -243,9 +245,9 @@ void TAnalogIO_F::Build_Mon_Tabs()
         QRadioButton* pos = Make_Radio(pol, "rbMon" + n + "Positive", QStringLiteral("0 : MON%1(+)").arg(m), 8, 24, 160);
         QRadioButton* inv = Make_Radio(pol, "rbMon" + n + "Inverse", QStringLiteral("1 : MON%1(-)").arg(m), 200, 24, 160);
         for (QRadioButton* r : {pos, inv}) connect(r, &QRadioButton::clicked, this, [this, r] { rbMonPolarityClick(r); });
-        DiagramImage* img = Make_Picture(tab, "imgMonOutput" + n, {10, 170, 436, 280}, "MON" + n + "(+)");
+        DiagramImage* img = Make_Picture(tab, "imgMonOutput" + n, {10, 170, 436, 190}, "MON" + n + "(+)");
         Draw_Curve(img, false);
-        DiagramImage* img_inv = Make_Picture(tab, "imgMonOutput" + n + "Inverse", {10, 170, 436, 280}, "MON" + n + "(-)");
+        DiagramImage* img_inv = Make_Picture(tab, "imgMonOutput" + n + "Inverse", {10, 170, 436, 190}, "MON" + n + "(-)");
         Draw_Curve(img_inv, true);
         img_inv->hide();
         if (m == 1) {

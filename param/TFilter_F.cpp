@@ -63,9 +63,11 @@ void TFilter_F::Build()
         Bind_GroupBox(b);
         return b;
     };
-    gbxLowPassFilter = box("gbxLowPassFilter", "shpLowPassFilter", "Low Pass Filter", {10, 35, 740, 170});
-    gbxMovingFilter = box("gbxMovingFilter", "shpMovingFilter", "Moving Filter", {10, 215, 740, 150});
-    gbxScurveFilter = box("gbxScurveFilter", "shpScurveFilter", "S-Curve", {10, 375, 740, 170});
+    // The three boxes and the buttons below them within the height a work area of a
+    // 1366 x 768 screen gives the page.
+    gbxLowPassFilter = box("gbxLowPassFilter", "shpLowPassFilter", "Low Pass Filter", {10, 35, 740, 125});
+    gbxMovingFilter = box("gbxMovingFilter", "shpMovingFilter", "Moving Filter", {10, 168, 740, 125});
+    gbxScurveFilter = box("gbxScurveFilter", "shpScurveFilter", "S-Curve", {10, 301, 740, 135});
 
     // The rows in each box's child order, which is also the order the base writes them.
     Para_Box p008 = Make_Para_Row(gbxLowPassFilter, 1, 8, "P1.008 Position Command Low Pass Filter", "10 ms", 25, true);
@@ -105,22 +107,23 @@ void TFilter_F::Build()
         Bind_GroupBox_Label(img);
         return img;
     };
-    imgPositionLowPassFilter = picture(gbxLowPassFilter, "imgPositionLowPassFilter", "Position", {480, 18, 240, 140});
-    imgSpeedLowPassFilter = picture(gbxLowPassFilter, "imgSpeedLowPassFilter", "Velocity", {480, 18, 240, 140});
-    imgTorqueLowPassFilter = picture(gbxLowPassFilter, "imgTorqueLowPassFilter", "Velocity", {480, 18, 240, 140});
-    imgPositionMovingFilter = picture(gbxMovingFilter, "imgPositionMovingFilter", "Position", {480, 18, 240, 120});
-    imgSpeedMovingFilter = picture(gbxMovingFilter, "imgSpeedMovingFilter", "Velocity", {480, 18, 240, 120});
+    imgPositionLowPassFilter = picture(gbxLowPassFilter, "imgPositionLowPassFilter", "Position", {480, 18, 240, 100});
+    imgSpeedLowPassFilter = picture(gbxLowPassFilter, "imgSpeedLowPassFilter", "Velocity", {480, 18, 240, 100});
+    imgTorqueLowPassFilter = picture(gbxLowPassFilter, "imgTorqueLowPassFilter", "Velocity", {480, 18, 240, 100});
+    imgPositionMovingFilter = picture(gbxMovingFilter, "imgPositionMovingFilter", "Position", {480, 18, 240, 100});
+    imgSpeedMovingFilter = picture(gbxMovingFilter, "imgSpeedMovingFilter", "Velocity", {480, 18, 240, 100});
     lbSpeedImg = Tagged(new QLabel("Speed", gbxScurveFilter), "TLabel", "lbSpeedImg", {480, 15, 60, 16});
-    imgSCurve = new DiagramImage(gbxScurveFilter, "imgSCurve", 240, 130);
+    imgSCurve = new DiagramImage(gbxScurveFilter, "imgSCurve", 240, 100);
     imgSCurve->move(480, 32);
-    imgSCurve->Add_Line({10, 110}, {60, 20});
-    imgSCurve->Add_Line({60, 20}, {170, 20});
-    imgSCurve->Add_Line({170, 20}, {230, 110});
-    imgSCurve->Add_Block({5, 112, 110, 16}, "P1.036/2 P1.034 P1.036/2");
-    imgSCurve->Add_Block({125, 112, 110, 16}, "P1.036/2 P1.035 P1.036/2");
+    imgSCurve->Add_Line({10, 68}, {60, 12});
+    imgSCurve->Add_Line({60, 12}, {170, 12});
+    imgSCurve->Add_Line({170, 12}, {230, 68});
+    // Each time constant on two lines under its slope.
+    imgSCurve->Add_Block({5, 70, 110, 28}, "P1.036/2 P1.034 P1.036/2");
+    imgSCurve->Add_Block({125, 70, 110, 28}, "P1.036/2 P1.035 P1.036/2");
     Bind_GroupBox_Label(imgSCurve);
 
-    Buttons buttons = Make_Buttons(this, this, 10, 560);
+    Buttons buttons = Make_Buttons(this, this, 10, 446);
     btnWriteSelectedItem = buttons.btnWriteSelectedItem;
     btnWriteAllItem = buttons.btnWriteAllItem;
     btnReadAll = buttons.btnReadAll;

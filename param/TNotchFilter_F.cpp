@@ -32,6 +32,12 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
+namespace {
+// The page's width: the two columns of the low-frequency box side by side, as narrow as
+// a work area of a 1366-pixel screen is wide.
+constexpr int kWidth = 1060;
+} // namespace
+
 TNotchFilter_F::TNotchFilter_F(QWidget* owner) : TPara_Wizard_Base_F(owner) { Build(); }
 
 TNotchFilter_F::TNotchFilter_F(QWidget* owner, DEVICE_APP* device) : TPara_Wizard_Base_F(owner, device)
@@ -40,7 +46,7 @@ TNotchFilter_F::TNotchFilter_F(QWidget* owner, DEVICE_APP* device) : TPara_Wizar
     bRange_Lock = false;
     pHighlight_Shape = nullptr;
     pSelected_GroupBox = nullptr;
-    resize(1190, height());
+    resize(kWidth, height());
 }
 
 int TNotchFilter_F::Notch_Size() const { return pDevice ? pDevice->Spec_Tune.Notch_Size : 0; }
@@ -50,7 +56,7 @@ void TNotchFilter_F::Build()
     vcl::tag_form(this, "TNotchFilter_F", "NotchFilter_F");
     strDefault_Title = "Notch Filter";
     nHelp_ID = 1047;
-    resize(1190, 520);
+    resize(kWidth, 520);
     Image1 = new DiagramImage(this, "Image1", 186, 142);
     Image1->move(10, 40);
     Image1->Add_Line({5, 20}, {60, 20});
@@ -66,7 +72,7 @@ void TNotchFilter_F::Build()
     Build_Notch(3, {10, 190, 320, 140});
     Build_Notch(4, {340, 190, 320, 140});
     Build_Notch(5, {670, 190, 320, 140});
-    Build_Low_Freq({10, 340, 1170, 130});
+    Build_Low_Freq({10, 340, kWidth - 15, 130});
 
     btnWriteSelectedItem =
         Tagged(new QPushButton("Write Selected Item", this), "TButton", "btnWriteSelectedItem", {10, 480, 150, 25});
@@ -121,7 +127,7 @@ void TNotchFilter_F::Build_Low_Freq(QRect r)
     for (int i = 0; i < 5; ++i) {
         const int index = indices[i];
         const bool has_unit = index == 25 || index == 27 || index == 30;
-        const int x = i < 3 ? 10 : 590, y = 20 + (i % 3) * 34;
+        const int x = i < 3 ? 10 : 530, y = 16 + (i % 3) * 30;
         auto* caption = Tagged(new QLabel(QString("P1.%1").arg(index, 3, 10, QChar('0')), gbxLowFreq), "TLabel",
                                QString("lbP1_%1").arg(index), {x, y, 330, 21});
         auto* edit = Tagged(new QLineEdit(gbxLowFreq), "TEdit", QString("edP1_%1").arg(index), {x + 335, y, 80, 21});
@@ -156,9 +162,11 @@ void TNotchFilter_F::Build_Low_Freq(QRect r)
         }
     }
     rgbP1_029 = new Vcl_Radio_Group("rgbP1_029", "P1.029", {"[0]", "[1]"}, gbxLowFreq);
-    rgbP1_029->setGeometry(590, 88, 400, 40);
+    // Its two choices side by side: the box has the height of three rows.
+    rgbP1_029->Set_Columns(2);
+    rgbP1_029->setGeometry(530, 76, 400, 50);
     rgbP1_029->OnClick = [this] { rgbP1_029Click(); };
-    lbP1_029_modify = Tagged(new QLabel("*", gbxLowFreq), "TLabel", "lbP1_029_modify", {995, 100, 10, 21});
+    lbP1_029_modify = Tagged(new QLabel("*", gbxLowFreq), "TLabel", "lbP1_029_modify", {935, 90, 10, 21});
     lbP1_029_modify->hide();
 }
 

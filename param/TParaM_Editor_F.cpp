@@ -472,8 +472,16 @@ void TParaM_Editor_F::Build_Layout()
     for (int i = 0; i < 3; ++i) {
         StatusPanel[size_t(i)] = new QLabel(StatusBar_Para);
         StatusPanel[size_t(i)]->setObjectName(QString("StatusBar_Para_Panel%1").arg(i));
-        StatusPanel[size_t(i)]->setFixedWidth(widths[i]);
-        StatusBar_Para->addWidget(StatusPanel[size_t(i)]);
+        // The last panel reaches to the bar's right end, as a status bar's last panel
+        // does, and its note (longer than the panel's width) goes on to a second line
+        // where the window is too narrow for it.
+        if (i < 2) {
+            StatusPanel[size_t(i)]->setFixedWidth(widths[i]);
+        } else {
+            StatusPanel[size_t(i)]->setMinimumWidth(widths[i]);
+            StatusPanel[size_t(i)]->setWordWrap(true);
+        }
+        StatusBar_Para->addWidget(StatusPanel[size_t(i)], i < 2 ? 0 : 1);
     }
     StatusPanel[1]->setText("V2");
     // The note panel is red whatever the language.

@@ -504,12 +504,11 @@ int TPara_Wizard_Base_F::Edit_Exit(QObject* sender)
             edit->setText(qs(pDevice->PARA_Get_Val_Text(nStation, group, index, modified)));
             return 0;
         }
-        Hide_Balloon();
-        bRange_Lock = false;
-        UI_Enable_Controls(true, edit);
-        // The text is checked once more: one that failed at its last key release never
-        // reached the data set, so the edit takes the value the set holds back and the
-        // balloon tells the range. The focus goes where the user sent it.
+        // The text is checked once more: one that failed at its last key release (or that
+        // does not convert) never reached the data set, which holds an earlier value. Such
+        // a text is not left: the warning holds the page as at a key release (the other
+        // edits and the buttons disabled) and the focus comes back to the edit, so that no
+        // command writes while the edit shows what the set does not hold.
         const std::string held = pDevice->PARA_Get_Val_Text(nStation, group, index, modified);
         bool passes = edit->text().toStdString() == held;
         if (!passes) {
@@ -523,12 +522,22 @@ int TPara_Wizard_Base_F::Edit_Exit(QObject* sender)
         mark = Find_Mark(group, index);
         if (mark) mark->setVisible(pDevice->PARA_Is_Modify_Sync_DS(nStation, group, index));
         Set_Edit_Color(edit, Window_Color());
-        if (passes) return 1;
-        edit->setText(qs(held));
-        Show_Balloon(edit, qs(IniCfg::Get_Global_Value_Text(110, "Warning")),
-                     qs(para_wizard::Range_Balloon_Text(IniCfg::Get_Global_Value_Text(200, "the input value is out of bound!!"),
-                                                        IniCfg::Get_Global_Value_Text(201, "value range :"),
-                                                        pDevice->PARA_Get_Value_Range_Text(nStation, group, index))));
+        if (passes) {
+            Hide_Balloon();
+            bRange_Lock = false;
+            UI_Enable_Controls(true, edit);
+            return 1;
+        }
+        bRange_Lock = true;
+        UI_Enable_Controls(false, edit);
+        if (isVisible()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            Show_Balloon(edit, qs(IniCfg::Get_Global_Value_Text(110, "Warning")),
+                         qs(para_wizard::Range_Balloon_Text(
+                             IniCfg::Get_Global_Value_Text(200, "the input value is out of bound!!"),
+                             IniCfg::Get_Global_Value_Text(201, "value range :"),
+                             pDevice->PARA_Get_Value_Range_Text(nStation, group, index))));
+        }
         return -2;
     } catch (const std::exception& e) {
         if (mark) mark->show();
@@ -904,9 +913,13 @@ bool TPara_Wizard_Base_F::eventFilter(QObject* watched, QEvent* e)
             break;
         case QEvent::FocusOut: {
             // A click on a part of the page that takes no focus gives it to the page's
-            // frame, which hands it straight back to the edit: that is no leaving.
+            // frame, which hands it straight back to the edit: that is no leaving. Tab
+            // or Shift+Tab to the frame (nothing else takes the focus) is.
             QWidget* next = QApplication::focusWidget();
-            const bool to_own_frame = next && next != watched && next->isAncestorOf(static_cast<QWidget*>(watched));
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            const bool tabbing = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason;
+            const bool to_own_frame =
+                !tabbing && next && next != watched && next->isAncestorOf(static_cast<QWidget*>(watched));
             if (own_focus() && !to_own_frame) Edit_Exit(watched);
             break;
         }

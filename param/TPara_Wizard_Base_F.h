@@ -105,6 +105,9 @@ public:
     // after all of them passed their conversion and range check.
     bool UI_Write_GroupBox_With_Edit(QWidget* group_box, bool write = true);
     void Edit_KeyUp(QObject* sender, uint16_t key);
+    // Leaving an edit checks its text again: one that is not what the data set holds and
+    // fails its conversion or range warns as a key release does and keeps the focus in
+    // the edit (-2); an emptied edit takes the held value back (0).
     int Edit_Exit(QObject* sender);
     int Edit_Enter(QObject* sender);
     int UI_Edit_OnClick(QObject* sender);

@@ -33,19 +33,22 @@ void TPositionLoop_F::Build()
     strDefault_Title = "Position Loop";
     nHelp_ID = 1058;
     resize(700, 540);
-    PageControl1 = Tagged(new QStackedWidget(this), "TPageControl", "PageControl1", {10, 35, 680, 250});
+    PageControl1 = Tagged(new QStackedWidget(this), "TPageControl", "PageControl1", {10, 35, 680, 255});
     const std::vector<DiagramImage::Hot_Spot> spots = {{275, 345, 130, 170, "Position Integral Compensation"},
                                                        {245, 315, 0, 40, "Smooth Constant"},
                                                        {365, 435, 0, 40, "Position Feed Forward Gain"},
                                                        {415, 485, 65, 105, "Position Loop Gain"},
                                                        {275, 345, 200, 240, "Full-closed Loop Low-pass Filter"}};
     auto sheet = [&](const char* name, const char* img_name, int h, DiagramImage*& img, bool full) {
-        QWidget* tab = Tagged(new QWidget, "TTabSheet", name, {0, 0, 680, 250});
+        QWidget* tab = Tagged(new QWidget, "TTabSheet", name, {0, 0, 680, 255});
         PageControl1->addWidget(tab);
         img = new DiagramImage(tab, img_name, 535, h);
         img->move(20, 5);
-        // Both pictures share one table; the P1.075 block is drawn on the full-closed one.
-        img->Set_Hot_Spots(spots);
+        // Both pictures share one table; the P1.075 block is drawn on the full-closed one
+        // only (its hot spot lies on both).
+        std::vector<DiagramImage::Hot_Spot> own = spots;
+        if (!full) own.back().caption.clear();
+        img->Set_Hot_Spots(own);
         img->Set_Title(full ? "Position Command (full-closed loop)" : "Position Command");
         img->Add_Block({150, 75, 20, 20}, "+");
         img->Add_Block({200, 130, 50, 40}, "1/s");
@@ -57,8 +60,10 @@ void TPositionLoop_F::Build()
                             {QPoint(345, 150), QPoint(510, 95)}, {QPoint(485, 85), QPoint(500, 85)},
                             {QPoint(100, 85), QPoint(180, 20)}, {QPoint(230, 20), QPoint(245, 20)},
                             {QPoint(315, 20), QPoint(365, 20)}, {QPoint(435, 20), QPoint(510, 75)},
-                            {QPoint(520, 85), QPoint(535, 85)}, {QPoint(160, full ? 220 : 185), QPoint(160, 95)}})
+                            {QPoint(520, 85), QPoint(534, 85)}, {QPoint(160, full ? 220 : 185), QPoint(160, 95)}})
             img->Add_Line(a, b);
+        // A block below the designed height (P1.075's) is shown whole.
+        img->Fit_Drawing();
         connect(img, &DiagramImage::hotSpotPressed, this, [this](int i) { Image_Pressed(i); });
         return tab;
     };

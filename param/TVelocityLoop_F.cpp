@@ -45,10 +45,12 @@ void TVelocityLoop_F::Build()
                         {QPoint(320, 150), QPoint(500, 95)}, {QPoint(460, 85), QPoint(490, 85)},
                         {QPoint(100, 85), QPoint(240, 20)}, {QPoint(300, 20), QPoint(340, 20)},
                         {QPoint(410, 20), QPoint(500, 75)}, {QPoint(510, 85), QPoint(550, 85)},
-                        {QPoint(620, 85), QPoint(634, 85)}, {QPoint(390, 215), QPoint(160, 215)},
+                        {QPoint(620, 85), QPoint(633, 85)}, {QPoint(390, 215), QPoint(160, 215)},
                         {QPoint(160, 215), QPoint(160, 95)}})
         Image1->Add_Line(a, b);
-    Image1->Add_Block({560, 110, 70, 20}, "Current Command");
+    Image1->Add_Block({555, 110, 78, 30}, "Current Command");
+    // The P2.049 block lies below the picture's designed height: it grows to show it whole.
+    Image1->Fit_Drawing();
 
     struct Row {
         int group, index;
@@ -64,7 +66,7 @@ void TVelocityLoop_F::Build()
     QLineEdit** edits[] = {&edP2_004, &edP2_006, &edP2_007, &edP2_049, &edP1_037};
     int i = 0;
     for (const Row& r : rows) {
-        const QRect at(20 + (i % 3) * 225, 270 + (i / 3) * 80, 215, 70);
+        const QRect at(20 + (i % 3) * 225, Image1->geometry().bottom() + 13 + (i / 3) * 80, 215, 70);
         Para_Box b = Make_Para_Box(this, r.group, r.index, r.caption, r.unit, at, r.digits);
         *edits[i++] = b.edit;
         Bind_GroupBox(b.box);
@@ -77,7 +79,7 @@ void TVelocityLoop_F::Build()
         QLineEdit* targets[] = {edP2_006, edP2_007, edP2_004, edP2_049, edP1_037};
         if (spot >= 0 && spot < 5) focus(targets[spot]);
     });
-    Buttons buttons = Make_Buttons(this, this, 20, 440);
+    Buttons buttons = Make_Buttons(this, this, 20, Image1->geometry().bottom() + 183);
     btnWriteSelectedItem = buttons.btnWriteSelectedItem;
     btnWriteAllItem = buttons.btnWriteAllItem;
     btnReadAll = buttons.btnReadAll;

@@ -195,12 +195,16 @@ bool SerialPort::open_path(const std::string& path)
     close();
     err_ = 0;
     open_failure_.clear();
+    in_use_ = false;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
         // A node in exclusive mode refuses with EBUSY: the port is in use, which a
         // caller sees as "Access is denied." whoever runs the program.
-        if (e == EBUSY) return open_failed(SERIAL_ERR_ACCESS_DENIED, open_failure_words(path, e));
+        if (e == EBUSY) {
+            in_use_ = true;
+            return open_failed(SERIAL_ERR_ACCESS_DENIED, open_failure_words(path, e));
+        }
         return open_failed(serial_error_from_errno(e), open_failure_words(path, e));
     }
     termios tio{};
@@ -220,6 +224,7 @@ bool SerialPort::open_path(const std::string& path)
     // (The holder's exclusive mode stays as it is: it is the holder's.)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        in_use_ = true;
         return open_failed(SERIAL_ERR_ACCESS_DENIED, open_failure_words(path, EBUSY));
     }
     ::cfmakeraw(&tio);
@@ -377,6 +382,13 @@ bool SerialPort::bytes_waiting(size_t& n)
     if (::ioctl(fd_, FIONREAD, &k) != 0) return fail(SERIAL_ERR_GEN_FAILURE);
     n = size_t(k < 0 ? 0 : k);
     return true;
+}
+
+size_t SerialPort::input_pending() const
+{
+    int k = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &k) != 0 || k < 0) return 0;
+    return size_t(k);
 }
 
 } // namespace platform

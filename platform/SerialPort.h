@@ -97,6 +97,9 @@ public:
     bool purge(bool rx, bool tx);
     // Bytes waiting to be read. False (error 31) when the device is gone.
     bool bytes_waiting(size_t& n);
+    // The same for a thread other than the port's reader: the last error is left alone
+    // (it is the reader's), and a port that is closed or gone holds nothing.
+    size_t input_pending() const;
 
     // A descriptor whose readability ends a read early (with what has come so far):
     // lets another thread wake a thread that waits in read(). -1: none.
@@ -108,6 +111,9 @@ public:
     // permission, not a serial port); empty when it opened. The error numbers alone
     // cannot tell a port in use from one the user may not open: both are error 5.
     const std::string& open_failure() const { return open_failure_; }
+    // The last open was refused because the port is held, by another program or by this
+    // one (a holder of its own that a caller may know by name).
+    bool open_refused_in_use() const { return in_use_; }
     const std::string& path() const { return path_; }
 
 private:
@@ -118,6 +124,7 @@ private:
     int err_ = 0;
     std::string path_;
     std::string open_failure_;
+    bool in_use_ = false;
     SerialTimeouts to_;
 };
 

@@ -67,6 +67,7 @@ TDIO_F::TDIO_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Window),
     nDevSerial = pDev->Get_Serial_No();
     target_ = std::make_unique<platform::Qt_Message_Target>([this](const platform::Message& m) -> intptr_t {
         if (m.msg == WM_CLEAR_TIMEOUT_FAILED) MsgHdlr_Jog_Link_Lost(m.wparam);
+        else if (m.msg == WM_JOG_WATCH_READ_DONE) Jog_Watch_Read_Done(uint64_t(m.wparam));
         else if (m.msg == WM_TOOL_FORMS_NOTIFY) MsgHdlr_Notify_Function(m.wparam);
         return 0;
     });

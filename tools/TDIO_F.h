@@ -10,7 +10,9 @@
 // only while this window stamps its heartbeat (every 100 ms from a UI timer): a window
 // that stops running lets the drive's own time-out stop the motor. The jog also ends
 // when the button is released, loses the mouse or the focus, the window is deactivated
-// or closed.
+// or closed. The jog's watch of the drive's time-out alarm reads on the device's jog
+// watch thread and is told of the result, so a silent link never holds this window's
+// thread while the button is held.
 //
 // Every handler catches at its boundary: logged with code 400 under "TDIO_F::<name>" and
 // shown in the message pane (or a box, as each says).
@@ -84,6 +86,9 @@ public:
     // ---- refresh, jog, servo ----
     void tmr1Timer();
     void jogTimeoutTimerTimer();
+    // The watch's read of the alarm code is done (WParam its number).
+    void Jog_Watch_Read_Done(uint64_t seq);
+    static constexpr uint32_t WM_JOG_WATCH_READ_DONE = platform::WM_APP + 433;
     void correctedToStoptTimerTimer();
     bool edJogSpd_NOExit();
     void bbJogMouseDown(int direction);
@@ -205,6 +210,7 @@ private:
     void End_Jog(const char* why);
 
     std::unique_ptr<platform::Qt_Message_Target> target_;
+    uint64_t nJogWatchSeq = 0;   // the watch's read this jog waits for; 0 none
     bool bClosed = false;
     bool bEditGuard = true;
     std::string strLastFailure;   // the text of the last handler that failed

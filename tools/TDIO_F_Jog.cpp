@@ -172,6 +172,7 @@ bool TDIO_F::Jog_Leave_Mode()
 bool TDIO_F::Jog_End_Watch()
 {
     jogTimeoutTimer->stop();
+    nJogWatchSeq = 0;   // a read still under way belongs to the jog that ended
     heartbeatTimer->stop();
     pDev->Pause_Clear_Timeout_Thread(Handle());
     return true;
@@ -231,16 +232,34 @@ bool TDIO_F::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
+// The tick hands the alarm read to the device's jog watch thread: on a silent link the read
+// waits out the link's time-outs, and its turn behind the keep-alive and the other
+// readers, there. A tick while the last read is still under way asks for none.
 void TDIO_F::jogTimeoutTimerTimer()
 {
     try {
         if (!Device_Alive()) return;
-        int32_t code = 0;
-        if (!pDev->CMD_read_alarm_code(JogDS.nAXID, code)) {
+        Device_Status_Reader& reader = pDev->Jog_Watch_Reader();
+        if (reader.Busy()) return;
+        Device_Status_Request ask;
+        ask.jog_alarm_axis = JogDS.nAXID;
+        nJogWatchSeq = reader.Request(ask, Handle(), WM_JOG_WATCH_READ_DONE, 0);
+    } catch (...) {
+    }
+}
+
+void TDIO_F::Jog_Watch_Read_Done(uint64_t seq)
+{
+    try {
+        // A read of a jog that has ended, or of a window that is closing, counts nothing.
+        if (seq == 0 || seq != nJogWatchSeq || bClosed || !jogTimeoutTimer->isActive() || !Device_Alive()) return;
+        Device_Status_Result r;
+        if (!pDev->Jog_Watch_Reader().Last_Result(r) || r.seq != seq) return;
+        if (!r.jog_alarm_read) {
             ++JogDS.nTMO_Fail_Count;
             return;
         }
-        if (code == 0x20) {
+        if (r.jog_alarm == 0x20) {
             jogTimeoutTimer->stop();
             correctedToStoptTimer->start();
         }

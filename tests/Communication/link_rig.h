@@ -8,11 +8,25 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Link_Drive.h"
 
+#include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <ostream>
+#include <utility>
 
 namespace commtest {
 
 constexpr int kRigPort = 907;
+
+// A link type as the tests run it on the rig: the serial links with a protocol index, and
+// the link's time-out of one try (the Modbus serial link at 4800 baud).
+struct Rig_Link {
+    const char* name;
+    int type;
+    int ptrl;
+    int try_ms;
+};
+inline void PrintTo(const Rig_Link& l, std::ostream* os) { *os << l.name; }
 
 // The link of the type (serial links: with the protocol index ptrl), open when `opened`.
 struct Link_Rig {
@@ -47,6 +61,17 @@ struct Link_Rig {
         }
         if (tcp) tcp->stop();
     }
+    // The drive behind the link, whichever it is.
+    sim::Drive_Model& model() { return serial ? serial->model() : tcp->model(); }
+    std::mutex& lock() { return serial ? serial->lock() : tcp->lock(); }
+    void inject(const sim::Fault_Spec& f) { serial ? serial->inject(f) : tcp->inject(f); }
+    size_t requests() { return serial ? serial->requests().size() : tcp->requests().size(); }
+    void set_regs(std::initializer_list<std::pair<uint16_t, uint16_t>> regs)
+    {
+        std::lock_guard lk(lock());
+        for (const auto& [reg, value] : regs) model().set_reg(1, reg, value);
+    }
+
     commtest::Log_Env log;
     COMM_FACTORY factory;
     std::unique_ptr<sim::Sim_Drive> serial;

@@ -141,8 +141,9 @@ TEST(MbtcpPeer, LibmodbusBlockDownloadAnsweredLate)
     EXPECT_EQ(r[0], 0x0BCD);
     EXPECT_EQ(link.nNowRetry, 1);
     // The late reply is dropped before the next request goes out, by the drain of what an
-    // earlier request still owes.
-    EXPECT_NE(log.text().find("Answers owed to an earlier request were dropped before request"), std::string::npos)
+    // earlier request still owes: it pays the download's try.
+    EXPECT_NE(log.text().find("Answers owed to an earlier request were paid and dropped before request"),
+              std::string::npos)
         << log.text();
     link.CloseCom();
 }

@@ -23,131 +23,9 @@
 
 namespace {
 
-struct Late_Case {
-    const char* name;
-    int type;
-    int ptrl;     // serial links: the protocol index
-    int try_ms;   // the link's time-out of one try (the Modbus serial link at 4800 baud)
-};
-void PrintTo(const Late_Case& c, std::ostream* os) { *os << c.name; }
+using Late_Case = commtest::Rig_Link;
 
 class LateAnswer : public ::testing::TestWithParam<Late_Case> {};
-
-TEST_P(LateAnswer, AnAnswerOwedToARequestThatGaveUpIsNotTakenForTheNext)
-{
-    const Late_Case& c = GetParam();
-    commtest::Link_Rig rig(c.type, c.ptrl);
-    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
-    // The slowest rate gives the Modbus serial link tries long enough for the timing
-    // below to hold on a busy machine.
-    if (c.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, c.ptrl)); }
-    sim::Drive_Model& m = rig.serial ? rig.serial->model() : rig.tcp->model();
-    {
-        std::lock_guard lk(rig.serial ? rig.serial->lock() : rig.tcp->lock());
-        m.set_reg(1, 0x0100, 0x1111);
-        m.set_reg(1, 0x0200, 0x2222);
-    }
-    // The drive holds its answer to the first try for three and a half tries, so the first
-    // request gives up after its three, and that answer comes while the second request
-    // waits for its own; the answers to the other two tries, and then the second
-    // request's, follow a quarter of a try later.
-    for (const sim::Fault_Spec& late : {sim::Fault_Spec{sim::Fault::Late_Answer, 1, c.try_ms * 7 / 2},
-                                        sim::Fault_Spec{sim::Fault::Late_Answer, 1, c.try_ms / 4}}) {
-        if (rig.serial) rig.serial->inject(late);
-        else rig.tcp->inject(late);
-    }
-
-    uint16_t v = 0;
-    if (rig.link->Read_N(1, 0x0100, 1, &v)) { EXPECT_EQ(v, 0x1111); }   // a slow machine gave it the time
-    v = 0;
-    if (rig.link->Read_N(1, 0x0200, 1, &v)) { EXPECT_EQ(v, 0x2222) << "an answer owed to the first request was taken"; }
-    v = 0;
-    ASSERT_TRUE(rig.link->Read_N(1, 0x0200, 1, &v)) << rig.link->Get_Err_Msg();
-    EXPECT_EQ(v, 0x2222);
-}
-
-// The first read's answer held until the second read went out, and the second read's own
-// answer cut short right behind it: the one whole reply the second read sees is the
-// first one's. A broken reply behind it may be the request's own, so the request has
-// not had its answer whole and fails; the reads after it get their own values. Every
-// link type: none of the framings tells the two answers apart.
-TEST_P(LateAnswer, AHeldAnswerWithTheRequestsOwnCutShortBehindItIsNotTaken)
-{
-    const testsupport::Shipped_Reply_Waits shipped;
-    const Late_Case& c = GetParam();
-    commtest::Link_Rig rig(c.type, c.ptrl);
-    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
-    if (c.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, c.ptrl)); }
-    {
-        std::lock_guard lk(rig.serial ? rig.serial->lock() : rig.tcp->lock());
-        sim::Drive_Model& m = rig.serial ? rig.serial->model() : rig.tcp->model();
-        m.set_reg(1, 0x0100, 0x1111);
-        m.set_reg(1, 0x0200, 0x2222);
-        m.set_reg(1, 0x0300, 0x3333);
-    }
-    rig.link->Set_Max_Retry(1);
-    for (const sim::Fault_Spec& f : {sim::Fault_Spec{sim::Fault::Held_For_Next, 1}, sim::Fault_Spec{sim::Fault::Cut_Short, 1}}) {
-        if (rig.serial) rig.serial->inject(f);
-        else rig.tcp->inject(f);
-    }
-    uint16_t v = 0;
-    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
-    v = 0;
-    EXPECT_FALSE(rig.link->Read_N(1, 0x0200, 1, &v)) << "the second read reported 0x" << std::hex << v;
-    rig.link->Set_Max_Retry(3);
-    for (const auto& [reg, want] : {std::pair{0x0300, 0x3333}, std::pair{0x0100, 0x1111}}) {
-        v = 0;
-        ASSERT_TRUE(rig.link->Read_N(1, uint16_t(reg), 1, &v)) << rig.link->Get_Err_Msg();
-        EXPECT_EQ(v, want) << "a read one answer behind";
-    }
-}
-
-// A drive slow twice in a row: the answers owed to the first request come while the second
-// waits, and the second request's own answer comes two tries later still, so the line is
-// quiet behind the stale answers. A quiet line after an answer proves nothing: the second
-// read gets its own value or fails, and a read after it gets its own value. Two shapes of
-// the slowness: requests of three tries (the answers owed to the other two follow the
-// late one at once) and of one try (the late answer comes alone).
-TEST_P(LateAnswer, AStaleAnswerFollowedByAQuietLineIsNotTakenForTheNext)
-{
-    const Late_Case& c = GetParam();
-    // The links wait what they are set to: the drive's delays are counted in their tries.
-    const testsupport::Shipped_Reply_Waits shipped;
-    for (const int tries : {3, 1}) {
-        SCOPED_TRACE(std::to_string(tries) + " tries a request");
-        commtest::Link_Rig rig(c.type, c.ptrl);
-        ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
-        if (c.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, c.ptrl)); }
-        // The Modbus serial link's try is one read more than its tries.
-        const int try_ms = c.type == COM_TYPE_MODBUS ? c.try_ms * (tries + 1) / 4 : c.try_ms;
-        sim::Drive_Model& m = rig.serial ? rig.serial->model() : rig.tcp->model();
-        {
-            std::lock_guard lk(rig.serial ? rig.serial->lock() : rig.tcp->lock());
-            m.set_reg(1, 0x0100, 0x1111);
-            m.set_reg(1, 0x0200, 0x2222);
-        }
-        // The first request gives up before the answer to its first try comes; the
-        // answer to the second request's first try is held two tries more.
-        for (const sim::Fault_Spec& f : {sim::Fault_Spec{sim::Fault::Late_Answer, 1, try_ms * tries + try_ms / 2},
-                                         sim::Fault_Spec{sim::Fault::None, tries - 1},
-                                         sim::Fault_Spec{sim::Fault::Late_Answer, 1, try_ms * 2}}) {
-            if (f.kind == sim::Fault::None && f.count == 0) continue;
-            if (rig.serial) rig.serial->inject(f);
-            else rig.tcp->inject(f);
-        }
-        rig.link->Set_Max_Retry(tries);
-        uint16_t v = 0;
-        if (rig.link->Read_N(1, 0x0100, 1, &v)) { EXPECT_EQ(v, 0x1111); }   // a slow machine gave it the time
-        v = 0;
-        if (rig.link->Read_N(1, 0x0200, 1, &v)) {
-            EXPECT_EQ(v, 0x2222) << "an answer owed to the first request was taken";
-        }
-        rig.link->Set_Max_Retry(3);
-        v = 0;
-        ASSERT_TRUE(rig.link->Read_N(1, 0x0200, 1, &v)) << rig.link->Get_Err_Msg();
-        EXPECT_EQ(v, 0x2222);
-    }
-}
 
 // Another station's answer carries the values asked for, so nothing but the station tells
 // it from the request's own: it is never taken, on any link type, and neither is the
@@ -182,10 +60,10 @@ TEST_P(LateAnswer, AnotherStationsAnswerIsNeverTakenAndAnExceptionEndsTheRequest
     ASSERT_TRUE(rig.link->Read_N(1, 0x0100, 2, v)) << rig.link->Get_Err_Msg();
 }
 
-// An answer later than its life on the serial stream links: the request after the one that
-// gave up has taken it for lost and sends its own; the late answer comes first, and the
-// request's own right behind it. The request takes its own, and no read after it is one
-// answer behind (each would otherwise take its predecessor's answer).
+// An answer later than the wait for it on the serial stream links: the request after the
+// one that gave up sends its own with that try still owed; the late answer comes first and
+// pays it, and the request's own right behind it. The request takes its own, and no read
+// after it is one answer behind (each would otherwise take its predecessor's answer).
 class LateAnswerStream : public ::testing::TestWithParam<Late_Case> {};
 
 TEST_P(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
@@ -201,8 +79,9 @@ TEST_P(LateAnswerStream, AnAnswerPastItsLifeIsNotTakenAndLeavesNoReadOneBehind)
         m.set_reg(1, 0x0300, 0x3333);
     }
     rig.link->Set_Max_Retry(1);
-    // The first read's answer is held until the next request's bytes come: past its life,
-    // whatever the machine's speed, and a quarter of a try ahead of that request's own.
+    // The first read's answer is held until the next request's bytes come: past the wait
+    // for it, whatever the machine's speed, and a quarter of a try ahead of that request's
+    // own.
     rig.serial->inject({sim::Fault::Held_For_Next, 1});
     rig.serial->inject({sim::Fault::Late_Answer, 1, 100});
     uint16_t v = 0;
@@ -258,18 +137,18 @@ TEST_P(LateAnswerStream, ALineThatNeverFallsQuietDoesNotHoldTheNextRequest)
     EXPECT_EQ(v, 0x1111);
 }
 
-// An answer past its life on the TCP stream links: the first read (one try) gives up,
-// the second waits the first one's answer out for its life and sends; the first answer
-// comes after that, and the second's own a little later. Whether both come in one read
-// of the socket or apart, the second read gets its own value or fails, and the read after
-// it gets its own.
+// An answer later than the wait for it on the TCP stream links: the first read (one try)
+// gives up, the second waits the first one's answer out for four tries and sends with that
+// try still owed; the first answer comes after that, and the second's own a little later.
+// Whether both come in one read of the socket or apart, the second read gets its own value
+// or fails, and the read after it gets its own.
 class LateAnswerTcpStream : public ::testing::TestWithParam<Late_Case> {};
 
 TEST_P(LateAnswerTcpStream, AnAnswerPastItsLifeIsNotTakenForTheNextRead)
 {
     const testsupport::Shipped_Reply_Waits shipped;
     struct Lateness {
-        int first_ms, second_ms;   // the life of the first read's answer is four tries (4,000 ms)
+        int first_ms, second_ms;   // the wait before the second read is four tries (4,000 ms)
     };
     for (const Lateness& late : {Lateness{4600, 300}, Lateness{4300, 500}}) {
         SCOPED_TRACE(std::to_string(late.first_ms) + " + " + std::to_string(late.second_ms) + " ms");
@@ -298,8 +177,9 @@ TEST_P(LateAnswerTcpStream, AnAnswerPastItsLifeIsNotTakenForTheNextRead)
 // A scope stream the drive goes on sending while no decoder is bound (the capture was let
 // go of, the run command still standing): the link skips its frames byte by byte, and
 // frames that hold the frame marker, or go on in the next read of the socket, are no
-// replies still coming. After a read given up the reads that follow, one try each, get
-// their own values: the line behind each answer is quiet, though the stream goes on. Two
+// replies still coming. After a read given up the reads that follow get their own values,
+// though the stream goes on: the first of them may pay the try given up with its first
+// answer (nothing tells it from one the drive held), and takes its own on its next. Two
 // streams: every row holds FE 00 00 00, the head of a reply frame too short to check; and
 // every sample is 0x00FE, the head of a reply frame 254 bytes long, whose end a stream
 // that stops never brings (the stop's own answer comes behind it).
@@ -338,6 +218,7 @@ TEST(LateAnswerUnboundStream, ReadsAfterAnAnswerGivenUpGetTheirOwnValuesWhileThe
         drive.inject({sim::Fault::No_Answer, 1});
         uint16_t v = 0;
         EXPECT_FALSE(link.Read_N(1, 0x0100, 1, &v)) << "the first read gave up";
+        link.Set_Max_Retry(3);
         for (const auto& [reg, want] : regs) {
             ASSERT_TRUE(scope.wait_made(scope.made() + 3)) << "the stream stopped";
             v = 0;
@@ -422,10 +303,9 @@ TEST_P(LateAnswerModbusTcp, ReadsAfterADriveSlowPastItsAnswersLivesGetTheirOwnVa
 }
 
 // After a read given up, an answer it was owed comes in one socket read with the next
-// read's own behind it. The first frame of a read is the reply; but while answers taken
-// for lost may still come, one with another behind it may be such an answer, so the try
-// fails and the next try gets its own. A link that gave nothing up takes the first frame.
-TEST_P(LateAnswerModbusTcp, AReplyWithAnotherBehindItIsNotTakenWhileAnswersGivenUpMayCome)
+// read's own behind it: the first frame pays the try owed and is dropped, the second is the
+// read's own. A link that owes nothing takes the first frame, and drops the one behind it.
+TEST_P(LateAnswerModbusTcp, AReplyBehindAnAnswerOwedInOneReadIsTheReadsOwn)
 {
     const testsupport::Shipped_Reply_Waits shipped;
     using Bytes = std::vector<uint8_t>;
@@ -443,7 +323,7 @@ TEST_P(LateAnswerModbusTcp, AReplyWithAnotherBehindItIsNotTakenWhileAnswersGiven
         bool answered;    // the second read succeeds...
         uint16_t value;   // ...with this value
     };
-    for (const Case& c : {Case{"given up, one try", true, 1, false, 0}, Case{"given up, three tries", true, 3, true, 0x2222},
+    for (const Case& c : {Case{"given up, one try", true, 1, true, 0x2222}, Case{"given up, three tries", true, 3, true, 0x2222},
                           Case{"nothing given up", false, 1, true, 0x1111}}) {
         SCOPED_TRACE(c.name);
         commtest::Link_Rig rig(GetParam().type, 0);

@@ -24,6 +24,7 @@ TEST(ReplyCheck, AReplyMustAnswerTheRequestInFull)
         Reply_Bytes rep;
         Reply_Verdict want;
         int code;
+        bool owed = false;   // a try was owed when the reply came
     };
     const Case cases[] = {
         {"read", read, {1, 0x03, 4, 1, 2, 3, 4}, Reply_Verdict::Ok, 0},
@@ -39,11 +40,18 @@ TEST(ReplyCheck, AReplyMustAnswerTheRequestInFull)
         {"read, exception to another function", read, {1, 0x86, 2}, Reply_Verdict::Function, 0},
         {"read, exception with a tail", read, {1, 0x83, 2, 0}, Reply_Verdict::Length, 0},
         {"write 1", write1, {1, 0x06, 0x02, 0x10, 0x12, 0x34}, Reply_Verdict::Ok, 0},
-        {"write 1, another value echoed", write1, {1, 0x06, 0x02, 0x10, 0x12, 0x35}, Reply_Verdict::Echo, 0},
-        {"write 1, another address echoed", write1, {1, 0x06, 0x02, 0x12, 0x12, 0x34}, Reply_Verdict::Echo, 0},
+        {"write 1, owed", write1, {1, 0x06, 0x02, 0x10, 0x12, 0x34}, Reply_Verdict::Ok, 0, true},
+        // The echo is compared only while an answer given up on may still come.
+        {"write 1, another value echoed", write1, {1, 0x06, 0x02, 0x10, 0x12, 0x35}, Reply_Verdict::Ok, 0},
+        {"write 1, another value echoed, owed", write1, {1, 0x06, 0x02, 0x10, 0x12, 0x35}, Reply_Verdict::Echo, 0, true},
+        {"write 1, another address echoed, owed", write1, {1, 0x06, 0x02, 0x12, 0x12, 0x34}, Reply_Verdict::Echo, 0,
+         true},
         {"write 1, too short", write1, {1, 0x06, 0x02, 0x10, 0x12}, Reply_Verdict::Length, 0},
         {"write n", writen, {1, 0x10, 0x04, 0x0A, 0x00, 0x02}, Reply_Verdict::Ok, 0},
-        {"write n, another count echoed", writen, {1, 0x10, 0x04, 0x0A, 0x00, 0x04}, Reply_Verdict::Echo, 0},
+        {"write n, another count echoed", writen, {1, 0x10, 0x04, 0x0A, 0x00, 0x04}, Reply_Verdict::Ok, 0},
+        {"write n, another count echoed, owed", writen, {1, 0x10, 0x04, 0x0A, 0x00, 0x04}, Reply_Verdict::Echo, 0, true},
+        {"write n, another address echoed, owed", writen, {1, 0x10, 0x04, 0x0B, 0x00, 0x02}, Reply_Verdict::Echo, 0,
+         true},
         {"write n, a read's reply", writen, {1, 0x03, 4, 1, 2, 3, 4}, Reply_Verdict::Function, 0},
         {"write n, exception", writen, {1, 0x90, 4}, Reply_Verdict::Exception, 4},
         // 0xFE has bit 7 set of its own: its replies are never taken for exceptions.
@@ -53,7 +61,8 @@ TEST(ReplyCheck, AReplyMustAnswerTheRequestInFull)
     };
     for (const Case& c : cases) {
         uint8_t code = 0xEE;
-        EXPECT_EQ(Comm_Check_Reply(c.req.data(), int(c.req.size()), c.rep.data(), int(c.rep.size()), code), c.want)
+        EXPECT_EQ(Comm_Check_Reply(c.req.data(), int(c.req.size()), c.rep.data(), int(c.rep.size()), code, c.owed),
+                  c.want)
             << c.what;
         EXPECT_EQ(code, c.code) << c.what;
     }

@@ -35,10 +35,18 @@ Bytes cat(std::initializer_list<Bytes> parts)
 // A reply frame of the streaming link carrying these Modbus bytes.
 Bytes reply(const Bytes& mb, bool good = true, bool bz = false) { return Sim_Drive::hctl_frame(0, uint8_t(mb.size()), mb, good, bz); }
 
-// The parsers file a reply only while a request waits for one, as Write_Modbus leaves
-// the link: here every feed stands for such a request.
+// The parsers file a reply only while a request waits for one and its try is owed, as
+// Write_Modbus leaves the link: here every feed stands for such a request, a new one (its
+// receive frame emptied) once the last one's try has been paid.
 struct Asking : CHCTL_COMM {
-    static void want_reply(CHCTL_COMM& l) { (l.*(&Asking::Want_Reply))(true); }
+    static void want_reply(CHCTL_COMM& l)
+    {
+        (l.*(&Asking::Want_Reply))(true);
+        if ((l.*(&Asking::Ledger)).Owes()) return;
+        l.RX_MB_Size = 0;
+        uint32_t& request = l.*(&Asking::nRequest_Number);
+        (l.*(&Asking::Try_Sent))(++request, Owed_Ledger::Clock::now());
+    }
 };
 
 class StreamLink : public ::testing::Test {
@@ -59,12 +67,13 @@ protected:
         link.Set_CH_Que_1_4(&queues[0], &queues[1], &queues[2], &queues[3]);
         link.Set_CH_Que_5_8(&queues[4], &queues[5], &queues[6], &queues[7]);
     }
-    // Feeds the bytes in chunks as the receive loop would: unparsed bytes stay in front.
+    // Feeds the bytes in chunks as the receive loop would, while one request waits:
+    // unparsed bytes stay in front.
     void feed(const Bytes& bytes, size_t chunk)
     {
+        Asking::want_reply(link);
         for (size_t i = 0; i < bytes.size(); i += chunk) {
             buf.insert(buf.end(), bytes.begin() + long(i), bytes.begin() + long(std::min(bytes.size(), i + chunk)));
-            Asking::want_reply(link);
             const int used = link.Parse_Stream(buf.data(), int(buf.size()));
             ASSERT_GE(used, 0);
             ASSERT_LE(size_t(used), buf.size());
@@ -89,13 +98,15 @@ TEST_F(StreamLink, FrameCuttingTable)
         const char* name;
         Bytes stream;
         Bytes want;   // the reply that must stand in the receive frame
+        size_t last = 0;   // the size of the last reply frame received, when not want's
     };
     const Case cases[] = {
         {"junk before", cat({{0x00, 0x13, 0x55}, reply(mb)}), mb},
         {"bad check then good", cat({reply(mb2, false), reply(mb)}), mb},
         {"0xFE in junk starts a wrong frame", cat({{0xFE, 0x07, 0x01, 0x02}, reply(mb)}), mb},
         {"length below 6", cat({{0xFE, 0x03, 0x00, 0x00, 0x00}, reply(mb)}), mb},
-        {"two frames: the later reply wins", cat({reply(mb2), reply(mb)}), mb},
+        // The first answers the try; the one behind it answers nothing asked.
+        {"two frames: the first is the reply", cat({reply(mb2), reply(mb)}), mb2, reply(mb).size()},
         {"scope packet before the reply", cat({Sim_Drive::hctl_scope_packet(12, 1), reply(mb)}), mb},
     };
     for (const auto& c : cases)
@@ -105,7 +116,7 @@ TEST_F(StreamLink, FrameCuttingTable)
             buf.clear();
             feed(c.stream, chunk);
             EXPECT_EQ(rx(), c.want);
-            EXPECT_EQ(link.RX_OG_Size, int(c.want.size()) + 8);
+            EXPECT_EQ(link.RX_OG_Size, c.last ? int(c.last) : int(c.want.size()) + 8);
             EXPECT_LT(buf.size(), size_t(2));   // nothing complete is left behind
         }
 }
@@ -397,14 +408,16 @@ TEST(HltParse, PacketTable)
 // its first try came 851 ms late, and the answers to its other two tries right behind
 // it (FE 0F 00 09 01 03 04 EA FF 66 F5 ..., three times), so its third try took the first
 // and the last one came in only after exchange 834's first try had gone out. That try
-// took it (833's answer has the shape of 834's own: station 1, function 3, four bytes)
-// and waited for the line to stay quiet behind it. What came was 834's own answer cut
-// short by its fault, FE 0F 00 09 01 03 04 AC, and nothing more: no whole reply, so the
-// line looked quiet and P4.005's value went out as P0.003's. Bytes behind a taken answer
-// that may be (part of) a reply keep the line busy, on every stream framing; a scope
-// frame does not.
-struct Quiet_Probe : CHCTL_COMM {
-    static bool quiet(CHCTL_COMM& l, int ms) { return (l.*(&Quiet_Probe::Wait_Line_Quiet))(ms); }
+// took it (833's answer has the shape of 834's own: station 1, function 3, four bytes).
+// What came behind was 834's own answer cut short by its fault, FE 0F 00 09 01 03 04 AC,
+// and nothing more. With the ledger, 833's tries stay owed behind the answer it took
+// (the next request waits for them), a whole reply behind pays one of them, and bytes
+// behind it that may be (part of) a reply pay nothing but push the wait on, on every
+// stream framing; a scope frame does neither.
+struct Ledger_Probe : CHCTL_COMM {
+    static Owed_Ledger& ledger(CHCTL_COMM& l) { return l.*(&Ledger_Probe::Ledger); }
+    static Owed_Ledger::Clock::time_point heard(CHCTL_COMM& l) { return l.*(&Ledger_Probe::heard_); }
+    static bool owed_taken(CHCTL_COMM& l) { return l.Reply_Was_Owed(); }
 };
 
 Bytes with_crc16(Bytes pdu)
@@ -415,7 +428,7 @@ Bytes with_crc16(Bytes pdu)
     return pdu;
 }
 
-TEST(OwedAnswer, BytesBehindTheTakenAnswerKeepTheLineBusyOnEveryStreamFraming)
+TEST(OwedAnswer, WhatComesBehindAnAnswerTakenOnARetryOnEveryStreamFraming)
 {
     commtest::Log_Env log;
     // 833's answer: P4.005 = 0x66F5EAFF, low word first; 834's: P0.003 = 0x6034AC42.
@@ -435,19 +448,21 @@ TEST(OwedAnswer, BytesBehindTheTakenAnswerKeepTheLineBusyOnEveryStreamFraming)
     struct Behind {
         const char* what;
         std::function<Bytes(const Framing&)> bytes;
-        bool quiet;
+        size_t owed;   // of 833's three tries, still owed after it
+        bool heard;    // the wait for them goes on behind it
     };
     const Behind behinds[] = {
-        {"nothing", [](const Framing&) { return Bytes{}; }, true},
+        {"nothing", [](const Framing&) { return Bytes{}; }, 2, false},
+        {"the answer to its second try", [&](const Framing& f) { return f.frame(answer_833, true); }, 1, true},
         {"834's own answer, cut short",
          [&](const Framing& f) {
              Bytes b = f.frame(answer_834, true);
              b.resize(b.size() / 2);
              return b;
          },
-         false},
-        {"stray bytes", [](const Framing&) { return Bytes{0x00, 0x55, 0x13}; }, false},
-        {"a reply failing its check", [&](const Framing& f) { return f.frame(answer_833, false); }, false},
+         2, true},
+        {"stray bytes", [](const Framing&) { return Bytes{0x00, 0x55, 0x13}; }, 2, true},
+        {"a reply failing its check", [&](const Framing& f) { return f.frame(answer_833, false); }, 2, true},
     };
     for (const Framing& f : framings)
         for (const Behind& b : behinds) {
@@ -472,19 +487,34 @@ TEST(OwedAnswer, BytesBehindTheTakenAnswerKeepTheLineBusyOnEveryStreamFraming)
                     else l.Decode_Raw_Data();
                 };
             }
-            Asking::want_reply(*link);   // 834's first try waits
+            // 833's three tries went out; its third waits.
+            Asking::want_reply(*link);
+            auto& ledger = Ledger_Probe::ledger(*link);
+            const uint32_t request = ledger.tries.back().request;
+            const auto t0 = std::chrono::steady_clock::now();
+            ledger.Sent(request, t0, std::chrono::seconds(5));
+            ledger.Sent(request, t0, std::chrono::seconds(5));
             feed(f.frame(answer_833, true));
             ASSERT_EQ(Bytes(link->RX_MB_Frame, link->RX_MB_Frame + link->RX_MB_Size), answer_833);
+            EXPECT_TRUE(Ledger_Probe::owed_taken(*link)) << "the answer of its first try";
+            ledger.Answered(request);
+            const auto heard_before = Ledger_Probe::heard(*link);
             const Bytes more = b.bytes(f);
             if (!more.empty()) feed(more);
-            EXPECT_EQ(Quiet_Probe::quiet(*link, 10), b.quiet);
+            EXPECT_EQ(ledger.tries.size(), b.owed);
+            EXPECT_EQ(Ledger_Probe::heard(*link) != heard_before, b.heard);
+            EXPECT_EQ(Bytes(link->RX_MB_Frame, link->RX_MB_Frame + link->RX_MB_Size), answer_833)
+                << "what came behind replaced the answer taken";
         }
-    // A scope packet behind the answer is no answer: the line stays quiet.
+    // A scope packet behind the answer is no answer: the wait is not pushed on.
     CHCTL_COMM link;
     Asking::want_reply(link);
-    Bytes buf = cat({reply(answer_833), Sim_Drive::hctl_scope_packet(12, 1)});
+    Bytes buf = reply(answer_833);
     link.Parse_Stream(buf.data(), int(buf.size()));
-    EXPECT_TRUE(Quiet_Probe::quiet(link, 10));
+    const auto heard_before = Ledger_Probe::heard(link);
+    buf = Sim_Drive::hctl_scope_packet(12, 1);
+    link.Parse_Stream(buf.data(), int(buf.size()));
+    EXPECT_EQ(Ledger_Probe::heard(link), heard_before);
 }
 
 TEST(ScopeDecoder, ReplyPathAndUnboundQueues)

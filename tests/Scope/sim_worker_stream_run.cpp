@@ -390,8 +390,15 @@ TEST_F(Stream_Run, AStopTheDriveRefusesOrNeverAnswersClearsTheFlagAndNamesTheSta
             if (e.rfind("DEGA1 failed:", 0) == 0) recorded = true;
         EXPECT_TRUE(recorded);
         if (!c.silent) EXPECT_EQ(drive_p3_008() & 0xFFFF, 0xFFFF);   // the drive streams on
-        // A stop that goes through ends it.
+        // A stop that goes through ends it. The silent drive took the tries of the failed
+        // stop and never answered them: the link cannot tell its next answers from theirs
+        // (a drive busy for long answers everything it took, in order), so the first stop
+        // may pay them and fail in words; the one after it goes through.
         drive.clear_faults();
+        if (c.silent && !w->Stop_Scope_HLLT()) {
+            EXPECT_NE(dev.Get_Last_Error().find("this request's own did not come"), std::string::npos)
+                << dev.Get_Last_Error();
+        }
         ASSERT_TRUE(w->Stop_Scope_HLLT()) << w->asLastErr;
         EXPECT_EQ(drive_p3_008(), 0);
     }

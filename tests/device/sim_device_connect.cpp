@@ -2,6 +2,7 @@
 // pseudo-terminal, Kip on the TCP link, an unknown drive, a silent port.
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
+#include "device/Project.h"
 #include "platform/SerialPort.h"
 #include "tests/device/device_test_util.h"
 #include "tests/sim/Sim_Commands.h"
@@ -132,6 +133,37 @@ TEST_F(Serial_Connect, APortThatDoesNotOpenSaysWhyInWords)
         sim::apply_profile(drive.model(), sim::Profile::Unknown, 1);
     }
     EXPECT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+}
+
+// A second device on the port the program holds through its first: the port refuses the
+// program's second open as it refuses another program's, and the text names the device
+// of the project that holds it (a holder outside the project is another program, above).
+TEST_F(Serial_Connect, APortThisProgramHoldsNamesTheDeviceThatHoldsIt)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive.model(), sim::Profile::Vel, 1);
+    }
+    Project project;
+    Project* const before = currentProject;
+    currentProject = &project;
+    Device second;
+    second.ComInf = dev.ComInf;
+    dev.Set_Dev_No(1);
+    second.Set_Dev_No(2);
+    // The project owns its devices: these are the test's, and leave it before it goes.
+    project.DevVector = {&dev, &second};
+    ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+    EXPECT_FALSE(second.Connect_Via_App());
+    const std::string said = "MMCONN exp:Unable to Initilize COM! : The port " + drive.path() +
+                             " is in use by this program's Device#01 (" + dev.DevInf.Get_Model_Name() + ").";
+    EXPECT_EQ(second.Get_Last_Error().rfind(said, 0), 0u) << second.Get_Last_Error();
+    // Once the first lets it go, the port is the second's.
+    dev.FreeComm();
+    EXPECT_TRUE(second.Connect_Via_App()) << second.Get_Last_Error();
+    second.FreeComm();
+    project.DevVector.clear();
+    currentProject = before;
 }
 
 TEST(Connect, UnknownLinkTypeCannotBeCreated)

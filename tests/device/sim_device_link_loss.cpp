@@ -2,6 +2,7 @@
 // window once, the device whose own link it is goes off-line with the loss's reason, and
 // no other device does.
 #include "Communication/BASE_COMM.h"
+#include "Communication/CHCTL_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "device/DEVICE_CMD.h"
 #include "platform/MessageTarget.h"
@@ -230,4 +231,45 @@ TEST(LinkLoss, ASilentUsbDriveIsGivenUpOnceItsLineHasBeenDeadForTheTimeOutsOfSix
         ASSERT_TRUE(vel.dev.Take_Link_Loss(why));
         EXPECT_EQ(why.rfind("The drive did not answer for the time-outs of 6 requests in a row", 0), 0u) << why;
     }
+}
+
+// A frozen USB drive (three tries a request, as during a capture) is taken off line by the
+// time the link's own time-outs say: the line dead for the tries of six requests (six
+// times three tries of its read time-out), told at the next look at the line. The link
+// looks after each request's tries and after each wait for the answers they owe, so the
+// notice comes at most one such wait (an owed answer's life, four read time-outs) later.
+// Without the look after the tries it would come a whole request's time-outs later. The
+// time is the real one the link waits, from the drive's last answer to the notice, so the
+// bound leaves the machine half a try of its own.
+TEST(LinkLoss, AFrozenUsbDriveIsTakenOffLineWithinTheTimeOutsOfSixRequests)
+{
+    device_test::temp_root();
+    platform::QueueTarget main_w;
+    Loss_Device vel(COM_TYPE_HCTL, main_w);
+    ASSERT_TRUE(vel.open);
+    auto* link = dynamic_cast<CHCTL_COMM*>(vel.dev.Get_Comm());
+    ASSERT_NE(link, nullptr);
+    constexpr int tries = 3;
+    link->Set_Max_Retry(tries);
+    const testsupport::Shipped_Reply_Waits shipped;   // the link waits what it is set to
+    ASSERT_TRUE(vel.read()) << vel.dev.Get_Last_Error();
+    const auto last_answer = std::chrono::steady_clock::now();
+    vel.drive->inject({sim::Fault::No_Answer, 1000000});
+    std::vector<platform::Message> seen;
+    // The status scan's reads, back to back; once the link has given up they fail at once,
+    // and the notice is waited for (its receive loop posts it).
+    for (int requests = 0; requests < 40 && notices(seen) == 0; ++requests) {
+        EXPECT_FALSE(vel.read());
+        auto m = commtest::drain(main_w, link->Is_Com_Failed() ? 50 : 0);
+        seen.insert(seen.end(), m.begin(), m.end());
+    }
+    ASSERT_EQ(notices(seen), 1);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last_answer).count();
+    const int timeout = link->nRead_Timeout;
+    ASSERT_GT(timeout, 0);
+    // Half a try more for what the machine itself adds to the link's waits (eighteen tries
+    // and the waits between them, each woken by the scheduler): without the look after the
+    // tries the notice comes a whole request's tries (three of them) later.
+    EXPECT_LE(took, 6 * tries * timeout + 4 * timeout + timeout / 2) << "read time-out " << timeout << " ms";
 }

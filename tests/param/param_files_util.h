@@ -8,12 +8,21 @@
 #include <filesystem>
 
 #include <string>
+#include <vector>
 
 namespace files_test {
 
 // CP0.000 and CP0.005 hold 200000 and 200005 (add_unit's values). The hardware
 // configuration gives each layout its station: the control module 200, the power module
 // 100 and axes 1 and 2.
+// The modules of that set, in slot order, as its hardware configuration holds them.
+inline std::vector<sim::HWC_Module> kip_axes_modules()
+{
+    return {{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
+            {2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
+            {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}}};
+}
+
 inline void make_kip_axes_set(CParaM_Worker& ds, int16_t series = 26)
 {
     ds.DevInf.nDev0 = 3;
@@ -23,9 +32,7 @@ inline void make_kip_axes_set(CParaM_Worker& ds, int16_t series = 26)
     ds.DevInf.nSubVer = 3;
     ds.DevInf.nRL = 0;
     ds.Free_Pr_Statements();
-    fv2_test::set_kip_hwc(ds, {{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
-                               {2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
-                               {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}}});
+    fv2_test::set_kip_hwc(ds, kip_axes_modules());
     const struct { int32_t station, mid, tid, lid; } units[] = {
         {200, 1, 0, 0x101}, {100, 2, 0, 0x201}, {1, 3, 0, 0x301}, {2, 3, 1, 0x302}};
     for (const auto& u : units) {

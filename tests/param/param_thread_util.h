@@ -87,6 +87,9 @@ protected:
         set_profile_identity(dev.DevInf, sim::Profile::Vel);
         with_drive([&](sim::Drive_Model& m) {
             serve_profile_table(m, cmds, sim::Profile::Vel, table);
+            // The backup-file actions meet the file handshake in P2.001/P2.002, as a Kip's
+            // control module answers it.
+            cmds.file_handshake = true;
         });
         // The editor's data set is the device's data set: the device's own parameter
         // operations (private parameters, visibility) look it up there.

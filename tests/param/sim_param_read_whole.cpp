@@ -228,6 +228,7 @@ TEST_P(ReadWhole, ReadAllTwiceFromTheDriveThenFromTheDatabase)
                 if (gid == 0 && i == 80) continue;  // the axis word as default
                 if (gid == 5 && i == 0) continue;
                 if (gid == 3 && i == 0) continue;
+                if (gid == -2 && i == 1) continue;   // the group sizes as default
                 if (gid == 1 && i == 55) continue;   // rewritten from the motor's parameters
                 for (int w = 0; w < 9; ++w) EXPECT_EQ(it->Get_sConfig()[w], rec[size_t(w)]) << gid << "." << i << " w" << w;
             }

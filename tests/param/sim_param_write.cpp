@@ -88,14 +88,16 @@ std::string joined(const std::vector<std::string>& v)
     return s;
 }
 
-// The small single-axis table the writes send: P2 reaches P2.057, P3.001/P3.002 hold the
-// link's own serial setting (a change would make the link reconnect), P4.002 and P4.003
-// belong to the power module, and the motor group is there.
+// The small single-axis table the writes send, each value its parameter's number (so a
+// value on the drive tells which write brought it): P2 reaches P2.057, P3.001/P3.002 hold
+// the link's own serial setting (a change would make the link reconnect), P4.002 and
+// P4.003 belong to the power module, and the motor group is there.
 sim::Param_Table write_table(bool with_pm = true)
 {
     sim::Param_Table t;
     t.groups = {{0, 4}, {1, 8}, {2, 58}, {3, 6}, {4, 4}, {-1, 2}, {-2, 4}};
     if (with_pm) t.groups.push_back({-3, 3});
+    t = sim::numbered_values(t);
     t.special[{3, 1}].value = 5;
     t.special[{3, 2}].value = 6;
     t.special[{2, 8}].value = 0;

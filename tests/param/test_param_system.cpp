@@ -162,7 +162,13 @@ TEST(Param_System, TheKipDefaultFileIsOpenedWhenThereAndNamedWhenNot)
         }
         platform::set_ui(nullptr);
         ASSERT_EQ(ui.messages.size(), c.messages);
-        if (c.messages) EXPECT_NE(ui.messages[0].find(kip_file()), std::string::npos) << ui.messages[0];
+        // The file as it lies under the program folder, not that folder's own path.
+        if (c.messages) {
+            EXPECT_NE(ui.messages[0].find(" Data/ParaConfig/Kip/Kip_Para-DefaultCfg.par in the program folder"),
+                      std::string::npos)
+                << ui.messages[0];
+            EXPECT_EQ(ui.messages[0].find(kip_file()), std::string::npos) << ui.messages[0];
+        }
         std::filesystem::remove(kip_file(), ec);
     }
 }

@@ -13,9 +13,9 @@ namespace sim {
 
 Loopback_Drive::~Loopback_Drive() { stop(); }
 
-bool Loopback_Drive::start(uint16_t port)
+bool Loopback_Drive::start(uint16_t port, uint32_t address)
 {
-    listen_fd_ = open_loopback_listener(port, port_);
+    listen_fd_ = open_loopback_listener(port, port_, address);
     if (listen_fd_ < 0) return false;
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     abandon_writes_ = false;

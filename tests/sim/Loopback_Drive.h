@@ -23,8 +23,9 @@ public:
     Loopback_Drive(const Loopback_Drive&) = delete;
     Loopback_Drive& operator=(const Loopback_Drive&) = delete;
 
-    // Listens on 127.0.0.1 (port 0: any free port) and serves one connection at a time.
-    bool start(uint16_t port = 0);
+    // Listens on the loopback address (127.0.0.1 unless another of 127.0.0.0/8 is given;
+    // port 0: any free port) and serves one connection at a time.
+    bool start(uint16_t port = 0, uint32_t address = kLoopback);
     // Ends the serving thread; a framing calls it in its own destructor, before its
     // members go.
     void stop();

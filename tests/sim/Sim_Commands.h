@@ -6,7 +6,7 @@
 // each access covers (after the two EEPROM-access codes, an EEPROM address and its
 // value), the word at 0x050A (the password state, where a test asks for it),
 // the password registers P5.093..P5.097, the PROFINET activation, the parameter file
-// handshake P2.001/P2.002, the mapping parameters P0.025..P0.032 (each presents the
+// handshake P2.001/P2.002 (unless `file_handshake` is off), the mapping parameters P0.025..P0.032 (each presents the
 // parameters its target word in P0.035..P0.042 names: the high half from bits 31..16, the
 // low from bits 15..0, one parameter in both halves whole), the status monitor registers
 // P0.009..P0.013 (each presents the monitor item its selection in P0.017..P0.021 names,
@@ -134,6 +134,9 @@ public:
     bool pw_state_in_p5_005 = false;
     uint16_t pw_state_word = 0x00FF;
     std::map<uint16_t, std::vector<uint16_t>> cfg;   // group * 256 + index -> 16 words
+    // P2.001 and P2.002 are the parameter file handshake, as on the Kip family's control
+    // module; false: plain parameters, as on the single-axis drives (install_param_table).
+    bool file_handshake = true;
     // The status (bits 16..23) of each poll of P2.002 after a file command; the last
     // repeats. The low 16 bits repeat the command unless file_echo is 0 or more.
     std::vector<int32_t> file_statuses{0x050000};

@@ -752,6 +752,10 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
         out.insert(out.begin(), junk, junk + sizeof junk);
     }
     if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
+    if (f.kind == Fault::Answered_Twice) {
+        const std::vector<uint8_t> once = out;
+        out.insert(out.end(), once.begin(), once.end());
+    }
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Held_For_Next) {
         // The serving thread is here, so the next request's bytes wait in the terminal
@@ -778,7 +782,7 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
     if (on_reply_) on_reply_(sent);
 }
 
-int open_loopback_listener(uint16_t port, uint16_t& bound)
+int open_loopback_listener(uint16_t port, uint16_t& bound, uint32_t address)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
@@ -787,7 +791,7 @@ int open_loopback_listener(uint16_t port, uint16_t& bound)
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = htonl(address);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
         ::close(fd);
         return -1;
@@ -796,6 +800,20 @@ int open_loopback_listener(uint16_t port, uint16_t& bound)
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     bound = ntohs(a.sin_port);
     return fd;
+}
+
+std::string address_text(uint32_t address)
+{
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
+
+bool parse_address(const std::string& text, uint32_t& address)
+{
+    in_addr a{};
+    if (::inet_pton(AF_INET, text.c_str(), &a) != 1) return false;
+    address = ntohl(a.s_addr);
+    return true;
 }
 
 } // namespace sim

@@ -36,6 +36,9 @@ enum class Fault {
     Junk_Before,    // stray bytes before the answer
     Cut_Short,      // the answer stops half-way: its first half goes out, the rest never does
     Bad_Frame_Check,// the stream frame's own check (CRC-32, the TCP check bytes) is wrong
+    // The answer goes out twice, back to back in one write: a drive that repeats itself,
+    // and hands the link an answer nobody waits for. Every drive.
+    Answered_Twice,
     // A write (function 0x06 or 0x10) that touches either register of parameter
     // `group`.`index` of axis 0 (of `station`, or of every station for -1) is refused with
     // exception `code` and not applied; every other request goes on as usual. `count` is
@@ -337,8 +340,14 @@ private:
 // Modbus RTU check code from the drive's side (the documented CRC-16/MODBUS).
 uint16_t crc16(const uint8_t* p, size_t n);
 
-// A listening TCP socket on 127.0.0.1 (port 0: any free port); the port it got goes to
-// bound. -1 when it cannot listen.
-int open_loopback_listener(uint16_t port, uint16_t& bound);
+// 127.0.0.1 in host byte order. Linux answers on every address of 127.0.0.0/8, so
+// several drives can each take the same ports on an address of its own.
+constexpr uint32_t kLoopback = 0x7F000001u;
+// A listening TCP socket on `address` (host byte order; port 0: any free port); the port
+// it got goes to bound. -1 when it cannot listen.
+int open_loopback_listener(uint16_t port, uint16_t& bound, uint32_t address = kLoopback);
+// "a.b.c.d" of an address in host byte order, and back (false when the text is none).
+std::string address_text(uint32_t address);
+bool parse_address(const std::string& text, uint32_t& address);
 
 } // namespace sim

@@ -20,26 +20,6 @@ namespace {
 // How long a client may leave the server waiting for its next line or its data connection.
 constexpr int kClientWaitMs = 30000;
 
-int listen_loopback(uint16_t port, uint16_t& bound)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    socklen_t len = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    bound = ntohs(a.sin_port);
-    return fd;
-}
-
 bool send_text(int fd, const std::string& s)
 {
     size_t done = 0;
@@ -64,11 +44,12 @@ bool wait_readable(int fd, int stop_fd, int ms)
 
 } // namespace
 
-bool Sim_Ftp_Server::start(const std::filesystem::path& root, uint16_t port)
+bool Sim_Ftp_Server::start(const std::filesystem::path& root, uint16_t port, uint32_t address)
 {
     if (running_) return true;
     root_ = std::filesystem::weakly_canonical(root);
-    listen_fd_ = listen_loopback(port, port_);
+    address_ = address;
+    listen_fd_ = open_loopback_listener(port, port_, address);
     if (listen_fd_ < 0) return false;
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC);
     running_ = true;
@@ -183,9 +164,11 @@ void Sim_Ftp_Server::serve(int fd)
         } else if (verb == "PASV") {
             close_data();
             uint16_t p = 0;
-            data_listen = listen_loopback(0, p);
+            data_listen = open_loopback_listener(0, p, address_);
+            std::string a = address_text(address_);
+            std::replace(a.begin(), a.end(), '.', ',');
             reply = data_listen < 0 ? "425 No data port." :
-                                      "227 Entering Passive Mode (127,0,0,1," + std::to_string(p >> 8) + "," +
+                                      "227 Entering Passive Mode (" + a + "," + std::to_string(p >> 8) + "," +
                                           std::to_string(p & 0xFF) + ").";
         } else if (verb == "RETR") {
             std::ifstream in;

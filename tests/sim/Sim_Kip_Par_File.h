@@ -13,9 +13,18 @@
 
 namespace sim {
 
-// The drive's parameters, per unit: groups P0..P(Kip_Groups - 1) of Kip_Group_Size
-// parameters each (signed 32 bits), and the hidden groups H1, H2 and PM.
-constexpr int Kip_Groups = 5, Kip_Group_Size = 16, Kip_Hidden_Size = 4;
+// The drive's parameters, per unit: the visible groups of the capacity its control
+// module tells (Kip_Group_Table: P0..P8 of 120 each), signed 32 bits, and the hidden groups
+// H1, H2 and PM of Kip_Hidden_Size each.
+constexpr int Kip_Hidden_Size = 4;
+
+// What a unit's parameter holds from the factory, the default of its record: the family
+// shares the Vel's parameter layout, so the Vel model's value (the control mode PT, the
+// DI and DO functions, the maximum speed, ...; 0 within its range elsewhere), 0 past it.
+int32_t kip_default(int group, int index);
+// Puts the defaults into the registers of every unit's station (axis 0), leaving the
+// identity, firmware and station the profile set.
+void install_kip_defaults(Drive_Model& m, const Kip_HWC_Profile& p);
 
 // The file's bytes; empty, with the reason in `why`, when it cannot be made.
 std::string kip_parameter_file(const Drive_Model& m, const Kip_HWC_Profile& p, const HWC_Files& files,

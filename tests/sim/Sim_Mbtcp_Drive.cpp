@@ -156,6 +156,10 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
         }
         if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
         if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
+        if (f.kind == Fault::Answered_Twice) {
+            const std::vector<uint8_t> once = out;
+            out.insert(out.end(), once.begin(), once.end());
+        }
     }
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Held_For_Next) hold_for_next_request();

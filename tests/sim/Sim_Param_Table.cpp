@@ -1,5 +1,6 @@
 #include "tests/sim/Sim_Param_Table.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -7,6 +8,12 @@ namespace sim {
 
 namespace {
 uint16_t get16(const std::vector<uint8_t>& v, size_t i) { return uint16_t(v[i] << 8 | v[i + 1]); }
+
+// index + 100 * group within the parameter's range.
+int32_t index_value(int gid, int index, const Param_Desc& d)
+{
+    return int32_t(std::clamp<int64_t>(index + 100 * gid, d.lowest(), d.highest()));
+}
 
 // Parameters the profile itself sets (identity, firmware, station): their values stay.
 bool kept_by_profile(int gid, int index)
@@ -57,9 +64,7 @@ Param_Desc Param_Table::desc(int gid, int index) const
 {
     auto it = special.find({gid, index});
     if (it != special.end()) return it->second;
-    Param_Desc d;
-    d.value = index + 100 * gid;
-    return d;
+    return Param_Desc{};
 }
 
 Param_Desc& Param_Table::at(int gid, int index)
@@ -137,11 +142,48 @@ void vel_widths(Param_Table& t)
     // Unsigned: the firmware versions and the station address.
     for (auto [g, i] : {std::pair{0, 0}, {5, 0}, {3, 0}}) t.at(g, i).is_unsigned = true;
     range(3, 0, 1, 254);
-    // A mapping target word names the parameter its mapping presents: each here names its
-    // own mapping parameter in both halves, so the mapping reads what its registers hold.
-    for (int k = 0; k < 8; ++k) t.at(0, 35 + k).value = int32_t((uint32_t(25 + k) << 16) | uint32_t(25 + k));
+}
+
+void name(Param_Table& t, int g, int i, int32_t v)
+{
+    Param_Desc& d = t.at(g, i);
+    d.value = v;
+    d.named = true;
+}
+
+// Every value within its record's range: a default below the minimum (the gears' 0) is
+// the minimum.
+void within_ranges(Param_Table& t)
+{
+    for (auto& [gi, d] : t.special) d.value = int32_t(std::clamp<int64_t>(d.value, d.lowest(), d.highest()));
 }
 } // namespace
+
+const Dio_Defaults& vel_dio_functions()
+{
+    static const Dio_Defaults d = [] {
+        Dio_Defaults x;
+        for (int i = 10; i <= 17; ++i) x.di_params.push_back({2, i});
+        for (int i = 36; i <= 40; ++i) x.di_params.push_back({2, i});
+        for (int i = 18; i <= 22; ++i) x.do_params.push_back({2, i});
+        x.do_params.push_back({2, 41});
+        constexpr int32_t A = 0x100;
+        x.di = {A | 0x01, A | 0x02, A | 0x09, A | 0x10, A | 0x14, A | 0x15, A | 0x16, A | 0x45, A | 0x43, A | 0x44, 0, 0, 0};
+        x.dos = {A | 0x01, A | 0x02, A | 0x03, A | 0x08, A | 0x07, 0};
+        return x;
+    }();
+    return d;
+}
+
+Param_Table numbered_values(Param_Table t)
+{
+    for (auto [gid, cap] : t.groups)
+        for (int i = 0; i < cap; ++i) {
+            Param_Desc& d = t.at(gid, i);
+            if (!d.named) d.value = index_value(gid, i, d);
+        }
+    return t;
+}
 
 bool profile_has_param_table(Profile p)
 {
@@ -167,18 +209,18 @@ Param_Table profile_param_table(Profile p, bool with_pm, bool extension)
         t.first_generation = true;
         t.groups = {{0, 6}, {1, 12}, {2, 10}, {3, 4}, {4, 6}, {5, 8}, {6, 3}, {7, 4}, {-1, 3}, {-2, 2}};
         t.special[{1, 3}].read_alone = true;
-        t.special[{7, 2}].value = 0;   // the capacity selector
+        name(t, 7, 2, 0);   // the capacity selector
         return t;
     }
     // Every parameter the program's windows read or write on this model.
     t.groups = {{0, 102}, {1, 112}, {2, 127}, {3, 70}, {4, 11}, {5, 112}, {6, 100}, {7, 100}, {8, 30}, {9, 64},
                 {-1, 34}, {-2, 82}};
     if (with_pm) t.groups.push_back({-3, 73});
-    // Registers the drive answers itself: the monitor value, the file handshake, the
-    // command register, the data-array window and the capacity selector hold 0. So does
-    // the E-CAM command word P5.088: a drive starts with its cam disengaged.
-    for (auto [g, i] : {std::pair{0, 10}, {0, 44}, {2, 1}, {2, 2}, {2, 8}, {5, 11}, {5, 12}, {5, 13}, {5, 88}, {-2, 2}, {-2, 3}})
-        t.special[{g, i}].value = 0;
+    // Registers the drive answers itself: the monitor value, the command register, the
+    // data-array window and the capacity selector hold 0. So does the E-CAM command word
+    // P5.088: a drive starts with its cam disengaged.
+    for (auto [g, i] : {std::pair{0, 10}, {0, 44}, {2, 8}, {5, 11}, {5, 12}, {5, 13}, {5, 88}, {-2, 2}, {-2, 3}})
+        name(t, g, i, 0);
     t.special[{1, 4}].read_alone = true;          // alone in the middle of a block
     t.special[{1, 10}].read_alone = true;         // first of its block
     t.special[{4, 2}].pm_bit = 8;
@@ -188,14 +230,23 @@ Param_Table profile_param_table(Profile p, bool with_pm, bool extension)
     t.special[{6, 1}].dynamic = true;             // dynamic, not listed
     t.special[{1, 37}].device_default = true;
     t.special[{1, 37}].dynamic = true;
-    t.special[{1, 55}].value = 3000;              // P1.055
+    name(t, 1, 55, 3000);                         // P1.055: the maximum speed
+    name(t, 1, 1, 0);                             // the control mode: PT
+    name(t, 1, 74, 0);                            // no full-closed loop
     if (with_pm) {
-        t.special[{-3, 0}].value = 1;             // PM.000: motor type
-        t.special[{-3, 32}].value = 3200;
-        t.special[{-3, 48}].value = 4800;
-        t.special[{-3, 72}].value = 7200;
+        name(t, -3, 0, 1);                        // PM.000: motor type
+        name(t, -3, 32, 3200);
+        name(t, -3, 48, 4800);
+        name(t, -3, 72, 7200);
     }
+    // A mapping target word names the parameter its mapping presents: each here names its
+    // own mapping parameter in both halves, so the mapping reads what its registers hold.
+    for (int k = 0; k < 8; ++k) name(t, 0, 35 + k, int32_t((uint32_t(25 + k) << 16) | uint32_t(25 + k)));
+    const Dio_Defaults& dio = vel_dio_functions();
+    for (size_t k = 0; k < dio.di_params.size(); ++k) name(t, dio.di_params[k].first, dio.di_params[k].second, dio.di[k]);
+    for (size_t k = 0; k < dio.do_params.size(); ++k) name(t, dio.do_params[k].first, dio.do_params[k].second, dio.dos[k]);
     vel_widths(t);
+    within_ranges(t);
     return t;
 }
 
@@ -203,14 +254,18 @@ void install_param_table(Drive_Model& m, Sim_Commands& c, uint8_t station, const
 {
     c.cfg.clear();
     c.group_capacity.clear();
+    // The group-size word: the visible groups in its low byte, the hidden ones above.
+    const std::pair<int, int> size_word = t.first_generation ? std::pair{7, 1} : std::pair{-2, 1};
+    const int32_t sizes = (t.negative_count() << 8) | t.normal_count();
     for (auto [gid, cap] : t.groups) {
         c.group_capacity[gid] = cap;
         for (int i = 0; i < cap; ++i) {
             auto rec = t.record_of(gid, i);
             int32_t value = t.desc(gid, i).value;
-            if (kept_by_profile(gid, i)) {
-                // The profile's value is the default of its record too.
-                value = axis_param(m, station, 0, gid, i);
+            const bool drives_own = kept_by_profile(gid, i) || std::pair{gid, i} == size_word;
+            if (drives_own) {
+                // The profile's value, and the group sizes, are the defaults of their records too.
+                value = std::pair{gid, i} == size_word ? sizes : axis_param(m, station, 0, gid, i);
                 const uint32_t v = uint32_t(value);
                 rec[4] = uint16_t(v >> 16);
                 rec[5] = uint16_t(v);
@@ -220,12 +275,10 @@ void install_param_table(Drive_Model& m, Sim_Commands& c, uint8_t station, const
             set_axis_param(m, station, 0, gid, i, value);
         }
     }
+    // A single-axis drive's P2.001 and P2.002 are parameters of its own.
+    c.file_handshake = false;
     c.capacity_window = t.first_generation ? Sim_Commands::Capacity_Window::P7 : Sim_Commands::Capacity_Window::H2;
-    const int32_t sizes = (t.negative_count() << 8) | t.normal_count();
-    if (t.first_generation)
-        set_axis_param(m, station, 0, 7, 1, sizes);
-    else
-        set_axis_param(m, station, 0, -2, 1, sizes);
+    set_axis_param(m, station, 0, size_word.first, size_word.second, sizes);
 }
 
 bool Sim_Register_Fault::answer(Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans)

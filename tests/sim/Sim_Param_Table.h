@@ -2,9 +2,11 @@
 // the group-size word (H2.001, P7.001 on the first generation), each group's capacity
 // behind the selector (H2.002 -> H2.003, P7.002 -> P7.003; the other pair is a plain
 // parameter), one 16-word configuration record per parameter (function 0xF0 at
-// group * 256 + index, format 2) and the values at group * 256 + index * 2, which agree
-// with the records' defaults unless a test says otherwise. Reads and writes of a value
-// both go to those registers, so what a write left is what the next read answers.
+// group * 256 + index, format 2) and the values at group * 256 + index * 2. Each value
+// starts at its record's default, as on a drive fresh from the factory: the value the
+// model names (the control mode, the DI and DO functions, the maximum speed, ...), else 0
+// within the parameter's range. Reads and writes of a value both go to those registers,
+// so what a write left is what the next read answers.
 //
 // Each parameter has the width, sign and range of the drive model: 16 or 32 bits (bit 13
 // of the first attribute word), signed or unsigned (bit 7), and the model's range where it
@@ -27,7 +29,8 @@
 namespace sim {
 
 struct Param_Desc {
-    int32_t value = 0;
+    int32_t value = 0;             // what the drive holds from the start: its record's default
+    bool named = false;            // the model (or a test) names the value; else the plain 0
     bool wide = false;             // 32-bit: bit 13 of the first attribute word
     bool is_unsigned = false;      // bit 7 of the first attribute word
     bool ranged = false;           // the model gives the range below; else the width's own
@@ -53,7 +56,7 @@ struct Param_Table {
     int normal_count() const;
     int negative_count() const;
     int capacity(int gid) const;
-    // The parameter's description (a plain one when not special): value index + 100 * group.
+    // The parameter's description (a plain one when not special: 16-bit signed, value 0).
     Param_Desc desc(int gid, int index) const;
     // The record the drive sends: maximum, minimum (Param_Desc::highest, lowest) and
     // default the value (maximum and default one above for a device-dependent default),
@@ -73,14 +76,33 @@ struct Param_Table {
 // P5.000..P5.111, P6 and P7 with 100 each, P8.000..P8.029, P9.000..P9.063,
 // H1.000..H1.033, H2.000..H2.081, PM.000..PM.072), the 32-bit and unsigned ones of the
 // model, read-alone, dynamic and device-dependent items, PM.000 with PM.032/048/072 and
-// P1.055. Rud: first generation, P0..P7 and H1, H2, all 16-bit. with_pm false: without
-// the motor group.
+// P1.055. The values the model names: the control mode P1.001 PT (0), the DI and DO
+// functions of vel_dio_functions, each mapping target naming its own mapping parameter,
+// the maximum speed, the motor's values, and 0 in the registers the drive answers itself;
+// every other parameter holds 0 within its range (the gears 1). Rud: first generation,
+// P0..P7 and H1, H2, all 16-bit. with_pm false: without the motor group.
 Param_Table profile_param_table(Profile p, bool with_pm = true, bool extension = true);
 // Whether a profile has a parameter table (the single-axis families above and Rud).
 bool profile_has_param_table(Profile p);
 
+// The functions the model's inputs and outputs carry from the factory, in the order of
+// their setting parameters (DI1 P2.010 .. DI8 P2.017, DI9 P2.036 .., DO1 P2.018 ..; the
+// ones past the list carry none), each with contact A (bit 8): the inputs 0x01, 0x02,
+// TRQLM, SPDLM, SPD0, SPD1, TCM0, immediate pulse inhibition on DI8 as the model wants
+// it, GNUM0 and GNUM1; the outputs 0x01, 0x02, 0x03, the brake and 0x07.
+struct Dio_Defaults {
+    std::vector<std::pair<int, int>> di_params, do_params;   // group, index
+    std::vector<int32_t> di, dos;
+};
+const Dio_Defaults& vel_dio_functions();
+
+// A test's table whose values tell its parameters apart: every parameter whose value the
+// model does not name holds index + 100 * group (within its range), P2.025 225, H1.003
+// -97; the named ones (the selectors, the registers the drive answers itself) keep theirs.
+Param_Table numbered_values(Param_Table t);
+
 // Puts the table into the drive at the station (axis 0), replacing the hook's records
-// and capacities.
+// and capacities; P2.001 and P2.002 become the table's parameters (no file handshake).
 void install_param_table(Drive_Model& m, Sim_Commands& c, uint8_t station, const Param_Table& t);
 
 // Fails the n-th request (1: the next one) that touches a register, and every later one

@@ -61,12 +61,15 @@ Kip_HWC_Profile Standalone_Modules::Modules()
     return p;
 }
 
-Standalone_Modules::Standalone_Modules(Drive_Model& m, Sim_Commands& commands, uint8_t station) : kip(commands)
+Standalone_Modules::Standalone_Modules(Drive_Model& m, Sim_Commands& commands, uint8_t station,
+                                       const Kip_HWC_Profile& modules)
+    : kip(commands)
 {
     Model_Hook* const before = m.hook;
-    const Kip_HWC_Profile p = Modules();
+    const Kip_HWC_Profile p = modules;
     apply_kip_hwc_profile(m, hwc, p, station);
     apply_profile(m, commands, Profile::Kip, station);
+    install_kip_defaults(m, p);
     for (const HWC_Module& mod : p.modules)
         for (const HWC_Unit& u : mod.units)
             if (u.station != m.own_station) m.extra_stations.insert(uint8_t(u.station));
@@ -88,7 +91,7 @@ Standalone_Modules::~Standalone_Modules()
     }
 }
 
-bool Standalone_Modules::start_ftp(uint16_t port, std::string& why)
+bool Standalone_Modules::start_ftp(uint16_t port, std::string& why, uint32_t address)
 {
     if (root.empty()) {
         const char* base = std::getenv("TMPDIR");
@@ -102,8 +105,8 @@ bool Standalone_Modules::start_ftp(uint16_t port, std::string& why)
         std::filesystem::create_directories(root / "lua", ec);
     }
     kip.ftp_root = root;
-    if (!ftp.start(root, port)) {
-        why = "cannot listen on port " + std::to_string(port);
+    if (!ftp.start(root, port, address)) {
+        why = "cannot listen on " + address_text(address) + " port " + std::to_string(port);
         return false;
     }
     return true;

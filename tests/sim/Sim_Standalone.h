@@ -66,15 +66,16 @@ public:
 // tuning, jog and sweep of Standalone_Hooks), which still answers everything else.
 class Standalone_Modules {
 public:
-    // Under the drive's lock, before it serves.
-    Standalone_Modules(Drive_Model& m, Sim_Commands& commands, uint8_t station);
+    // Under the drive's lock, before it serves; `modules` in slot order (Modules() unless
+    // another set is given).
+    Standalone_Modules(Drive_Model& m, Sim_Commands& commands, uint8_t station, const Kip_HWC_Profile& modules = Modules());
     ~Standalone_Modules();
     Standalone_Modules(const Standalone_Modules&) = delete;
     Standalone_Modules& operator=(const Standalone_Modules&) = delete;
 
-    // Starts the file service on `port` (0: any free one); false, with the reason, when
-    // it cannot.
-    bool start_ftp(uint16_t port, std::string& why);
+    // Starts the file service on `port` (0: any free one) of the loopback address;
+    // false, with the reason, when it cannot.
+    bool start_ftp(uint16_t port, std::string& why, uint32_t address = kLoopback);
     uint16_t ftp_port() const { return ftp.port(); }
 
     // The modules in slot order.

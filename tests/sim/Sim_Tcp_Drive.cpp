@@ -197,6 +197,10 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     std::vector<uint8_t> out = framing == Tcp_Framing::HLLT ? hllt_reply(ans, good) : hlt_reply(ans, good);
     if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
     if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
+    if (f.kind == Fault::Answered_Twice) {
+        const std::vector<uint8_t> once = out;
+        out.insert(out.end(), once.begin(), once.end());
+    }
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Held_For_Next) hold_for_next_request();
     if (f.kind == Fault::Split && out.size() > 2) {

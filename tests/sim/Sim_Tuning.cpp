@@ -4,6 +4,8 @@
 #include "tests/sim/Sim_Commands.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace sim {
 
@@ -19,6 +21,13 @@ constexpr uint16_t kMonSel = reg_of(0, 45);
 constexpr uint16_t kMonValue = reg_of(0, 44);
 constexpr int32_t kProgressItem = -160;
 constexpr int32_t kLevelLimitItem = -127;
+// The status monitor's items of the motion.
+constexpr int32_t kFeedbackPosItem = 0;     // PUU
+constexpr int32_t kCommandPosItem = 1;      // PUU
+constexpr int32_t kPosErrorItem = 2;        // PUU
+constexpr int32_t kMotorSpeedItem = 7;      // 0.1 rpm
+constexpr int32_t kSpeedCommandItem = 9;    // 0.1 rpm
+constexpr int32_t kTorqueCommandItem = 11;  // % of the rated torque
 
 } // namespace
 
@@ -77,12 +86,39 @@ void Sim_Tuning::move(Drive_Model& m, uint8_t st)
     mo.last_update = now;
     mo.last_request = now;
     mo.heard = true;
+    show_motion(st, mo);
     // What the monitor registers show, by their selections.
     for (int k = 0; k < 3; ++k) {
         const int32_t sel = m.param(st, 0, 18 + k);
         if (sel == 0) m.set_param(st, 0, 10 + k, int32_t(mo.pos));
         else if (sel == 15) m.set_param(st, 0, 10 + k, mo.jl_x10);
     }
+}
+
+void Sim_Tuning::show_motion(uint8_t st, const Motion& mo)
+{
+    if (!next) return;
+    // The speed in rpm, which this motor turns as PUU a millisecond: the jog's, or a
+    // run's towards the point of its pass (from the first point on even passes).
+    int64_t speed = 0;
+    if (mo.jog_dir != 0) {
+        speed = int64_t(mo.jog_dir) * mo.jog_speed;
+    } else if (mo.running && pass_ms > 0) {
+        const uint32_t leg = pass_ms + uint32_t(std::max(mo.dwell, 0));
+        const uint32_t passes = (platform::tick_count() - mo.run_started) / leg;
+        const int64_t span = int64_t(mo.pt2) - mo.pt1;
+        speed = (passes % 2 ? -span : span) / int64_t(pass_ms);
+    }
+    // The load takes 5 % of the rated torque to turn, and 1 % more each 100 rpm.
+    const int64_t torque = speed == 0 ? 0 : (speed > 0 ? 1 : -1) * (5 + std::abs(speed) / 100);
+    auto clip = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    std::map<int32_t, int32_t>& items = next->station_monitor[st];
+    items[kFeedbackPosItem] = clip(mo.pos);
+    items[kCommandPosItem] = clip(mo.pos);
+    items[kPosErrorItem] = 0;
+    items[kMotorSpeedItem] = clip(speed * 10);
+    items[kSpeedCommandItem] = clip(speed * 10);
+    items[kTorqueCommandItem] = clip(torque);
 }
 
 void Sim_Tuning::on_motion_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v)

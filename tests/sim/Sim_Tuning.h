@@ -15,7 +15,11 @@
 // P6.003 and P6.005 with P5.041's dwell (P5.007 = 1 starts it, 1000 stops it) and the Dov-L
 // model's run on H1.004..H1.008 (H1.008 = 3 runs, 1 idles, 0 ends the mode): after
 // `passes_to_estimate` passes bit 0 of H2.081 is set and the estimate shows
-// `estimate_x10`. With P3.003 = 1 and P3.004 > 0, a jog or run that hears no request for
+// `estimate_x10`. The status monitor's items follow the motion, as the monitor read
+// (P0.045 -> P0.044) and the status registers present them: the feedback and command
+// positions 0 and 1 (PUU) the position, the error 2 none, the motor speed 7 and the speed
+// command 9 (0.1 rpm) the jog's speed or a run's (this motor turns 1 rpm as 1 PUU a
+// millisecond), the torque command 11 (%) the load's at that speed, 0 at standstill. With P3.003 = 1 and P3.004 > 0, a jog or run that hears no request for
 // P3.004 × `keepalive_unit_ms` stops with alarm 0x20 in P0.001 (the keep-alive's reason).
 //
 // It runs on the drive's thread under the drive's lock (Sim_Drive::lock()); tests read
@@ -104,6 +108,8 @@ private:
     void on_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v);
     void move(Drive_Model& m, uint8_t st);
     void on_motion_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v);
+    // The monitor items of the motion at the station (Sim_Commands::station_monitor).
+    void show_motion(uint8_t st, const Motion& mo);
 };
 
 } // namespace sim

@@ -1,7 +1,10 @@
 // vadoz_drive_sim: serves a simulated drive on a pseudo-terminal and prints the path to
-// open, or (modes hllt and hlt) on a loopback TCP port and prints "127.0.0.1:port".
+// open, or (the TCP modes) on a loopback TCP port and prints "address:port".
 // Usage: vadoz_drive_sim [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp|mbhllt] [--station N] [--port P]
-//                        [--profile vel|kip|unknown|dovl|tav|hux|bry|mox|cavl|vez|rud]
+//                        [--address A] [--profile vel|kip|unknown|dovl|tav|hux|bry|mox|cavl|vez|rud]
+// --address A serves the TCP modes and the file service on A instead of 127.0.0.1: Linux
+// answers on every address of 127.0.0.0/8, so several drives at once each take the same
+// ports (the program's one [Drive_FTP] Port among them) on an address of their own.
 // With a profile the drive answers as a drive of that family (identity, firmware,
 // station in P3.000, device-information monitor items); a dovl drive on a serial mode
 // answers Modbus until P3.005 is set to 1 and its streaming link from then on. The vel and
@@ -14,7 +17,7 @@
 // signals while a sweep is armed, as does the hllt stream.
 // --modules makes it a Kip drive with a control, a power and two drive modules (axes 1
 // to 3) whose HWC files it serves, and whose parameter files its control module serves
-// over FTP on 127.0.0.1 port 2121 (--ftp-port P; 0 any free port), printed on the line
+// over FTP on its address, port 2121 (--ftp-port P; 0 any free port), printed on the line
 // after the drive's: set the program's [Drive_FTP] Port to it, and a read of the whole
 // drive fills the parameters and the hardware configuration. --reboot-drop makes it drop
 // the link after it accepted a reboot request, as a rebooting drive does. --encoder makes
@@ -141,21 +144,28 @@ private:
 };
 // --modules: the Kip drive's modules and its file service, set up before the drive serves.
 bool serve_modules(std::optional<sim::Standalone_Modules>& mods, sim::Drive_Model& m, sim::Sim_Commands& c,
-                   uint8_t station, int ftp_port)
+                   uint8_t station, int ftp_port, uint32_t address)
 {
     mods.emplace(m, c, station);
     std::string why;
-    if (ftp_port < 0 || ftp_port > 65535 || !mods->start_ftp(uint16_t(ftp_port), why)) {
+    if (ftp_port < 0 || ftp_port > 65535 || !mods->start_ftp(uint16_t(ftp_port), why, address)) {
         std::fprintf(stderr, "the drive's file service: %s\n", why.empty() ? "port must be 0..65535" : why.c_str());
         return false;
     }
     return true;
 }
 // The file service's address, on the line after the drive's.
-void say_ftp(const std::optional<sim::Standalone_Modules>& mods)
+void say_ftp(const std::optional<sim::Standalone_Modules>& mods, uint32_t address)
 {
     if (!mods) return;
-    std::printf("ftp 127.0.0.1:%u (the program's [Drive_FTP] Port)\n", unsigned(mods->ftp_port()));
+    std::printf("ftp %s:%u (the program's [Drive_FTP] Port)\n", sim::address_text(address).c_str(),
+                unsigned(mods->ftp_port()));
+    std::fflush(stdout);
+}
+// The drive's own address and port, its first line on a TCP mode.
+void say_address(uint32_t address, uint16_t port)
+{
+    std::printf("%s:%u\n", sim::address_text(address).c_str(), unsigned(port));
     std::fflush(stdout);
 }
 // "int16,int32,..." as data type codes; false on an unknown name.
@@ -180,6 +190,9 @@ const char* tcp_choices_help()
 {
     return "The add dialog's TCP choices: \"SP MB/HLLT\" ticked (link type 11) is served by --mode rtutcp "
            "(or mbhllt);\nunticked, port 1502 by --mode hllt and any other port by --mode mbtcp.\n"
+           "--address A serves the TCP modes and the file service of --modules on A (127.0.0.1 by default); "
+           "Linux answers on\nevery address of 127.0.0.0/8, so several drives run at once on 127.0.0.2, "
+           "127.0.0.3, ..., each with the same\nports, the [Drive_FTP] Port of the program among them.\n"
            "SIGUSR2 makes the drive fall silent while its clock runs on (a jog stops by its communication "
            "time-out); SIGUSR2 again and it answers again.\n";
 }
@@ -200,6 +213,7 @@ int main(int argc, char** argv)
     int tcp = 0;   // 1 hllt, 2 hlt
     int mbtcp = 0; // 1 Modbus/TCP, 2 RTU over TCP
     int port = 1502;
+    uint32_t address = sim::kLoopback;
     std::optional<sim::Profile> profile;
     bool modules = false;
     int ftp_port = kDefaultFtpPort;
@@ -218,6 +232,11 @@ int main(int argc, char** argv)
             mbtcp = !std::strcmp(m, "mbtcp") ? 1 : !std::strcmp(m, "rtutcp") || !std::strcmp(m, "mbhllt") ? 2 : 0;
         } else if (!std::strcmp(argv[i], "--port") && i + 1 < argc) {
             port = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--address") && i + 1 < argc) {
+            if (!sim::parse_address(argv[++i], address)) {
+                std::fprintf(stderr, "--address must be an IPv4 address such as 127.0.0.2, not %s\n", argv[i]);
+                return 2;
+            }
         } else if (!std::strcmp(argv[i], "--station") && i + 1 < argc) {
             station = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--modules")) {
@@ -254,7 +273,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp|mbhllt] [--station N] [--port P] "
-                         "[--profile %s] [--modules] [--ftp-port P] [--reboot-drop] [--encoder] [--encoder-ini FILE] "
+                         "[--address A] [--profile %s] [--modules] [--ftp-port P] [--reboot-drop] [--encoder] [--encoder-ini FILE] "
                          "[--scope-config FILE] "
                          "[--vel-ep-codes T,T,..] [--scope-kind K] [--scope-codes T,T,..] [--scope-period-us N]\n"
                          "%s",
@@ -276,16 +295,15 @@ int main(int argc, char** argv)
         sim::Sim_Commands commands;
         sim::Standalone_Hooks hooks(drive.model(), commands, profile, uint8_t(station));
         std::optional<sim::Standalone_Modules> mods;
-        if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port)) return 1;
+        if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port, address)) return 1;
         commands.reboot_drops_link = reboot_drop;
-        if (!drive.start(uint16_t(port))) {
+        if (!drive.start(uint16_t(port), address)) {
             std::perror("listen");
             return 1;
         }
         Silence_Switch silence(drive.lock(), drive.model(), hooks.tuning);
-        std::printf("127.0.0.1:%u\n", unsigned(drive.port()));
-        std::fflush(stdout);
-        say_ftp(mods);
+        say_address(address, drive.port());
+        say_ftp(mods, address);
         wait_for_stop_signal(std::ref(silence));
         drive.stop();
         return 0;
@@ -308,9 +326,9 @@ int main(int argc, char** argv)
         sim::Sim_Commands commands;   // the drive's side of the device commands
         sim::Standalone_Hooks hooks(drive.model(), commands, profile, uint8_t(station));
         std::optional<sim::Standalone_Modules> mods;
-        if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port)) return 1;
+        if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port, address)) return 1;
         commands.reboot_drops_link = reboot_drop;
-        if (!drive.start(uint16_t(port))) {
+        if (!drive.start(uint16_t(port), address)) {
             std::perror("listen");
             return 1;
         }
@@ -337,9 +355,8 @@ int main(int argc, char** argv)
             hlt_player->start();
         }
         Silence_Switch silence(drive.lock(), drive.model(), hooks.tuning);
-        std::printf("127.0.0.1:%u\n", unsigned(drive.port()));
-        std::fflush(stdout);
-        say_ftp(mods);
+        say_address(address, drive.port());
+        say_ftp(mods, address);
         wait_for_stop_signal(std::ref(silence));
         // A stream into a connection its reader no longer reads waits in its write for
         // room that never comes: the writes give up first, then the players end.
@@ -359,7 +376,7 @@ int main(int argc, char** argv)
     }
     if (scope_opt.kind > 0) standalone->scope.reset();
     std::optional<sim::Standalone_Modules> mods;
-    if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port)) return 1;
+    if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port, address)) return 1;
     commands.reboot_drops_link = reboot_drop;
     // A newer drive with an encoder behind it, as the encoder firmware updater meets it,
     // expecting the codes of the updater's own settings file.
@@ -406,7 +423,7 @@ int main(int argc, char** argv)
     Silence_Switch silence(drive.lock(), drive.model(), standalone->hooks.tuning);
     std::printf("%s\n", drive.path().c_str());
     std::fflush(stdout);
-    say_ftp(mods);
+    say_ftp(mods, address);
     wait_for_stop_signal(std::ref(silence));
     // A stream, or an answer, into a port its reader no longer reads waits in its write for
     // room that never comes (the drive holds the terminal's other end open): the writes give

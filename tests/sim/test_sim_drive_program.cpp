@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <fstream>
 #include <netinet/in.h>
@@ -465,22 +466,63 @@ TEST(DriveProgramSilence, AJogOnASilentLinkStopsByTheDrivesOwnClockAndSaysSo)
     p.stop();
 }
 
-TEST(DriveProgramModules, AKipWithModulesServesItsFilesOverFtpOnThePortItPrints)
+// Whether a TCP connection to address:port is taken.
+bool connects(const std::string& address, uint16_t port)
 {
-    Peer_Process p({VADOZ_DRIVE_SIM_PATH, "--mode", "mbtcp", "--port", "0", "--modules", "--ftp-port", "0"});
-    std::string ftp;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The port of the "address:port" that follows `head` on a line of the program's output;
+// empty until the whole line is there.
+std::string port_after(const std::string& out, const std::string& head)
+{
+    const size_t at = out.find(head);
+    if (at == std::string::npos) return {};
+    const size_t from = at + head.size(), end = out.find_first_of(" \n", from);
+    if (end == std::string::npos || out.find('\n', from) == std::string::npos) return {};
+    return out.substr(from, end - from);
+}
+
+struct Address_Case {
+    const char* name;
+    std::vector<std::string> option;   // none: the default address
+    std::string address;
+};
+
+void PrintTo(const Address_Case& c, std::ostream* os) { *os << c.name; }
+
+class DriveProgramModules : public ::testing::TestWithParam<Address_Case> {};
+
+// The drive and its file service listen on its address only: another address of the
+// loopback net does not reach them, so a second drive can take the same ports there.
+TEST_P(DriveProgramModules, AKipWithModulesServesItsFilesOverFtpOnItsAddressAtThePortItPrints)
+{
+    const Address_Case& c = GetParam();
+    std::vector<std::string> args{VADOZ_DRIVE_SIM_PATH, "--mode", "mbtcp", "--port", "0", "--modules", "--ftp-port", "0"};
+    args.insert(args.end(), c.option.begin(), c.option.end());
+    Peer_Process p(args);
+    std::string drive, ftp;
     ASSERT_TRUE(p.wait_until(
         [&] {
             const std::string out = p.out_text();
-            const size_t at = out.find("\nftp 127.0.0.1:");
-            if (at == std::string::npos || out.find('\n', at + 1) == std::string::npos) return false;
-            const size_t port_at = at + std::strlen("\nftp 127.0.0.1:");
-            ftp = out.substr(port_at, out.find(' ', port_at) - port_at);
-            return true;
+            drive = port_after("\n" + out, "\n" + c.address + ":");
+            ftp = port_after(out, "\nftp " + c.address + ":");
+            return !drive.empty() && !ftp.empty();
         },
-        "the file service's line", kReady));
+        "the drive's line and the file service's line", kReady));
+    const std::string elsewhere = c.address == "127.0.0.1" ? "127.0.0.2" : "127.0.0.1";
+    EXPECT_TRUE(connects(c.address, uint16_t(std::stoi(drive))));
+    EXPECT_FALSE(connects(elsewhere, uint16_t(std::stoi(drive)))) << "the drive listens on " << elsewhere;
+    EXPECT_FALSE(connects(elsewhere, uint16_t(std::stoi(ftp)))) << "the file service listens on " << elsewhere;
     platform::FtpClient client(10000, 2048);
-    ASSERT_TRUE(client.open_control("127.0.0.1", uint16_t(std::stoi(ftp))));
+    ASSERT_TRUE(client.open_control(c.address, uint16_t(std::stoi(ftp))));
     platform::FtpReply r;
     ASSERT_TRUE(client.read_reply(r));
     EXPECT_EQ(r.first_digit(), 2);
@@ -489,15 +531,35 @@ TEST(DriveProgramModules, AKipWithModulesServesItsFilesOverFtpOnThePortItPrints)
     EXPECT_EQ(r.first_digit(), 2) << r.text;
     EXPECT_EQ(client.change_dir("/lua"), 0) << "the drive's file folder is missing";
     EXPECT_EQ(client.change_dir("/../.."), 1) << "a folder outside the drive's was reached";
+    // A passive transfer's data connection is on the drive's address too.
+    testsupport::Temp_Dir dir;
+    const std::filesystem::path up = dir.path() / "up.txt";
+    testsupport::write_bytes(up, "a file of the program's");
+    EXPECT_TRUE(client.upload_file(up, "from_the_program.txt"));
     EXPECT_EQ(client.logout(), 0);
     p.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, DriveProgramModules,
+                         ::testing::Values(Address_Case{"Default", {}, "127.0.0.1"},
+                                           Address_Case{"Given", {"--address", "127.0.0.2"}, "127.0.0.2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriveProgramAddress, AnAddressThatIsNoneIsRefusedInWords)
+{
+    const testsupport::Run_Result r =
+        testsupport::run_program({VADOZ_DRIVE_SIM_PATH, "--mode", "mbtcp", "--address", "127.0.0.x"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("--address must be an IPv4 address such as 127.0.0.2, not 127.0.0.x"), std::string::npos)
+        << r.err;
 }
 
 TEST(DriveProgramHelp, NamesTheModeOfEachTcpChoiceOfTheAddDialog)
 {
     const testsupport::Run_Result r = testsupport::run_program({VADOZ_DRIVE_SIM_PATH, "--help"});
     for (const char* text : {"\"SP MB/HLLT\" ticked (link type 11) is served by --mode rtutcp", "port 1502 by --mode hllt",
-                             "any other port by --mode mbtcp", "SIGUSR2", "--ftp-port"})
+                             "any other port by --mode mbtcp", "SIGUSR2", "--ftp-port",
+                             "--address A serves the TCP modes and the file service of --modules on A"})
         EXPECT_NE(r.err.find(text), std::string::npos) << text << " missing from: " << r.err;
 }
 

@@ -1,12 +1,17 @@
 // The Vel model's parameter table as the program's command and data layers meet it over a
 // pseudo-terminal: each parameter's record decodes to the model's width, sign and range,
-// every group holds what the windows read, the capacity pair of the other generation is a
-// plain parameter that reads what it holds, and a value written reads back whole.
+// each parameter starts at its record's default and the selectors at choices the program's
+// shipped files name, every group holds what the windows read, the capacity pair of the
+// other generation is a plain parameter that reads what it holds, and a value written
+// reads back whole.
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
 #include "device/DEVICE_CMD.h"
+#include "device/Device_spec.h"
+#include "param/CPara_Field_XML_Worker.h"
 #include "param/CParaM_Item.h"
 #include "platform/AppPaths.h"
+#include "platform/IniFile.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
@@ -16,8 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +125,87 @@ TEST_F(ModelTable, EachRecordGivesTheModelsWidthSignAndRange)
     }
 }
 
+// A drive fresh from the factory: every parameter holds its record's default, within the
+// record's range, a parameter the model names nothing for holds 0, and the selectors hold
+// choices of the model as the program's shipped files name them: the control mode a code
+// of the description file's mode table with its text, each DI and DO function a code of its
+// table, on the parameters the model's set-up lists.
+TEST_F(ModelTable, EachParameterStartsAtItsRecordsDefaultAndTheSelectorsAtChoicesOfTheModel)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
+    const sim::Param_Table t = sim::profile_param_table(sim::Profile::Vel);
+    for (auto [group, capacity] : t.groups)
+        for (int i = 0; i < capacity; ++i) {
+            SCOPED_TRACE(testing::Message() << "P" << group << "." << i);
+            // The record the drive sends and the value it holds.
+            std::vector<uint16_t> words;
+            int32_t held = 0;
+            {
+                std::lock_guard lk(drive.lock());
+                words = cmds.cfg[uint16_t(uint32_t(group) * 256u + uint32_t(i))];
+                held = sim::axis_param(drive.model(), 1, 0, group, i);
+            }
+            ASSERT_EQ(words.size(), 16u);
+            CParaM_Item item;
+            ASSERT_TRUE(item.Set_Config(group, i, 2, words.data()));
+            // A default that depends on the device is sent one above the value it stands for.
+            EXPECT_EQ(item.Get_Default() - (t.desc(group, i).device_default ? 1 : 0), held);
+            EXPECT_GE(held, item.Get_Min());
+            EXPECT_LE(held, item.Get_Max());
+        }
+    int32_t v = -1;
+    ASSERT_TRUE(dev.CMD_read_para(0, 2, 25, v)) << dev.Get_Last_Error();
+    EXPECT_EQ(v, 0) << "a parameter the model names nothing for";
+
+    const std::filesystem::path data = std::filesystem::path(VADOZ_SOURCE_DIR) / "data";
+    CPara_Field_XML_Worker pfdd;
+    ASSERT_TRUE(pfdd.Open_XML_File((data / "Data" / "PFDD" / "PFDD_R12KP.xml").string())) << pfdd.Get_Last_Error();
+    const platform::IniFile sys(data / "Language" / "SysMessage.ini");
+    auto codes = [&](const char* table) {
+        std::vector<int32_t> c;
+        EXPECT_TRUE(pfdd.Parse_Table_Item_List(table, c)) << pfdd.Get_Last_Error();
+        return c;
+    };
+    auto in = [](const std::vector<int32_t>& c, int32_t code) { return std::find(c.begin(), c.end(), code) != c.end(); };
+    ASSERT_TRUE(dev.CMD_read_para(0, 1, 1, v)) << dev.Get_Last_Error();
+    EXPECT_TRUE(in(codes("CTRL_TBL"), v & 0xFF)) << "control mode " << v;
+    EXPECT_NE(sys.ReadString("Vel_P101_Control_Mode", std::to_string(v & 0xFF) + ".0", ""), "");
+    DEVICE_SPEC spec;
+    ASSERT_TRUE(spec.Spec_Setup_Vel());
+    struct List {
+        const char* table;
+        const std::vector<ST_PARA_ID>& params;
+    };
+    for (const List& l : {List{"DI_TBL", spec.DI_Para_List}, List{"DO_TBL", spec.DO_Para_List}}) {
+        const std::vector<int32_t> table = codes(l.table);
+        int with_function = 0;
+        for (const ST_PARA_ID& p : l.params) {
+            ASSERT_TRUE(dev.CMD_read_para(0, p.nGroup, p.nIdx, v)) << dev.Get_Last_Error();
+            EXPECT_TRUE(in(table, v & 0xFF)) << p.strName << " holds " << v;
+            with_function += (v & 0xFF) != 0;
+        }
+        EXPECT_GE(with_function, 5) << l.table << ": the inputs and outputs carry functions";
+    }
+}
+
+// A write the drive takes is what the next read answers, also of P2.001 and P2.002, which
+// are this drive's own parameters (no file handshake behind them).
+TEST_F(ModelTable, AWriteTheDriveTookReadsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
+    struct Case {
+        int group, index;
+        int32_t value;
+    };
+    for (const Case& c : {Case{2, 2, 50}, Case{2, 1, 7}, Case{1, 1, 2}, Case{2, 10, 0x121}, Case{1, 44, 16777216}}) {
+        SCOPED_TRACE(testing::Message() << "P" << c.group << "." << c.index);
+        ASSERT_TRUE(dev.CMD_write_para(0, c.group, c.index, c.value)) << dev.Get_Last_Error();
+        int32_t v = -1;
+        ASSERT_TRUE(dev.CMD_read_para(0, c.group, c.index, v)) << dev.Get_Last_Error();
+        EXPECT_EQ(v, c.value);
+    }
+}
+
 TEST_F(ModelTable, EveryGroupHoldsWhatTheWindowsRead)
 {
     ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
@@ -137,6 +227,11 @@ TEST_F(ModelTable, EveryGroupHoldsWhatTheWindowsRead)
 TEST_F(ModelTable, TheOtherGenerationsCapacityPairIsAPlainParameter)
 {
     ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, 7, 3, 703);
+        sim::set_axis_param(drive.model(), 1, 0, 7, 2, 702);
+    }
     int32_t v = 0;
     ASSERT_TRUE(dev.CMD_read_para(0, 7, 3, v)) << dev.Get_Last_Error();
     EXPECT_EQ(v, 703);

@@ -202,6 +202,69 @@ INSTANTIATE_TEST_SUITE_P(Links, OwnClock,
                          ::testing::Values(Clock_Case{"LinkStops", false}, Clock_Case{"DriveSilent", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- the motor on the monitor
+// The status monitor's items follow the motor: a jog's position, speed and torque while it
+// runs, either way, read as the status monitor reads an item (P0.045, then P0.044) and as a
+// status register shows the item its selection names; once the jog stops the position
+// stays where the motor came to and the speed and torque are 0.
+class MotorOnTheMonitor : public ::testing::Test {
+protected:
+    void SetUp() override { platform::set_clock(&clock); }
+    void TearDown() override { platform::set_clock(nullptr); }
+    int32_t Read(int group, int index)
+    {
+        const uint16_t r = uint16_t(group * 256 + 2 * index);
+        const std::vector<uint8_t> a = m.answer({1, 0x03, uint8_t(r >> 8), uint8_t(r), 0, 2});
+        if (a.size() != 7) {
+            ADD_FAILURE() << "no answer to the read of P" << group << "." << index;
+            return 0;
+        }
+        return int32_t(uint32_t(a[3] << 8 | a[4]) | uint32_t(a[5] << 8 | a[6]) << 16);
+    }
+    void Write(int group, int index, int32_t v) { ASSERT_EQ(m.answer(write_pdu(1, group, index, v)).size(), 6u); }
+    int32_t Item(int32_t code)
+    {
+        Write(0, 45, code);
+        return Read(0, 44);
+    }
+
+    platform::ManualClock clock{1000};
+    sim::Drive_Model m{1};
+    sim::Sim_Commands cmds;
+    sim::Standalone_Hooks hooks{m, cmds, sim::Profile::Vel, 1};
+};
+
+TEST_F(MotorOnTheMonitor, PositionSpeedAndTorqueFollowAJogBothWaysAndStayAtItsStop)
+{
+    enum { Position = 0, Command = 1, Speed = 7, Torque = 11 };
+    EXPECT_EQ(Item(Position), 0);
+    EXPECT_EQ(Item(Speed), 0);
+    Write(4, 5, 200);   // the jog's speed, rpm
+    struct Run {
+        int32_t command;   // P4.005
+        int sign;
+    };
+    int64_t at = 0;
+    for (const Run& r : {Run{4999, 1}, Run{4998, -1}}) {
+        SCOPED_TRACE(r.command);
+        Write(4, 5, r.command);
+        clock.advance(50);
+        at += int64_t(r.sign) * 200 * 50;   // the motor turns 1 rpm as 1 PUU a millisecond
+        EXPECT_EQ(Item(Position), at);
+        EXPECT_EQ(Item(Command), at);
+        EXPECT_EQ(Item(Speed), r.sign * 2000);   // 0.1 rpm
+        EXPECT_EQ(Item(Torque), r.sign * 7);     // 5 % to turn, 1 % more each 100 rpm
+        // A status register shows the item its selection names.
+        Write(0, 17, Speed);
+        EXPECT_EQ(Read(0, 9), r.sign * 2000);
+    }
+    Write(4, 5, 0);
+    clock.advance(50);
+    EXPECT_EQ(Item(Position), at);
+    EXPECT_EQ(Item(Speed), 0);
+    EXPECT_EQ(Item(Torque), 0);
+}
+
 // ---------------------------------------------------------------- a Kip with modules
 class StandaloneKip : public ::testing::Test {
 protected:
@@ -265,6 +328,20 @@ TEST_F(StandaloneKip, AReadOfTheWholeDriveFillsTheSetAndTheHardwareConfiguration
     EXPECT_EQ(ds.Get_MUnit_By_StationID(2)->Get_Para_By_GPID(1, 7)->Get_Value(), 4321);
     EXPECT_EQ(ds.Get_MUnit_By_StationID(200)->Get_Para_By_GPID(4, 3)->Get_Value(), -77);
     EXPECT_EQ(ds.Get_MUnit_By_StationID(3)->Get_Para_By_GPID(1, 7)->Get_Value(), 0);
+    // Each unit holds the groups its control module tells, P0 to P8 of 120 parameters (the
+    // gain window's P1.037 among them), each starting at its record's default: the control
+    // mode PT, the inputs and outputs with the family's functions.
+    for (CParaM_MUnit* u : ds.ModuleList) {
+        SCOPED_TRACE(u->nStationID);
+        for (int g = 0; g < 9; ++g) EXPECT_EQ(u->Get_Group_Capacity_by_GID(g), 120) << "P" << g;
+    }
+    const CParaM_MUnit* axis3 = ds.Get_MUnit_By_StationID(3);
+    for (const auto& [g, i, v] : {std::tuple{1, 1, 0}, std::tuple{2, 10, 0x101}, std::tuple{2, 12, 0x109},
+                                  std::tuple{2, 21, 0x108}, std::tuple{1, 55, 3000}}) {
+        SCOPED_TRACE(testing::Message() << "P" << g << "." << i);
+        EXPECT_EQ(axis3->Get_Para_By_GPID(g, i)->Get_Value(), v);
+        EXPECT_EQ(axis3->Get_Para_By_GPID(g, i)->Get_Default(), v);
+    }
     // The hardware configuration the device takes from the set: its three drive-module axes.
     ASSERT_NE(ds.mptr_HWC, nullptr);
     ASSERT_TRUE(dev.HWC_Set_Info(ds.mptr_HWC.get())) << dev.Get_Last_Error();

@@ -2,9 +2,11 @@
 // on every link type against the simulated drive, while a seeded tenth of the exchanges
 // meets a fault on the drive's side: no answer, a bad check code, another station's
 // answer, junk before the frame, a frame cut short, a late answer, an exception reply, or
-// one of two sequences over a read and the read after it, whose answers neither framing
+// one of three sequences over a read and the read after it, whose answers no framing
 // tells apart: the first read's answer held until the second read is sent and the
-// second's own cut short, or the first read's answer past its life and the second's late.
+// second's own cut short; the first read's answer past the time the link waits for it
+// and the second's late; or the first read's answer given up on that way and the
+// second's own later than its try.
 // Whatever the faults and however slow the machine:
 //   - a read reported good carries the values the drive holds at that moment;
 //   - a write reported done is on the drive (one reported failed may or may not be);
@@ -13,7 +15,9 @@
 //   - every exception reply of the drive ends its own exchange as a failure with its code,
 //     on every link type (a refusal is never tried away as a missing answer), unless the
 //     link had left that exchange when the reply went out, or a reply the link could take
-//     for that exchange's had gone out before it while the link asked for it.
+//     for that exchange's had gone out before it while the link asked for it, or the
+//     exchange before it failed (the link may still owe a try of it an answer, which the
+//     reply then pays).
 // Nothing is assumed of an exchange without a fault: under load it may come late too.
 // The exchanges chosen for a fault, the faults, parameters and values come from one seeded
 // generator (VADOZ_SOAK_SEED sets the seed; the seed used is printed). The link types run
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +60,8 @@ struct Fault_Kind {
     // unanswered, and the next exchange, a read of as many parameters, meets `then` on its
     // first try.
     sim::Fault then = sim::Fault::None;
+    // A late `then`: between these percentages of the link's try.
+    int then_min_pct = 0, then_max_pct = 0;
 };
 const Fault_Kind kFaults[] = {
     {"no answer", sim::Fault::No_Answer},   {"bad check", sim::Fault::Bad_Check},
@@ -62,7 +69,9 @@ const Fault_Kind kFaults[] = {
     {"cut short", sim::Fault::Cut_Short},   {"late", sim::Fault::Late_Answer},
     {"exception", sim::Fault::Exception},
     {"held+cut", sim::Fault::Held_For_Next, sim::Fault::Cut_Short},
-    {"lifeless+late", sim::Fault::Late_Answer, sim::Fault::Late_Answer},
+    {"lifeless+late", sim::Fault::Late_Answer, sim::Fault::Late_Answer, 33, 50},
+    // An answer given up on, then the request's own answer later than its try.
+    {"owed+own late", sim::Fault::Late_Answer, sim::Fault::Late_Answer, 125, 200},
 };
 constexpr int kKinds = int(std::size(kFaults));
 constexpr double kFaultShare = 0.1;
@@ -78,33 +87,46 @@ struct Link_Case {
     // and four times it: in time, during a retry, or after the link gave the request up.
     int try_ms;
     int exchanges;
-    // Lanes of the link type that run side by side, each on a drive and a link of its own
-    // with its share of the exchanges: the time-outs of the slow links overlap.
+    // Lanes of the link type that run side by side, each on a drive and a link of its own,
+    // taking the type's exchanges one by one from a shared count: the time-outs of the slow
+    // links overlap, and a lane that draws costly faults leaves more exchanges to the others.
     int lanes;
     // A Modbus/TCP answer carries no check code, so it cannot have a bad one: that fault
     // is skipped there. Every other fault applies to every framing.
     bool check_code;
 
-    bool serial() const { return type == 1 || type == 2 || type == 4; }
+    constexpr bool serial() const { return type == 1 || type == 2 || type == 4; }
     bool applies(sim::Fault f) const { return f != sim::Fault::Bad_Check || check_code; }
 };
 
 // The Modbus serial link at 115200 baud reads a reply in at most four reads of 15 ms; the
 // threaded serial link waits 400 ms at its fastest rate, the streaming one 400 ms, the
 // TCP stream links 1 s, the Modbus/TCP links one 50 ms socket wait. A try that went
-// without its answer costs its time-out and, at the next answer, as long again for the
-// line to stay quiet behind it; the exchange counts and lanes keep every link type near a
-// minute of that.
-const Link_Case kLinks[] = {
-    {"RTU", 1, sim::Mode::RTU, 5, 6, 951, 60, 3000, 1, true},
-    {"ASCII", 1, sim::Mode::ASCII, 5, 1, 955, 60, 3000, 1, true},
-    {"HCT", 2, sim::Mode::HCT, 401, 6, 961, 400, 2000, 2, true},
-    {"HCTL", 4, sim::Mode::HCTL, 501, 6, 965, 400, 2000, 2, true},
-    {"MBAP", 5, sim::Mode::RTU, 0, 0, 0, 50, 3000, 1, false},
-    {"RTU_TCP", 11, sim::Mode::RTU, 0, 0, 0, 50, 3000, 1, true},
-    {"HLLT", 10, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 4, true},
-    {"HLT", 9, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 4, true},
+// without its answer costs its time-out and, before the next request, up to four more for
+// the answer it owes. The soak's time is almost all such waiting (a second of processor
+// time in three minutes with one lane or two a type), so the slow link types run in many
+// lanes: each link type takes about half a minute alone on two cores, and the soak stays
+// well inside its time-out on a loaded machine, where late answers cost more tries.
+constexpr Link_Case kLinks[] = {
+    {"RTU", 1, sim::Mode::RTU, 5, 6, 901, 60, 3000, 3, true},
+    {"ASCII", 1, sim::Mode::ASCII, 5, 1, 921, 60, 3000, 4, true},
+    {"HCT", 2, sim::Mode::HCT, 401, 6, 941, 400, 2000, 14, true},
+    {"HCTL", 4, sim::Mode::HCTL, 501, 6, 961, 400, 2000, 14, true},
+    {"MBAP", 5, sim::Mode::RTU, 0, 0, 0, 50, 3000, 3, false},
+    {"RTU_TCP", 11, sim::Mode::RTU, 0, 0, 0, 50, 3000, 3, true},
+    {"HLLT", 10, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 24, true},
+    {"HLT", 9, sim::Mode::RTU, 0, 0, 0, 1000, 1600, 30, true},
 };
+// The serial lanes' terminals are registered under numbers no other lane uses.
+constexpr bool Serial_Lanes_On_Own_Ports()
+{
+    for (const Link_Case& a : kLinks)
+        for (const Link_Case& b : kLinks)
+            if (&a != &b && a.serial() && b.serial() && a.port < b.port + b.lanes && b.port < a.port + a.lanes)
+                return false;
+    return true;
+}
+static_assert(Serial_Lanes_On_Own_Ports());
 
 // ---------------- the drive's parameters ----------------
 // Groups and indexes of the parameters the drive holds. Group 3 stays out: a write to
@@ -124,7 +146,8 @@ struct Tally {
     // The drive's exception replies: sent, ended their own exchange as a failure with
     // their code, excused (of them: their exchange's call no longer ran, or a reply the
     // link could take for its answer went out before them during it).
-    int exc_sent = 0, exc_reported = 0, exc_excused = 0, exc_after_call = 0, exc_behind_answer = 0;
+    int exc_sent = 0, exc_reported = 0, exc_excused = 0, exc_after_call = 0, exc_behind_answer = 0,
+        exc_behind_failed = 0;
     size_t requests = 0;   // the requests the drive took
     double seconds = 0;
     std::vector<std::string> problems;
@@ -144,6 +167,7 @@ struct Tally {
         exc_excused += o.exc_excused;
         exc_after_call += o.exc_after_call;
         exc_behind_answer += o.exc_behind_answer;
+        exc_behind_failed += o.exc_behind_failed;
         requests += o.requests;
         seconds = std::max(seconds, o.seconds);
         problems.insert(problems.end(), o.problems.begin(), o.problems.end());
@@ -217,8 +241,9 @@ std::string describe(const Exchange& e)
 
 class Link_Soak {
 public:
-    Link_Soak(const Link_Case& c, int lane, uint64_t seed)
-        : c_(c), lane_(lane), port_(c.port + lane), exchanges_(c.exchanges / c.lanes), rng_(seed)
+    // `left` counts the exchanges the link type's lanes have still to make.
+    Link_Soak(const Link_Case& c, int lane, uint64_t seed, std::atomic<int>& left)
+        : c_(c), lane_(lane), port_(c.port + lane), left_(left), rng_(seed)
     {
     }
     ~Link_Soak()
@@ -233,7 +258,7 @@ public:
     {
         const auto t0 = std::chrono::steady_clock::now();
         if (connect()) {
-            for (int n = 0; n < exchanges_; ++n) soak_one(n);
+            for (int n = 0; left_.fetch_sub(1) > 0; ++n) soak_one(n);
             recover();
             t_.requests = drive_->requests().size();
             tell_exception_replies();
@@ -439,15 +464,17 @@ private:
         }
         matched_ = size_t(of);
         if (r.fault == sim::Fault::Exception && r.reply.size() == 3)
-            exc_.push_back({of, r.reply[2], asking_ == of, answered_, std::chrono::steady_clock::now()});
+            exc_.push_back({of, r.reply[2], asking_ == of, answered_, of > 0 && outcome_[size_t(of - 1)] != -1,
+                            std::chrono::steady_clock::now()});
         if (asking_ >= 0 && whole(r.fault) && fits(requests_[size_t(asking_)], r.reply)) answered_ = true;
     }
 
     // Each exception reply ended its exchange as a failure with its code, or is excused:
     // its exchange's call had ended (or not begun) when it went out, or a reply the link
     // could take for that exchange's (an earlier try's answer, another exchange's late
-    // one of the same shape) had gone out during the call before it. A link that got
-    // nothing else must have taken it.
+    // one of the same shape) had gone out during the call before it, or the exchange
+    // before it failed (the reply may pay a try of it the link still owes). A link that
+    // got nothing else must have taken it.
     void tell_exception_replies()
     {
         std::lock_guard lk(acct_m_);
@@ -458,9 +485,9 @@ private:
             const int got = outcome_[size_t(x.exchange)];
             if (got == x.code) {
                 ++t_.exc_reported;
-            } else if (!x.while_asked || x.after_answer) {
+            } else if (!x.while_asked || x.after_answer || x.behind_failed) {
                 ++t_.exc_excused;
-                ++(x.while_asked ? t_.exc_behind_answer : t_.exc_after_call);
+                ++(!x.while_asked ? t_.exc_after_call : x.after_answer ? t_.exc_behind_answer : t_.exc_behind_failed);
             } else {
                 std::string what = got < 0   ? "was reported done"
                                    : got > 0 ? "failed with exception code " + std::to_string(got)
@@ -499,10 +526,10 @@ private:
         const Fault_Kind& k = kFaults[e.kind];
         const int tries = std::max(dev_.Get_Comm()->Get_Max_Retry(), 1);
         const bool lifeless = k.then == sim::Fault::Late_Answer;
-        // Past its life: the link waits four of its tries after the last try went out
-        // before it takes an owed answer for lost and sends the next read. The answer comes
-        // a third to a half of a try after that, and the next read's own as long behind it,
-        // within the read's try.
+        // Past the wait for it: the link waits four of its tries after the last try went
+        // out before it sends the next read. The answer comes a third to a half of a try
+        // after that, and the next read's own behind it: as long again, within the read's
+        // try, or later than its try (owed+own late).
         sim::Fault_Spec first{k.fault, 1};
         if (lifeless) {
             first.delay_ms = e.delay_ms =
@@ -514,7 +541,9 @@ private:
             drive_->inject(first);
         }
         sim::Fault_Spec then{k.then, 1};
-        if (lifeless) then.delay_ms = std::uniform_int_distribution<int>(c_.try_ms / 3, c_.try_ms / 2)(rng_);
+        if (lifeless)
+            then.delay_ms =
+                std::uniform_int_distribution<int>(c_.try_ms * k.then_min_pct / 100, c_.try_ms * k.then_max_pct / 100)(rng_);
         drive_->inject(then);
         follow_ = e;
         follow_->delay_ms = then.delay_ms;
@@ -622,7 +651,8 @@ private:
     }
 
     const Link_Case& c_;
-    const int lane_, port_, exchanges_;
+    const int lane_, port_;
+    std::atomic<int>& left_;
     std::mt19937_64 rng_;
     bool last_late_ = false;   // the last exchange met a late answer
     // The first read of a sequence went last: its kind, its count and the second read's
@@ -639,6 +669,7 @@ private:
         int code;
         bool while_asked;    // it went out during its exchange's call
         bool after_answer;   // a reply that fits the request had gone out during that call before it
+        bool behind_failed;  // the exchange before it failed: a try of it may still be owed
         std::chrono::steady_clock::time_point at;
     };
     std::mutex acct_m_;   // the rest, shared with the drive's thread
@@ -681,9 +712,9 @@ void print_table(const std::vector<Tally>& tallies, double total)
     // answered: reported = injected - excused is what the soak checks.
     for (size_t i = 0; i < tallies.size(); ++i)
         std::printf("exception replies %-8s injected %4d, reported %4d, excused %3d (%d after their call, %d behind "
-                    "an answer)\n",
+                    "an answer, %d behind a failed exchange)\n",
                     kLinks[i].name, tallies[i].exc_sent, tallies[i].exc_reported, tallies[i].exc_excused,
-                    tallies[i].exc_after_call, tallies[i].exc_behind_answer);
+                    tallies[i].exc_after_call, tallies[i].exc_behind_answer, tallies[i].exc_behind_failed);
     std::fflush(stdout);
 }
 
@@ -707,10 +738,14 @@ TEST(FaultSoak, ParameterExchangesOnEveryLinkStayRightUnderDriveFaultsAndRecover
     std::vector<Lane> lanes;
     for (size_t i = 0; i < std::size(kLinks); ++i)
         for (int l = 0; l < kLinks[i].lanes; ++l) lanes.push_back({i, l, {}});
+    // Each lane's choices follow from the seed; how many exchanges a lane makes follows
+    // from how long its faults took.
+    std::array<std::atomic<int>, std::size(kLinks)> left;
+    for (size_t i = 0; i < std::size(kLinks); ++i) left[i] = kLinks[i].exchanges;
     std::vector<std::thread> threads;
     for (auto& ln : lanes)
-        threads.emplace_back([&ln, seed] {
-            ln.tally = Link_Soak(kLinks[ln.link], ln.lane, seed + 16 * ln.link + uint64_t(ln.lane)).run();
+        threads.emplace_back([&ln, &left, seed] {
+            ln.tally = Link_Soak(kLinks[ln.link], ln.lane, seed + 64 * ln.link + uint64_t(ln.lane), left[ln.link]).run();
         });
     for (auto& th : threads) th.join();
     std::vector<Tally> tallies(std::size(kLinks));

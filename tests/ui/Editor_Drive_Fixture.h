@@ -42,9 +42,10 @@ protected:
         {
             std::lock_guard lk(drive.lock());
             sim::apply_profile(drive.model(), cmds, sim::Profile::Vel, 3);
-            // The drive's own serial settings as the device's link uses them, so a write of
-            // every group keeps the link as it is.
-            sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
+            // Each value the parameter's number, so a value on the drive tells which write
+            // brought it; the drive's own serial settings as the device's link uses them, so
+            // a write of every group keeps the link as it is.
+            sim::Param_Table table = sim::numbered_values(sim::profile_param_table(sim::Profile::Vel));
             table.special[{3, 1}].value = 3;
             table.special[{3, 2}].value = 6;
             sim::install_param_table(drive.model(), cmds, 3, table);

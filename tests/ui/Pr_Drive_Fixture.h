@@ -17,13 +17,13 @@ namespace pr_editor_test {
 
 class Pr_Drive_Fixture : public editor_test::Editor_Drive_Fixture {
 protected:
-    // Installs the Vel's parameter table with 100 words in each of groups 5 to 7;
-    // `shape` may change the other groups' sizes first (a firmware whose groups end
-    // elsewhere).
+    // Installs the Vel's parameter table with 100 words in each of groups 5 to 7, each
+    // value its parameter's number (a path's words tell where they came from); `shape`
+    // may change the other groups' sizes first (a firmware whose groups end elsewhere).
     void Install_Pr_Table(const std::function<void(int group, int& size)>& shape = {})
     {
         std::lock_guard lk(drive.lock());
-        sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
+        sim::Param_Table table = sim::numbered_values(sim::profile_param_table(sim::Profile::Vel));
         table.special[{3, 1}].value = 3;
         table.special[{3, 2}].value = 6;
         for (auto& g : table.groups) {

@@ -3,27 +3,18 @@
 #pragma once
 #include "app/TDlg_Msg_Detail_F.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QPushButton>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace ui_test {
 
 // Waits, bounded (about five seconds), until the condition holds, letting the event loop
-// run.
-template <class F> bool until(F f)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (f()) return true;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return f();
-}
+// run (as_user::wait_until).
+template <class F> bool until(F f) { return as_user::wait_until(f, 5000); }
 
 // Plays the user on the shared message window: keeps its main and detail texts and
 // presses the named button ("YES", "NO", else OK).

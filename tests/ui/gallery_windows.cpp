@@ -22,12 +22,19 @@
 #include "Gallery_Verdict.h"
 #include "Kip_Ftp_Drive.h"
 #include "Kip_Link_Device.h"
+#include "Scope_User_Steps.h"
 #include "support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/TGainAutoTuning_F.h"
+#include "GainTuning/TGainControl_F.h"
 #include "Motion/Ecam.h"
+#include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Pages.h"
+#include "Scope/ScopeVel_XY.h"
 #include "Scope/Scope_MonItem_Factory.h"
+#include "Scope/Scope_ch_frame.h"
+#include "Scope/Scope_graph_scope.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_spec_factory.h"
 #include "app/Modal_Prompt.h"
@@ -37,9 +44,11 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "device/Project.h"
+#include "device/Qt_Form_Registry.h"
 #include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
+#include "param/DiagramImage.h"
 #include "param/CParaM_Worker.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
@@ -65,6 +74,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTextBlock>
 #include <QScreen>
 #include <QTreeWidget>
@@ -268,11 +278,18 @@ protected:
         // The scope plots' canvases, as the program's start installs them.
         Scope_Qt_Canvas::Install_Factory();
         App_Fixture::SetUp();
-        std::filesystem::create_directories(gallery_dir());
         // An earlier run's pictures of a window or box that no longer shows would pass for
-        // this run's: the folder holds only what this run pictured.
-        for (const auto& e : std::filesystem::directory_iterator(gallery_dir()))
-            if (e.is_regular_file() && e.path().extension() == ".png") std::filesystem::remove(e.path());
+        // this run's: the folder holds only what this run pictured, every test's of it. A
+        // run that CTest splits into one program per part keeps the folder, which its setup
+        // step emptied once before the parts (VADOZ_GALLERY_KEEP).
+        static const bool emptied = [] {
+            std::filesystem::create_directories(gallery_dir());
+            if (const char* keep = std::getenv("VADOZ_GALLERY_KEEP"); keep && *keep == '1') return true;
+            for (const auto& e : std::filesystem::directory_iterator(gallery_dir()))
+                if (e.is_regular_file() && e.path().extension() == ".png") std::filesystem::remove(e.path());
+            return true;
+        }();
+        (void)emptied;
         prompt_ = std::make_unique<Gallery_Prompt>();
         prompt_->on_dialog = [this](QDialog& dlg) {
             picture(current_ + "-" + (dlg.objectName().isEmpty() ? std::string("dialog") : dlg.objectName().toStdString()),
@@ -316,7 +333,7 @@ protected:
         std::vector<std::string> faults;
         for (QWidget* w : shown_windows())
             if (w->isWindow())
-                for (std::string& f : gallery::faults_of(w, screen->geometry(), IniCfg::LangSW == 0))
+                for (std::string& f : gallery::faults_of(w, screen->availableGeometry(), IniCfg::LangSW == 0))
                     faults.push_back(std::move(f));
         for (QWidget* w : opened)
             if (!w->isWindow() && Main_F->MdiArea)
@@ -338,6 +355,7 @@ protected:
         prompt_->boxes.clear();
         pane_mark_ = pane_line_count();
         verdicts_.emplace_back(window, v.passed);
+        verdict_lines_.push_back(v.line);
         std::printf("%s\n", v.line.c_str());
         std::fflush(stdout);
         if (judge_only_) return v.passed;
@@ -525,6 +543,116 @@ protected:
         picture(name + "-step 5 the end", {&w});
     }
 
+    // The auto-tuning run held at its end by the drive until the person presses its
+    // emergency stop, pictured running and stopped; the person then leaves by Exit, which
+    // puts the gains back.
+    void stop_tuning_run(TGainAutoTuning_F& w, Device* dev)
+    {
+        const std::string name = current_;
+        // The emergency stop is at hand while the drive itself moves the motor: the inertia
+        // panel's two points set a stroke of four turns, its run estimates the inertia,
+        // and Next starts the tuning.
+        ASSERT_TRUE(as_user::click(w.bbSelfServo));
+        TGainControl_F* p = TGainControl_F::Of_Device(dev);
+        ASSERT_TRUE(p && w.isAncestorOf(p)) << w.Tune.strLastErr;
+        ASSERT_TRUE(as_user::wait_until([&] { return p->bbPt1->isEnabled(); }));
+        const auto motor_at = [&](int64_t pos) {
+            {
+                std::lock_guard lk(vel_.lock());
+                vel_tuning_.motions[1].pos = pos;
+            }
+            ASSERT_TRUE(as_user::wait_until([&] { return p->stNowRev->text() == QString::number(pos); }));
+        };
+        ASSERT_NO_FATAL_FAILURE(motor_at(0));
+        ASSERT_TRUE(as_user::click(p->bbPt1));
+        ASSERT_NO_FATAL_FAILURE(motor_at(4 * 16777216));
+        ASSERT_TRUE(as_user::click(p->bbPt2));
+        ASSERT_TRUE(as_user::wait_until([&] { return p->bbPrStart->isEnabled() && p->edEstiSpd->isVisible(); }));
+        ASSERT_TRUE(as_user::type_into(p->edJogSpd2, "500"));
+        ASSERT_TRUE(as_user::type_into(p->edEstiSpd, "500"));
+        ASSERT_TRUE(as_user::click(p->bbDnPara));   // the estimation's speed to the drive
+        ASSERT_TRUE(as_user::click(p->bbPrStart));
+        ASSERT_TRUE(as_user::wait_until([&] { return w.btnNext->isEnabled(); }, 30000));
+        ASSERT_TRUE(as_user::click(w.btnNext));
+        ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepProgress; }));
+        ASSERT_TRUE(as_user::wait_until([&] { return !w.edSettingTime->text().isEmpty(); }, 30000));
+        picture(name + "-the run", {&w});
+        ASSERT_TRUE(as_user::click(w.btnEmergecyStop));
+        ASSERT_TRUE(as_user::wait_until([&] { return w.bEmergencyStopped; }));
+        picture(name + "-its emergency stop", {&w});
+        ASSERT_TRUE(as_user::click(w.btnExit));
+    }
+
+    // The texts a person follows to the device's node of that text; empty when none is.
+    std::vector<QString> node_path(Device* dev, const QString& text)
+    {
+        std::function<QTreeWidgetItem*(QTreeWidgetItem*)> find = [&](QTreeWidgetItem* n) -> QTreeWidgetItem* {
+            if (n->text(0) == text) return n;
+            for (int i = 0; i < n->childCount(); ++i)
+                if (QTreeWidgetItem* f = find(n->child(i))) return f;
+            return nullptr;
+        };
+        QTreeWidgetItem* root = device_node(dev);
+        QTreeWidgetItem* node = root ? find(root) : nullptr;
+        return node ? path_to(node, QString("[Device#0%1]").arg(dev->Get_Dev_No())) : std::vector<QString>{};
+    }
+
+    // What a person opens inside the scope window: the X-Y chart (its tab, "Enable
+    // XY-Chart" ticked) and the FFT window (a capture of two channels, FFT ticked on the
+    // stop-condition page and a band dragged over the plot); and the auto-tuning run with
+    // its emergency stop.
+    void picture_scope_panes_and_tuning_stop(Device* dev, const std::string& device_name)
+    {
+        const std::vector<QString> scope_node = node_path(dev, "Data Scope");
+        ASSERT_FALSE(scope_node.empty());
+        const auto scope = [&]() -> TScopeVel_F* {
+            if (!click_path(scope_node)) return nullptr;
+            auto* w = qobject_cast<TScopeVel_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::Scope));
+            return w && as_user::wait_until([&] { return w->isVisible(); }) ? w : nullptr;
+        };
+        EXPECT_TRUE(open_and_picture(device_name + "-Data Scope-X-Y chart", [&] {
+            TScopeVel_F* w = scope();
+            if (!w || !ui_test::choose_sheet(w->PageControl2, w->tsXYChart)) return false;
+            return w->XYchart_Page() && ui_test::tick_in_view(w->XYchart_Page()->cbxEnableXY);
+        }));
+        EXPECT_TRUE(open_and_picture(device_name + "-Data Scope-FFT", [&] {
+            TScopeVel_F* w = scope();
+            if (!w) return false;
+            for (int c = 0; c < 2; ++c)
+                if (!ui_test::choose_entry(w->CH_Frames().at(size_t(c))->cmbMonItem, c + 1)) return false;
+            if (!ui_test::click_in_view(w->bbRun)) return false;
+            if (!as_user::wait_until([&] { return w->Got_Data_Size() >= 3000; }, 30000)) return false;
+            if (!ui_test::click_in_view(w->bbRun) || !ui_test::click_tool(w->ToolBar1, w->tbShowALL)) return false;
+            TScope_Page_StopCondition_F* page = w->StopCondition_Page();
+            if (!page || !ui_test::tick_in_view(page->ckFFT)) return false;
+            const Scope_Rect rc = w->Get_Time_Plot()->SCRLOC;
+            return as_user::drag(w->imgScope, QPoint(rc.L + (rc.R - rc.L) / 4, rc.T + 10),
+                                 QPoint(rc.L + (rc.R - rc.L) / 2, rc.B - 10));
+        }));
+        const std::vector<QString> tuning_node = node_path(dev, "Auto Tuning");
+        ASSERT_FALSE(tuning_node.empty());
+        dialog_acts_["GainAutoTuning_F"] = [this, dev](QDialog& d) { stop_tuning_run(static_cast<TGainAutoTuning_F&>(d), dev); };
+        {
+            std::lock_guard lk(vel_.lock());
+            vel_tuning_.stall_at_99 = true;   // the run goes on until the person stops it
+            // The drive moves the motor between the two points and estimates its inertia;
+            // its servo is on again (the walk's windows turned it off), in position mode.
+            vel_tuning_.motion = true;
+            vel_tuning_.estimate_x10 = 123;
+            vel_tuning_.pass_ms = 300;
+            vel_tuning_.motions[1].mode = 0x0102;
+            vel_.model().set_param(1, 1, 1, 0x0102);
+            vel_.model().set_param(1, 0, 46, 2);
+            vel_cmds.stations[1].monitor_sel = 0;
+        }
+        EXPECT_TRUE(open_and_picture(device_name + "-Auto Tuning-emergency stop", [&] { return click_path(tuning_node); }));
+        {
+            std::lock_guard lk(vel_.lock());
+            vel_tuning_.stall_at_99 = false;
+        }
+        dialog_acts_.erase("GainAutoTuning_F");
+    }
+
     // The program's optional windows: the node of each is shown.
     static void show_every_node(Device* dev)
     {
@@ -553,7 +681,9 @@ protected:
     }
 
     // Every node of the device's function tree, opened in turn.
-    void walk_tree(Device* dev, const std::string& device_name)
+    // Every node of the device's tree in turn, or the part `part` of `parts` nearly equal
+    // runs of them (a run of the gallery is split into programs that CTest runs side by side).
+    void walk_tree(Device* dev, const std::string& device_name, size_t part = 0, size_t parts = 1)
     {
         show_every_node(dev);
         const QString key = QString("[Device#0%1]").arg(dev->Get_Dev_No());
@@ -566,7 +696,9 @@ protected:
             for (int i = 0; i < n->childCount(); ++i) walk(n->child(i));
         };
         walk(root);
-        for (const auto& [path, folder] : nodes) {
+        const size_t from = nodes.size() * part / parts, to = nodes.size() * (part + 1) / parts;
+        for (size_t i = from; i < to; ++i) {
+            const auto& [path, folder] = nodes[i];
             const std::string name = device_name + "-" + (path.back() == key ? "Device" : path.back().toStdString());
             // The device's own node is the current one since the connect, and a click on the
             // current node changes nothing (its window, the device information, has a node
@@ -588,6 +720,31 @@ protected:
         if (node != "E-CAM") return true;
         TECAM_F* w = TECAM_F::Of_Device(dev);
         return w && as_user::wait_until([&] { return w->isVisible(); }) && as_user::choose(w->cbCreateTable, "Profile1");
+    }
+
+    // The Kip drive of the simulated drive with two drive modules on Modbus/TCP, on line,
+    // its parameters read at the connect as the file its control module prepares.
+    Device* Kip_On_Line()
+    {
+        const sim::Kip_HWC_Profile modules = kip_test::Two_Axis_Modules();
+        {
+            std::lock_guard lk(kip_.lock());
+            sim::serve_kip_drive(kip_.model(), kip_hwc, kip_cmds, modules);
+            sim::serve_kip_control_module(kip_.model(), kip_cmds);
+        }
+        // The whole read at the connect: the control module prepares its file on the
+        // drive's file handshake and the program fetches it by FTP from a server on loopback.
+        kip_ftp_ = std::make_unique<grid_kip::Kip_Ftp_Drive>(kip_cmds);
+        const std::filesystem::path made = kip_ftp_->root / "made.par";
+        if (!Make_Kip_Drive_File(modules.modules, made) || !kip_ftp_->Start(kip_, kip_hwc, testsupport::read_bytes(made)) ||
+            !kip_.start()) {
+            ADD_FAILURE() << "the simulated Kip or its file server did not start";
+            return nullptr;
+        }
+        Device* dev = kip_test::Add_Kip_Device("Kip", kip_.port(), kKipCM);
+        dev->Set_Dev_No(1);
+        go_on_line(dev);
+        return HasFatalFailure() ? nullptr : dev;
     }
 
     // The Vel drive of the simulated drive on the drive's USB link (streaming serial), on
@@ -645,6 +802,7 @@ protected:
     std::vector<gallery::Expected_Report> expected_reports_ = expected_reports();
     int pane_mark_ = 0;
     std::vector<std::pair<std::string, bool>> verdicts_;   // window, passed
+    std::vector<std::string> verdict_lines_;
     bool judge_only_ = false;   // the verdict's own test: the verdict is returned, not asserted
     std::map<std::string, std::function<void(QDialog&)>> dialog_acts_;
     std::string current_;
@@ -696,17 +854,104 @@ TEST_F(Gallery, VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine)
     }
 }
 
+// The machine's checks in the verdict: a text that needs more room than its widget gives it
+// (a label, a word-wrapped label, a button, a check box, a caption of a diagram that draws
+// itself, or a block drawn past the diagram's edge) fails its window, naming the text; so
+// does a window whose frame reaches past the screen. The same widgets with their room pass.
+TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
+{
+    judge_only_ = true;
+    const QString axis = "Choose the axis to operate";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* window;
+        std::function<void(QWidget&)> build;
+        const char* named;   // what the verdict names; none: the window passes
+    };
+    const std::vector<Case> cases = {
+        {"Test window-label with its room", [&](QWidget& w) { new QLabel(axis, &w); }, nullptr},
+        {"Test window-squeezed label", [&](QWidget& w) { (new QLabel(axis, &w))->setGeometry(10, 10, 100, 20); },
+         "'Choose the axis to operate'"},
+        {"Test window-wrapped label with its room",
+         [&](QWidget& w) {
+             auto* l = new QLabel(axis, &w);
+             l->setWordWrap(true);
+             l->setGeometry(10, 10, 120, 60);
+         },
+         nullptr},
+        {"Test window-wrapped label one line high",
+         [&](QWidget& w) {
+             auto* l = new QLabel(axis, &w);
+             l->setWordWrap(true);
+             l->setGeometry(10, 10, 120, 18);
+         },
+         "'Choose the axis to operate'"},
+        {"Test window-squeezed rich text",
+         [&](QWidget& w) { (new QLabel("<b>" + axis + "</b>", &w))->setGeometry(10, 10, 100, 20); }, "'<b>Choose"},
+        {"Test window-squeezed button",
+         [](QWidget& w) { (new QPushButton("Write all item in this page", &w))->setGeometry(10, 10, 90, 28); },
+         "'Write all item in this page'"},
+        {"Test window-squeezed check box", [](QWidget& w) { (new QCheckBox("disabled", &w))->setGeometry(10, 10, 40, 20); },
+         "'disabled'"},
+        {"Test window-diagram with room",
+         [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 10, 140, 40}, "Speed Integral Compensation"); },
+         nullptr},
+        {"Test window-diagram caption too long",
+         [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 10, 40, 20}, "Speed Integral Compensation"); },
+         "'Speed Integral Compensation'"},
+        {"Test window-diagram block past its edge",
+         [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 80, 60, 40}, "1/s"); }, "drawing cut"},
+        {"Test window-past the screen", [&](QWidget& w) { w.move(screen.left() + 10, screen.bottom() - 100); },
+         "outside the screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        verdicts_.clear();
+        verdict_lines_.clear();
+        QWidget window;
+        window.setWindowTitle(c.window);
+        window.resize(300, 200);
+        window.move(screen.topLeft() + QPoint(100, 100));
+        c.build(window);
+        ASSERT_TRUE(open_and_picture(c.window, [&] {
+            window.show();
+            return true;
+        }));
+        ASSERT_EQ(verdicts_.size(), 1u);
+        EXPECT_EQ(verdicts_[0].second, c.named == nullptr) << verdict_lines_[0];
+        if (c.named) EXPECT_NE(verdict_lines_[0].find(c.named), std::string::npos) << verdict_lines_[0];
+    }
+}
+
 TEST_F(Gallery, MainWindow)
 {
     picture("Main window", {Main_F});
 }
 
-TEST_F(Gallery, VelOnTheUsbLink)
+// The Vel's tree in two halves and the scope's panes with the tuning run's stop, each part
+// on a drive of its own connected as a person connects it, so that the parts run side by
+// side.
+TEST_F(Gallery, VelOnTheUsbLinkFirstHalfOfTheTree)
 {
     Device* dev = Vel_On_Line();
     ASSERT_NE(dev, nullptr);
     dialog_acts_["GainAutoTuning_F"] = [this](QDialog& d) { walk_tuning_wizard(static_cast<TGainAutoTuning_F&>(d)); };
-    walk_tree(dev, "Vel");
+    walk_tree(dev, "Vel", 0, 2);
+}
+
+TEST_F(Gallery, VelOnTheUsbLinkSecondHalfOfTheTree)
+{
+    Device* dev = Vel_On_Line();
+    ASSERT_NE(dev, nullptr);
+    dialog_acts_["GainAutoTuning_F"] = [this](QDialog& d) { walk_tuning_wizard(static_cast<TGainAutoTuning_F&>(d)); };
+    walk_tree(dev, "Vel", 1, 2);
+}
+
+TEST_F(Gallery, VelOnTheUsbLinkScopePanesAndTheTuningStop)
+{
+    Device* dev = Vel_On_Line();
+    ASSERT_NE(dev, nullptr);
+    picture_scope_panes_and_tuning_stop(dev, "Vel");
 }
 
 // The main window's menus and the tool windows and dialogs they open, the developer
@@ -738,23 +983,81 @@ TEST_F(Gallery, MainWindowMenusAndTools)
         if (!open_and_picture(step.window, step.act) && !HasFailure()) verdict(step.window, {"no window opened"});
 }
 
-TEST_F(Gallery, KipWithModulesOnModbusTcp)
+// The Kip's tree in two halves, each on the drive connected anew.
+TEST_F(Gallery, KipWithModulesOnModbusTcpFirstHalfOfTheTree)
 {
-    const sim::Kip_HWC_Profile modules = kip_test::Two_Axis_Modules();
+    Device* dev = Kip_On_Line();
+    ASSERT_NE(dev, nullptr);
+    walk_tree(dev, "Kip", 0, 2);
+}
+
+TEST_F(Gallery, KipWithModulesOnModbusTcpSecondHalfOfTheTree)
+{
+    Device* dev = Kip_On_Line();
+    ASSERT_NE(dev, nullptr);
+    walk_tree(dev, "Kip", 1, 2);
+}
+
+namespace {
+
+// The gallery run as one program with the given filter and keep setting; its output.
+std::string Run_Gallery(const std::filesystem::path& dir, const QString& filter, bool keep)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VADOZ_GALLERY_DIR", QString::fromStdString(dir.string()));
+    env.remove("VADOZ_GALLERY_KEEP");
+    if (keep) env.insert("VADOZ_GALLERY_KEEP", "1");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    EXPECT_TRUE(run.waitForStarted());
+    EXPECT_TRUE(run.waitForFinished(120000));   // a safety net: the runs take seconds
+    const std::string output = run.readAll().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(run.exitCode(), 0) << output;
+    return output;
+}
+
+} // namespace
+
+// A run keeps the picture of every window it opened, whichever of its tests opened it, and
+// only those: two of the gallery's tests run as one program, into a folder that holds a
+// picture of an earlier run. Split into a program per part (as CTest runs it, the folder
+// emptied by its setup step), each part keeps what the parts before it pictured.
+TEST(GalleryRun, KeepsThePicturesOfEveryTestOfTheRunAndNoneOfAnEarlierOne)
+{
     {
-        std::lock_guard lk(kip_.lock());
-        sim::serve_kip_drive(kip_.model(), kip_hwc, kip_cmds, modules);
-        sim::serve_kip_control_module(kip_.model(), kip_cmds);
+        const testsupport::Temp_Dir dir;
+        testsupport::write_bytes(dir / "Stale_window.png", "an earlier run's picture");
+        Run_Gallery(dir.path(), "Gallery.VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine:Gallery.MainWindow", false);
+        EXPECT_TRUE(std::filesystem::exists(dir / "Test_window-quiet.png")) << "the first test's picture";
+        EXPECT_TRUE(std::filesystem::exists(dir / "Main_window.png")) << "the second test's picture";
+        EXPECT_FALSE(std::filesystem::exists(dir / "Stale_window.png"));
     }
-    // The whole read at the connect: the control module prepares its file on the drive's
-    // file handshake and the program fetches it by FTP from a server on loopback.
-    kip_ftp_ = std::make_unique<grid_kip::Kip_Ftp_Drive>(kip_cmds);
-    const std::filesystem::path made = kip_ftp_->root / "made.par";
-    ASSERT_TRUE(Make_Kip_Drive_File(modules.modules, made));
-    ASSERT_TRUE(kip_ftp_->Start(kip_, kip_hwc, testsupport::read_bytes(made)));
-    ASSERT_TRUE(kip_.start());
-    Device* dev = kip_test::Add_Kip_Device("Kip", kip_.port(), kKipCM);
-    dev->Set_Dev_No(1);
-    ASSERT_NO_FATAL_FAILURE(go_on_line(dev));
-    walk_tree(dev, "Kip");
+    const testsupport::Temp_Dir dir;
+    Run_Gallery(dir.path(), "Gallery.VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine", true);
+    Run_Gallery(dir.path(), "Gallery.MainWindow", true);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Test_window-quiet.png")) << "the first part's picture";
+    EXPECT_TRUE(std::filesystem::exists(dir / "Main_window.png")) << "the second part's picture";
+}
+
+// CTest runs the gallery's parts by the names its build file lists (VADOZ_GALLERY_PARTS):
+// a gallery test that the list leaves out would picture nothing in any run.
+TEST(GalleryRun, EveryGalleryTestIsAPartThatCTestRuns)
+{
+    const char* listed = std::getenv("VADOZ_GALLERY_PARTS");
+    ASSERT_NE(listed, nullptr) << "the build file gives the list of parts";
+    std::set<std::string> parts;
+    std::stringstream in(listed);
+    for (std::string p; std::getline(in, p, ',');)
+        if (!p.empty()) parts.insert(p);
+    std::set<std::string> tests;
+    const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < all.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *all.GetTestSuite(i);
+        if (std::string(suite.name()) != "Gallery") continue;
+        for (int j = 0; j < suite.total_test_count(); ++j) tests.insert(suite.GetTestInfo(j)->name());
+    }
+    EXPECT_EQ(parts, tests);
 }

@@ -29,6 +29,7 @@
 #include <QStringConverter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -72,13 +73,13 @@ QComboBox* combo(QWidget* parent, const char* name, bool editable)
 TEDS_Item_FramF::TEDS_Item_FramF(QWidget* owner) : QWidget(owner)
 {
     setObjectName("EDS_Item_FramF");
-    setFixedSize(802, 29);
+    setFixedSize(kDesigned_Width, 29);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 2, 1);
     Panel1 = this;
     lbName = new QLabel(this);
     lbName->setObjectName("lbName");
-    lbName->setFixedWidth(90);
+    lbName->setFixedWidth(100);   // "OUT_VALUE_16" whole
     cbxType = combo(this, "cbxType", false);
     cbxType->addItems({"Parameter", "Monitor Item"});
     palPara = new QWidget(this);
@@ -90,8 +91,11 @@ TEDS_Item_FramF::TEDS_Item_FramF(QWidget* owner) : QWidget(owner)
     cbxP_IDX = combo(palPara, "cbxP_IDX", true);
     lbDescription = new QLabel(palPara);
     lbDescription->setObjectName("lbDescription");
-    lbDescription->setFixedWidth(500);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbxG_IDX, Label1, cbxP_IDX, lbDescription}) pl->addWidget(w);
+    // The description takes what the parameter choice leaves of its panel, 500 at most:
+    // the two lists keep the room their entries need.
+    lbDescription->setMaximumWidth(500);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxG_IDX, Label1, cbxP_IDX}) pl->addWidget(w);
+    pl->addWidget(lbDescription, 1);
     cbxMonItem = combo(this, "cbxMonItem", false);
     cbxMonItem->setFixedWidth(300);
     for (QWidget* w : std::initializer_list<QWidget*>{lbName, cbxType, palPara, cbxMonItem}) row->addWidget(w);
@@ -116,6 +120,13 @@ void TEDS_Item_FramF::cbxTypeChange()
         palPara->setFixedWidth(600);
         cbxMonItem->hide();
     }
+    Fit_Width();
+}
+
+void TEDS_Item_FramF::Fit_Width()
+{
+    layout()->activate();
+    setFixedWidth(std::max(kDesigned_Width, layout()->minimumSize().width()));
 }
 
 bool TEDS_Item_FramF::Setup(DEVICE_MODULE* device)
@@ -340,6 +351,9 @@ bool TEDS_F::Init_DS()
                 f->Set_Item_Name((side == 0 ? "IN_VALUE_" : "OUT_VALUE_") + std::to_string(i + 1));
                 (side == 0 ? In_Frames : Out_Frames)[size_t(i)] = f;
                 f->Setup(pDevice);
+                f->Fit_Width();
+                // The list scrolls sideways to the whole row.
+                inner->setMinimumWidth(std::max(inner->minimumWidth(), f->x() + f->width() + 5));
             }
         return true;
     } catch (const std::exception& e) {

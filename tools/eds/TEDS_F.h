@@ -47,6 +47,9 @@ public:
     int Get_Group_Index();
     int Get_Para_Index();
     int Get_Mon_Code();
+    // The row as wide as its controls need, at least as designed (802).
+    void Fit_Width();
+    static constexpr int kDesigned_Width = 802;
 
 private:
     std::string name_prefix() const;

@@ -213,6 +213,13 @@ TEST_P(InertiaJogVariants, EnterJogPointsRunEstimateDownloadAndExitPutTheDriveBa
 {
     const Jog_Variant& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(c.profile));
+    {
+        // A gear of 145/144, so the stroke of one motor turn (16777216 PUU) below is less
+        // than a turn of the load: the run warns first.
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(kInertiaStation, 1, 44, 144);
+        drive.model().set_param(kInertiaStation, 1, 45, 145);
+    }
     ASSERT_NO_FATAL_FAILURE(Open_Panel(c.model));
     EXPECT_EQ(Motion().mode, c.mode_in);
 

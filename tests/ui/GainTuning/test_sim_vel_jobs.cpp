@@ -1,8 +1,9 @@
 // The program as a person uses it on the simulated Vel drive with the model's parameter
 // table: a device of the project connected from the tree, its parameters read with the
-// Parameter Editor, then the gain window, the status monitor and the current-loop page
-// opened from their tree nodes. Each job ends with what reached the drive and what the
-// window shows; a drive that lacks what a window needs is named in words.
+// Parameter Editor, then the gain window, the status monitor, the mode and current-loop
+// pages and the digital I/O window opened from their tree nodes. Each job ends with what
+// reached the drive and what the window shows; a drive that lacks what a window needs is
+// named in words.
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 
@@ -14,6 +15,7 @@
 #include "device/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
+#include "param/TControlModeSelect_F.h"
 #include "param/TCurrentLoop_F.h"
 #include "param/TParaM_Form_F.h"
 #include "param/TParaM_Setting_F.h"
@@ -23,6 +25,8 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Tree_Steps.h"
+#include "tools/TDIO_F.h"
+#include "tools/TDIO_Item_Frame_Frame.h"
 #include "tools/TMonState_F.h"
 #include "tools/TMon_Item_Frames.h"
 
@@ -110,6 +114,13 @@ protected:
         ASSERT_TRUE(prompts.all_answered());
         EXPECT_EQ(done, "Read from Driver OK !");
         ASSERT_NE(dev->Get_ParaM_MUnit(0), nullptr) << dev->Get_Last_Error();
+    }
+    // The person closes the editor (its window's close box) before turning to a page.
+    void Close_Editor()
+    {
+        if (QWidget* editor = Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor))
+            (editor->parentWidget() ? editor->parentWidget() : editor)->close();
+        QApplication::processEvents();
     }
     // A message box the window shows: its texts, then OK.
     void Expect_Message_Box(QString* text)
@@ -222,8 +233,9 @@ TEST_F(SimVelJobs, GainWindowNamesWhatItCannotShowAndKeepsItsTransfersInReach)
     IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
     Start(sim::profile_param_table(sim::Profile::Vel));
     Set_Drive(0, 46, 0);   // the servo off
-    ASSERT_EQ(Drive(2, 32), 232);
-    ASSERT_EQ(Drive(2, 31), 231);
+    Set_Drive(2, 32, 232);   // a gain mode the page has no item for
+    Set_Drive(2, 31, 231);   // a level beyond the bar
+    Set_Drive(2, 4, 204);
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Read_Parameters());
     ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Adjust", "Gain Tuning"));
@@ -263,6 +275,59 @@ TEST_F(SimVelJobs, GainWindowNamesWhatItCannotShowAndKeepsItsTransfersInReach)
         << w->stServoStatus->text().toStdString();
     ASSERT_TRUE(as_user::scroll_into_view(w->stServoStatus));
     EXPECT_TRUE(as_user::sees(w, "Servo OFF"));
+}
+
+// A drive as it comes from the factory, as a person meets it once its parameters are
+// read: "Mode Setting" names the drive's control mode, the tree offers the Position Loop
+// page of that position mode, and the digital I/O window's rows name the functions the
+// drive's inputs and outputs carry (none falls back to its bare code and contact).
+TEST_F(SimVelJobs, AFactoryFreshDriveShowsItsModeByNameItsPositionLoopAndNamedIoFunctions)
+{
+    // The what's-new page was seen at an earlier start: the editor opens no help of its own.
+    IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+    Start(sim::profile_param_table(sim::Profile::Vel));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    Close_Editor();
+    // The tree is built at each connect, its mode nodes from the mode the parameters read
+    // hold: the person connects once more.
+    ASSERT_TRUE(tree_steps::first_device_menu(Tree(), "Disconnect"));
+    ASSERT_TRUE(as_user::wait_until([&] { return !Online(); }));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Mode Setting"));
+    auto* mode = qobject_cast<TControlModeSelect_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ControlModeSelect));
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return mode->isVisible(); }));
+    EXPECT_TRUE(as_user::sees(mode, "[0] PT: position, external pulse command"))
+        << mode->cmbModeSelect->currentText().toStdString();
+    EXPECT_FALSE(mode->cmbModeSelect->currentText().contains("(unknown)"));
+
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Position Loop"));
+    EXPECT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::PositionLoop), nullptr);
+
+    prompts.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) {   // a lost link stops a jog after a second
+        as_user::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK);
+    });
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Digital IO / Jog Control"));
+    ASSERT_TRUE(prompts.all_answered());
+    TDIO_F* dio = TDIO_F::Of_Device(dev);
+    ASSERT_NE(dio, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] {
+        return dio->isVisible() && dio->vDI_Frames.size() >= 8 && dio->vDO_Frames.size() >= 4 &&
+               dio->vDI_Frames[2]->stCaption->text() == "TRQLM";
+    })) << (dio->vDI_Frames.size() > 2 ? dio->vDI_Frames[2]->stCaption->text().toStdString() : "");
+    EXPECT_EQ(dio->vDI_Frames[3]->stCaption->text(), "SPDLM");
+    EXPECT_EQ(dio->vDO_Frames[3]->stCaption->text(), "BRKR");
+    EXPECT_TRUE(as_user::sees(dio, "TRQLM"));
+    for (const auto* frames : {&dio->vDI_Frames, &dio->vDO_Frames})
+        for (const TDIO_Item_Frame_Frame* row : *frames) {
+            const QString name = row->stCaption->text();
+            EXPECT_FALSE(name.endsWith("(A)") || name.endsWith("(B)")) << "a row without a named function: "
+                                                                       << name.toStdString();
+        }
+    dio->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct Gain_Lack {
@@ -362,10 +427,7 @@ TEST_P(CurrentLoopWidths, TheCurrentLoopPageWritesWhatTheItemsWidthHolds)
     Start(t);
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Read_Parameters());
-    // The person closes the editor (its window's close box) before turning to the page.
-    if (QWidget* editor = Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor))
-        (editor->parentWidget() ? editor->parentWidget() : editor)->close();
-    QApplication::processEvents();
+    Close_Editor();
     ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Current Loop"));
     auto* p = qobject_cast<TCurrentLoop_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CurrentLoop));
     ASSERT_NE(p, nullptr);
@@ -374,6 +436,7 @@ TEST_P(CurrentLoopWidths, TheCurrentLoopPageWritesWhatTheItemsWidthHolds)
     // its own there); the person drags its corner until the page shows.
     p->parentWidget()->resize(760, 480);
     QApplication::processEvents();
+    const int32_t before = Drive(2, 25);
     ASSERT_TRUE(as_user::type_into(p->edP2_025, c.typed));
     if (c.written) {
         ASSERT_TRUE(as_user::click(p->btnWriteAllItem));
@@ -382,7 +445,7 @@ TEST_P(CurrentLoopWidths, TheCurrentLoopPageWritesWhatTheItemsWidthHolds)
     } else {
         // Out of the item's width: the page takes no write, and the drive keeps its value.
         EXPECT_FALSE(as_user::can_use(p->btnWriteAllItem));
-        EXPECT_EQ(Drive(2, 25), 225);
+        EXPECT_EQ(Drive(2, 25), before);
     }
 }
 

@@ -634,13 +634,14 @@ TEST_F(ScopeLayoutValues, TheSidePanelHeaderSizesAndAutoHidesThePanel)
         EXPECT_EQ(w->paSCPfnt->width(), r.after);
         EXPECT_EQ(w->Head_Section_Image(0), r.image);
     }
-    // The hints at each place: section 0, section 1, beyond both (cleared), the edge (kept).
+    // The hints at each place the hand moves on to along the header: section 0, section 1,
+    // beyond both (cleared), the edge (kept from where the hand came).
     const struct {
         int x;
         const char* hint;
     } hints[] = {{5, "Minimize"}, {40, "Hide"}, {57, ""}, {56, ""}, {40, "Hide"}, {56, "Hide"}};
     for (const auto& h : hints) {
-        ASSERT_TRUE(as_user::hover(head, QPoint(h.x, 5)));
+        ASSERT_TRUE(as_user::move_to(head, QPoint(h.x, 5)));
         EXPECT_EQ(head->toolTip().toStdString(), h.hint) << h.x;
     }
     ASSERT_TRUE(as_user::click(head, QPoint(40, 10)));

@@ -123,6 +123,11 @@ struct Tune_Stub {
         b.Api.freq_auto_tune = tune;
         b.Api.speed_open_loop_mag_phs_A_line = a_line;
         b.Api.speed_open_loop_mag_phs = all;
+        reset();
+    }
+    // The answers of a calculation that succeeds.
+    static void reset()
+    {
         inertia_code = tune_code = 0;
         estimate = 35;
     }
@@ -134,6 +139,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(SysDistRun::SetUp());
+        // The stub's answers are the process's: every test starts from a calculation that
+        // succeeds, whatever codes the test before it played.
+        Tune_Stub::reset();
         IniCfg::Create_Locks();
         ASSERT_TRUE(IniCfg::Init_INI_File());
         Qt_Form_Registry::Register_Built_In_Forms();
@@ -807,7 +815,6 @@ TEST_F(SysDistPrediction, TheLibrarysGridDiffersFromLineAsAxisAndTheCopyTakesThe
     // Only the tuning stage is played, so the window copies whatever the real plant gives.
     k.Prediction_Bridge.Api.inertia_estimate = Tune_Stub::est;
     k.Prediction_Bridge.Api.freq_auto_tune = Tune_Stub::tune;
-    Tune_Stub::inertia_code = 0;
     w->PredictionControl(2, 1);
     ASSERT_EQ(br.nResult, 0) << br.strErrMsg;
     ASSERT_EQ(a.nSize, br.Bode_Frequency_Length());

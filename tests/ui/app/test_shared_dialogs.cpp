@@ -6,6 +6,7 @@
 #include "app/TDlg_Input_form.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMSG_F.h"
+#include "platform/Clock.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <QLabel>
@@ -19,7 +20,9 @@
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 
+#include <map>
 #include <optional>
+#include <thread>
 
 using as_user::click;
 using testsupport::Scripted_Prompt;
@@ -299,6 +302,80 @@ TEST_F(SharedDialogs, AMessageThatComesWhileAnotherIsOpenIsShownAfterItInItsTurn
         for (const Message* m : order) in_order.push_back((m->main + " | " + m->detail).toStdString());
         EXPECT_EQ(read, in_order);
         EXPECT_FALSE(Dlg_Msg_Detail_F->isVisible());
+    }
+}
+
+// A message that waits behind an open one shows, in its status line, the time it was
+// given, not the time it came on screen: a failed step of the window's own loop, and a
+// link's notice given on another thread, both while the first window is read.
+TEST_F(SharedDialogs, AMessageThatWaitedShowsTheTimeItWasGivenAt)
+{
+    Own_Showing plain;
+    struct Given {
+        QDateTime from, to;
+        uint32_t tick_from = 0, tick_to = 0;
+    };
+    std::map<QString, Given> given;
+    std::map<QString, QString> status;   // each waiting message's status line, as shown
+    bool both_given = false;
+    QDateTime first_ended;
+    const QString first = "Write the changed parameters to the drive?";
+    Person_At_Screen person([&] {
+        TDlg_Msg_Detail_F* w = Dlg_Msg_Detail_F;
+        if (!w || !w->isVisible()) return;
+        const QString text = w->stMsgMain->text();
+        if (text == first) {
+            // Read until both others were given and the clock has gone on: a time taken
+            // at the showing would be later than either of theirs.
+            if (!both_given || QDateTime::currentDateTime() <= given["Write failed"].to.addMSecs(20) ||
+                QDateTime::currentDateTime() <= given["The link is lost"].to.addMSecs(20))
+                return;
+            first_ended = QDateTime::currentDateTime();
+        } else {
+            status[text] = w->StatusPanel0->text();
+        }
+        click(w->btnOK);
+    });
+    const auto give = [&](const QString& text, auto call) {
+        Given& g = given[text];
+        g.from = QDateTime::currentDateTime();
+        g.tick_from = platform::tick_count();
+        call();
+        g.to = QDateTime::currentDateTime();
+        g.tick_to = platform::tick_count();
+    };
+    QTimer::singleShot(0, [&] {
+        std::thread link([&] { give("The link is lost", [] { MyShowMessage("The link is lost", ""); }); });
+        link.join();
+        // Its message waits for this thread's loop, which comes to it only after the clock
+        // has gone on.
+        const QDateTime link_given = given["The link is lost"].to;
+        while (QDateTime::currentDateTime() <= link_given.addMSecs(20)) std::this_thread::yield();
+        // Given in the loop, the failure's call returns only once it is answered: it was
+        // given at its call.
+        Given& g = given["Write failed"];
+        g.from = QDateTime::currentDateTime();
+        g.tick_from = platform::tick_count();
+        g.to = g.from;
+        g.tick_to = g.tick_from;
+        both_given = true;
+        MyShowMessage("Write failed", "");
+    });
+    Dlg_Msg_Detail_Info(first.toStdString(), "");
+    ASSERT_TRUE(as_user::wait_until([&] { return status.size() == 2; })) << status.size();
+    const QRegularExpression stamp(R"(@(\d{8}\.\d{6}\.\d{3})\.(\d+)$)");
+    for (const auto& [text, line] : status) {
+        SCOPED_TRACE(text.toStdString());
+        const QRegularExpressionMatch m = stamp.match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        const QDateTime at = QDateTime::fromString(m.captured(1), "yyyyMMdd.hhmmss.zzz");
+        const Given& g = given[text];
+        EXPECT_GE(at, g.from) << line.toStdString();
+        EXPECT_LE(at, g.to) << line.toStdString();
+        EXPECT_LT(at, first_ended) << line.toStdString();
+        const uint32_t tick = m.captured(2).toUInt();
+        EXPECT_GE(tick, g.tick_from);
+        EXPECT_LE(tick, g.tick_to);
     }
 }
 

@@ -245,8 +245,11 @@ TEST_F(AddSecondDeviceEditor, ACancelledLoadOfTheSecondDeviceLeavesTheFirstDevic
     // editor stays empty.
     ASSERT_EQ(currentProject->DevVector.size(), 2u) << testing::PrintToString(rec.messages);
     ASSERT_EQ(rec.messages.size(), 1u) << testing::PrintToString(rec.messages);
+    // The file as it lies under the program folder, whichever folder that is.
     EXPECT_NE(rec.messages[0].find("missing"), std::string::npos) << rec.messages[0];
-    EXPECT_NE(rec.messages[0].find("Kip_Para-DefaultCfg.par"), std::string::npos) << rec.messages[0];
+    EXPECT_NE(rec.messages[0].find(" Data/ParaConfig/Kip/Kip_Para-DefaultCfg.par in the program folder"), std::string::npos)
+        << rec.messages[0];
+    EXPECT_EQ(rec.messages[0].find(prog.path().string()), std::string::npos) << rec.messages[0];
     EXPECT_FALSE(AddDevice_F && AddDevice_F->isVisible());
     Device* kip_dev = currentProject->DevVector.back();
     EXPECT_TRUE(kip_dev->DevInf.Is_Kip_Family());

@@ -5,6 +5,8 @@
 // Editor opened from the tree with "reload from the drive", the whole read waited for.
 // The editor's set is the drive's, and the device's hardware configuration its modules:
 // the tree's status panel lists the drive-module axes, and an axis window opens on them.
+// Two such drives, each on a loopback address of its own with the same ports, are read
+// one after the other, and each device's set holds its own drive's modules.
 #include "App_Fixture.h"
 #include "Kip_Link_Device.h"
 
@@ -41,15 +43,43 @@ namespace {
 
 constexpr uint8_t kStation = 1;   // the standalone drive's own station
 
-class KipReadAllJob : public App_Fixture {
+// The program as it starts, its data beside it, the parameter editor kept.
+class Kip_Job : public App_Fixture {
 protected:
-    KipReadAllJob() { keep_para_editor = true; }
+    Kip_Job() { keep_para_editor = true; }
     void Prepare_Files() override
     {
         namespace fs = std::filesystem;
         fs::copy(fs::path(VADOZ_BIN_DIR) / "Data", prog / "Data", fs::copy_options::recursive);
         fs::copy(fs::path(VADOZ_BIN_DIR) / "icons", prog / "icons", fs::copy_options::recursive);
     }
+    QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
+    QString Root() const { return Tree()->topLevelItem(0)->text(0); }
+    // The device's Parameter Editor from its node: "reload from the drive", the whole read
+    // waited for; what the read's box said.
+    QString Read_All(const QString& node)
+    {
+        QString said;
+        prompts.expect_dialog("ParaM_Setting_F",
+                              [](QDialog& d) { as_user::click(static_cast<TParaM_Setting_F&>(d).btnOk); });
+        prompts.expect_dialog("MSG_F", [](QDialog& d) {
+            EXPECT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }, 120000));
+        });
+        prompts.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+            auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+            said = m.stMsgMain->text() + " / " + m.stMsgDetail->text();
+            as_user::click(m.btnOK);
+        });
+        EXPECT_TRUE(as_user::tree_node(Tree(), Root(), node, "Parameter Editor"));
+        EXPECT_TRUE(prompts.all_answered());
+        return said;
+    }
+
+    testsupport::Scripted_Prompt prompts;
+};
+
+class KipReadAllJob : public Kip_Job {
+protected:
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -80,10 +110,6 @@ protected:
         mods.reset();
         App_Fixture::TearDown();
     }
-    QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
-    QString Root() const { return Tree()->topLevelItem(0)->text(0); }
-
-    testsupport::Scripted_Prompt prompts;
     sim::Sim_Commands cmds;
     sim::Sim_Mbtcp_Drive drive{sim::Mbtcp_Framing::MBAP, kStation};
     sim::Standalone_Hooks hooks{drive.model(), cmds, sim::Profile::Kip, kStation};
@@ -91,23 +117,108 @@ protected:
     Device* dev = nullptr;
 };
 
+// Two such drives at once, as a person runs two vadoz_drive_sim --modules: each on an
+// address of its own (127.0.0.2 and 127.0.0.3), both with the same Modbus/TCP and FTP
+// ports, the program's one [Drive_FTP] Port set to that port. The second drive has other
+// modules: a one-axis drive module at station 5 in place of the first's two drive modules.
+class TwoKipsReadAllJob : public Kip_Job {
+protected:
+    static sim::Kip_HWC_Profile Small_Modules()
+    {
+        sim::Kip_HWC_Profile p;
+        p.modules = {{2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
+                     {1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
+                     {3, 0x300, "0x0003004000000000", {{5, 0x301, 0}}}};
+        return p;
+    }
+    struct Kip {
+        const char* node;      // the device's node in the tree, by its number
+        const char* address;
+        sim::Sim_Commands cmds;
+        sim::Sim_Mbtcp_Drive drive{sim::Mbtcp_Framing::MBAP, kStation};
+        sim::Standalone_Hooks hooks{drive.model(), cmds, sim::Profile::Kip, kStation};
+        std::optional<sim::Standalone_Modules> mods;
+        Device* dev = nullptr;
+    };
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        uint16_t tcp_port = 0, ftp_port = 0;
+        for (Kip* k : {&a, &b}) {
+            uint32_t address = 0;
+            ASSERT_TRUE(sim::parse_address(k->address, address));
+            {
+                std::lock_guard lk(k->drive.lock());
+                k->mods.emplace(k->drive.model(), k->cmds, kStation,
+                                k == &a ? sim::Standalone_Modules::Modules() : Small_Modules());
+            }
+            std::string why;
+            ASSERT_TRUE(k->mods->start_ftp(ftp_port, why, address)) << why;
+            ASSERT_TRUE(k->drive.start(tcp_port, address)) << k->address;
+            ftp_port = k->mods->ftp_port();
+            tcp_port = k->drive.port();
+        }
+        IniCfg::pAppIni->WriteInteger("Drive_FTP", "Port", ftp_port);
+        IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+        Main_F->resize(1500, 950);
+        Main_F->show();
+        for (Kip* k : {&a, &b}) {
+            k->dev = kip_test::Add_Kip_Device(k == &a ? "Kip A" : "Kip B", tcp_port, kStation);
+            k->dev->ComInf.tcp_ip = k->address;
+            k->dev->Set_Dev_No(k == &a ? 1 : 2);
+        }
+        ProjectTree_F->ReconstructTreeView();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    void TearDown() override
+    {
+        if (currentProject) currentProject->ClearDevices();
+        for (Kip* k : {&a, &b}) {
+            k->drive.stop();
+            k->mods.reset();
+        }
+        App_Fixture::TearDown();
+    }
+    static std::vector<int> Stations(const CParaM_Worker* set)
+    {
+        std::vector<int> out;
+        if (set)
+            for (const CParaM_MUnit* u : set->ModuleList) out.push_back(u->nStationID);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    Kip a{"[Device#01]", "127.0.0.2"}, b{"[Device#02]", "127.0.0.3"};
+};
+
 } // namespace
+
+TEST_F(TwoKipsReadAllJob, EachOfTwoDrivesOnAddressesOfTheirOwnIsReadWithItsOwnModules)
+{
+    struct Want {
+        Kip* kip;
+        std::vector<int> stations, axes;
+    };
+    for (const Want& w : {Want{&a, {1, 2, 3, 100, 200}, {1, 2, 3}}, Want{&b, {5, 100, 200}, {5}}}) {
+        SCOPED_TRACE(w.kip->node);
+        ASSERT_TRUE(tree_steps::connect_device(Tree(), w.kip == &a ? 0 : 1, w.kip->dev)) << w.kip->dev->Get_Last_Error();
+        const QString said = Read_All(w.kip->node);
+        EXPECT_TRUE(said.startsWith("Read from Driver OK !")) << said.toStdString();
+        CParaM_Worker* set = w.kip->dev->Get_ParaM_Worker();
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(set->Is_Loaded_From_Drive());
+        EXPECT_EQ(Stations(set), w.stations);
+        std::vector<int> axes;
+        ASSERT_TRUE(w.kip->dev->HWC_Get_All_DM_Axis_ID_List(axes));
+        std::sort(axes.begin(), axes.end());
+        EXPECT_EQ(axes, w.axes);
+    }
+}
 
 TEST_F(KipReadAllJob, ReadingTheWholeDriveFromTheTreeFillsTheParametersAndTheHardwareConfiguration)
 {
     ASSERT_TRUE(tree_steps::connect_first_device(Tree(), dev)) << dev->Get_Last_Error();
-    QString said;
-    prompts.expect_dialog("ParaM_Setting_F", [](QDialog& d) { as_user::click(static_cast<TParaM_Setting_F&>(d).btnOk); });
-    prompts.expect_dialog("MSG_F", [](QDialog& d) {
-        EXPECT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }, 120000));
-    });
-    prompts.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
-        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
-        said = m.stMsgMain->text() + " / " + m.stMsgDetail->text();
-        as_user::click(m.btnOK);
-    });
-    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Kip", "Parameter Editor"));
-    ASSERT_TRUE(prompts.all_answered());
+    const QString said = Read_All("Kip");
     EXPECT_TRUE(said.startsWith("Read from Driver OK !")) << said.toStdString();
 
     // The parameters: a unit per station of the drive's modules, with the drive's values.

@@ -738,6 +738,32 @@ TEST_F(MainFrameDevices, ARefreshWhileTheDeviceListIsOpenWaitsUntilTheListCloses
     EXPECT_EQ(w.cbxDevList->currentText(), second_title);
 }
 
+// The same refresh, the list then closed with Esc: nothing is chosen, so nothing but the
+// close itself brings the refill, and the list holds the project's devices.
+TEST_F(MainFrameDevices, ARefreshWhileTheDeviceListIsOpenIsShownOnceEscClosesTheList)
+{
+    TMain_F& w = *Main_F;
+    w.Timer_Status_Scan->Set_Enabled(false);   // its tick refreshes the list by itself
+    add(7)->Set_Dev_No(1);
+    selectedDevice = add(7);
+    selectedDevice->Set_Dev_No(2);
+    w.UpdateToolBarStatus();
+    w.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return w.isVisible(); }));
+    const QString selected_title = w.cbxDevList->currentText();
+    ASSERT_TRUE(as_user::click(w.cbxDevList));
+    ASSERT_TRUE(as_user::wait_until([&] { return w.cbxDevList->view()->isVisible(); }));
+    Device* third = add(7);
+    third->Set_Dev_No(3);
+    w.UpdateToolBarStatus();
+    EXPECT_EQ(w.cbxDevList->count(), 2);   // the open list does not change under the mouse
+    ASSERT_TRUE(as_user::press_key_in_popup(Qt::Key_Escape));
+    ASSERT_FALSE(w.cbxDevList->view()->isVisible());
+    ASSERT_TRUE(as_user::wait_until([&] { return w.cbxDevList->count() == 3; })) << "the closed list was not refilled";
+    EXPECT_EQ(w.cbxDevList->itemText(2).toStdString(), third->Get_Dev_Title_Text());
+    EXPECT_EQ(w.cbxDevList->currentText(), selected_title);
+}
+
 TEST_F(MainFrameDevices, NewProjectStartsEmptyAndOffersTheAddDeviceDialog)
 {
     TMain_F& w = *Main_F;

@@ -361,32 +361,31 @@ TEST_F(ParaWizardVel, AnUnsignedThirtyTwoBitParameterTakesItsWholeRange)
     }
 }
 
-TEST_F(ParaWizardVel, LeavingAnEditPutsTheHeldValueBackForATextThatFails)
+TEST_F(ParaWizardVel, LeavingAnEditChecksItsTextAndKeepsTheFocusOnOneThatFails)
 {
     Item(1, 20)->Set_Value(300);
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
     // Typed key by key, the held value is the last text that passed its key release. The
-    // edit is left as a person leaves it: a click into another edit, or Tab (to the next
-    // edit the page leaves enabled).
+    // edit is left as a person leaves it: a click into another control, or Tab. A text
+    // that fails is not left: the warning holds the page and the focus comes back.
     struct Case {
         const char* typed;
         bool by_tab;
-        const char* after;
-        bool balloon;
+        bool left;      // the focus went on
+        bool balloon;   // the warning shows afterwards
         int stored;
     };
     const Case cases[] = {
-        // Failed its range check at the last key release; the warning leaves only the
-        // edit of no parameter enabled, where Tab goes.
-        {"2000", true, "200", true, 200},
-        {"2000", false, "200", true, 200},
-        // Does not convert. Tab's key comes up in the next edit, whose own check takes the
-        // warning down again.
-        {"3x", true, "3", false, 3},
-        {"3x", false, "3", true, 3},
-        {"", true, "300", false, 300},       // emptied: the held value comes back
-        {"450", false, "450", false, 450},   // stored at its key release, and it stays
+        // Out of its range: the warning of its last key release holds on.
+        {"2000", true, false, true, 200},
+        {"2000", false, false, true, 200},
+        // Does not convert: leaving warns. Tab's key then comes up in the edit, whose key
+        // check (no value, no warning) frees the page again; the text stays.
+        {"3x", true, false, false, 3},
+        {"3x", false, false, true, 3},
+        {"", true, true, false, 300},       // emptied: the held value comes back
+        {"450", false, true, false, 450},   // stored at its key release, and it stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.by_tab ? " left by Tab" : " left by a click"));
@@ -396,36 +395,21 @@ TEST_F(ParaWizardVel, LeavingAnEditPutsTheHeldValueBackForATextThatFails)
         } else {
             ASSERT_TRUE(as_user::click(p->edNote));   // the one control a warning leaves enabled
         }
-        ASSERT_TRUE(ui_test::until([&] { return !p->edP1_020->hasFocus(); }));
-        EXPECT_EQ(p->edP1_020->text(), c.after);
+        QApplication::processEvents();
+        EXPECT_EQ(p->edP1_020->hasFocus(), !c.left);
+        EXPECT_EQ(p->edP1_020->text(), c.typed[0] ? QString(c.typed) : QString("300"));
         EXPECT_EQ(Item(1, 20)->Get_Value_Int(), c.stored);
         EXPECT_EQ(p->BalloonHint1.visible, c.balloon);
         if (c.balloon) {
             EXPECT_EQ(p->BalloonHint1.text, "the input value is out of bound!!\nvalue range :0 ~ 1000\n");
         }
-        // Nothing is locked after leaving.
-        EXPECT_FALSE(p->bRange_Lock);
-        EXPECT_TRUE(p->edP1_021->isEnabled());
-        EXPECT_TRUE(p->btnWriteAllItem->isEnabled());
+        // Held by the warning, or free.
+        EXPECT_EQ(p->bRange_Lock, c.balloon);
+        EXPECT_EQ(p->edP1_021->isEnabled(), !c.balloon);
+        EXPECT_EQ(p->btnWriteAllItem->isEnabled(), !c.balloon);
         ASSERT_TRUE(Type(p->edP1_020, "300"));   // back to the held value, the warning gone
         ASSERT_FALSE(p->BalloonHint1.visible);
     }
-    EXPECT_FALSE(Touched(1, 20, true));
-
-    // Leaving by the focus: the next edit keeps the focus it was given. "1", "10" and
-    // "100" are stored on the way to "1001".
-    ASSERT_TRUE(Type(p->edP1_020, "1001"));
-    ASSERT_TRUE(p->bRange_Lock);
-    ASSERT_FALSE(p->edP1_021->isEnabled());
-    ASSERT_TRUE(as_user::click(p->edNote));   // the one control the warning leaves enabled
-    ASSERT_TRUE(ui_test::until([&] { return p->edNote->hasFocus(); }));
-    QApplication::processEvents();
-    EXPECT_EQ(p->edP1_020->text(), "100");
-    EXPECT_FALSE(p->bRange_Lock);
-    EXPECT_TRUE(p->edP1_021->isEnabled());
-    EXPECT_TRUE(p->BalloonHint1.visible);
-    EXPECT_TRUE(p->edNote->hasFocus());
-    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 100);
     EXPECT_FALSE(Touched(1, 20, true));
 }
 
@@ -436,16 +420,20 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
     ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
     ASSERT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
     ASSERT_TRUE(Type(p->edP1_021, "40"));
-    // A text that does not convert never reaches the button: leaving the edit for it puts
-    // the held value back with the warning, and the box is written with what it holds.
+    // A text that does not convert never reaches the button: the press that would leave
+    // the edit for it warns, keeps the focus there and leaves the button disabled, so the
+    // box is not written.
     Set_Drive(1, 22, 5);
+    drive.clear_log();
     ASSERT_TRUE(Type(p->edP1_022, "abc"));
     ASSERT_TRUE(as_user::click(p->btnWriteSelectedItem));
-    EXPECT_EQ(p->edP1_022->text(), "0");
+    EXPECT_EQ(p->edP1_022->text(), "abc");
+    EXPECT_TRUE(p->edP1_022->hasFocus());
     EXPECT_TRUE(p->BalloonHint1.visible);
-    EXPECT_EQ(Drive(1, 21), 40);
-    EXPECT_EQ(Drive(1, 22), 0);
-    Set_Drive(1, 21, 0);
+    EXPECT_FALSE(p->btnWriteSelectedItem->isEnabled());
+    EXPECT_EQ(Group_1_Requests(), 0u);
+    ASSERT_TRUE(Type(p->edP1_022, "0"));   // a value: the page is free again
+    EXPECT_FALSE(p->BalloonHint1.visible);
     drive.clear_log();
 
     // The check of every edit before the first write.

@@ -131,6 +131,43 @@ TEST_F(GeneralSettingPage, WriteAllWritesInThePagesOrderWithOneNotice)
     EXPECT_EQ(rec.messages, std::vector<std::string>{"It's offline!"});
 }
 
+// A text that is no value typed into P1.042: its first key stored 1 in the data set, the
+// rest never passed, and the warning holds the page. Leaving the edit (Tab, Shift+Tab)
+// checks the text again and warns as a key release does, keeping the focus in the edit:
+// the other edits and the write buttons stay out of reach, and nothing reaches the drive.
+TEST_F(GeneralSettingPage, AnEditWhoseTextIsNoValueIsNotLeftAndNothingIsWritten)
+{
+    TGeneralSetting_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    auto* edit = p->findChild<QLineEdit*>("edP1_042");
+    auto* other = p->findChild<QLineEdit*>("edP1_052");
+    ASSERT_TRUE(edit && other);
+    const int32_t held = Drive(1, 42);
+    const QString typed = "1e9x;'\"%s";
+    ASSERT_TRUE(as_user::type_into(edit, typed));
+    EXPECT_EQ(Value(1, 42), 1);
+    const auto warns = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(edit->text(), typed);
+        EXPECT_TRUE(p->BalloonHint1.visible);
+        EXPECT_TRUE(p->BalloonHint1.text.startsWith("the input value is out of bound!!")) << p->BalloonHint1.text.toStdString();
+        EXPECT_TRUE(p->bRange_Lock);
+        EXPECT_FALSE(as_user::can_use(other));
+        EXPECT_FALSE(as_user::can_use(p->btnWriteSelectedItem));
+        EXPECT_FALSE(as_user::can_use(p->btnWriteAllItem));
+    };
+    warns("typed");
+    ASSERT_TRUE(as_user::press_key(edit, Qt::Key_Tab));
+    warns("Tab");
+    ASSERT_TRUE(as_user::press_key(edit, Qt::Key_Backtab, Qt::ShiftModifier));
+    warns("Shift+Tab");
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(Drive(1, 42), held);
+    EXPECT_FALSE(Pane_Has("Written to the drive"));
+    EXPECT_EQ(Value(1, 42), 1);
+}
+
 TEST_F(GeneralSettingPage, TheBrakeOnAnotherOutputIsTakenOffOnYesAndLeftOnNo)
 {
     for (const char* answer : {"YES", "NO"}) {
@@ -189,8 +226,10 @@ TEST_F(GeneralSettingPage, ReadParameterReadsThePageAndEveryOutput)
 }
 
 // A read that fails on the link tells the person what happened in words, the link's code
-// in brackets after them, under the page's own text. The closed port comes last: the
-// drive's end is gone for good.
+// in brackets after them, under the page's own text. The refusal comes first: a drive
+// silent for a read took its tries and never answered them, and the first answers after
+// it may pay those (nothing tells them apart). The closed port comes last: the drive's end
+// is gone for good.
 TEST_F(GeneralSettingPage, AFailedReadSaysWhatHappenedOnTheLinkInWords)
 {
     struct Case {
@@ -199,10 +238,10 @@ TEST_F(GeneralSettingPage, AFailedReadSaysWhatHappenedOnTheLinkInWords)
         const char* words;
     };
     const Case cases[] = {
-        {"silent drive", [&] { drive.inject({.kind = sim::Fault::No_Answer, .count = 1000}); },
-         "The drive did not answer. (CERR#"},
         {"exception reply", [&] { drive.inject({.kind = sim::Fault::Exception, .count = 1000, .code = 2}); },
          "The drive refused the request. (CERR#"},
+        {"silent drive", [&] { drive.inject({.kind = sim::Fault::No_Answer, .count = 1000}); },
+         "The drive did not answer. (CERR#"},
         {"closed port", [&] { drive.hang_up(); }, "The connection to the drive is not open. (CERR#"},
     };
     TGeneralSetting_F* p = Open_Page();

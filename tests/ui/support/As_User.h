@@ -79,10 +79,15 @@ inline QString plain(QString text)
     return text;
 }
 
-// Waits, bounded (about ten seconds), letting the event loop run, until the condition holds.
+// Waits, bounded, letting the event loop run, until the condition holds. The bound (about
+// ten seconds) counts the pauses between the loop's turns, which a loaded machine stretches
+// as it slows the program; the clock ends the wait at twice the bound whatever the turns
+// take, so a turn that blocks (a handler waiting out a silent link) cannot stretch it
+// without end.
 template <class F> bool wait_until(F f, int ms = 10000)
 {
-    for (int waited = 0; waited < ms; waited += 5) {
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * int64_t(ms));
+    for (int waited = 0; waited < ms && std::chrono::steady_clock::now() < ceiling; waited += 5) {
         if (f()) return true;
         QApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -446,10 +451,14 @@ inline void move_pointer(QWidget* w, QPoint local)
 } // namespace detail
 
 // Moves the mouse, no button held, to a point of a widget (a plot that reads the pointer's
-// position), with the checks of a click at that point.
+// position), with the checks of a click at that point. The hand arrives from the pixel beside
+// the point (left of it, or right at the widget's left edge), so the point's move always
+// comes: the toolkit drops a move to where the pointer already rests (an earlier window's
+// hover there), and the scope's plots ignore a move to the last point any of them saw.
 inline bool hover(QWidget* w, QPoint local)
 {
     return detail::act_at(w, local, "cannot move the mouse onto: ", [&] {
+        detail::move_pointer(w, local + QPoint(local.x() > 0 ? -1 : 1, 0));
         detail::move_pointer(w, local);
     });
 }

@@ -95,22 +95,34 @@ TEST(AsUser, ActsThroughMouseAndKeyboardOnWhatIsShown)
     EXPECT_FALSE(as_user::sees(&b.win, "Item 3"));   // scrolled out of the list's view
 }
 
-// The program rebuilds its tree while the person walks it (the walk's first look lets the
-// rebuild in): the person finds the path again in the new tree and clicks its new node.
+// The program rebuilds its tree while the person walks it: at the walk's first look (a
+// link's notice queued before), or as the walk opens a node (a connect that ends then): the
+// person finds the path again in the new tree and clicks its new node. The test keeps the
+// items taken out alive, so a walk that went on with them, no longer in the tree, fails in
+// every build instead of reading freed items whose memory the new tree may have reused.
 TEST(AsUser, ATreeRebuiltDuringTheWalkIsWalkedAgain)
 {
-    Bench b;
-    QTreeWidgetItem* fresh = nullptr;
-    const auto rebuild = [&] {
-        b.tree->clear();   // the items found so far are freed
-        auto* dev = new QTreeWidgetItem(b.tree, QStringList{"[Device#01] Vel (offline)"});
-        auto* setting = new QTreeWidgetItem(dev, QStringList{"Setting"});
-        fresh = new QTreeWidgetItem(setting, QStringList{"Gear Ratio"});
-    };
-    QTimer::singleShot(0, b.tree, rebuild);
-    EXPECT_TRUE(as_user::tree_node(b.tree, "[Device#01]", "Setting", "Gear Ratio"));
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(b.tree->currentItem(), fresh);
+    for (const bool on_open : {false, true}) {
+        SCOPED_TRACE(on_open ? "as the walk opens a node" : "at the walk's first look");
+        Bench b;
+        std::vector<std::unique_ptr<QTreeWidgetItem>> taken;
+        QTreeWidgetItem* fresh = nullptr;
+        const auto rebuild = [&] {
+            if (fresh) return;   // once
+            while (b.tree->topLevelItemCount() > 0) taken.emplace_back(b.tree->takeTopLevelItem(0));
+            auto* dev = new QTreeWidgetItem(b.tree, QStringList{"[Device#01] Vel (offline)"});
+            auto* setting = new QTreeWidgetItem(dev, QStringList{"Setting"});
+            fresh = new QTreeWidgetItem(setting, QStringList{"Gear Ratio"});
+        };
+        if (on_open)
+            QObject::connect(b.tree, &QTreeWidget::itemExpanded, b.tree,
+                             [&] { QTimer::singleShot(0, b.tree, rebuild); });
+        else
+            QTimer::singleShot(0, b.tree, rebuild);
+        EXPECT_TRUE(as_user::tree_node(b.tree, "[Device#01]", "Setting", "Gear Ratio"));
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(b.tree->currentItem(), fresh);
+    }
 }
 
 // Counts the mouse moves a widget gets.
@@ -641,6 +653,27 @@ TEST(AsUser, ThePointerHoversDragsTurnsTheWheelAndOpensMenus)
     ASSERT_FALSE(b.pad->seen.empty());
     EXPECT_EQ(b.pad->seen.front().type, QEvent::MouseButtonPress);
     EXPECT_EQ(b.pad->seen.front().mods, Qt::KeyboardModifiers(Qt::ShiftModifier));
+}
+
+// A window opened where the last one was, hovered at the same point of the screen, gets the
+// move as the first did, though the pointer already rests there; and a plot that ignores a
+// move to the last point any plot saw (as the scope's plots do) takes it as a new one.
+TEST(AsUser, TwoWindowsHoveredInTurnAtTheSamePointBothGetTheMove)
+{
+    const QPoint at(40, 50);
+    QPoint plots_last(-100, -100);
+    for (int window = 0; window < 2; ++window) {
+        SCOPED_TRACE(window);
+        Pad_Bench b;
+        ASSERT_TRUE(as_user::hover(b.pad, at));
+        ASSERT_FALSE(b.moves().empty());
+        EXPECT_EQ(b.moves().back(), std::make_pair(at, Qt::MouseButtons(Qt::NoButton)));
+        std::vector<QPoint> taken;
+        for (const auto& m : b.moves())
+            if (m.first != plots_last) taken.push_back(plots_last = m.first);
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back(), at);
+    }
 }
 
 // Each pointer verb refuses a point another widget covers, naming it, and does nothing.

@@ -60,9 +60,21 @@ protected:
             drive.model().hook = &jog;
             sim::set_jog_registers(drive.model(), kDioJobStation, 0, {});
             sim::set_di_level_support(cmds, false);
-            // DI1 TRQLM and DI2 SPDLM, both contact A; DO1 BRKR, DO2 function 7.
-            sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 10}, {2, 11}}, {0x109, 0x110});
-            sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 18}, {2, 19}}, {0x108, 0x107});
+            // DI1 TRQLM and DI2 SPDLM, both contact A; DO1 BRKR, DO2 function 7; the other
+            // inputs and outputs without a function.
+            const sim::Dio_Defaults& dio = sim::vel_dio_functions();
+            auto list = [](const std::vector<std::pair<int, int>>& params) {
+                std::vector<sim::Dio_Param> out;
+                for (auto [g, i] : params) out.push_back({g, i});
+                return out;
+            };
+            std::vector<int32_t> di(dio.di_params.size(), 0), dos(dio.do_params.size(), 0);
+            di[0] = 0x109;
+            di[1] = 0x110;
+            dos[0] = 0x108;
+            dos[1] = 0x107;
+            sim::set_dio_settings(drive.model(), kDioJobStation, 0, list(dio.di_params), di);
+            sim::set_dio_settings(drive.model(), kDioJobStation, 0, list(dio.do_params), dos);
             // DI1 is on at its terminal, DI2 off; no output is on.
             sim::set_dio_words(drive.model(), kDioJobStation, 0, {.p4_007 = 0x1, .p4_009 = 0x0});
         }

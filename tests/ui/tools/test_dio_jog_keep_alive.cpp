@@ -41,11 +41,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -271,6 +275,65 @@ TEST_F(DioJogKeepAlive, APressRightAfterAReleaseWhosePauseIsPendingKeepsTheDrive
     EXPECT_EQ(Motion().jog_dir, 0);
 }
 
+// While the button is held another thread holds the drive's link, as a read that waits out
+// a silent drive's time-outs does: the jog's watch reads the alarm on a thread of its own,
+// so the window's thread runs on, tick after tick, rather than wait for the link. Free
+// again, the watch's read finds the drive's own time-out stop (it heard nothing meanwhile),
+// and the window's corrective stop ends the jog mode on the drive and clears the alarm.
+TEST_F(DioJogKeepAlive, TheJogsWatchWaitsForABusyLinkOffTheWindowsThread)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open_Dio());
+    // The rows' refresh reads on the window's thread: stopped, as in the silent-link case.
+    ASSERT_TRUE(as_user::scroll_into_view(dio->bbStart));
+    ASSERT_TRUE(as_user::click(dio->bbStart));
+    ASSERT_FALSE(dio->bMonitoring);
+    ASSERT_NO_FATAL_FAILURE(Hold_Jog());
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool holding = false, let_go = false;
+    std::atomic<bool> released{false};
+    int ticks_while_held = 0;
+    QObject::connect(dio->jogTimeoutTimer, &QTimer::timeout, dio, [&] {
+        if (!released) ++ticks_while_held;
+    });
+    std::thread holder([&] {
+        std::unique_lock link(dev->Get_Comm()->Link_Lock);
+        std::unique_lock lk(m);
+        holding = true;
+        cv.notify_all();
+        // Bounded, a safety net only: a window thread that waits for the link is let go.
+        cv.wait_for(lk, std::chrono::seconds(30), [&] { return let_go; });
+        released = true;
+    });
+    {
+        std::unique_lock lk(m);
+        cv.wait(lk, [&] { return holding; });
+    }
+    EXPECT_TRUE(as_user::wait_until([&] { return ticks_while_held >= 2; }, 20000))
+        << "the window's thread waited for the link the watch reads on";
+    {
+        std::lock_guard lk(m);
+        let_go = true;
+    }
+    cv.notify_all();
+    holder.join();
+    EXPECT_GE(ticks_while_held, 2);
+
+    EXPECT_TRUE(as_user::wait_until(
+        [&] {
+            std::lock_guard lk(drive.lock());
+            return drive.model().param(kStation, 3, 4) == 0 && drive.model().param(kStation, 0, 1) == 0;
+        },
+        30000))
+        << "the corrective stop did not end the jog mode on the drive";
+    EXPECT_EQ(Motion().keepalive_stops, 1);
+    EXPECT_EQ(Motion().jog_dir, 0);
+    ASSERT_TRUE(as_user::release(dio->bbJogP));
+    EXPECT_FALSE(dio->Is_Jogging());
+}
+
 // The link goes silent while the person holds the jog button: the drive hears no request
 // from then on, and its own clock stops the motor once its communication time-out (P3-04 =
 // 1 s, written before the jog) has passed without one.
@@ -290,9 +353,10 @@ TEST_F(DioJogKeepAlive, AJogWhoseLinkGoesSilentEndsInTheDrivesTimeOutStop)
         std::lock_guard lk(drive.lock());
         drive.model().silent = true;
     }
-    // Bounded by far more than the time-out: the window's thread may wait out the link's own
-    // time-outs on the silent drive before it looks again.
-    EXPECT_TRUE(as_user::wait_until([&] { return Motion().keepalive_stops > 0; }, 120000))
+    // Bounded by far more than the drive's one-second time-out (a safety net only): the
+    // jog's watch reads off the window's thread, so a drive whose own clock does not stop
+    // the motor fails the test within the bound.
+    EXPECT_TRUE(as_user::wait_until([&] { return Motion().keepalive_stops > 0; }, 60000))
         << "the drive jogs on with its link silent";
     const sim::Sim_Tuning::Motion m = Motion();
     EXPECT_EQ(m.jog_dir, 0);

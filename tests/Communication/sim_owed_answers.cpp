@@ -1,0 +1,207 @@
+// The ledger of the answers owed, on every link type against the simulated drive. No
+// framing tags an answer with its request, and a drive answers late, holds an answer until
+// it hears the next request, drops a request or says one thing twice: whatever it does, a
+// read reported good carries the value of its own register. The drive holds 0x0100 =
+// 0x1111, 0x0200 = 0x2222 and 0x0300 = 0x3333: a value read from another register is an
+// answer taken for another request's.
+#include "tests/Communication/link_rig.h"
+#include "tests/sim/Sim_Hook_Pass.h"
+#include "tests/support/Reply_Wait_Floor.h"
+
+#include <gtest/gtest.h>
+
+#include <ios>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Link = commtest::Rig_Link;
+const Link kLinks[] = {
+    {"RTU", COM_TYPE_MODBUS, 6, 680},    {"ASCII", COM_TYPE_MODBUS, 1, 680}, {"HCT", COM_TYPE_HCT, 6, 400},
+    {"HCTL", COM_TYPE_HCTL, 6, 400},     {"MBAP", COM_TYPE_TCP_MB, 0, 50},   {"RTU_TCP", COM_TYPE_HLLT_MB, 0, 50},
+    {"HLLT", COM_TYPE_HLLT, 0, 1000},    {"HLT", COM_TYPE_HLT, 0, 1000},
+};
+
+// A fault of the drive's answers, its delay in tries of the link (num / den of a try, the
+// Modbus serial link's try counted as the reads of the request's tries) plus ms.
+struct Fault_At {
+    sim::Fault kind;
+    int count = 1;
+    int num = 0, den = 1;
+    int ms = 0;
+};
+
+enum class Want {
+    Fail,          // the read fails
+    Own_Or_Fail,   // it fails or reads its own register
+    Own,           // it reads its own register
+};
+
+struct Read {
+    uint16_t reg;
+    int tries;
+    Want want;
+};
+
+struct Sequence {
+    const char* name;
+    std::vector<Fault_At> faults;
+    std::vector<Read> reads;
+    bool stream_tcp_only = false;   // the TCP stream links (their tries of 1 s)
+    int runs = 1;
+};
+
+uint16_t value_of(uint16_t reg) { return uint16_t(0x1111 * (reg >> 8)); }
+
+// The drive's faults, the reads and what each must give. The first four are the sequences
+// guarded before the ledger; the others met an earlier request's answer taken as success.
+const Sequence kSequences[] = {
+    // The first try's answer held three and a half tries: it comes while the second read
+    // waits, and the answers to the other two tries, then the second read's, behind it.
+    {"LateOwedToTheNext",
+     {{sim::Fault::Late_Answer, 1, 7, 2}, {sim::Fault::Late_Answer, 1, 1, 4}},
+     {{0x0100, 3, Want::Own_Or_Fail}, {0x0200, 3, Want::Own_Or_Fail}, {0x0200, 3, Want::Own}}},
+    // The first read's answer held until the second is sent, the second's own cut short.
+    {"HeldThenCutShort",
+     {{sim::Fault::Held_For_Next}, {sim::Fault::Cut_Short}},
+     {{0x0100, 1, Want::Fail}, {0x0200, 1, Want::Fail}, {0x0300, 3, Want::Own}, {0x0100, 3, Want::Own}}},
+    // A drive slow twice in a row: the answers owed to the first read come while the
+    // second waits, and the second's own comes two tries later still.
+    {"StaleThenQuiet",
+     {{sim::Fault::Late_Answer, 1, 7, 2}, {sim::Fault::None, 2}, {sim::Fault::Late_Answer, 1, 2, 1}},
+     {{0x0100, 3, Want::Own_Or_Fail}, {0x0200, 3, Want::Own_Or_Fail}, {0x0200, 3, Want::Own}}},
+    {"StaleThenQuietOneTry",
+     {{sim::Fault::Late_Answer, 1, 3, 2}, {sim::Fault::Late_Answer, 1, 2, 1}},
+     {{0x0100, 1, Want::Own_Or_Fail}, {0x0200, 1, Want::Own_Or_Fail}, {0x0200, 3, Want::Own}}},
+    // Each answer held until the next request has come: the second read's own answer is
+    // later than its one try.
+    {"HeldOneTry",
+     {{sim::Fault::Held_For_Next, 2}},
+     {{0x0100, 1, Want::Fail}, {0x0200, 1, Want::Own_Or_Fail}, {0x0300, 3, Want::Own}, {0x0100, 3, Want::Own}}},
+    // The same behind two tries the drive never answered.
+    {"HeldBehindUnansweredTries",
+     {{sim::Fault::No_Answer, 2}, {sim::Fault::Held_For_Next, 2}},
+     {{0x0100, 3, Want::Fail}, {0x0200, 3, Want::Own_Or_Fail}, {0x0300, 3, Want::Own}, {0x0100, 3, Want::Own}}},
+    // The first read's answer 4,600 ms late, the second's 1,500 ms (past its one try).
+    {"LateByLivesAndATry",
+     {{sim::Fault::Late_Answer, 1, 0, 1, 4600}, {sim::Fault::Late_Answer, 1, 0, 1, 1500}},
+     {{0x0100, 1, Want::Fail}, {0x0200, 1, Want::Own_Or_Fail}, {0x0300, 3, Want::Own}, {0x0100, 3, Want::Own}},
+     true},
+    // The drive sends one answer twice, back to back: the copy nobody waits for is
+    // dropped before the next read goes out.
+    {"AnsweredTwice",
+     {{sim::Fault::Answered_Twice}},
+     {{0x0100, 3, Want::Own}, {0x0200, 3, Want::Own}, {0x0300, 3, Want::Own}},
+     true,
+     12},
+};
+
+struct Row {
+    Link link;
+    Sequence seq;
+};
+void PrintTo(const Row& r, std::ostream* os) { *os << r.link.name << "/" << r.seq.name; }
+
+std::vector<Row> rows()
+{
+    std::vector<Row> out;
+    for (const Sequence& s : kSequences)
+        for (const Link& l : kLinks)
+            if (!s.stream_tcp_only || l.type == COM_TYPE_HLLT || l.type == COM_TYPE_HLT) out.push_back({l, s});
+    return out;
+}
+
+class OwedAnswers : public ::testing::TestWithParam<Row> {};
+
+TEST_P(OwedAnswers, NoReadTakesAnotherRequestsAnswer)
+{
+    // The links wait what they are set to: the drive's delays are counted in their tries.
+    const testsupport::Shipped_Reply_Waits shipped;
+    const Link& l = GetParam().link;
+    const Sequence& seq = GetParam().seq;
+    for (int run = 0; run < seq.runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        commtest::Link_Rig rig(l.type, l.ptrl);
+        ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+        // The slowest rate gives the Modbus serial link tries long enough for the timing
+        // to hold on a busy machine.
+        if (l.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, l.ptrl)); }
+        rig.set_regs({{0x0100, 0x1111}, {0x0200, 0x2222}, {0x0300, 0x3333}});
+        const int tries = seq.reads.front().tries;
+        // The Modbus serial link's try is one read more than its tries.
+        const int try_ms = l.type == COM_TYPE_MODBUS ? l.try_ms * (tries + 1) / 4 : l.try_ms;
+        for (const Fault_At& f : seq.faults)
+            rig.inject({f.kind, f.count, try_ms * f.num / f.den + f.ms});
+        for (size_t i = 0; i < seq.reads.size(); ++i) {
+            const Read& r = seq.reads[i];
+            rig.link->Set_Max_Retry(r.tries);
+            uint16_t v = 0;
+            const bool ok = rig.link->Read_N(1, r.reg, 1, &v);
+            SCOPED_TRACE("read " + std::to_string(i + 1) + " of register " + std::to_string(r.reg >> 8) + "00h");
+            if (r.want == Want::Fail) { EXPECT_FALSE(ok) << "it reported 0x" << std::hex << v; }
+            if (r.want == Want::Own) { EXPECT_TRUE(ok) << rig.link->Get_Err_Msg(); }
+            if (ok) { EXPECT_EQ(v, value_of(r.reg)) << "it took another request's answer"; }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::ValuesIn(rows()),
+                         [](const auto& i) { return std::string(i.param.link.name) + "_" + i.param.seq.name; });
+
+// The drive echoes another value in its answer to the first write (register 0x0200) it is
+// told to: the write applied, the echo wrong.
+struct Wrong_Echo : sim::Model_Hook {
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a) override
+    {
+        sim::answer_unhooked(m, q, a);
+        if (q.size() >= 6 && q[1] == 0x06 && skip-- == 0 && a.size() >= 6) a[5] = uint8_t(a[5] ^ 0x11);
+        return true;
+    }
+    int skip = 0;   // writes answered rightly before the wrong one
+};
+
+class OwedEcho : public ::testing::TestWithParam<Link> {};
+
+// The drive's documents compare no write's echo, and a link that owes nothing takes any;
+// but while a try is owed, a write reported done on another write's echo could be a
+// failure reported as success: a reply whose echo is not the write's is not its answer.
+TEST_P(OwedEcho, AWritesEchoCountsOnlyWhileATryIsOwed)
+{
+    // The generous reply wait of the test programs: every answer comes within its try,
+    // however busy the machine, and the one try the drive leaves unanswered waits it out.
+    const Link& l = GetParam();
+    struct Case {
+        const char* what;
+        bool owed;          // the write's first try goes unanswered
+        size_t requests;    // the write's tries until it is reported done
+    };
+    for (const Case& c : {Case{"nothing owed: taken", false, 1}, Case{"a try owed: not taken", true, 3}}) {
+        SCOPED_TRACE(c.what);
+        commtest::Link_Rig rig(l.type, l.ptrl);
+        ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+        if (l.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, l.ptrl)); }
+        Wrong_Echo hook;
+        {
+            std::lock_guard lk(rig.lock());
+            rig.model().hook = &hook;
+        }
+        if (c.owed) {
+            rig.inject({sim::Fault::No_Answer, 1});
+            hook.skip = 1;   // the unanswered try's own write
+        }
+        rig.link->Set_Max_Retry(3);
+        const size_t before = rig.requests();
+        EXPECT_TRUE(rig.link->Write_1(1, 0x0200, 0x4444)) << rig.link->Get_Err_Msg();
+        EXPECT_EQ(rig.requests() - before, c.requests);
+        std::lock_guard lk(rig.lock());
+        rig.model().hook = nullptr;
+        EXPECT_EQ(rig.model().reg(1, 0x0200), 0x4444);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OwedEcho, ::testing::ValuesIn(kLinks),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace

@@ -1,0 +1,96 @@
+// The ledger of the answers owed, on its own: whose answer a reply is, and which tries
+// the wait before a request gives up.
+#include "Communication/BASE_COMM.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+struct Probe : BASE_COMM {
+    using BASE_COMM::Owed_Ledger;
+};
+using Ledger = Probe::Owed_Ledger;
+using Whose = Ledger::Whose;
+using ms = std::chrono::milliseconds;
+
+// Time in ms from an arbitrary start; a try's life is 500 ms, one try 100 ms.
+const Ledger::Clock::time_point t0 = Ledger::Clock::now();
+Ledger::Clock::time_point at(int t) { return t0 + ms(t); }
+constexpr ms kLife{500}, kTry{100};
+
+std::vector<uint32_t> requests(const Ledger& l)
+{
+    std::vector<uint32_t> v;
+    for (const auto& t : l.tries) v.push_back(t.request);
+    return v;
+}
+
+TEST(OwedLedger, AReplyPaysTheOldestTryThatWentOutBeforeIt)
+{
+    Ledger l;
+    EXPECT_EQ(l.Paid(at(0)), Whose::Nobody) << "nothing asked";
+    l.Sent(1, at(0), kLife);
+    l.Sent(2, at(100), kLife);
+    l.Sent(2, at(200), kLife);
+    l.Sent(2, at(300), kLife);
+    EXPECT_TRUE(l.Owes_Others(2));
+    EXPECT_EQ(l.Paid(at(310)), Whose::Other) << "request 1's try is paid first";
+    EXPECT_FALSE(l.Owes_Others(2));
+    EXPECT_EQ(l.Paid(at(320)), Whose::Own_Earlier) << "an earlier try of the waiting request";
+    EXPECT_EQ(l.Paid(at(330)), Whose::Own_Earlier);
+    EXPECT_EQ(l.Paid(at(340)), Whose::Own) << "the waiting try";
+    EXPECT_EQ(l.Paid(at(350)), Whose::Nobody) << "a reply nobody waits for";
+
+    l.Sent(3, at(400), kLife);
+    EXPECT_EQ(l.Paid(at(390)), Whose::Nobody) << "read before the try went out: no answer to it";
+    EXPECT_EQ(requests(l), std::vector<uint32_t>{3});
+    l.Unsent(3);
+    EXPECT_FALSE(l.Owes());
+}
+
+// At the end of the wait before a request (Drain_End, then Give_Up): what stays owed.
+TEST(OwedLedger, TheWaitBeforeARequestGivesUpWhatMayNoLongerCome)
+{
+    struct Case {
+        const char* what;
+        int replies_at;            // a reply came (paying nothing owed here) at this time; -1: none
+        bool broken, answered;     // how request 1's tries ended
+        int end;                   // when the wait ends
+        std::vector<uint32_t> owed;   // after Give_Up then
+    };
+    // Request 1 sent three tries at 0, 100 and 200 ms; the wait ends a try before the
+    // newest one's life does, at 600 ms, or a life after a reply that left tries behind.
+    const Case cases[] = {
+        {"the drive said nothing since: all stay, it may be busy", -1, false, false, 600, {1, 1, 1}},
+        {"answered since: a life of silence after it, then all go", 250, false, false, 750, {}},
+        {"answered before the later two went out: they stay", 50, false, false, 600, {1, 1}},
+        {"came broken: none goes along", 250, true, false, 600, {}},
+        {"its request took an answer: none goes along", 250, false, true, 600, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ledger l;
+        for (int t : {0, 100, 200}) {
+            l.Sent(1, at(t), kLife);
+            if (c.broken) l.Broken();
+        }
+        if (c.answered) l.Answered(1);
+        if (c.replies_at >= 0) l.heard = at(c.replies_at);
+        ASSERT_EQ(l.Drain_End(kTry, kLife), at(c.end));
+        EXPECT_EQ(l.Give_Up(at(c.end), kTry, kLife), int(3 - c.owed.size()));
+        EXPECT_EQ(requests(l), c.owed);
+    }
+    // The newest try that heard nothing goes out owed with the next request (a drive may
+    // hold its answer until it hears that one), and is given up at the next wait.
+    Ledger l;
+    l.Sent(1, at(0), kLife);
+    l.heard = at(10);
+    ASSERT_EQ(l.Drain_End(kTry, kLife), at(400));
+    EXPECT_EQ(l.Give_Up(at(400), kTry, kLife), 0);
+    EXPECT_EQ(l.Give_Up(at(510), kTry, kLife), 1);
+}
+
+} // namespace
