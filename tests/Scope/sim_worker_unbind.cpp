@@ -56,12 +56,13 @@ bool wait_until(const std::function<bool()>& cond)
 
 int64_t count_of(const CSCOPE_WORKER& w, int slot) { return w.Get_CH(slot)->DataQue->nCount.load(); }
 
-// Binds the worker's first eight queues to the link, as the run's decoder reset does.
+// Binds the worker's first eight queues to the link in one hold, as the run's decoder
+// reset does.
 void bind_queues(BASE_COMM& link, CSCOPE_WORKER& w)
 {
-    auto q = [&](int i) { return w.Get_CH(i)->DataQue.get(); };
-    link.Set_CH_Que_1_4(q(0), q(1), q(2), q(3));
-    link.Set_CH_Que_5_8(q(4), q(5), q(6), q(7));
+    CQueue_Short* q[8];
+    for (int i = 0; i < 8; ++i) q[i] = w.Get_CH(i)->DataQue.get();
+    link.Set_CH_Que(q);
 }
 
 // How many of the link's queue slots are bound (read under the link's binding lock).
