@@ -23,8 +23,9 @@ JOBS       ?= $(shell nproc)
 TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 3 )))
 CMAKE_GEN  := -G Ninja
 CLANG      := CC=clang-16 CXX=clang++-16
-# Seconds of fuzzing per fuzz target in `make test` (a fixed seed: what it finds, every run finds).
-FUZZ_SECONDS ?= 3
+# Inputs run per fuzz target in `make test` (a fixed seed and count: what it finds, every
+# run finds).
+FUZZ_RUNS ?= 10000
 # Seconds of fuzzing per fuzz target in `make fuzz`.
 FUZZ_RUN_SECONDS ?= 60
 # The test programs whose tests start threads (links, keep-alive, device, log, threads);
@@ -69,7 +70,7 @@ run-tests-main:
 # among them): a cache keeps the compiler it was first made with.
 $(ASAN_BUILD)/build.ninja: Makefile | deps
 	$(CLANG) cmake --fresh -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVADOZ_SANITIZE=ON \
-	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_FUZZ_RUNS=$(FUZZ_RUNS)
 
 # Findings inside outside libraries (Graphviz and what it loads) are suppressed by name;
 # the files say which and why.
