@@ -406,9 +406,9 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
 }
 
 // ---- the ledger of answers owed ----
-void BASE_COMM::Owed_Ledger::Sent(uint32_t request, Clock::time_point sent, Clock::duration life)
+void BASE_COMM::Owed_Ledger::Sent(uint32_t request, Clock::time_point sent, Clock::duration life, uint32_t key)
 {
-    tries.push_back({request, sent, sent + life, false});
+    tries.push_back({request, sent, sent + life, false, false, key});
 }
 
 void BASE_COMM::Owed_Ledger::Unsent(uint32_t request)
@@ -422,15 +422,26 @@ void BASE_COMM::Owed_Ledger::Broken()
     if (!tries.empty()) tries.back().broken = true;
 }
 
-BASE_COMM::Owed_Ledger::Whose BASE_COMM::Owed_Ledger::Paid(Clock::time_point read)
+BASE_COMM::Owed_Ledger::Whose BASE_COMM::Owed_Ledger::Paid(Clock::time_point read, uint32_t key)
 {
     heard = std::max(heard, std::min(read, Clock::now()));
     if (tries.empty() || tries.front().sent > read) return Whose::Nobody;
-    const Try paid = tries.front();
-    tries.pop_front();
-    if (tries.empty()) return Whose::Own;
-    // The newest try is the one waiting (or, between requests, the last one's).
-    if (paid.request != tries.back().request) return Whose::Other;
+    size_t at = 0;   // the oldest try sent before the read that asked what the reply answers
+    while (at < tries.size() && tries[at].sent <= read && !Comm_Key_Answers(tries[at].key, key)) ++at;
+    if (at == tries.size() || tries[at].sent > read) at = 0;   // none did: the oldest, as when not known
+    const Try paid = tries[at];
+    const bool newest = at + 1 == tries.size();
+    const uint32_t waiting = tries.back().request;   // the newest try is the one waiting (or the last one's)
+    // Those of its station ahead of it the drive dropped (it answers in order).
+    const uint32_t station = paid.key >> 8 & 0xFF;
+    size_t k = 0;
+    for (size_t i = 0; i < tries.size(); ++i) {
+        const bool dropped = i < at && paid.key != 0 && tries[i].key != 0 && (tries[i].key >> 8 & 0xFF) == station;
+        if (i != at && !dropped) tries[k++] = tries[i];
+    }
+    tries.resize(k);
+    if (newest) return Whose::Own;
+    if (paid.request != waiting) return Whose::Other;
     return Whose::Own_Earlier;
 }
 
@@ -501,10 +512,10 @@ int BASE_COMM::Owed_Answer_Life_Ms()
     return drain + int(One_Try_Wait().count());
 }
 
-void BASE_COMM::Try_Sent(uint32_t request, Owed_Ledger::Clock::time_point sent)
+void BASE_COMM::Try_Sent(uint32_t request, Owed_Ledger::Clock::time_point sent, uint32_t key)
 {
     const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
-    With_Ledger([&](Owed_Ledger& l) { l.Sent(request, sent, life); });
+    With_Ledger([&](Owed_Ledger& l) { l.Sent(request, sent, life, key); });
 }
 
 void BASE_COMM::Pay_Line_Replies(uint8_t* buf, int& have, Reply_Cut (*cut)(const uint8_t*, int),
@@ -518,7 +529,7 @@ void BASE_COMM::Pay_Line_Replies(uint8_t* buf, int& have, Reply_Cut (*cut)(const
             at = have;
             break;
         }
-        if (c.good) Ledger.Paid(read);
+        if (c.good) Ledger.Paid(read, c.key);
         at += c.size;
     }
     if (at > 0 && at < have) std::memmove(buf, buf + at, size_t(have - at));

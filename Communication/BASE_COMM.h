@@ -307,12 +307,20 @@ protected:
     //
     //   Every try that went out stays in the ledger until a whole reply has paid it or it
     //   has been given up; a whole reply pays the oldest try in it that went out before
-    //   the reply was read, and is taken for a request only when that try is the
+    //   the reply was read and asked what the reply answers (its station and function,
+    //   Comm_Key_Answers; where none did, or the framing does not say, the oldest that
+    //   went out before it), and is taken for a request only when that try is the
     //   request's own (the try waiting, or an earlier try of the same request, which asks
     //   the same). A reply that pays another request's try is dropped, and the request
     //   waits on for its own within its try's time-out; one read before any try in the
     //   ledger went out answers nothing asked and is dropped. Tries are given up only
     //   before a request is sent, never while one waits.
+    //
+    // A drive answers its tries in order, so a reply that pays a later try of its station
+    // tells that the drive dropped the earlier ones of that station it did not answer
+    // (a function it does not know, a request it did not hear): they are given up then,
+    // and wait no life for an answer that cannot come. Tries of other stations stay: two
+    // drives on one line answer apart.
     //
     // A broken reply or bytes that fail their check pay nothing: whose they were is not
     // known, and a try counted as owed once too often costs a later request one try, while
@@ -325,6 +333,7 @@ protected:
             Clock::time_point until{};  // the end of its life (Owed_Answer_Life_Ms)
             bool answered = false;      // its request took an answer on another try
             bool broken = false;        // bytes came for it that were no whole reply
+            uint32_t key = 0;           // the station and function it asked (Comm_Key), 0: not known
         };
         // Whose answer a whole reply is.
         enum class Whose {
@@ -333,15 +342,15 @@ protected:
             Other,         // a try of another request: dropped
             Nobody,        // nothing owed went out before it: dropped
         };
-        // A try of `request` went out at `sent`; it is owed for `life`.
-        void Sent(uint32_t request, Clock::time_point sent, Clock::duration life);
+        // A try of `request` went out at `sent`, asking `key`; it is owed for `life`.
+        void Sent(uint32_t request, Clock::time_point sent, Clock::duration life, uint32_t key = 0);
         // The newest try did not go out after all (its send failed): nothing owes it.
         void Unsent(uint32_t request);
         // Bytes came while the newest try waited that were no whole reply (cut short,
         // failing their check): its answer may have come broken.
         void Broken();
-        // A whole reply read at `read`: the oldest try it can answer is paid.
-        Whose Paid(Clock::time_point read);
+        // A whole reply read at `read`, answering `key`: the oldest try it can answer is paid.
+        Whose Paid(Clock::time_point read, uint32_t key = 0);
         bool Owes() const { return !tries.empty(); }
         // Tries of requests other than `request` are owed.
         bool Owes_Others(uint32_t request) const;
@@ -375,7 +384,7 @@ protected:
     virtual void With_Ledger(const std::function<void(Owed_Ledger&)>& f) { f(Ledger); }
     // A try of request `request` went out (sent: taken before its first byte), under the
     // ledger's lock.
-    void Try_Sent(uint32_t request, Owed_Ledger::Clock::time_point sent);
+    void Try_Sent(uint32_t request, Owed_Ledger::Clock::time_point sent, uint32_t key = 0);
     // The drain of a link that reads its replies on the requesting thread: takes in what
     // the line brings for up to wait_ms (0: only what is there already, and what is no
     // whole reply then is dropped), pays the ledger with every whole reply; true when any

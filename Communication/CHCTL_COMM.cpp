@@ -431,7 +431,7 @@ void CHCTL_COMM::Com_Thread_Start()
                         ok = hCom.write(TX_MB_Frame, size_t(n), w);
                     }
                     if (ok && w > 0)
-                        Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
+                        Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()), Comm_Key_RTU(TX_MB_Frame, n));
                     bWriteRequest = false;
                     if (!ok) {
                         const int err = hCom.last_error();
@@ -916,7 +916,7 @@ bool CHCTL_COMM::Take_Reply(const uint8_t* reply, int n)
         std::lock_guard lk(hand_m_);
         const auto read = std::min(read_at_, Owed_Ledger::Clock::now());
         heard_ = read;
-        const Owed_Ledger::Whose whose = Ledger.Paid(read);
+        const Owed_Ledger::Whose whose = Ledger.Paid(read, Comm_Key_RTU(reply, n));
         const bool own = whose == Owed_Ledger::Whose::Own || whose == Owed_Ledger::Whose::Own_Earlier;
         if (bReplyWanted_ && own && RX_MB_Size == 0) {
             n = std::clamp(n, 0, MB_FRAME_SIZE);

@@ -345,7 +345,7 @@ void CHCT_COMM::Com_Thread_Start()
                     std::lock_guard pl(port_m_);
                     ok = hCom.write(TX_MB_Frame, size_t(n), w) && w == size_t(n);
                 }
-                if (w > 0) Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
+                if (w > 0) Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()), Comm_Key_RTU(TX_MB_Frame, n));
                 if (!ok) {
                     const int err = hCom.last_error();
                     ErrMsg::Last_Msg_Text = "WriteFile() Failed! : \n[" + std::to_string(err) + "]: \n" +
@@ -486,7 +486,7 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
             std::lock_guard lk(hand_m_);
             const auto read = std::min(read_at_, Owed_Ledger::Clock::now());
             heard_ = read;
-            const Owed_Ledger::Whose whose = Ledger.Paid(read);
+            const Owed_Ledger::Whose whose = Ledger.Paid(read, Comm_Key_RTU(payload, P));
             const bool own = whose == Owed_Ledger::Whose::Own || whose == Owed_Ledger::Whose::Own_Earlier;
             if (bReplyWanted_ && own && RX_MB_Size == 0) {
                 std::memcpy(RX_MB_Frame, payload, size_t(P));

@@ -293,7 +293,8 @@ bool CMODBUS_COMM::Write_Frame(int n, bool answered)
     const auto sent_at = Owed_Ledger::Clock::now();
     bool ok = hCom.write(TX_MB_Frame, size_t(n), w);
     nWritten = uint32_t(w);
-    if (answered && w > 0) Try_Sent(nRequest_Number, sent_at);
+    if (answered && w > 0)
+        Try_Sent(nRequest_Number, sent_at, (bRTU_Mode ? &Comm_Key_RTU : &Comm_Key_ASCII)(TX_MB_Frame, n));
     if (ok && w == size_t(n)) return true;
     int err = ok ? 1460 /* write time-out */ : hCom.last_error();
     if (Fatal_Or_Test(err)) {
@@ -380,7 +381,8 @@ bool CMODBUS_COMM::Take_Line_Replies(int wait_ms)
 
 bool CMODBUS_COMM::Own_Reply_Paid()
 {
-    const Owed_Ledger::Whose whose = Ledger.Paid(Owed_Ledger::Clock::now());
+    const Reply_Cut c = (bRTU_Mode ? &Comm_Cut_RTU : &Comm_Cut_ASCII)(RX_MB_Frame, nRecv_Len);
+    const Owed_Ledger::Whose whose = Ledger.Paid(Owed_Ledger::Clock::now(), c.size > 0 ? c.key : 0);
     bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
     if (whose != Owed_Ledger::Whose::Other) return true;
     ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
@@ -414,7 +416,7 @@ bool CMODBUS_COMM::Read_Frame_Behind_Owed(int n)
     for (;;) {
         const Reply_Cut c = cut(RX_MB_Frame, nRecv_Len);
         if (c.size > 0 && c.good) {
-            const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now());
+            const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now(), c.key);
             if (whose == Owed_Ledger::Whose::Other) {
                 paid_other = true;
                 ErrMsg::Log_Trace("MB: a reply of an earlier request's try dropped");

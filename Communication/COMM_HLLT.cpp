@@ -313,7 +313,7 @@ COMM_HLLT::Socket_Reply COMM_HLLT::Read_Socket_Reply(Reply_Cut (*cut)(const uint
             if (out.have > 0) Ledger.Broken();   // bytes came, but no whole reply
             return out;
         }
-        const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now());
+        const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now(), out.cut.key);
         if (whose == Owed_Ledger::Whose::Other) {
             out.paid_other = true;
             ErrMsg::Log_Trace("A reply of an earlier request's try dropped");
@@ -522,7 +522,8 @@ bool COMM_HLLT::Write_Modbus(int n)
             bReplyWanted_ = true;
             bReply_Owed_ = bPaid_Other_ = false;
             nWrite_Request_ = nRequest_Number;
-            Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(), std::chrono::milliseconds(Owed_Answer_Life_Ms()));
+            Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(), std::chrono::milliseconds(Owed_Answer_Life_Ms()),
+                        Comm_Key_RTU(TX_MB_Frame, n));
         }
         int sent = 0;
         for (int i = 0; i < 4 && sent < n; ++i) {

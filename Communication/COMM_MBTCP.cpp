@@ -154,7 +154,7 @@ bool COMM_MBTCP::Send_Request(int n)
         Take_Line_Replies(0);
         const auto sent_at = Owed_Ledger::Clock::now();
         const int32_t r = aTCP.Send3(frame, n + 6);
-        if (r > 0) Try_Sent(nRequest_Number, sent_at);
+        if (r > 0) Try_Sent(nRequest_Number, sent_at, Comm_Key_RTU(TX_MB_Frame, n));
         // Nothing moved within the wait leaves the connection clean (the attempt then
         // fails on the reply); a frame sent only in part would put the next request
         // behind half of this one, so it counts as a lost connection.

@@ -105,7 +105,7 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
         Take_Line_Replies(0);
         const auto sent_at = Owed_Ledger::Clock::now();
         const int32_t r = aTCP.Send3(TX_MB_Frame, n + 2);
-        if (r > 0) Try_Sent(nRequest_Number, sent_at);
+        if (r > 0) Try_Sent(nRequest_Number, sent_at, Comm_Key_RTU(TX_MB_Frame, n));
         if (r == 0 || r == n + 2) return true;
         // A lost connection (the drive reset or closed it), or a frame that went out only
         // in part (the drive would read the next request behind half of this one): the

@@ -77,6 +77,46 @@ int Comm_ASCII_Bytes(const uint8_t* text, int n, uint8_t* out, int cap)
     return digits / 2;
 }
 
+// ---- which request a reply can answer ----
+uint32_t Comm_Key(uint8_t station, uint8_t function)
+{
+    // Bit 7 marks the exception form of most functions; the drives' own 0xF0, 0xF5 and
+    // 0xF6 answer theirs with bit 7 clear: without it both forms share one key.
+    return 0x10000u | uint32_t(station) << 8 | uint32_t(function & 0x7F);
+}
+
+bool Comm_Key_Answers(uint32_t asked, uint32_t answer)
+{
+    if (asked == 0 || answer == 0) return true;
+    if ((asked & 0xFF) != (answer & 0xFF)) return false;
+    const uint32_t station = asked >> 8 & 0xFF;
+    return station == 0xFF || station == (answer >> 8 & 0xFF);
+}
+
+uint32_t Comm_Key_RTU(const uint8_t* b, int n)
+{
+    if (n >= 5 && b[0] == 0xFE && b[2] == 0x00) return Comm_Key(b[3], b[4]);   // wrapped
+    return n >= 2 ? Comm_Key(b[0], b[1]) : 0;
+}
+
+uint32_t Comm_Key_ASCII(const uint8_t* b, int n)
+{
+    if (n < 5 || b[0] != ':') return 0;
+    const int s1 = hex_nibble(b[1]), s0 = hex_nibble(b[2]), f1 = hex_nibble(b[3]), f0 = hex_nibble(b[4]);
+    if (s1 < 0 || s0 < 0 || f1 < 0 || f0 < 0) return 0;
+    return Comm_Key(uint8_t(s1 << 4 | s0), uint8_t(f1 << 4 | f0));
+}
+
+uint32_t Comm_Key_MBAP(const uint8_t* b, int n)
+{
+    return n >= 8 ? Comm_Key(b[6], b[7]) : 0;
+}
+
+uint32_t Comm_Key_RTU_TCP(const uint8_t* b, int n)
+{
+    return n >= 6 && b[0] == 0xFE ? Comm_Key(b[4], b[5]) : 0;
+}
+
 // ---- where a reply ends ----
 
 Reply_Cut Comm_Cut_MBAP(const uint8_t* b, int n)
@@ -85,7 +125,7 @@ Reply_Cut Comm_Cut_MBAP(const uint8_t* b, int n)
     const int len = b[4] << 8 | b[5];
     if (len > 1024) return {-1, false};
     if (n < 6 + len) return {0, false};
-    return {6 + len, true};
+    return {6 + len, true, Comm_Key_MBAP(b, 6 + len)};
 }
 
 Reply_Cut Comm_Cut_RTU_TCP(const uint8_t* b, int n)
@@ -98,7 +138,7 @@ Reply_Cut Comm_Cut_RTU_TCP(const uint8_t* b, int n)
     if (n < L + 3) return {0, false};
     uint8_t c1 = 0, c2 = 0;
     Comm_HCT_Sum(b + 3, size_t(L - 2), c1, c2);
-    return {L + 3, b[L + 1] == c1 && b[L + 2] == c2};
+    return {L + 3, b[L + 1] == c1 && b[L + 2] == c2, Comm_Key_RTU_TCP(b, L + 3)};
 }
 
 Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n)
@@ -113,7 +153,7 @@ Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n)
         if (n < fn + 2) return {0, false};
         uint8_t c1 = 0, c2 = 0;
         Comm_HCT_Sum(b + 2, size_t(fn - 2), c1, c2);
-        return {fn + 2, b[fn] == c1 && b[fn + 1] == c2};
+        return {fn + 2, b[fn] == c1 && b[fn + 1] == c2, Comm_Key_RTU(b, fn + 2)};
     }
     switch (fn) {
     case 0x06: case 0x10: case 0xF5: size = 8; break;
@@ -130,7 +170,7 @@ Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n)
     }
     if (size < 0) return {-1, false};
     if (n < size) return {0, false};
-    return {size, Comm_CRC16(b, size_t(size)) == 0};
+    return {size, Comm_CRC16(b, size_t(size)) == 0, Comm_Key_RTU(b, size)};
 }
 
 Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n)
@@ -142,7 +182,7 @@ Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n)
         if (b[i] != '\r' || b[i + 1] != '\n') continue;
         uint8_t bytes[256];
         const int k = Comm_ASCII_Bytes(b, i + 2, bytes, int(sizeof bytes));
-        return {i + 2, k >= 2 && Comm_LRC(bytes, size_t(k - 1)) == bytes[k - 1]};
+        return {i + 2, k >= 2 && Comm_LRC(bytes, size_t(k - 1)) == bytes[k - 1], Comm_Key_ASCII(b, i + 2)};
     }
     return {n >= kMost ? -1 : 0, false};
 }

@@ -43,7 +43,29 @@ int Comm_ASCII_Bytes(const uint8_t* text, int n, uint8_t* out, int cap);
 struct Reply_Cut {
     int size = 0;        // > 0: the frame's bytes from the start; 0: more are needed; < 0: no frame starts here
     bool good = false;   // its check code holds (a framing without one: always)
+    uint32_t key = 0;    // the station and function it answers (Comm_Key), 0 when not known
 };
+
+// ---- which request a reply can answer ----
+// A Modbus reply names the station that sent it and the function it answers (its
+// exception form too): the answer owed to an identity request can never be a write's
+// echo. The ledger of answers owed (BASE_COMM) pays a reply only to a try that asked that
+// station and function, so a request the drive left unanswered (a function it does not
+// know, a try it dropped) does not take the next request's answers. 0 stands for "not
+// known" and matches every key.
+uint32_t Comm_Key(uint8_t station, uint8_t function);
+// Whether a reply with key `answer` can answer a try that asked `asked`: the same function
+// and station, or a try to station 255 (a drive whose station is not known yet), or
+// either key not known.
+bool Comm_Key_Answers(uint32_t asked, uint32_t answer);
+// The key of a Modbus frame in each framing, request or reply (0 when too short): RTU
+// (station, function; also the threaded serial link's wrapping), ASCII (":" and hex),
+// Modbus/TCP (after the 6-byte header), the multi-axis Ethernet drive's (after 0xFE, L
+// and the type byte).
+uint32_t Comm_Key_RTU(const uint8_t* b, int n);
+uint32_t Comm_Key_ASCII(const uint8_t* b, int n);
+uint32_t Comm_Key_MBAP(const uint8_t* b, int n);
+uint32_t Comm_Key_RTU_TCP(const uint8_t* b, int n);
 // A Modbus/TCP reply: the 6-byte header and the bytes its length field gives (at most a
 // Modbus frame of 1,024 bytes).
 Reply_Cut Comm_Cut_MBAP(const uint8_t* b, int n);

@@ -204,4 +204,31 @@ TEST_P(OwedEcho, AWritesEchoCountsOnlyWhileATryIsOwed)
 INSTANTIATE_TEST_SUITE_P(Links, OwedEcho, ::testing::ValuesIn(kLinks),
                          [](const auto& i) { return std::string(i.param.name); });
 
+class OwedOtherFunction : public ::testing::TestWithParam<Link> {};
+
+// A drive that leaves a request unanswered on every try (a function it does not know, a
+// read it never heard) owes those answers for good: it answers in order, so the write
+// behind them is answered with the write's echo, which no read's try can be paid with.
+// The write goes through on its first try, and the next read gets the written value.
+TEST_P(OwedOtherFunction, ARequestLeftUnansweredDoesNotTakeTheNextFunctionsAnswer)
+{
+    const Link& l = GetParam();
+    commtest::Link_Rig rig(l.type, l.ptrl);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    if (l.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, l.ptrl)); }
+    rig.set_regs({{0x0100, 0x1111}, {0x0200, 0x2222}});
+    rig.link->Set_Max_Retry(3);
+    rig.inject({sim::Fault::No_Answer, 3});
+    uint16_t v = 0;
+    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 1, &v)) << "the drive answered none of its tries";
+    const size_t before = rig.requests();
+    EXPECT_TRUE(rig.link->Write_1(1, 0x0200, 0x4444)) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(rig.requests() - before, 1u) << "the write's answer was paid to the read's tries";
+    EXPECT_TRUE(rig.link->Read_N(1, 0x0200, 1, &v)) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(v, 0x4444);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OwedOtherFunction, ::testing::ValuesIn(kLinks),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 } // namespace

@@ -1,10 +1,12 @@
 // The ledger of the answers owed, on its own: whose answer a reply is, and which tries
 // the wait before a request gives up.
 #include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Reply_Check.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +51,44 @@ TEST(OwedLedger, AReplyPaysTheOldestTryThatWentOutBeforeIt)
     EXPECT_EQ(requests(l), std::vector<uint32_t>{3});
     l.Unsent(3);
     EXPECT_FALSE(l.Owes());
+}
+
+// A reply names its station and function: it pays the oldest try that asked them, and a
+// drive answering in order has dropped the tries of its station ahead of that one.
+TEST(OwedLedger, AReplyPaysOnlyATryThatAskedItsStationAndFunction)
+{
+    const uint32_t id1 = Comm_Key(1, 0x67), rd1 = Comm_Key(1, 0x03), wr1 = Comm_Key(1, 0x10), rd2 = Comm_Key(2, 0x03);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, uint32_t>> sent;   // request, key
+        uint32_t reply;
+        Whose whose;
+        std::vector<uint32_t> left;   // the requests still owed after it
+    };
+    const Case cases[] = {
+        {"a write behind an identity read left unanswered", {{1, id1}, {1, id1}, {2, wr1}}, wr1, Whose::Own, {}},
+        {"the same function: the oldest, as without keys", {{1, rd1}, {2, rd1}}, rd1, Whose::Other, {2}},
+        {"another function's try owed ahead: its own", {{1, rd1}, {2, wr1}}, rd1, Whose::Other, {2}},
+        {"another station's try stays owed", {{1, rd2}, {2, rd1}}, rd1, Whose::Own, {1}},
+        {"a try to station 255 takes any station's", {{1, Comm_Key(255, 0x03)}, {2, wr1}}, rd2, Whose::Other, {2}},
+        {"a reply that says nothing: the oldest", {{1, id1}, {2, wr1}}, 0, Whose::Other, {2}},
+        {"a try that says nothing takes any", {{1, 0}, {2, wr1}}, wr1, Whose::Other, {2}},
+        {"a reply no try asked for: the oldest", {{1, id1}, {2, wr1}}, Comm_Key(9, 0x03), Whose::Other, {2}},
+        {"an earlier try of the waiting request", {{1, id1}, {2, wr1}, {2, wr1}}, wr1, Whose::Own_Earlier, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ledger l;
+        int t = 0;
+        for (const auto& [request, key] : c.sent) l.Sent(request, at(t += 10), kLife, key);
+        EXPECT_EQ(l.Paid(at(t + 5), c.reply), c.whose);
+        EXPECT_EQ(requests(l), c.left);
+    }
+    // The exception form shares the function's key: bit 7, or for the drives' own 0xF0,
+    // 0xF5 and 0xF6 (answered as 0x70, 0x75, 0x76) bit 7 clear.
+    EXPECT_EQ(Comm_Key(1, 0x83), rd1);
+    EXPECT_EQ(Comm_Key(1, 0x75), Comm_Key(1, 0xF5));
+    EXPECT_NE(Comm_Key(1, 0x06), Comm_Key(1, 0x10));
 }
 
 // At the end of the wait before a request (Drain_End, then Give_Up): what stays owed.

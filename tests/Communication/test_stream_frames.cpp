@@ -45,7 +45,7 @@ struct Asking : CHCTL_COMM {
         if ((l.*(&Asking::Ledger)).Owes()) return;
         l.RX_MB_Size = 0;
         uint32_t& request = l.*(&Asking::nRequest_Number);
-        (l.*(&Asking::Try_Sent))(++request, Owed_Ledger::Clock::now());
+        (l.*(&Asking::Try_Sent))(++request, Owed_Ledger::Clock::now(), 0);
     }
 };
 

@@ -50,6 +50,7 @@ TEST(SettingDialogPeer, ResetWritesTenIntoP2_008OfAPymodbusRtuServer)
         prompts.expect_message(QMessageBox::Yes);
         EXPECT_EQ(dlg.OpenParaDlg(110, &opt), 1);
     }
+    ASSERT_FALSE(rec.messages.empty()) << "the reset said nothing; log: " << testing::PrintToString(rec.pane) << " boxes: " << testing::PrintToString(rec.error_boxes);
     EXPECT_EQ(rec.messages.back(), "When the parameter reset is complete, please re-power on the Servo!");
     uint16_t regs[2] = {0xAAAA, 0xAAAA};
     // A raw read by address, apart from the parameter path that wrote them.
