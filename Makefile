@@ -1,6 +1,7 @@
 # make run   - install missing Debian packages, build, start Vadoz_Soft
-# make test  - check that no folder includes from a layer above its own, install missing
-#              Debian packages, build, run every test: the normal build's, then the
+# make test  - check that no folder includes from a layer above its own, that every source
+#              folder has its layer and that no source file is over 1,500 lines, install
+#              missing Debian packages, build, run every test: the normal build's, then the
 #              sanitizer build's (AddressSanitizer and UndefinedBehaviorSanitizer on every
 #              test without a window, plus a short real fuzzing run of every fuzz target
 #              from its checked-in seeds with a fixed seed, the same inputs in every run),
@@ -100,8 +101,9 @@ run-tests-tsan:
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
-# Which folder may include which (docs/ARCHITECTURE.md, "The folders' layers"): checked
-# before anything is built, in well under a second.
+# Which folder may include which, every source folder placed, no source file over 1,500
+# lines (docs/ARCHITECTURE.md, "The folders' layers"): checked before anything is built,
+# in well under a second.
 layers:
 	@bash scripts/check-layers.sh
 

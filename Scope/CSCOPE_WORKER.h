@@ -17,8 +17,9 @@
 // _HLT (configuration rows and their import), _Run (run and stop commands), _Stop
 // (stop-condition examination), _HLLT (streaming run and stop, interpolation, the
 // configuration export), _Stream (what the packet decoder reads of the capture), _View
-// (draw range, view history, show-all, shifts, cursor and base line), _Zoom (zoom) and
-// _Cuts (joining and trimming the queues, cursor texts).
+// (draw range, view history, show-all, shifts, cursor and base line), _Zoom (zoom), _Cuts
+// (joining and trimming the queues, cursor texts) and _Files (what the file access reads
+// and writes of the capture).
 #pragma once
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -26,6 +27,7 @@
 #include "Scope/Scope_HLT_ScopeConfig.h"
 #include "device/Device_base.h"
 #include "param/CPARAM_BIN.h"
+#include "param/IScope_File_Capture.h"
 #include "platform/MessageTarget.h"
 #include "stream/CScope_Decoder.h"
 #include "stream/HLLT_SCOPE_INFO.h"
@@ -109,7 +111,7 @@ struct SCOPE_DRAW_RECT {
     int32_t bottom = 0;
 };
 
-class CSCOPE_WORKER : public IStream_Capture {
+class CSCOPE_WORKER : public IStream_Capture, public IScope_File_Capture {
 public:
     CSCOPE_WORKER();
     ~CSCOPE_WORKER() override;
@@ -330,6 +332,13 @@ public:
     Stream_Layout_Kind Stream_Layout() const override;
     const HLLT_SCOPE_INFO& Stream_Info() const override;
     int32_t Stream_Device_Code() const override;
+
+    // ------------------------------------------------------------------ what the file access reads and writes (CSCOPE_WORKER_Files.cpp)
+    bool Scope_File_Read(uint16_t version, const std::string& path, std::string& why) override;
+    bool Scope_File_Write_Text(const std::string& name, std::string& why) override;
+    bool Scope_File_Write_Workbook(const std::string& name, std::string& why) override;
+    void Scope_File_Name(const std::string& text) override;
+    void Scope_File_Assign_Types() override;
 
     // ------------------------------------------------------------------ draw range, history, show-all, shifts, cursor (CSCOPE_WORKER_View.cpp)
     bool Calc_Draw_Range(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -48,10 +48,27 @@ inline void Fill_Bench_Capture(CSCOPE_WORKER& w, int channels, int samples)
     }
 }
 
+// Clears the upper halves of the vector registers, which wide (AVX) code run before, such
+// as Qt's drawing, may leave in use: plain SSE code after it would pay for that state on
+// its instructions, and a scan timed after a drawing would measure the drawing too.
+inline void Clear_Vector_State()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    // The registers listed as clobbered: code built for AVX may hold values in their upper
+    // halves across the call.
+    if (avx)
+        asm volatile("vzeroupper" ::: "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7",
+                     "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+#endif
+}
+
 // One pass that reads and sums every sample and tag of the first `channels` rings: the
-// floor of a drawing that reads every sample.
+// floor of a drawing that reads every sample. It starts from clean vector state, whatever
+// ran before it, so it costs the same alone and after a drawing.
 inline void Plain_Scan_Bench_Capture(const CSCOPE_WORKER& w, int channels)
 {
+    Clear_Vector_State();
     double sum = 0;
     unsigned tags = 0;
     for (int i = 0; i < channels; ++i) {

@@ -22,6 +22,7 @@
 #include "tools/TDIO_F.h"
 #include "tools/TMonState_F.h"
 #include "device/TMonThread.h"
+#include "main/Built_In_Forms.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -67,7 +68,7 @@ struct Bench_Drive {
         Bench_Folders("ui_dio_monitor");
         IniCfg::Create_Locks();
         IniCfg::Init_INI_File();
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         registry = std::make_unique<Qt_Form_Registry>(dev);
         dev.Set_Form_Registry(registry.get());
         ok = bench_connect_drive(false, tcp, rtu, &jog, dev, kBenchPort);

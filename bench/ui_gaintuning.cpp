@@ -43,6 +43,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Recording_Ui.h"
+#include "main/Built_In_Forms.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -83,7 +84,7 @@ struct Bench_Rig {
         }
         ui_test::Add_Private_Param_Unit(ds);
         dev.Set_ParaM_Worker(&ds);
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ok = drive.start();
         platform::register_port_path(kPort, drive.path());

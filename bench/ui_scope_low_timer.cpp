@@ -38,6 +38,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Scope_Window_Data.h"
+#include "main/Built_In_Forms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,7 +83,7 @@ void BM_LowRateTimerUiShare(benchmark::State& st)
     platform::IniFile app_ini{prog / "APP.ini"};
     IniCfg::pAppIni = &app_ini;
     Scope_Qt_Canvas::Install_Factory();
-    Qt_Form_Registry::Register_Built_In_Forms();
+    Register_Built_In_Forms();
     for (auto _ : st) {
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();

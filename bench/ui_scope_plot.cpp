@@ -7,7 +7,9 @@
 // - BM_FullRedraw, BM_ZoomRedraw, BM_PanRedraw: the window's full redraw of the whole
 //   capture, of views zooming in from the whole capture to an eighth of it, and of a view of
 //   half the capture panned across it; "ratio_to_plain_scan" is the mean redraw over the
-//   mean of plain scans timed in the same benchmark (goal: at most 0.4).
+//   mean of plain scans timed in the same benchmark (goal: at most 0.4). Each scan starts
+//   from clean vector state (Plain_Scan_Bench_Capture), so the scans after the drawing
+//   cost what BM_PlainScan's do alone.
 // - BM_ZoomedCurves/N: the curves of N samples per channel in view, against one plain
 //   QPainter drawing the same polylines (every sample's pixel, a cosmetic pen) on an image
 //   of the same size; "ratio_to_qpainter" (goal: at most 1.2).

@@ -29,6 +29,7 @@
 #include "device/Device.h"
 #include "device/Qt_Form_Registry.h"
 #include "platform/MessageTarget.h"
+#include "main/Built_In_Forms.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -146,7 +147,7 @@ void BM_Data_Notice_Against_Sampling_Interval(benchmark::State& state)
 {
     constexpr int kSamples = 256;
     Device dev;
-    Qt_Form_Registry::Register_Built_In_Forms();
+    Register_Built_In_Forms();
     Qt_Form_Registry forms(dev);
     dev.Set_Form_Registry(&forms);
     if (!dev.CreateComm(5)) {
@@ -250,7 +251,7 @@ void BM_Completion_Against_Core_Calls(benchmark::State& state)
     std::vector<double> x, y;
     sweep_capture(kPoints, kRate, x, y);
     Device dev;
-    Qt_Form_Registry::Register_Built_In_Forms();
+    Register_Built_In_Forms();
     Qt_Form_Registry forms(dev);
     dev.Set_Form_Registry(&forms);
     double window_s = 0, calls_s = 0;

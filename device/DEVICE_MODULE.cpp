@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/SerialPort.h"
+#include "stream/CScope_Decoder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,7 +60,7 @@ namespace {
 std::atomic<uint64_t> lastSerialNo{0};
 } // namespace
 
-DEVICE_MODULE::DEVICE_MODULE() : nSerialNo(++lastSerialNo)
+DEVICE_MODULE::DEVICE_MODULE() : nSerialNo(++lastSerialNo), ScopeConverter(std::make_unique<CScope_Decoder>())
 {
     ErrMsg::Log_Err_Src(210, "Enter 1", ErrMsg::Name_At::Second);
     try {
@@ -78,7 +79,7 @@ DEVICE_MODULE::~DEVICE_MODULE()
     // lets go of the device's decoder and sample record before they go.
     if (pCOMM) {
         if (pCOMM->Get_Sample_DS() == &ScopeSampleDS) pCOMM->Set_Sample_DS(nullptr);
-        if (pCOMM->Get_Scope_Decoder() == &ScopeConverter) pCOMM->Set_Scope_Decoder(nullptr);
+        if (pCOMM->Get_Scope_Decoder() == ScopeConverter.get()) pCOMM->Set_Scope_Decoder(nullptr);
     }
     delete pECAM_DS;
     pECAM_DS = nullptr;
@@ -107,7 +108,7 @@ void DEVICE_MODULE::FormupCom()
 {
     try {
         if (pCOMM) {
-            pCOMM->Set_Scope_Decoder(&ScopeConverter);
+            pCOMM->Set_Scope_Decoder(ScopeConverter.get());
             pCOMM->Set_Sample_DS(&ScopeSampleDS);
         } else
             MyShowMessage("the communication give to device is NULL");

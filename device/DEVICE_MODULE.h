@@ -9,15 +9,16 @@
 #include "device/Device_base.h"
 #include "param/FatTableManager.h"
 #include "platform/MessageTarget.h"
-#include "stream/CScope_Decoder.h"
 #include "stream/SCOPE_SAMPLE_DS.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CModelInfo_V2;
+class CScope_Decoder;
 class ECAM_DS;
 class CParaM_Worker;
 class CParaM_MUnit;
@@ -116,7 +117,7 @@ public:
 
     HWconfig_Worker& HWC() { return HWC_Worker; }
     ECAM_DS* Get_ECAM_DS() const { return pECAM_DS; }
-    CScope_Decoder& Scope_Converter() { return ScopeConverter; }
+    CScope_Decoder& Scope_Converter() { return *ScopeConverter; }
     // The record the serial links load each scope sample into; its layout is written
     // under the link's binding lock (BASE_COMM::With_Scope_Lock) while the link holds it.
     SCOPE_SAMPLE_DS& Scope_Sample_DS() { return ScopeSampleDS; }
@@ -465,7 +466,10 @@ public:
     int32_t nPW_Confirm = 0;
 
 protected:
-    CScope_Decoder ScopeConverter;
+    // Made with the device and freed with it, never replaced: the link's receive thread may
+    // hold it until the destructor has taken it off the link. Held by pointer so that
+    // what names the device does not compile the decoder.
+    const std::unique_ptr<CScope_Decoder> ScopeConverter;
     SCOPE_SAMPLE_DS ScopeSampleDS;
     ECAM_DS* pECAM_DS = nullptr;
 };

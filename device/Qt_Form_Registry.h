@@ -56,10 +56,6 @@ public:
     static void Unregister(Device_Form_Kind kind);
     // The parameter editor's registration, made for each device.
     static void Register_Para_Editor(std::function<std::unique_ptr<Para_Editor_Forms>(DEVICE_APP&)> make);
-    // Registers every window kind of a device, each through its own registration beside its
-    // window. Made with the program's start-up, which knows all the kinds; the registry
-    // itself knows none.
-    static void Register_Built_In_Forms();
     // Adds what goes with every device as its registry goes, after the device's windows
     // (a window that a device keeps outside the registry, made on first need).
     static void On_Device_Gone(std::function<void(const DEVICE_APP*)> gone);

@@ -1,5 +1,6 @@
 #include "device/TMainGod_F.h"
 
+#include "Communication/BASE_COMM.h"
 #include "app/Access_Codes.h"
 #include "app/App_Form_Registry.h"
 #include "app/ErrMsg.h"
@@ -9,8 +10,10 @@
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
 #include "app/Vcl_Timer.h"
+#include "device/DEVICE_APP.h"
 #include "device/Device_spec.h"
 #include "device/Qt_Form_Registry.h"
+#include "device/Selected_Device.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 
@@ -33,10 +36,11 @@
 #include <memory>
 
 TMainGod_F* MainGod_F = nullptr;
-std::function<int()> TMainGod_F::Active_Link_Log;
-std::function<void(bool)> TMainGod_F::Set_Active_Link_Log;
 
 namespace {
+
+// The link of the selected device, or null.
+BASE_COMM* active_link() { return selectedDevice ? selectedDevice->Get_Comm() : nullptr; }
 
 QCheckBox* check(QWidget* page, const char* name, const char* text)
 {
@@ -175,7 +179,7 @@ TMainGod_F::TMainGod_F(QWidget* owner)
     });
     connect(Button10, &QPushButton::clicked, this, &TMainGod_F::Button10Click);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] {
-        if (Set_Active_Link_Log) Set_Active_Link_Log(CheckBox1->isChecked());
+        if (BASE_COMM* link = active_link()) link->bEnableLogTxRx = CheckBox1->isChecked();
     });
     connect(Button1, &QPushButton::clicked, this, [] { ErrMsg::Clear_Trace(); });
     connect(cbxEnableCommTool, &QCheckBox::clicked, this, [this] {
@@ -222,7 +226,8 @@ void TMainGod_F::FormActivate()
     ckBurn->setChecked(bGod_Burn);
     cbShowDegErrTxt->setChecked(bShowDegErr);
     cbkEnableDetailDebug->setChecked(bDetailDebug);
-    CheckBox1->setChecked(Active_Link_Log && Active_Link_Log() == 1);
+    const BASE_COMM* link = active_link();
+    CheckBox1->setChecked(link && link->bEnableLogTxRx);
 }
 
 void TMainGod_F::Button2Click()

@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 
-#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -36,11 +35,6 @@ public:
     // fraction the time of day) and back.
     static double DateTime_To_Value(const QDateTime& t);
     static QDateTime Value_To_DateTime(double v);
-
-    // Installed by the device layer: the send/receive frame log of the active device's link: -1 without a device link,
-    // else 0 or 1; and its switch.
-    static std::function<int()> Active_Link_Log;
-    static std::function<void(bool)> Set_Active_Link_Log;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsRD = nullptr;

@@ -50,19 +50,16 @@ namespace {
 QList<QPointer<QWidget>> g_forms;
 std::unique_ptr<Qt_App_Form_Registry> g_app_forms;
 
-// Every device made from now on gets its window registry, and the program its registry of
-// once-per-program windows; the main form shows their windows (its tool-window stack and
-// window area).
+// The program's registry of once-per-program windows and each device's parameter editor.
+// The main form, made first, has already registered the device's window kinds and
+// installed its host (its tool-window stack and window area), which the program-wide
+// registry shows its windows through too.
 void Install_Form_Registries()
 {
-    Form_Host host;
-    if (Main_F) host = Main_F->Make_Form_Host();
-    Qt_Form_Registry::Register_Built_In_Forms();
-    Qt_Form_Registry::Install(host);
     // Each device's parameter editor with its option dialog and setting helper.
     Para_Editor_Registration::Install();
     // The once-per-program windows, each registered beside its window, in this order.
-    g_app_forms = std::make_unique<Qt_App_Form_Registry>(host);
+    g_app_forms = std::make_unique<Qt_App_Form_Registry>(Installed_Form_Host());
     Register_ScanDevice_Form(*g_app_forms);
     Register_AddDevice_Form(*g_app_forms);
     Register_Para_RD_Tool_Form(*g_app_forms);

@@ -1,5 +1,7 @@
 // The window kinds of a device, each registered by its own registration beside its window.
 // They are installed here, at the program's start, in one fixed order.
+#include "main/Built_In_Forms.h"
+
 #include "device/Qt_Form_Registry.h"
 
 #include "device/TCommunication_F_Registration.h"
@@ -61,7 +63,7 @@ constexpr Registration_Fn built_in_form_registrations[] = {
 
 } // namespace
 
-void Qt_Form_Registry::Register_Built_In_Forms()
+void Register_Built_In_Forms()
 {
     for (Registration_Fn registration : built_in_form_registrations) registration();
 }

@@ -1,9 +1,7 @@
 #include "main/Device_Hooks.h"
 
-#include "Communication/BASE_COMM.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "device/TMainGod_F.h"
 #include "device/Device.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
@@ -18,14 +16,6 @@ void Install_Device_Hooks()
     TDlg_Msg_Detail_F::Active_Device_Text = []() -> std::string {
         if (!selectedDevice) return {};
         return selectedDevice->DevInf.Get_Model_Name() + " : " + selectedDevice->DevInf.Get_Version_Text();
-    };
-
-    TMainGod_F::Active_Link_Log = []() -> int {
-        BASE_COMM* link = selectedDevice ? selectedDevice->Get_Comm() : nullptr;
-        return link && link->bEnableLogTxRx ? 1 : 0;
-    };
-    TMainGod_F::Set_Active_Link_Log = [](bool on) {
-        if (BASE_COMM* link = selectedDevice ? selectedDevice->Get_Comm() : nullptr) link->bEnableLogTxRx = on;
     };
 
     CAPP_BG_Thread::Active_Device_Info = [](std::string& text) {

@@ -4,8 +4,8 @@
 
 namespace App_Start {
 
-// Installs the developer window's gate, the message window's device text, the developer
-// window's link-log switch and the background thread's device text.
+// Installs the developer window's gate, the message window's device text and the
+// background thread's device text.
 void Install_Device_Hooks();
 
 } // namespace App_Start

@@ -24,6 +24,7 @@
 #include "device/Device_spec_factory.h"
 #include "device/SupportDevices.h"
 #include "main/App_Start.h"
+#include "main/Built_In_Forms.h"
 #include "main/Burn_Tools.h"
 #include "main/Diag_Threads.h"
 #include "device/Help_Topics.h"
@@ -176,8 +177,9 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
         s->set_msg_window_sink([this] { muMsgWindowClick(); });
     }
     // Every device made from now on gets its window registry, whose windows this window
-    // shows.
-    Qt_Form_Registry::Register_Built_In_Forms();
+    // shows. The host is installed here, once, before the program's other forms are made,
+    // and stays installed until the program frees its forms.
+    Register_Built_In_Forms();
     Qt_Form_Registry::Install(Make_Form_Host());
 
     // Link notices reach the window through its message target, installed before any

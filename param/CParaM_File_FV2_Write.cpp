@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -74,8 +75,53 @@ public:
         Write_Bytes(s, b.data(), b.size(), what);
     }
 
+    // The same slot into out[0 .. slot).
+    void Fill(uint8_t* out, const std::string& text, size_t slot) const
+    {
+        const size_t n = std::min(text.size(), slot);
+        const bool ascii = std::all_of(text.begin(), text.begin() + std::ptrdiff_t(n), [](char c) {
+            return c > 0 && static_cast<unsigned char>(c) < 0x80;
+        });
+        if (as_is_ && ascii) {
+            if (n) std::memcpy(out, text.data(), n);
+            std::memset(out + n, 0, slot - n);
+            return;
+        }
+        const std::string b = Ansi_Slot(text, slot);
+        std::memcpy(out, b.data(), slot);
+    }
+
 private:
     bool as_is_ = false;
+};
+
+// Records of Size bytes each for a stream that gathers its bytes in memory, where no field
+// can fail: made in a block of their own and written a block at a time, not field by field
+// (a large set's save writes hundreds of thousands). The bytes of a record that its maker
+// leaves alone are zero, in every record.
+template <size_t Size> class Record_Block {
+public:
+    Record_Block(Kvr_Stream& s, std::string_view what) : s_(s), what_(what) {}
+    // The next record's bytes.
+    uint8_t* Next()
+    {
+        if (used_ + Size > sizeof block_) Flush();
+        uint8_t* r = block_ + used_;
+        used_ += Size;
+        return r;
+    }
+    // Writes the records made so far.
+    void Flush()
+    {
+        Write_Bytes(s_, block_, used_, what_);
+        used_ = 0;
+    }
+
+private:
+    Kvr_Stream& s_;
+    std::string_view what_;
+    uint8_t block_[Size * (4096 / Size)] = {};
+    size_t used_ = 0;
 };
 
 std::string Zero_Filled(std::string bytes, size_t slot)
@@ -590,36 +636,31 @@ bool CParaM_File_FV2::Write_Block_Value_34(CParaM_Worker& ds)
             for (int32_t g = 0; g < groups; ++g)
                 Write_U16(s, uint16_t(u.Get_Group_Capacity_by_Index(g)), "Write unit-Capacity error!");
             if (!Write_Blank_Bytes(Value_Capacity_Padding(groups))) raise(strLastErr);
+            // The items of each group in order, straight from the group's array: a large
+            // set's save walks hundreds of thousands of them.
             const auto each_record = [&](auto&& put) {
                 for (int32_t g = 0; g < groups; ++g) {
                     const int32_t cap = u.Get_Group_Capacity_by_Index(g);
-                    for (int32_t p = 0; p < cap; ++p) {
-                        const CParaM_Item* item = u.Get_Para_By_Index(g, p);
-                        if (!item) raise("The parameter is null! P" + std::to_string(g) + "," + std::to_string(p));
-                        put(*item);
-                    }
+                    const CParaM_Item* items = u.Group_Items(g);
+                    if (cap > 0 && !items && !u.Get_Para_By_Index(g, 0))
+                        raise("The parameter is null! P" + std::to_string(g) + ",0");
+                    for (int32_t p = 0; p < cap; ++p) put(items[p]);
                 }
             };
             if (s.Appending()) {
-                // Bytes gathered in memory, where no field can fail: the records go in whole,
-                // a few hundred at a time (a large set holds hundreds of thousands).
-                uint8_t block[4096];
-                size_t used = 0;
+                // GID, OID and the value, little-endian, then 8 zero bytes.
+                Record_Block<16> block(s, "Write Value error!");
                 each_record([&](const CParaM_Item& item) {
-                    uint8_t* r = block + used;
-                    const uint32_t value = uint32_t(int32_t(item.ValueRaw));
-                    const uint16_t gid = uint16_t(item.gid), pid = uint16_t(item.pid);
-                    const uint8_t rec[16] = {uint8_t(gid),         uint8_t(gid >> 8),      uint8_t(pid),
-                                             uint8_t(pid >> 8),    uint8_t(value),         uint8_t(value >> 8),
-                                             uint8_t(value >> 16), uint8_t(value >> 24)};
-                    std::memcpy(r, rec, sizeof rec);
-                    used += sizeof rec;
-                    if (used == sizeof block) {
-                        Write_Bytes(s, block, used, "Write Value error!");
-                        used = 0;
+                    const uint64_t head = uint64_t(uint16_t(item.gid)) | uint64_t(uint16_t(item.pid)) << 16 |
+                                          uint64_t(uint32_t(int32_t(item.ValueRaw))) << 32;
+                    uint8_t* r = block.Next();
+                    if constexpr (std::endian::native == std::endian::little) {
+                        std::memcpy(r, &head, sizeof head);
+                    } else {
+                        for (int b = 0; b < 8; ++b) r[b] = uint8_t(head >> (8 * b));
                     }
                 });
-                Write_Bytes(s, block, used, "Write Value error!");
+                block.Flush();
             } else {
                 each_record([&](const CParaM_Item& item) {
                     Write_U16(s, uint16_t(item.gid), "Write GID error!");
@@ -792,6 +833,18 @@ bool CParaM_File_FV2::Write_Block_PR_1018(CParaM_Worker& ds)
             Write_U16(s, uint16_t(u.nLayoutID), "Write LID error!");
             Write_U16(s, uint16_t(CParaM_MUnit::PR_MEMO_COUNT), "Write Path Count error!");
             if (!Write_Blank_Bytes(12)) raise(strLastErr);
+            if (s.Appending()) {
+                // The path's index, little-endian, then its memo's slot.
+                Record_Block<2 + kPrMemoSlot> block(s, "Write Path Memo error!");
+                for (int32_t p = 0; p < CParaM_MUnit::PR_MEMO_COUNT; ++p) {
+                    uint8_t* r = block.Next();
+                    r[0] = uint8_t(p);
+                    r[1] = uint8_t(p >> 8);
+                    slots.Fill(r + 2, u.Get_PR_Memo(p), kPrMemoSlot);
+                }
+                block.Flush();
+                continue;
+            }
             for (int32_t p = 0; p < CParaM_MUnit::PR_MEMO_COUNT; ++p) {
                 Write_U16(s, uint16_t(p), "Write Path Index error!");
                 slots.Write(s, u.Get_PR_Memo(p), kPrMemoSlot, "Write Path Memo error!");

@@ -366,9 +366,10 @@ std::string CParaM_MUnit::Get_Para_Description(int32_t gid, int32_t pid) const
     return pOwner ? pOwner->Get_Para_Desc_Text(nStationID, gid, pid) : "";
 }
 
-std::string CParaM_MUnit::Get_PR_Memo(int32_t path) const
+const std::string& CParaM_MUnit::Get_PR_Memo(int32_t path) const
 {
-    if (path < 0 || path >= PR_MEMO_COUNT) return "--ERR--";
+    static const std::string kNoPath = "--ERR--";
+    if (path < 0 || path >= PR_MEMO_COUNT) return kNoPath;
     return asPrMemo[size_t(path)];
 }
 

@@ -52,6 +52,14 @@ public:
     CParaM_Item* Get_Para_By_GPID(int32_t gid, int32_t pid);
     const CParaM_Item* Get_Para_By_GPID(int32_t gid, int32_t pid) const;
     CParaM_Item* Get_Para_By_Index(int32_t g_index, int32_t pid);
+    // A group's items in parameter order, Get_Group_Capacity_by_Index of them, for a walk
+    // over every item (a save's hundreds of thousands); null, with no record, for an index
+    // out of range or a group without items.
+    const CParaM_Item* Group_Items(int32_t g_index) const
+    {
+        return g_index >= 0 && g_index < nTotalGroupNum && pParaGroupList ? pParaGroupList[size_t(g_index)].get()
+                                                                          : nullptr;
+    }
     // A probe through the lookup: a missing group leaves its error records.
     bool Is_Group_Existed(int32_t gid) const { return Get_Para_By_GPID(gid, 0) != nullptr; }
     // PM.000; 0 (after the lookup's records) without a motor group.
@@ -88,7 +96,7 @@ public:
     // without owner has none.
     std::string Get_Para_Description(int32_t gid, int32_t pid) const;
     // "--ERR--" for a path outside 0 to 99.
-    std::string Get_PR_Memo(int32_t path) const;
+    const std::string& Get_PR_Memo(int32_t path) const;
     bool Set_PR_Memo(int32_t path, const std::string& text);
     // The data words of axes 1 and 2 of a three-axis path (types 4, 0xE, 0xF on a
     // three-axis drive), whose item holds one value, that of axis 0. Kept beside the items

@@ -145,6 +145,28 @@ void remove_quietly(const fs::path& p)
     fs::remove(p, ec);
 }
 
+// The name's extension in lower case (".parscp").
+std::string lower_extension(const std::string& name)
+{
+    std::string ext = fs::path(name).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+// Runs a step of a scope file's load: what it raises becomes the failure text (one
+// without a text of its own "Load_Scope_File failed!"), and the result false.
+template <class Step> bool scope_load_step(std::string& failure, Step step)
+{
+    try {
+        return step();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "Load_Scope_File failed!";
+    }
+    return false;
+}
+
 } // namespace
 
 std::recursive_mutex& File_API::Work_Folder_Lock()
@@ -286,14 +308,13 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part, st
 
 bool File_API::Check_Scope_File(const std::string& name, std::string& path, uint16_t& version)
 {
-    try {
+    return scope_load_step(strLastErr, [&] {
         std::error_code ec;
         if (!fs::exists(name, ec)) {
             strLastErr = "The file dees not exist!";
             return false;
         }
-        std::string ext = fs::path(name).extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const std::string ext = lower_extension(name);
         std::string source;
         if (ext == ".scp") {
             source = name;
@@ -340,11 +361,63 @@ bool File_API::Check_Scope_File(const std::string& name, std::string& path, uint
         path = source;
         version = ver;
         return true;
-    } catch (const std::exception& e) {
-        strLastErr = e.what();
+    });
+}
+
+bool File_API::Load_Scope_File(IScope_File_Capture* worker, const std::string& name)
+{
+    return scope_load_step(strLastErr, [&] {
+        if (!worker) {
+            strLastErr = "The scope worker is NULL!";
+            return false;
+        }
+        // An archive's scope part lies in the shared work folder under a fixed name: no
+        // other extraction may replace it between unpacking and reading.
+        std::unique_lock<std::recursive_mutex> lock(Work_Folder_Lock(), std::defer_lock);
+        if (lower_extension(name) == ".parscp") lock.lock();
+
+        std::string path;
+        uint16_t version = 0;
+        if (!Check_Scope_File(name, path, version)) return false;
+        std::string why;
+        if (!worker->Scope_File_Read(version, path, why)) {
+            strLastErr = why;
+            return false;
+        }
+        if (lock.owns_lock()) lock.unlock();
+        Set_Scope_File_Name(worker, name);
+        worker->Scope_File_Assign_Types();
+        return true;
+    });
+}
+
+void File_API::Set_Scope_File_Name(IScope_File_Capture* worker, const std::string& text)
+{
+    if (worker) worker->Scope_File_Name(text);
+}
+
+bool File_API::Save_Scope_As_Txt(IScope_File_Capture* worker, const std::string& name)
+{
+    return Export_Capture(worker, &IScope_File_Capture::Scope_File_Write_Text, name, "File_API::Save_Scope_As_Txt: ",
+                          "Failed to save as txt files!");
+}
+
+bool File_API::Save_Scope_As_Xml(IScope_File_Capture* worker, const std::string& name)
+{
+    return Export_Capture(worker, &IScope_File_Capture::Scope_File_Write_Workbook, name,
+                          "File_API::Save_Scope_As_Xml: ", "Failed to save as the xml files!");
+}
+
+bool File_API::Export_Capture(IScope_File_Capture* worker, Capture_Writer write, const std::string& name,
+                              const char* trace, const char* failure)
+{
+    try {
+        std::string why = "The scope worker is NULL!";
+        if (worker && (worker->*write)(name, why)) return true;
+        ErrMsg::Log_Trace(trace + why);
     } catch (...) {
-        strLastErr = "Load_Scope_File failed!";
     }
+    strLastErr = failure;
     return false;
 }
 

@@ -12,11 +12,11 @@
 // extracted part takes it before the extraction and keeps it until it has read the part;
 // a caller that writes the parts for packing keeps it until the packing has returned.
 #pragma once
+#include "param/IScope_File_Capture.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
-
-class CSCOPE_WORKER;
 
 class File_API {
 public:
@@ -52,24 +52,32 @@ public:
     // Work_Folder_Lock from before this call until it has read the path.
     bool Check_Scope_File(const std::string& name, std::string& path, uint16_t& version);
 
-    // The scope's operations below are the scope layer's: they are defined beside the scope
-    // file readers they hand the file to (Scope/File_API_Scope.cpp), so this layer names
-    // the capture controller only as a declared class.
+    // The capture operations below reach the capture and the scope file readers and
+    // writers only through IScope_File_Capture, which the scope's capture controller
+    // implements.
     //
     // Loads a ".scp" file or the scope part of a ".parscp" archive (either version) into
     // the worker, records the name given as the worker's file name and gives every
     // channel the worker's scope type. For an archive the work folder lock is held from
     // the extraction until its scope part has been read. False with the reason in
     // strLastErr; never throws.
-    bool Load_Scope_File(CSCOPE_WORKER* worker, const std::string& name);
+    bool Load_Scope_File(IScope_File_Capture* worker, const std::string& name);
     // The capture as a text table / as a spreadsheet workbook. False with "Failed to save
     // as txt files!" / "Failed to save as the xml files!"; the export's own reason goes
     // to the log. Never throw.
-    bool Save_Scope_As_Txt(CSCOPE_WORKER* worker, const std::string& name);
-    bool Save_Scope_As_Xml(CSCOPE_WORKER* worker, const std::string& name);
-    static void Set_Scope_File_Name(CSCOPE_WORKER* worker, const std::string& text);
+    bool Save_Scope_As_Txt(IScope_File_Capture* worker, const std::string& name);
+    bool Save_Scope_As_Xml(IScope_File_Capture* worker, const std::string& name);
+    static void Set_Scope_File_Name(IScope_File_Capture* worker, const std::string& text);
 
     static constexpr uint16_t kScopeFileCode = 0x6630;
     static constexpr uint16_t kScopeVersion1 = 0x1002;
     static constexpr uint16_t kScopeVersion2001 = 0x2001;
+
+private:
+    // One of the capture's writers: the capture written whole, or false with the reason.
+    using Capture_Writer = bool (IScope_File_Capture::*)(const std::string& name, std::string& why);
+    // An export through the writer: false with the failure text, the writer's reason
+    // traced after the trace's text.
+    bool Export_Capture(IScope_File_Capture* worker, Capture_Writer write, const std::string& name, const char* trace,
+                        const char* failure);
 };

@@ -16,6 +16,7 @@
 #include "Scope/Scope_spec_factory.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
+#include "main/Built_In_Forms.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "device/SupportDevices.h"
@@ -72,7 +73,7 @@ protected:
             sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
             drive.model().low_scope_source = &source;
         }
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         ASSERT_NO_FATAL_FAILURE(Put_Device_On_Main_Window(dev));

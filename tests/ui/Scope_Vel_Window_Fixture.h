@@ -14,6 +14,7 @@
 #include "Scope/Scope_spec_factory.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
+#include "main/Built_In_Forms.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "device/Qt_Form_Registry.h"
@@ -71,7 +72,7 @@ protected:
             cmds.monitor[-143] = 0;
             cmds.station_monitor[1][-143] = 0;
         }
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, port_, drive.path()));

@@ -28,6 +28,7 @@
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
 #include "device/Qt_Form_Registry.h"
+#include "main/Built_In_Forms.h"
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
@@ -112,7 +113,7 @@ void click_tab_in(QTabWidget* pc, QWidget* tab)
 // its windows registered as the program registers its own, its jog panel and PR node on.
 void Connect_Dash_Device(sim::Sim_Drive& drive, Device& dev, Qt_Form_Registry& registry)
 {
-    Qt_Form_Registry::Register_Built_In_Forms();
+    Register_Built_In_Forms();
     dev.Set_Form_Registry(&registry);
     ASSERT_TRUE(drive.start());
     platform::register_port_path(kDashPort, drive.path());

@@ -29,6 +29,7 @@
 #include "tests/ui/Adjust_Node_Steps.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
+#include "main/Built_In_Forms.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "app/Vcl_Timer.h"
@@ -57,7 +58,7 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
     inf.Set_Dev_ID(3, 7, 0);
     dev.SetDevInf(inf);
     dev.Cfg_Fmt_Ver = 3;
-    Qt_Form_Registry::Register_Built_In_Forms();
+    Register_Built_In_Forms();
     Qt_Form_Registry registry{dev};
     dev.Set_Form_Registry(&registry);
     ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));
@@ -146,7 +147,7 @@ TEST_F(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegis
     dev.SetDevInf(inf);
     dev.Cfg_Fmt_Ver = 3;
     dev.Set_ParaM_Worker(&ds);
-    Qt_Form_Registry::Register_Built_In_Forms();
+    Register_Built_In_Forms();
     Qt_Form_Registry registry{dev};
     dev.Set_Form_Registry(&registry);
     ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));

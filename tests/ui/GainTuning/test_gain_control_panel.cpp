@@ -24,6 +24,7 @@
 #include "device/Qt_Form_Registry.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
+#include "main/Built_In_Forms.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/CParaM_MUnit.h"
@@ -92,7 +93,7 @@ protected:
         }
         ui_test::Add_Private_Param_Unit(ds);
         dev.Set_ParaM_Worker(&ds);
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kGainPanelPort, drive.path());

@@ -34,6 +34,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
+#include "main/Built_In_Forms.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/CParaM_MUnit.h"
@@ -103,7 +104,7 @@ protected:
         P2_032_Max(6);
         dev.Cfg_Fmt_Ver = 3;
         dev.FW_2_DIM_Control = true;
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kTunePagePort, drive.path());
@@ -620,7 +621,7 @@ protected:
             for (int i = 0; i < 128; ++i) u->Get_Para_By_GPID(g, i)->Update_Cofig(100000, -100000, 0);
         dev.Set_ParaM_Worker(&ds);
         dev.Cfg_Fmt_Ver = 3;
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kTunePagePort, drive.path());

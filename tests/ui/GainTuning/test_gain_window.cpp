@@ -35,6 +35,7 @@
 #include "tests/ui/Adjust_Node_Steps.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
+#include "main/Built_In_Forms.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 
@@ -112,7 +113,7 @@ protected:
         u->Get_Para_By_GPID(2, 4)->Set_Value(314);
         u->Get_Para_By_GPID(1, 37)->Set_Value(55);
         dev.Set_ParaM_Worker(&ds);
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kGainWindowPort, drive.path());

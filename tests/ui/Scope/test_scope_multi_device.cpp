@@ -36,6 +36,7 @@
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Work_Area_Steps.h"
+#include "main/Built_In_Forms.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "device/Selected_Device.h"
@@ -96,7 +97,7 @@ protected:
         program_ini = IniCfg::pAppIni;
         IniCfg::pAppIni = &app_ini;
         for (int k = 0; k < 16; ++k) app_ini.WriteInteger("ColorList", std::to_string(k), Mds_Color(k));
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         ASSERT_NO_FATAL_FAILURE(Start(a, kMdsPortA, "A"));
         ASSERT_NO_FATAL_FAILURE(Start(b, kMdsPortB, "B"));
         Main_F->Timer_Status_Scan->Set_Enabled(false);

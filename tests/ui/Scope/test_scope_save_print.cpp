@@ -57,6 +57,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/ui/support/As_User.h"
+#include "main/Built_In_Forms.h"
 
 #include <chrono>
 #include <cmath>
@@ -132,7 +133,7 @@ protected:
             sim::install_param_table(drive.model(), cmds, 1, sim::profile_param_table(sim::Profile::Vel));
             drive.model().hook = &cmds;
         }
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kSavePort, drive.path()));

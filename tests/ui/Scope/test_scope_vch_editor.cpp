@@ -33,6 +33,7 @@
 #include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/support/As_User.h"
+#include "main/Built_In_Forms.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -83,7 +84,7 @@ protected:
             std::lock_guard lk(drive.lock());
             sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
         }
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kVchEditorPort, drive.path()));

@@ -2,6 +2,7 @@
 // and axes, the HLLT run with its upload, the used-channel list, and what each monitor
 // type shows in a frame.
 #include "tests/ui/Scope_Window_Test_Fixture.h"
+#include "main/Built_In_Forms.h"
 
 namespace {
 using namespace scope_window_test;
@@ -28,7 +29,7 @@ protected:
             sim::apply_profile(drive.model(), sim::Profile::Kip, 1);
         }
         ASSERT_TRUE(drive.start());
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         DEV_INF kip;
         kip.Set_Dev_ID(3, 18, 0);

@@ -34,6 +34,7 @@
 #include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/support/As_User.h"
+#include "main/Built_In_Forms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,7 +103,7 @@ protected:
             cmds.monitor[-143] = 0;
             cmds.station_monitor[1][-143] = 0;
         }
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kQsPort, drive.path()));

@@ -26,6 +26,7 @@
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
+#include "main/Built_In_Forms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,7 +61,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SysDistRun::SetUp());
         IniCfg::Create_Locks();
         ASSERT_TRUE(IniCfg::Init_INI_File());
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         registry = std::make_unique<Qt_Form_Registry>(dev);
         dev.Set_Form_Registry(registry.get());
         if (!ParaM_Form_F) form = std::make_unique<TParaM_Form_F>(nullptr);

@@ -19,6 +19,7 @@
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
 #include "tests/ui/support/As_User.h"
+#include "main/Built_In_Forms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,7 +72,7 @@ protected:
                               std::filesystem::copy_options::recursive);
         IniCfg::Create_Locks();
         ASSERT_TRUE(IniCfg::Init_INI_File());
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         registry = std::make_unique<Gain_Panel_Registry>(dev);
         dev.Set_Form_Registry(registry.get());
         ASSERT_NO_FATAL_FAILURE(program.Start(prog.path()));

@@ -19,6 +19,7 @@
 #include "tests/ui/Program_Host.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "main/Built_In_Forms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,7 +49,7 @@ protected:
         }
         IniCfg::Create_Locks();
         ASSERT_TRUE(IniCfg::Init_INI_File());
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kSysDistPort, drive.path());

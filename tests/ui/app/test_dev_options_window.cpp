@@ -2,8 +2,11 @@
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Setting_Menu.h"
 
+#include "Communication/BASE_COMM.h"
 #include "app/God_Switches.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "device/Device.h"
+#include "device/Selected_Device.h"
 #include "device/TMainGod_F.h"
 #include "app/Vcl_Timer.h"
 #include "tests/support/Recording_Ui.h"
@@ -16,6 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 using as_user::click;
 using testsupport::Scripted_Prompt;
 
@@ -24,6 +29,7 @@ protected:
     void TearDown() override
     {
         TMain_F::God_Permitted = nullptr;
+        selectedDevice = nullptr;
         for (auto* s : {&bGod_Hidden, &bGod_DbgScope, &bGod_Burn, &bGod_PRByteCode, &bGod_OneTouch, &bDetailDebug,
                         &bGod_Confirmed})
             *s = false;
@@ -245,6 +251,45 @@ TEST_F(DevOptions, SwitchesThatActAtOnce)
     click(w().CheckBox3);
     EXPECT_FALSE(Main_F->APPSettings1->isVisible());
     EXPECT_FALSE(Main_F->Timer_Status_Scan->Enabled());
+}
+
+// "Enable COM log" shows the selected device's frame log as the window opens and switches
+// it; without a device (or one without a link) it is shown off and switches nothing.
+TEST_F(DevOptions, TheCOMLogBoxFollowsTheSelectedDevicesLink)
+{
+    TMain_F::God_Permitted = [] { return true; };
+    w().show();
+    unlock("4719");
+    w().hide();
+    const auto open_and = [this](const std::function<void(TMainGod_F&)>& act) {
+        Scripted_Prompt p;
+        p.expect_dialog("MainGod_F", [&](QDialog& d) {
+            auto& g = static_cast<TMainGod_F&>(d);
+            page(g.tsAdvSW);
+            act(g);
+            click(g.BitBtn1);
+        });
+        press_ctrl_alt_h();
+    };
+
+    Device dev;
+    selectedDevice = &dev;
+    open_and([](TMainGod_F& g) {   // a device without a link
+        EXPECT_FALSE(g.CheckBox1->isChecked());
+        click(g.CheckBox1);
+    });
+    ASSERT_TRUE(dev.CreateComm(1));
+    dev.Get_Comm()->bEnableLogTxRx = true;
+    open_and([&](TMainGod_F& g) {
+        EXPECT_TRUE(g.CheckBox1->isChecked());
+        click(g.CheckBox1);
+        EXPECT_FALSE(dev.Get_Comm()->bEnableLogTxRx);
+        click(g.CheckBox1);
+        EXPECT_TRUE(dev.Get_Comm()->bEnableLogTxRx);
+        click(g.CheckBox1);
+    });
+    EXPECT_FALSE(dev.Get_Comm()->bEnableLogTxRx);   // the switch acts at once, Cancel keeps it
+    open_and([](TMainGod_F& g) { EXPECT_FALSE(g.CheckBox1->isChecked()); });
 }
 
 TEST_F(DevOptions, SpecificationExportWritesTheINIAndCSVFilesAndReportsEachStep)

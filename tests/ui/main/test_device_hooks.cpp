@@ -1,12 +1,10 @@
 // The application windows see the active device only through the hooks the program
-// installs at start: the developer window's gate, the message window's device text, the
-// developer window's link-log switch and the background thread's size text.
+// installs at start: the developer window's gate, the message window's device text and
+// the background thread's size text.
 #include "App_Fixture.h"
 
-#include "Communication/BASE_COMM.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "device/TMainGod_F.h"
 #include "device/Device.h"
 #include "device/Selected_Device.h"
 
@@ -25,8 +23,6 @@ TEST_F(DeviceHooks, FollowTheActiveDevice)
     ASSERT_TRUE(TMain_F::God_Permitted);
     EXPECT_FALSE(TMain_F::God_Permitted());
     EXPECT_EQ(TDlg_Msg_Detail_F::Active_Device_Text(), "");
-    EXPECT_EQ(TMainGod_F::Active_Link_Log(), 0);
-    TMainGod_F::Set_Active_Link_Log(true);   // no link: nothing to switch, no crash
     std::string info;
     EXPECT_FALSE(CAPP_BG_Thread::Active_Device_Info(info));
 
@@ -45,15 +41,6 @@ TEST_F(DeviceHooks, FollowTheActiveDevice)
     EXPECT_EQ(TDlg_Msg_Detail_F::Active_Device_Text(),
               dev.DevInf.Get_Model_Name() + " : " + dev.DevInf.Get_Version_Text());
     EXPECT_FALSE(dev.DevInf.Get_Model_Name().empty());
-
-    // The link-log switch reads and sets the device's link flag.
-    EXPECT_EQ(TMainGod_F::Active_Link_Log(), 0);   // no link yet
-    ASSERT_TRUE(dev.CreateComm(1));
-    TMainGod_F::Set_Active_Link_Log(true);
-    EXPECT_TRUE(dev.Get_Comm()->bEnableLogTxRx);
-    EXPECT_EQ(TMainGod_F::Active_Link_Log(), 1);
-    TMainGod_F::Set_Active_Link_Log(false);
-    EXPECT_EQ(TMainGod_F::Active_Link_Log(), 0);
 
     ASSERT_TRUE(CAPP_BG_Thread::Active_Device_Info(info));
     EXPECT_EQ(info, dev.Get_Size_Info_Text());

@@ -13,6 +13,7 @@
 #include "device/Project.h"
 #include "device/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
+#include "main/Built_In_Forms.h"
 #include "main/TMsg_Pane.h"
 #include "main/TProjectTree_F.h"
 #include "main/Tolvo_Link.h"
@@ -65,7 +66,7 @@ protected:
         auto& devs = currentProject->DevVector;
         devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
         dev.reset();
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         settle();
         App_Fixture::TearDown();
     }

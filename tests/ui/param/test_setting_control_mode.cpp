@@ -9,6 +9,7 @@
 #include "app/IniCfg.h"
 #include "param/DiagramImage.h"
 #include "param/TControlModeSelect_F.h"
+#include "main/Built_In_Forms.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -67,7 +68,7 @@ protected:
         holder.reset();
         Setting_Page_Fixture::TearDown();
         for (Device_Form_Kind k : stand_ins) Qt_Form_Registry::Unregister(k);
-        if (!stand_ins.empty()) Qt_Form_Registry::Register_Built_In_Forms();
+        if (!stand_ins.empty()) Register_Built_In_Forms();
     }
     std::unique_ptr<Set_Holder> holder;
     std::vector<Device_Form_Kind> stand_ins;

@@ -17,6 +17,7 @@
 #include "param/TCurrentLoop_F.h"
 #include "param/TPositionLoop_F.h"
 #include "param/TVelocityLoop_F.h"
+#include "main/Built_In_Forms.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -46,7 +47,7 @@ protected:
         holder.reset();
         Setting_Page_Fixture::TearDown();
         for (Device_Form_Kind k : stand_ins) Qt_Form_Registry::Unregister(k);
-        if (!stand_ins.empty()) Qt_Form_Registry::Register_Built_In_Forms();
+        if (!stand_ins.empty()) Register_Built_In_Forms();
     }
     // Whether a press at the point moved the focus to the edit (from a button).
     static bool Press_Focuses(TPara_Wizard_Base_F* p, DiagramImage* img, int x, int y, QLineEdit* edit,

@@ -20,6 +20,7 @@
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/support/As_User.h"
+#include "main/Built_In_Forms.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -103,7 +104,7 @@ protected:
             for (size_t i = 0; i < t.cogging.size(); ++i) t.cogging[i] = int32_t(i) * 3 - 100;
             for (size_t i = 0; i < t.dead_time.size(); ++i) t.dead_time[i] = int32_t(i) + 1000;
         });
-        Qt_Form_Registry::Register_Built_In_Forms();
+        Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kPort, drive.path());
