@@ -3,15 +3,17 @@
 #              folder has its layer and that no source file is over 1,500 lines, install
 #              missing Debian packages, build, run every test: the normal build's, then the
 #              sanitizer build's (AddressSanitizer and UndefinedBehaviorSanitizer on every
-#              test without a window, plus a short real fuzzing run of every fuzz target),
+#              test without a window, plus a short real fuzzing run of every fuzz target
+#              from its checked-in seeds with a fixed seed, the same inputs in every run),
 #              then the ThreadSanitizer build's tests of the threaded code (each stage's
 #              tests run beside the next stage's build at the lowest priority). The stages
 #              alone: make test-main, test-asan, test-tsan.
 # make gallery - build and run the window gallery at 1600 x 1000 and 1366 x 768: every
 #              window pictured in build/gallery/<size>/ and checked, a verdict per window.
 # make fuzz  - build the sanitizer build's fuzz targets and fuzz each for FUZZ_RUN_SECONDS,
-#              JOBS at a time, growing the corpora in build-asan/fuzz-work/: a table of what
-#              each did, and a failure for any crash, leak, time-out or sanitizer report.
+#              JOBS at a time, with random seeds, growing the corpora in build-asan/fuzz-work/:
+#              a table of what each did, and a failure for any crash, leak, time-out or
+#              sanitizer report.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -22,8 +24,9 @@ JOBS       ?= $(shell nproc)
 TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 3 )))
 CMAKE_GEN  := -G Ninja
 CLANG      := CC=clang-16 CXX=clang++-16
-# Seconds of fuzzing per fuzz target in `make test`.
-FUZZ_SECONDS ?= 3
+# Inputs run per fuzz target in `make test` (a fixed seed and count: what it finds, every
+# run finds).
+FUZZ_RUNS ?= 10000
 # Seconds of fuzzing per fuzz target in `make fuzz`.
 FUZZ_RUN_SECONDS ?= 60
 # The test programs whose tests start threads (links, keep-alive, device, log, threads);
@@ -68,7 +71,7 @@ run-tests-main:
 # among them): a cache keeps the compiler it was first made with.
 $(ASAN_BUILD)/build.ninja: Makefile | deps
 	$(CLANG) cmake --fresh -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVADOZ_SANITIZE=ON \
-	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_FUZZ_RUNS=$(FUZZ_RUNS)
 
 # Findings inside outside libraries (Graphviz and what it loads) are suppressed by name;
 # the files say which and why.

@@ -166,29 +166,26 @@ void BASE_COMM::Debug_Print_Msg(const std::string& text)
 // ---- scope stream ----
 void BASE_COMM::Set_CH_Que_1_4(CQueue_Short* q1, CQueue_Short* q2, CQueue_Short* q3, CQueue_Short* q4)
 {
-    std::lock_guard lk(Scope_Lock);
-    pCH_Que[0] = q1;
-    pCH_Que[1] = q2;
-    pCH_Que[2] = q3;
-    pCH_Que[3] = q4;
-    bQueSet = true;
+    CQueue_Short* const q[4] = {q1, q2, q3, q4};
+    Bind_CH_Que(0, q, 4);
 }
 
 void BASE_COMM::Set_CH_Que_5_8(CQueue_Short* q5, CQueue_Short* q6, CQueue_Short* q7, CQueue_Short* q8)
 {
-    std::lock_guard lk(Scope_Lock);
-    pCH_Que[4] = q5;
-    pCH_Que[5] = q6;
-    pCH_Que[6] = q7;
-    pCH_Que[7] = q8;
-    bQueSet = true;
+    CQueue_Short* const q[4] = {q5, q6, q7, q8};
+    Bind_CH_Que(4, q, 4);
 }
 
-void BASE_COMM::Set_CH_Que(CQueue_Short* const (&q)[8])
+void BASE_COMM::Set_CH_Que(CQueue_Short* const (&q)[8]) { Bind_CH_Que(0, q, 8); }
+
+void BASE_COMM::Bind_CH_Que(int first, CQueue_Short* const* q, int n)
 {
-    std::lock_guard lk(Scope_Lock);
-    std::copy(std::begin(q), std::end(q), std::begin(pCH_Que));
-    bQueSet = true;
+    {
+        std::lock_guard lk(Scope_Lock);
+        std::copy(q, q + n, pCH_Que + first);
+        bQueSet = true;
+    }
+    if (After_CH_Que_Bound) After_CH_Que_Bound();
 }
 
 void BASE_COMM::Unbind_CH_Que()

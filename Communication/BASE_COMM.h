@@ -153,6 +153,9 @@ public:
     // All eight in one hold of the binding lock: a packet that comes while a capture binds
     // its queues loads into all of them or into none, so its channels start alike.
     void Set_CH_Que(CQueue_Short* const (&q)[8]);
+    // Called by each of the three setters above once it has bound its queues and let go of
+    // the binding lock; empty but in tests, which let the drive's next packet in there.
+    std::function<void()> After_CH_Que_Bound;
     // All eight queues null and bQueSet false: the receive paths drop samples from here on.
     void Unbind_CH_Que();
     // The sample record the serial links load each sample into (null: none is loaded).
@@ -476,6 +479,10 @@ protected:
     void Link_Opened();     // the link (re)opened: what was lost before is over
 
 private:
+    // Binds slots first .. first + n - 1 to q[0 .. n - 1] in one hold of the binding lock,
+    // then calls After_CH_Que_Bound.
+    void Bind_CH_Que(int first, CQueue_Short* const* q, int n);
+
     std::mutex Lost_Lock;            // the three below
     bool bLost_Noticed_ = false;     // a loss was noticed and nothing answered since
     bool bLost_Pending_ = false;     // the main window has not taken it yet

@@ -60,8 +60,11 @@ bool CSCP_CHITEM_II::Setup_By_HLT_Setting(int32_t slot, SCP_HLT_CH_SETTING row)
         int32_t kind = SCP_MON_UNKNOWN;
         if (!CSCOPE_SPEC_FACTORY::Convert_MonType_From_String_To_ID(m_strMonType, kind))
             throw platform::app_error("Unknown Mon Type!");
-        // A CPU channel reads memory of the CPU named by the axis field.
+        // A CPU channel reads memory of the CPU named by the axis field. The number goes
+        // into the low byte of an axis whose high byte 0xA3 marks the CPU, so it lies in
+        // 0..255: any other value would name no CPU (and read as another axis).
         if (StdStr_To_Upper(row.strMonType) == "CPU") {
+            if (axis < 0 || axis > 0xFF) throw platform::app_error("CPU number out of range!");
             axis += 0xA300;
             kind = SCP_MON_ADR;
         }

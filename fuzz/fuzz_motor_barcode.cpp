@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string out;
     const std::string r = t.Translate(barcode.c_str(), int(barcode.size()), out);
     if (r != out) __builtin_trap();
-    if (barcode.empty() != r.empty()) __builtin_trap();
+    // A barcode gives a model name, but a rule file's key may name an empty one.
+    if (barcode.empty() && !r.empty()) __builtin_trap();
     if (!barcode.empty() && CMotorBarcodeTranslator_V45::Get_Barcode_Version(barcode) == 1 && r != "VRM*-" + barcode)
         __builtin_trap();
     t.Translate_OEM_Barcode(out, barcode);

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 
 #include <exception>
+#include <limits>
 #include <string>
 
 using namespace tmain_local;
@@ -111,14 +112,17 @@ void TMain_F::FormDestroy()
             MainApp_BG_Thrd = nullptr;
         }
         if (auto* ini = IniCfg::pAppIni) {
-            ini->WriteInteger("RWERR", "OpenToday", ini->ReadInteger("RWERR", "OpenToday", 0) + 1);
+            // Counts read back from a file the user may have edited: they stop at the
+            // largest number instead of overflowing.
+            const auto count_up = [](int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; };
+            ini->WriteInteger("RWERR", "OpenToday", count_up(ini->ReadInteger("RWERR", "OpenToday", 0)));
             const std::string today =
                 QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
             if (ini->ReadString("DEBUG", "DATE", "") != today) {
                 ini->WriteString("DEBUG", "DATE", today);
                 ini->WriteString("DEBUG", "count", "1");
             } else {
-                ini->WriteInteger("DEBUG", "count", ini->ReadInteger("DEBUG", "count", 0) + 1);
+                ini->WriteInteger("DEBUG", "count", count_up(ini->ReadInteger("DEBUG", "count", 0)));
             }
             // Without a close the selected device is still there to ask.
             const int series = nDefDev1 >= 0 ? nDefDev1 : selectedDevice ? selectedDevice->DevInf.Get_Series_Type() : -1;

@@ -5,7 +5,8 @@
 // first channels from its own thread. Whatever fills a queue must have let go of it before
 // it changes: nothing may touch freed memory (address sanitizer) or race (thread
 // sanitizer), the link holds none of the worker's queues afterwards, and a link that held
-// the worker's decoder holds the device's own again.
+// the worker's decoder holds the device's own again. A capture that binds its queues while
+// the drive streams starts all its channels with the same packet.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "stream/CQueue_Short.h"
@@ -55,12 +56,13 @@ bool wait_until(const std::function<bool()>& cond)
 
 int64_t count_of(const CSCOPE_WORKER& w, int slot) { return w.Get_CH(slot)->DataQue->nCount.load(); }
 
-// Binds the worker's first eight queues to the link, as the run's decoder reset does.
+// Binds the worker's first eight queues to the link in one hold, as the run's decoder
+// reset does.
 void bind_queues(BASE_COMM& link, CSCOPE_WORKER& w)
 {
-    auto q = [&](int i) { return w.Get_CH(i)->DataQue.get(); };
-    link.Set_CH_Que_1_4(q(0), q(1), q(2), q(3));
-    link.Set_CH_Que_5_8(q(4), q(5), q(6), q(7));
+    CQueue_Short* q[8];
+    for (int i = 0; i < 8; ++i) q[i] = w.Get_CH(i)->DataQue.get();
+    link.Set_CH_Que(q);
 }
 
 // How many of the link's queue slots are bound (read under the link's binding lock).
@@ -206,40 +208,61 @@ TEST_F(Unbind_On_Serial_Drive, QueuesOfAnotherCaptureStayBound)
 
 constexpr int kThreadedPort = 974;
 
-TEST(Unbind_On_Threaded_Serial_Link, AStreamingLinkLetsGoBeforeTheQueuesChange)
-{
-    testsupport::Recording_Ui ui;
-    sim::Sim_Drive drive(sim::Mode::HCT, 1);
-    const sim::Serial_Kind* k = sim::serial_kind(8, true);
-    ASSERT_NE(k, nullptr);
-    ASSERT_TRUE(drive.start());
-    platform::register_port_path(kThreadedPort, drive.path());
-    Device dev;
-    ASSERT_TRUE(dev.CreateComm(COM_TYPE_HCT));
-    BASE_COMM& link = *dev.Get_Comm();
-    link.ComInf.nPort = kThreadedPort;
-    link.Set_Port_Check(false);
-    link.nNotifyCnt = 1 << 30;
-    ASSERT_TRUE(link.InitCom(kThreadedPort, 401, 6)) << ErrMsg::Last_Msg_Text.get();
-    link.ignorePktNum = 0;
-    // The drive streams all along: the test starts it, and nothing stops it.
-    sim::Serial_Source src(*k);
-    sim::Stream_Player player(src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); }, nullptr);
-    player.hold_writes = [&](const std::function<void()>& fn) { drive.with_writes_held(fn); };
-    player.period_us = 200;
-    player.start();
+// A device on the threaded serial link whose drive streams eight channels all along: the
+// test starts the stream, and nothing stops it.
+class Unbind_On_Threaded_Serial_Link : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kThreadedPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(COM_TYPE_HCT));
+        link = dev.Get_Comm();
+        link->ComInf.nPort = kThreadedPort;
+        link->Set_Port_Check(false);
+        link->nNotifyCnt = 1 << 30;
+        ASSERT_TRUE(link->InitCom(kThreadedPort, 401, 6)) << ErrMsg::Last_Msg_Text.get();
+        link->ignorePktNum = 0;
+        player.hold_writes = [this](const std::function<void()>& fn) { drive.with_writes_held(fn); };
+        player.period_us = 200;
+        player.start();
+    }
+    void TearDown() override
+    {
+        player.stop();
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kThreadedPort);
+    }
 
-    for (const Queue_Op& op : queue_ops()) {
-        SCOPED_TRACE(op.name);
+    // A capture of type 503 on the device, its parser chosen for the device's record.
+    std::unique_ptr<CSCOPE_WORKER> capture()
+    {
         auto w = std::make_unique<CSCOPE_WORKER>();
         w->pDevice = &dev;
-        ASSERT_TRUE(w->InitScp(w->DevInf_Scp, 503, -1)) << w->asLastErr;
-        ASSERT_TRUE(w->Decide_Decoder_Parser(dev.Scope_Sample_DS()));
-        bind_queues(link, *w);
+        if (!w->InitScp(w->DevInf_Scp, 503, -1) || !w->Decide_Decoder_Parser(dev.Scope_Sample_DS())) return nullptr;
+        return w;
+    }
+
+    testsupport::Recording_Ui ui;
+    sim::Sim_Drive drive{sim::Mode::HCT, 1};
+    sim::Serial_Source src{*sim::serial_kind(8, true)};
+    sim::Stream_Player player{src, [this](const std::vector<uint8_t>& b) { drive.send_raw(b); }, nullptr};
+    Device dev;
+    BASE_COMM* link = nullptr;
+};
+
+TEST_F(Unbind_On_Threaded_Serial_Link, AStreamingLinkLetsGoBeforeTheQueuesChange)
+{
+    for (const Queue_Op& op : queue_ops()) {
+        SCOPED_TRACE(op.name);
+        auto w = capture();
+        ASSERT_NE(w, nullptr) << ErrMsg::Last_Msg_Text.get();
+        bind_queues(*link, *w);
         ASSERT_TRUE(wait_until([&] { return count_of(*w, 0) > 0; }));
         ASSERT_TRUE(w->Decide_Decoder_Parser(dev.Scope_Sample_DS()));
         op.run(w);
-        EXPECT_EQ(bound_queues(link), 0);
+        EXPECT_EQ(bound_queues(*link), 0);
         const int64_t made = player.made();
         if (w) {
             const int64_t n = count_of(*w, 0);
@@ -249,10 +272,33 @@ TEST(Unbind_On_Threaded_Serial_Link, AStreamingLinkLetsGoBeforeTheQueuesChange)
             ASSERT_TRUE(player.wait_made(made + 5));
         }
     }
-    player.stop();
-    dev.FreeComm();
-    drive.stop();
-    platform::unregister_port_path(kThreadedPort);
+}
+
+// The start of a capture binds its eight queues while the drive streams. Each time a
+// binding is set the link lets the drive's next packet in before the start goes on: bound
+// in one hold, the eight take that packet, and every other, all together or not at all, so
+// each channel holds as many samples as the first when the link lets go of them again.
+using Bind_On_Threaded_Serial_Link = Unbind_On_Threaded_Serial_Link;
+
+TEST_F(Bind_On_Threaded_Serial_Link, APacketThatComesWhileACaptureBindsReachesAllItsChannelsOrNone)
+{
+    auto w = capture();
+    ASSERT_NE(w, nullptr) << ErrMsg::Last_Msg_Text.get();
+    int binds = 0;
+    link->After_CH_Que_Bound = [&] {
+        ++binds;
+        // A packet is loaded under the binding lock, so a setter after this one waits
+        // until the receive thread is done with it.
+        const int32_t seen = link->nSampleCnt.load();
+        EXPECT_TRUE(wait_until([&] { return link->nSampleCnt.load() > seen; }));
+    };
+    ASSERT_TRUE(w->Reset_Decoder()) << w->asLastErr;
+    link->After_CH_Que_Bound = nullptr;
+    link->Unbind_CH_Que();
+    EXPECT_GE(binds, 1);
+    const int64_t first = count_of(*w, 0);
+    EXPECT_GT(first, 0);
+    for (int c = 1; c < 8; ++c) EXPECT_EQ(count_of(*w, c), first) << "channel " << c + 1;
 }
 
 // ------------------------------------------------------------------ HLLT: the worker's decoder on the link

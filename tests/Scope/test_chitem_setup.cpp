@@ -141,4 +141,32 @@ TEST_F(Chitem_Setup, FailuresKeepWhatWasWrittenBefore)
     }
 }
 
+// A CPU row's number is the low byte of the channel's axis: 0 to 255. A number outside
+// that byte (one past the 64-bit range included) is refused before anything of the axis
+// or the kind is written.
+TEST_F(Chitem_Setup, ACpuRowTakesOnlyANumberOfOneByte)
+{
+    struct Case {
+        const char* axis;
+        bool ok;
+        int16_t axis_value;
+    };
+    const Case cases[] = {
+        {"0", true, int16_t(0xA300)},
+        {"255", true, int16_t(0xA3FF)},
+        {"256", false, 5},
+        {"-1", false, 5},
+        {"1111111111111111111111118888888", false, 5},
+        {"-1111111111111111111111118888888", false, 5},
+    };
+    for (const auto& c : cases) {
+        CSCP_CHITEM_II ch;
+        ch.nAxis = 5;
+        ch.nMonType = 2;
+        EXPECT_EQ(ch.Setup_By_HLT_Setting(1, {"cpu", c.axis, "0x10", "int32", "", nullptr}), c.ok) << c.axis;
+        EXPECT_EQ(ch.nAxis, c.axis_value) << c.axis;
+        EXPECT_EQ(ch.nMonType, c.ok ? 1 : 2) << c.axis;
+    }
+}
+
 } // namespace

@@ -135,8 +135,9 @@ TEST(FormulaBlock, SameAsSampleBySampleForEveryRunLength)
             ASSERT_TRUE(ref.SetFormula(f)) << f;
             const Outcome want = one_by_one(ref, c);
             if (special_every == 0 && std::string(f) != "ch1*1e300*1e300" && std::string(f) != "ch1/ch2" &&
-                std::string(f) != "ch1%ch2" && std::string(f) != "log(ch1)" && std::string(f) != "sqrt(ch1)/~ch2")
+                std::string(f) != "ch1%ch2" && std::string(f) != "log(ch1)" && std::string(f) != "sqrt(ch1)/~ch2") {
                 EXPECT_TRUE(want.failed.empty()) << f;   // long runs reach the block loops
+            }
             for (size_t run : runs) {
                 SCOPED_TRACE(std::string(f) + " in runs of " + std::to_string(run) +
                              (special_every ? " with special values" : "") + (baseline ? ", baseline" : ""));

@@ -39,14 +39,16 @@ protected:
     Fake_Form form;
     std::unique_ptr<CSCOPE_WORKER> worker = worker_with(4, 4096);
 
-    std::unique_ptr<CSCOPE_GRAPH_SCOPE> attached(int w = 1000, int h = 600)
+    // A plot on `image`, or on `canvas` when given.
+    std::unique_ptr<CSCOPE_GRAPH_SCOPE> attached(int w = 1000, int h = 600, Recording_Canvas* canvas = nullptr)
     {
         auto g = std::make_unique<CSCOPE_GRAPH_SCOPE>();
         form.worker = worker.get();
         g->Attach(&form);
-        image.w = w;
-        image.h = h;
-        g->pImage = &image;
+        Recording_Canvas& c = canvas ? *canvas : image;
+        c.w = w;
+        c.h = h;
+        g->pImage = &c;
         g->Do_Resize();
         return g;
     }
@@ -308,7 +310,10 @@ TEST_F(TimePlot, ColumnSpansDrawTheLinesOfTheSampleBySampleRule)
     };
     for (const Case& c : cases) {
         worker = worker_with(1, c.samples);
-        auto g = attached();
+        // Only the lines are compared, so the canvas paints no pixels: the narrow scale's
+        // strokes are tens of thousands of pixels tall.
+        Recording_Canvas lines;
+        auto g = attached(1000, 600, &lines);
         CSCP_CHITEM_II& ch = *worker->Get_CH(0);
         for (int k = 0; k < c.older; ++k) ch.DataQue->Push(0.0);
         for (int k = 0; k < c.samples; ++k) ch.DataQue->Push_With_Tag(c.tag(k), c.value(k));
@@ -321,9 +326,8 @@ TEST_F(TimePlot, ColumnSpansDrawTheLinesOfTheSampleBySampleRule)
         ch.end = c.samples - 1;
         ch.nColor = 0x00FF00;
         worker->GapDrawOpt = {c.gap_way >= 0, std::max(c.gap_way, 0), 0xFF};
-        image.ops.clear();
         g->DrawDSPData_StdContinue_modify_By_ScopeWorker(worker.get());
-        const std::vector<std::string> drawn = image.with("line");
+        const std::vector<std::string> drawn = lines.with("line");
 
         // The rule, sample by sample, on a canvas of its own.
         Recording_Canvas ref;

@@ -8,7 +8,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -114,27 +121,105 @@ TEST(QueueReaders, IndexZeroIsTheOldestKeptSampleAfterEveryKindOfAppend)
     }
 }
 
+// One short wait of a spinning thread (a hint to the core, not a yield to the scheduler).
+void Spin_Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// The processors this process may run on.
+std::vector<int> Processors()
+{
+    std::vector<int> out;
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) out.push_back(c);
+#endif
+    return out;
+}
+
+// Keeps the calling thread on processor `cpu` while it lives and gives it back the
+// processors it had; does nothing with a negative `cpu`.
+class On_Processor {
+public:
+    explicit On_Processor(int cpu)
+    {
+#if defined(__linux__)
+        if (cpu < 0 || pthread_getaffinity_np(pthread_self(), sizeof old_, &old_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pinned_ = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+#else
+        (void)cpu;
+#endif
+    }
+    ~On_Processor()
+    {
+#if defined(__linux__)
+        if (pinned_) pthread_setaffinity_np(pthread_self(), sizeof old_, &old_);
+#endif
+    }
+    On_Processor(const On_Processor&) = delete;
+    On_Processor& operator=(const On_Processor&) = delete;
+
+private:
+#if defined(__linux__)
+    cpu_set_t old_;
+#endif
+    bool pinned_ = false;
+};
+
 // The X and Y queues of a ball-bar pair, read by index the way an evaluation reads them
 // (Seek on each, then Get_At) while the receive thread appends to both, one sample or a
 // run of them at a time. Every index the reader takes is one both queues already hold,
 // so sample i of X must be i and sample i of Y must be -i, whenever it is read.
+//
+// A fault shows only where a read falls inside an append, so the two threads run on two
+// processors of their own (where the process has two) and the appends keep step with the
+// reads: after each batch the writer spins a few microseconds for the reader's next pass.
+// When the reader has lost its processor the writer goes on without it, and sleeps only
+// after kAhead batches that no pass followed, until the next pass wakes it. A writer woken
+// after every batch made a loaded two-core machine give each of the 75,000 batches a whole
+// time slice; one that never waits runs far ahead of the reader's passes, with hardly a
+// read among its appends; and two threads left to share one processor take turns, so that
+// no read ever falls inside an append.
 TEST(QueueReaders, AnIndexReadWhileSamplesAreAppendedGivesThatSampleInBothQueues)
 {
     constexpr int kSamples = 300'000;
+    constexpr int kSpins = 256;   // some microseconds, more than a pass of the reader takes
+    constexpr int kAhead = 1024;
     CQueue_Short qx, qy;
     ASSERT_TRUE(qx.Create_Buffer(kSamples + 1));
     ASSERT_TRUE(qy.Create_Buffer(kSamples + 1));
     std::atomic<int> reads{0};
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, writer_asleep{false};
+    std::mutex m;
+    std::condition_variable woken;
+    const std::vector<int> cpus = Processors();
+    const bool two = cpus.size() >= 2;
+    const On_Processor reader_core(two ? cpus[0] : -1);
     std::thread rx([&] {
-        int k = 0;
+        const On_Processor writer_core(two ? cpus[1] : -1);
+        int k = 0, last = reads.load(), unread = 0;
         for (int batch = 0; k < kSamples; ++batch) {
-            // The reader keeps up: it reads at least once between two batches. Waiting on
-            // the count (not yielding in a loop) lets a loaded machine wake this thread as
-            // soon as the read is done; a yield gave each batch a whole time slice of
-            // whatever else ran on the core, minutes for the run.
-            const int seen = reads.load();
-            reads.wait(seen);
+            for (int spin = 0; unread == 0 && spin < kSpins && reads.load() == last; ++spin) Spin_Pause();
+            if (const int now = reads.load(); now != last) {
+                last = now;
+                unread = 0;
+            } else if (++unread > kAhead) {
+                std::unique_lock lk(m);
+                writer_asleep = true;
+                // The bound is a safety net only: every pass of the reader ends the sleep.
+                woken.wait_for(lk, std::chrono::seconds(30), [&] { return reads.load() != last; });
+                writer_asleep = false;
+                last = reads.load();
+                unread = 0;
+            }
             const int n = std::min(batch % 4 == 0 ? 1 : batch % 7 + 2, kSamples - k);
             for (CQueue_Short* q : {&qx, &qy}) {
                 const double sign = q == &qx ? 1.0 : -1.0;
@@ -165,10 +250,14 @@ TEST(QueueReaders, AnIndexReadWhileSamplesAreAppendedGivesThatSampleInBothQueues
             }
         }
         reads.fetch_add(1);
-        reads.notify_one();
+        if (writer_asleep.load()) {
+            std::lock_guard lk(m);
+            woken.notify_one();
+        }
     }
     rx.join();
-    EXPECT_EQ(wrong, 0) << "first at index " << first_wrong << ": (" << wrong_x << ", " << wrong_y << ")";
+    EXPECT_EQ(wrong, 0) << wrong << " reads wrong, the first at index " << first_wrong << ": (" << wrong_x << ", "
+                        << wrong_y << ")";
     EXPECT_EQ(qx.nCount.load(), kSamples);
     double last = 0;
     uint8_t tag = 0;

@@ -86,8 +86,6 @@ struct Lock_Probe : sim::Model_Hook {
     std::vector<std::string> seen;
 };
 
-} // namespace
-
 class AlarmWindow : public App_Fixture {
 protected:
     void Prepare_Files() override
@@ -195,6 +193,8 @@ protected:
     std::unique_ptr<Qt_Form_Registry> registry;
     std::vector<QPointer<QWidget>> windows;
 };
+
+} // namespace
 
 TEST_F(AlarmWindow, SingleDriveShowsItsAlarmPageAndResetsIt)
 {

@@ -10,10 +10,13 @@
 #include "tests/support/Temp_Dir.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -70,6 +73,44 @@ TEST(MainWindow, StartsAndStopsCleanly)
     EXPECT_EQ(app.ReadInteger("RWERR", "OpenToday", 0), 1);
     EXPECT_EQ(app.ReadInteger("DEBUG", "count", 0), 1);
     EXPECT_FALSE(app.ReadString("DEBUG", "DATE", "").empty());
+
+    platform::set_ui(nullptr);
+    platform::AppPaths::set_program_dir({});
+    platform::AppPaths::set_user_dir({});
+    ErrMsg::Set_Log_Dir({});
+}
+
+// The start counters in APP.ini are the user's file: at the largest number they stay
+// there when the program ends, instead of turning negative.
+TEST(MainWindow, StartCountersAtTheLargestNumberStayThere)
+{
+    testsupport::Temp_Dir prog;
+    const char* bin = VADOZ_BIN_DIR;
+    fs::copy(fs::path(bin) / "Language", prog / "Language", fs::copy_options::recursive);
+    fs::copy_file(fs::path(bin) / "APP.ini", prog / "APP.ini");
+    fs::copy_file(fs::path(bin) / "SupportDevices.ini", prog / "SupportDevices.ini");
+    constexpr int kMost = std::numeric_limits<int>::max();
+    {
+        platform::IniFile app(prog / "APP.ini");
+        app.WriteInteger("RWERR", "OpenToday", kMost);
+        app.WriteString("DEBUG", "DATE",
+                        QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString());
+        app.WriteInteger("DEBUG", "count", kMost);
+        ASSERT_TRUE(app.UpdateFile());
+    }
+    platform::AppPaths::set_program_dir(prog.path());
+    platform::AppPaths::set_user_dir(prog.path());
+    Qt_UI_Service ui;
+    platform::set_ui(&ui);
+    auto* w = new TMain_F({});
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->close());
+    delete w;
+
+    platform::IniFile app(prog / "APP.ini");
+    EXPECT_EQ(app.ReadInteger("RWERR", "OpenToday", 0), kMost);
+    EXPECT_EQ(app.ReadInteger("DEBUG", "count", 0), kMost);
 
     platform::set_ui(nullptr);
     platform::AppPaths::set_program_dir({});
