@@ -807,18 +807,7 @@ bool CMODBUS_COMM::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t
     const int base = 2245200;
     return run_request(*this, base, "nErr_COM=", Gen::Trace_Hash, true, [&] {
         if (count > 126) throw platform::app_error(IniCfg::Get_Msg("COMM", 4, "Read Exceeds MAX Data no. !"));
-        uint8_t* t = TX_MB_Frame;
-        t[0] = st;
-        t[1] = 0xF5;
-        t[2] = uint8_t(2 * count + 3);
-        t[3] = sub;
-        t[4] = uint8_t(addr >> 8);
-        t[5] = uint8_t(addr);
-        for (int i = 0; i < count; ++i) {
-            t[6 + 2 * i] = uint8_t(values[i] >> 8);
-            t[7 + 2 * i] = uint8_t(values[i]);
-        }
-        int len = Build_RTU(6 + 2 * count);
+        int len = Build_RTU(Put_Download_PDU(TX_MB_Frame, st, sub, addr, count, values));
         std::memset(RX_MB_Frame, 0, sizeof RX_MB_Frame);
         if (!Write_Frame(len)) throw Step{2};
         if (!Read_Frame(8)) throw Step{3};

@@ -439,18 +439,7 @@ bool COMM_MBTCP::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t c
     return run_op(*this, h, [&] {
         // The byte-count field holds 3 + 2 x count in 8 bits.
         if (count > 126) throw platform::app_error("Write Exceeds MAX Data no. !");
-        uint8_t* t = TX_MB_Frame;
-        t[0] = st;
-        t[1] = 0xF5;
-        t[2] = uint8_t(3 + 2 * count);
-        t[3] = sub;
-        t[4] = uint8_t(addr >> 8);
-        t[5] = uint8_t(addr);
-        for (int i = 0; i < count; ++i) {
-            t[6 + 2 * i] = uint8_t(values[i] >> 8);
-            t[7 + 2 * i] = uint8_t(values[i]);
-        }
-        if (!Send_Request(6 + 2 * count)) throw Step{7245202};
+        if (!Send_Request(Put_Download_PDU(TX_MB_Frame, st, sub, addr, count, values))) throw Step{7245202};
         int len = 0;
         if (!Receive_Response(len)) throw Step{7245203};
         // 0xF5 carries bit 7: the drive's exception answers with it clear.

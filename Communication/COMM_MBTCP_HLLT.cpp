@@ -295,18 +295,7 @@ bool COMM_MBTCP_HLLT::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint1
     return run_op("COMM_MBTCP_HLLT::DownLoad_RTU() failed! :", "COMM_MBTCP_HLLT::DownLoad_RTU() exception:", [&] {
         // The byte-count field holds 3 + 2 x count in 8 bits.
         if (count > 126) fail("Write Exceeds MAX Data no. !");
-        uint8_t* t = TX_MB_Frame;
-        t[0] = st;
-        t[1] = 0xF5;
-        t[2] = uint8_t(3 + 2 * count);
-        t[3] = sub;
-        t[4] = uint8_t(addr >> 8);
-        t[5] = uint8_t(addr);
-        for (int i = 0; i < count; ++i) {
-            t[6 + 2 * i] = uint8_t(values[i] >> 8);
-            t[7 + 2 * i] = uint8_t(values[i]);
-        }
-        exchange(*this, 6 + 2 * count, bit7_clear);
+        exchange(*this, Put_Download_PDU(TX_MB_Frame, st, sub, addr, count, values), bit7_clear);
     });
 }
 

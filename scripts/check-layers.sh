@@ -45,10 +45,7 @@ max_lines=1500
 # Files over the size limit that pass for now, each with its line count when it was
 # listed. Each is to be split by what it holds, and its split takes its line off the list;
 # a listed file that is no longer over the limit fails until its line goes.
-known_large=(
-  "Scope/ArithmeticParser.cpp 1607"     # the formula parser: lexer, compiler, evaluator
-  "tests/ui/support/As_User.h 1557"     # the window tests' person: finding, covering, acting
-)
+known_large=()
 
 table=$(awk '/^```layers[[:space:]]*$/ { inside = 1; next }
              inside && /^```/        { exit }

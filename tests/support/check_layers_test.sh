@@ -88,6 +88,13 @@ expect "a source folder the table does not place" "$unplaced" 1 \
 
 # A text of n lines.
 lines() { printf '//\\n%.0s' $(seq "$1"); }
+# The size cases run a copy of the check whose list of known exceptions holds one file,
+# as the project's own list does while a file waits for its split.
+listed="$work/check-listed.sh"
+sed 's|^known_large=()$|known_large=("Scope/ArithmeticParser.cpp 1607")|' "$check" > "$listed"
+grep -q '^known_large=("Scope' "$listed" || fail "the check's list of known exceptions is not where the test expects it"
+whole_check=$check
+check=$listed
 sizes=$(lay_tree sizes \
   "app/At_Limit.cpp|$(lines 1500)" \
   "app/Over.cpp|$(lines 1501)" \
@@ -110,6 +117,7 @@ done
 split=$(lay_tree split "Scope/ArithmeticParser.cpp|$(lines 900)")
 expect "a known exception split below the limit" "$split" 1 \
   'Scope/ArithmeticParser.cpp: 900 lines, no longer over 1500: take it off the known exceptions'
+check=$whole_check
 
 upward=$(lay_tree upward \
   'app/Log.h|#pragma once\n#include "platform/Clock.h"\n' \
