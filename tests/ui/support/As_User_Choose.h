@@ -133,6 +133,20 @@ inline bool click_open_entry(QComboBox* c, const QModelIndex& idx, const QString
     }
     return true;
 }
+// Opens a closed combo box's list with a click at `at` (a person's click, after the box
+// is activated): false, with the failure added, when no list opened.
+inline bool click_list_open(QComboBox* c, const QPoint& at)
+{
+    activate(c);
+    if (!c->view()->isVisible()) QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+    if (!c->view()->isVisible()) {
+        ADD_FAILURE() << "clicking " << describe(c) << " opened no list";
+        return false;
+    }
+    return true;
+}
+
 } // namespace detail
 
 // Chooses an entry by its text: in a combo box its list is opened with a click and the entry
@@ -158,14 +172,7 @@ inline bool choose(QWidget* box, const QString& text)
             ADD_FAILURE() << describe(c) << " offers no '" << text.toStdString() << "':" << detail::entries(c->model());
             return false;
         }
-        detail::activate(c);
-        if (!c->view()->isVisible()) QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
-        detail::settle();
-        QAbstractItemView* view = c->view();
-        if (!view->isVisible()) {
-            ADD_FAILURE() << "clicking " << describe(c) << " opened no list";
-            return false;
-        }
+        if (!detail::click_list_open(c, at)) return false;
         return detail::click_open_entry(c, idx, text);
     }
     if (auto* v = qobject_cast<QAbstractItemView*>(box)) {
@@ -197,14 +204,7 @@ inline bool choose_when_open(QComboBox* c, const QString& text)
         ADD_FAILURE() << "cannot open the list: " << r.message();
         return false;
     }
-    detail::activate(c);
-    if (!c->view()->isVisible()) QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
-    detail::settle();
-    QAbstractItemView* view = c->view();
-    if (!view->isVisible()) {
-        ADD_FAILURE() << "clicking " << describe(c) << " opened no list";
-        return false;
-    }
+    if (!detail::click_list_open(c, at)) return false;
     const QModelIndex idx = detail::find_row(c->model(), c->rootModelIndex(), text, c->modelColumn());
     if (!idx.isValid()) {
         ADD_FAILURE() << describe(c) << " offers no '" << text.toStdString() << "':" << detail::entries(c->model());
