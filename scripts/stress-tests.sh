@@ -138,19 +138,26 @@ start_load() {
 
 if [ -n "$shuffle" ]; then
     [ ${#seeds[@]} -gt 0 ] || { echo "--shuffle needs at least one --seed" >&2; exit 2; }
-    # The working folder and environment of the program's tests, as CTest would run them.
+    # The working folder and environment of the program's tests, as CTest would run them:
+    # the first test's folder, and every variable any of its tests is given (the first
+    # value of each), since the whole program runs every one of those tests.
     setup=$(cd "$build" && ctest --show-only=json-v1 | python3 -c '
 import json, sys
 prog = sys.argv[1]
+found, envs = None, {}
 for t in json.load(sys.stdin)["tests"]:
     cmd = t.get("command") or []
     if cmd and cmd[0].endswith("/" + prog):
         props = {p["name"]: p["value"] for p in t.get("properties", [])}
-        print(cmd[0])
-        print(props.get("WORKING_DIRECTORY", ""))
+        if found is None:
+            found = (cmd[0], props.get("WORKING_DIRECTORY", ""))
         for e in props.get("ENVIRONMENT", []):
-            print(e)
-        break
+            envs.setdefault(e.split("=", 1)[0], e)
+if found:
+    print(found[0])
+    print(found[1])
+    for e in envs.values():
+        print(e)
 ' "$shuffle")
     if [ -z "$setup" ]; then
         echo "no CTest test runs a program named '$shuffle' in '$build'" >&2
