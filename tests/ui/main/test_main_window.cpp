@@ -20,15 +20,23 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// The runtime data the program ships beside it, laid into a program folder of the test's.
+void lay_shipped_data(const testsupport::Temp_Dir& prog)
+{
+    const fs::path bin = VADOZ_BIN_DIR;
+    fs::copy(bin / "Language", prog / "Language", fs::copy_options::recursive);
+    fs::copy_file(bin / "APP.ini", prog / "APP.ini");
+    fs::copy_file(bin / "SupportDevices.ini", prog / "SupportDevices.ini");
+}
+} // namespace
+
 // Vadoz_Soft's start and end as the program runs them: the shipped runtime data, the Qt
 // UI service, the main window created, shown, closed and destroyed.
 TEST(MainWindow, StartsAndStopsCleanly)
 {
     testsupport::Temp_Dir prog;
-    const char* bin = VADOZ_BIN_DIR;
-    fs::copy(fs::path(bin) / "Language", prog / "Language", fs::copy_options::recursive);
-    fs::copy_file(fs::path(bin) / "APP.ini", prog / "APP.ini");
-    fs::copy_file(fs::path(bin) / "SupportDevices.ini", prog / "SupportDevices.ini");
+    lay_shipped_data(prog);
     platform::AppPaths::set_program_dir(prog.path());
     platform::AppPaths::set_user_dir(prog.path());
     Qt_UI_Service ui;
@@ -85,10 +93,7 @@ TEST(MainWindow, StartsAndStopsCleanly)
 TEST(MainWindow, StartCountersAtTheLargestNumberStayThere)
 {
     testsupport::Temp_Dir prog;
-    const char* bin = VADOZ_BIN_DIR;
-    fs::copy(fs::path(bin) / "Language", prog / "Language", fs::copy_options::recursive);
-    fs::copy_file(fs::path(bin) / "APP.ini", prog / "APP.ini");
-    fs::copy_file(fs::path(bin) / "SupportDevices.ini", prog / "SupportDevices.ini");
+    lay_shipped_data(prog);
     constexpr int kMost = std::numeric_limits<int>::max();
     {
         platform::IniFile app(prog / "APP.ini");
