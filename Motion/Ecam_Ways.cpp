@@ -53,16 +53,21 @@ protected:
     }
 };
 
-// Hands the events of a watched object to a function; true eats the event.
+// Hands the events of a watched object to a function of the window; true eats the event.
+// The window's own destructor still sends its controls events (a focus that leaves them)
+// after the window has stopped being a TECAM_F: the hook asks the window's type at each
+// event (a virtual call, which names the class still whole) and hands nothing on then.
 class Event_Hook : public QObject {
 public:
-    Event_Hook(QObject* watched, std::function<bool(QEvent*)> f) : QObject(watched), f_(std::move(f))
+    Event_Hook(QObject* watched, TECAM_F* window, std::function<bool(QEvent*)> f)
+        : QObject(watched), window_(window), f_(std::move(f))
     {
         watched->installEventFilter(this);
     }
-    bool eventFilter(QObject*, QEvent* e) override { return f_(e); }
+    bool eventFilter(QObject*, QEvent* e) override { return qobject_cast<TECAM_F*>(window_) && f_(e); }
 
 private:
+    QObject* window_;   // an ancestor of the watched object: alive for as long as this is
     std::function<bool(QEvent*)> f_;
 };
 
@@ -343,7 +348,7 @@ void TECAM_F::Build_Way_Pages()
         hint->hide();
         paHint = hint;
         sgM->viewport()->setMouseTracking(true);
-        new Event_Hook(sgM->viewport(), [this](QEvent* e) {
+        new Event_Hook(sgM->viewport(), this, [this](QEvent* e) {
             if (e->type() == QEvent::MouseMove) {
                 const QPoint q = static_cast<QMouseEvent*>(e)->position().toPoint();
                 sgMMouseMove(q.x(), q.y());
@@ -352,7 +357,7 @@ void TECAM_F::Build_Way_Pages()
             }
             return false;
         });
-        new Event_Hook(sgM, [this](QEvent* e) {
+        new Event_Hook(sgM, this, [this](QEvent* e) {
             if (e->type() == QEvent::FocusOut || e->type() == QEvent::Leave) sgMExit();
             return false;
         });
@@ -463,7 +468,7 @@ void TECAM_F::Build_Way_Pages()
         stMark->move(9, 4);
         stMark->hide();
         g->addWidget(Panel8, g->rowCount(), 0, 1, 2);
-        new Event_Hook(Panel8, [this](QEvent* e) {
+        new Event_Hook(Panel8, this, [this](QEvent* e) {
             if (e->type() == QEvent::Resize) Panel8Resize();
             return false;
         });

@@ -1288,7 +1288,10 @@ void TPrMode_F::MsgHdlr_ParaThread(intptr_t wparam, intptr_t lparam)
                 Show_Active_ParaM_Unit();
                 if (DEVICE_APP* d = Dev()) d->Refresh_Para_System();
             } else {
-                // The box first: the wait window closes once it is answered.
+                // The failed read has emptied or half filled the device's set: the parameter
+                // editor draws its pages again from the set as it stands, as after its own
+                // failed read. The box first: the wait window closes once it is answered.
+                if (DEVICE_APP* d = Dev()) d->Refresh_Para_System();
                 MyShowMessage("Reading all parameters from the drive failed! \n" + out.sErrMsg, "");
                 Show_Wait_MSG(false);
             }

@@ -410,8 +410,9 @@ void TScopr_XY_Chart_Frame::resizeEvent(QResizeEvent* e)
 bool TScopr_XY_Chart_Frame::eventFilter(QObject* o, QEvent* e)
 {
     if (o == imgALL2) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        switch (e->type()) {
+        // Only a mouse event is read as one: the picture gets every other kind too.
+        auto* m = dynamic_cast<QMouseEvent*>(e);
+        switch (m ? e->type() : QEvent::None) {
         case QEvent::MouseButtonPress: imgALL2MouseDown(m->position().toPoint().x(), m->position().toPoint().y()); break;
         case QEvent::MouseMove: imgALL2MouseMove(m->position().toPoint().x(), m->position().toPoint().y()); break;
         case QEvent::MouseButtonRelease: imgALL2MouseUp(); break;

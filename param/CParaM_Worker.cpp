@@ -143,6 +143,7 @@ std::string CParaM_Worker::Get_Para_Load_Src_Text() const
 // ---------------- units ----------------
 bool CParaM_Worker::Free_MUnit_List()
 {
+    if (!ModuleList.empty()) nUnitsGeneration.fetch_add(1, std::memory_order_acq_rel);
     for (auto*& unit : ModuleList) {
         delete unit;
         unit = nullptr;
@@ -157,6 +158,7 @@ bool CParaM_Worker::Free_Not_Ready_Unit_Module()
     try {
         for (size_t n = ModuleList.size(); n-- > 0;) {
             if (ModuleList[n] && ModuleList[n]->nContentStatus == 2) continue;
+            nUnitsGeneration.fetch_add(1, std::memory_order_acq_rel);
             delete ModuleList[n];
             ModuleList.erase(ModuleList.begin() + std::ptrdiff_t(n));
         }

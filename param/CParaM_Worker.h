@@ -20,6 +20,7 @@
 #include "param/CUDG_SETUP.h"
 #include "param/FwTableManager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -141,6 +142,13 @@ public:
     // a lock of its own, and Copy_Whole leaves both locks as they are.
     std::mutex& Action_Lock() const { return m_ActionLock.m; }
 
+    // ---- the units' generation ----
+    // Counts every freeing of units. A window that keeps a pointer to a unit (the editor's
+    // shown unit) notes the generation it took it in, and uses the pointer only while the
+    // generation is the same: any thread's rebuild of the set (a read-all of another
+    // window, a failed one that left the set half filled) makes such a pointer stale.
+    uint64_t Units_Generation() const { return nUnitsGeneration.load(std::memory_order_acquire); }
+
     int32_t nParaLoadSrc = 0;
     DEV_INF DevInf;
     std::vector<CParaM_MUnit*> ModuleList;   // owned; never a null entry between operations
@@ -162,6 +170,7 @@ private:
         Own_Lock& operator=(const Own_Lock&) { return *this; }
     };
     mutable Own_Lock m_ActionLock;
+    std::atomic<uint64_t> nUnitsGeneration{0};
 
     // The failure idiom under the calling method's own name and the line of the call.
     void Fail(const std::string& text, const std::source_location& where = std::source_location::current());

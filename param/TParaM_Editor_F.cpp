@@ -542,7 +542,8 @@ void TParaM_Editor_F::FormActivate()
     }
     // Without a unit shown there are no group tabs to hide; the editor is activated again
     // and again while it waits for its first data set, and each would be a failure line.
-    if (pActiveMUnit) UI_Show_Hidden_Group_Visible();
+    // A unit of a set rebuilt since (its pages are drawn again then) is no longer there.
+    if (Shown_Unit_Current()) UI_Show_Hidden_Group_Visible();
     const bool kip = pDev && pDev->DevInf.Is_Kip_Family();
     Show_Tool_Button(tbGenManualBkF, kip);
     Show_Tool_Button(tbDownBkF, kip);
@@ -591,7 +592,7 @@ void TParaM_Editor_F::Update_Language(int force)
     IniCfg_Caption::LoadCaption(this, kSection);
     StatusPanel[2]->setText(QString::fromStdString(IniCfg::Get_Msg(
         kSection, 229, "Note: Double-click the Value can be call out the Parameter Setting Helper")));
-    if ((IniCfg::Get_LangSW() != nLangSW || force) && pActiveMUnit) {
+    if ((IniCfg::Get_LangSW() != nLangSW || force) && Shown_Unit_Current()) {
         nLangSW = IniCfg::Get_LangSW();
         for (ST_GROUP_UI* page : ParaGroupUIList)
             if (page && page->pGridFrame) page->pGridFrame->Lang_Update();

@@ -351,6 +351,14 @@ public:
     CParaM_Function ParaFun;
     CParaM_Worker ParaMWorker;
     CParaM_MUnit* pActiveMUnit = nullptr;
+    // The set's units generation the shown unit was taken in; the unit is used on the
+    // editor's own (activation) paths only while it is the same, since another window's
+    // thread may rebuild the set before anything draws the pages again.
+    uint64_t nShownUnitsGeneration = 0;
+    bool Shown_Unit_Current() const
+    {
+        return pActiveMUnit && nShownUnitsGeneration == ParaMWorker.Units_Generation();
+    }
     std::unique_ptr<CParaM_Thread> pParaThread;
     int32_t nLastPageIndex = 0;
     int32_t nFontSizeFactor = 0;

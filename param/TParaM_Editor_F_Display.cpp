@@ -182,6 +182,7 @@ bool TParaM_Editor_F::UI_Show_Para_Modue(CParaM_MUnit* unit)
             if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
             if (!unit) throw platform::app_error("The Paramer module is NULL!");
             pActiveMUnit = unit;
+            nShownUnitsGeneration = ParaMWorker.Units_Generation();
             const bool spread = cbxSpreadAllAx->isChecked() && unit->Is_DM_Unit();
             const int32_t mode = spread ? 1 : 0;
             const int32_t lid = spread ? 0 : unit->nLayoutID;
@@ -206,6 +207,7 @@ bool TParaM_Editor_F::UI_Show_Para_Modue(CParaM_MUnit* unit)
             // Only the editor's own thread changes pActiveMUnit's set while the pages are
             // rebuilt: the unit is still the one asked for.
             pActiveMUnit = unit;
+            nShownUnitsGeneration = ParaMWorker.Units_Generation();
             UI_Show_Hidden_Group_Visible();
             UI_Set_All_Grid_Font_Size(nFontSizeFactor);
             if (unit->Is_DM_Unit()) {

@@ -113,17 +113,24 @@ void ms_fit_caption_column(QTableWidget* grid)
     grid->setColumnWidth(1, std::clamp(room, kMsLeastCaptionWidth, kMsCaptionWidth));
     grid->setHorizontalScrollBarPolicy(room < kMsLeastCaptionWidth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
+// The fitter is the grid's child: the grid's own destructor still sends its viewport events
+// once the grid is a grid no more, so the filter compares only pointers taken while it was
+// whole and reaches the grid only on a resize, which no destructor sends.
 class Ms_Grid_Fit : public QObject {
 public:
-    explicit Ms_Grid_Fit(QTableWidget* grid) : QObject(grid), grid_(grid) { grid->viewport()->installEventFilter(this); }
+    explicit Ms_Grid_Fit(QTableWidget* grid) : QObject(grid), grid_(grid), viewport_(grid->viewport())
+    {
+        viewport_->installEventFilter(this);
+    }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == grid_->viewport() && e->type() == QEvent::Resize) ms_fit_caption_column(grid_);
+        if (watched == viewport_ && e->type() == QEvent::Resize) ms_fit_caption_column(grid_);
         return false;
     }
 
 private:
     QTableWidget* grid_;
+    QObject* viewport_;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 // seam until it is destroyed; a prompt left unanswered at that point fails the test too.
 #pragma once
 #include "app/Modal_Prompt.h"
+#include "tests/support/Held_Dialog.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -96,14 +97,14 @@ public:
         dlg.show();
         dlg.raise();
         dlg.activateWindow();
-        // A window that frees itself on close may be gone once the act has let events run.
-        QPointer<QDialog> alive(&dlg);
+        // Held as the program's seam holds it; its owner may still free it meanwhile.
+        Held_Dialog alive(dlg);
         QString title = dlg.windowTitle();
         int result = mr::None;
         const QMetaObject::Connection seen_end =
             QObject::connect(&dlg, &QDialog::finished, &dlg, [&result](int r) { result = r; });
         if (s.act) s.act(dlg);
-        if (alive) {
+        if (alive.alive()) {
             QObject::disconnect(seen_end);
             if (dlg.isVisible()) {
                 ADD_FAILURE() << "the script left " << name << " open";

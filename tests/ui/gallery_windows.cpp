@@ -66,6 +66,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Held_Dialog.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -212,11 +213,12 @@ public:
 
     int exec_dialog(QDialog& dlg) override
     {
+        const testsupport::Held_Dialog held(dlg);   // the act's Exit may close a window that frees itself
         dlg.setResult(mr::None);
         dlg.show();
         if (auto* wait = qobject_cast<TMSG_F*>(&dlg); wait && wait->PageControl1->currentWidget() != wait->tabMsg) {
-            as_user::wait_until([&] { return !dlg.isVisible(); }, 120000);
-            return dlg.result();
+            as_user::wait_until([&] { return !held.alive() || !dlg.isVisible(); }, 120000);
+            return held.alive() ? dlg.result() : mr::Cancel;
         }
         as_user::wait_until([&] { return dlg.isVisible(); }, 2000);
         as_user::detail::lay_out();
@@ -226,6 +228,7 @@ public:
         if (auto* m = qobject_cast<TMSG_F*>(&dlg); m && m->btnNo->isHidden())
             boxes.push_back(m->stMsg->text().toStdString());
         if (on_dialog) on_dialog(dlg);
+        if (!held.alive()) return mr::Cancel;
         if (dlg.isVisible()) dlg.done(mr::Cancel);
         return dlg.result();
     }
@@ -919,7 +922,9 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
         }));
         ASSERT_EQ(verdicts_.size(), 1u);
         EXPECT_EQ(verdicts_[0].second, c.named == nullptr) << verdict_lines_[0];
-        if (c.named) EXPECT_NE(verdict_lines_[0].find(c.named), std::string::npos) << verdict_lines_[0];
+        if (c.named) {
+            EXPECT_NE(verdict_lines_[0].find(c.named), std::string::npos) << verdict_lines_[0];
+        }
     }
 }
 

@@ -528,6 +528,9 @@ protected:
         ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
         drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});
     }
+    // The wizard is off the screen: the seam frees it, as the program's does, once its
+    // showing returns, so during the play a closed wizard is hidden but not yet freed.
+    bool wizard_closed() const { return wiz.isNull() || !wiz->isVisible(); }
     void open_wizard(const std::function<void()>& play)
     {
         Scripted_Prompt prompts;
@@ -543,6 +546,7 @@ protected:
         });
         ASSERT_TRUE(ui_test::Click_Adjust_Node(&dev, "Auto Tuning"));
         EXPECT_TRUE(prompts.all_answered()) << (rec.messages.empty() ? "" : rec.messages.back());
+        EXPECT_TRUE(wiz.isNull()) << "the wizard is freed once its showing returns";
     }
     // The seam shows a modal window without its modal loop; the window system puts a
     // modal window in front of its owner and makes it the active one.
@@ -677,7 +681,7 @@ TEST_F(AutoTuningWizard, NoControllerPathPreparesEmbedsRunsToTheEndAndKeepsTheTu
 
         as_user::click(wiz->btnNext);   // Update: keep, close (panel and wizard)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(wiz.isNull());
+        EXPECT_TRUE(wizard_closed());
         EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
         EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
         EXPECT_EQ(cmds_seen().back(), 4);
@@ -734,7 +738,7 @@ TEST_F(AutoTuningWizard, ClosesRestoreByStepAndAStepZeroCloseAfterPreviousStillR
                     else wiz->close();
                 }
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                EXPECT_EQ(wiz.isNull(), c.closes);
+                EXPECT_EQ(wizard_closed(), c.closes);
                 EXPECT_EQ(registry.Is_Open(Device_Form_Kind::GainAutoTuning), !c.closes);
                 if (c.closes) {
                     ASSERT_FALSE(cmds_seen().empty());
@@ -942,11 +946,11 @@ TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAnd
         }
         drive.clear_faults();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_FALSE(wiz.isNull()) << "the panel refused: the wizard stays";
+        ASSERT_TRUE(wiz && wiz->isVisible()) << "the panel refused: the wizard stays";
         EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
         as_user::click(wiz->btnExit);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(wiz.isNull());
+        EXPECT_TRUE(wizard_closed());
         EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
         EXPECT_EQ(gains(), values(false));
         // The second close tried the refused leave again: every register the panel changed
@@ -961,7 +965,7 @@ TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAnd
         const uint32_t t0 = clock.tick_count();
         as_user::click(wiz->btnExit);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(wiz.isNull());
+        EXPECT_TRUE(wizard_closed());
         EXPECT_TRUE(w.isNull());
         EXPECT_LT(clock.tick_count() - t0, GainPanelNotify::kWaitLimitMs) << "no wait for a signal that would never come";
     });
@@ -995,7 +999,7 @@ TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedTwiceSaysSoAgainAndSt
         drive.clear_faults();
         as_user::click(wiz->btnExit);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(wiz.isNull());
+        EXPECT_TRUE(wizard_closed());
         EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
         EXPECT_EQ(snapshot(), fixture_params);
         EXPECT_EQ(motion().mode, 0x0102);
@@ -1084,7 +1088,7 @@ TEST_F(AutoTuningWizard, ALinkLostDuringTheRunClosesTheWizardWhoseRestoreTriesTo
         dev.Get_Comm()->CloseCom();           // as the main window's off-line handling does
         registry.Close(Device_Form_Kind::GainAutoTuning);   // and then closes the wizard
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(wiz.isNull());
+        EXPECT_TRUE(wizard_closed());
         EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
         EXPECT_EQ(connects, 1);
         ASSERT_FALSE(rec.messages.empty());

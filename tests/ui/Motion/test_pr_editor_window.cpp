@@ -332,6 +332,12 @@ TEST_F(PrEditorWindow, AFailedReadAllShowsOneBoxAndClosesTheWaitWindow)
     for (const std::string& m : rec.messages)
         if (m.rfind("Reading all parameters from the drive failed! \nReading failed! :", 0) == 0) ++failed;
     EXPECT_EQ(failed, 1);
+    // The read freed the device's set and left it half filled: the parameter editor, which
+    // shows that set, drew its pages again from it and keeps no unit the read freed.
+    TParaM_Editor_F* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(!editor->pActiveMUnit || editor->Shown_Unit_Current());
+    EXPECT_EQ(editor->pActiveMUnit == nullptr, editor->ParaGroupUIList.empty());
 }
 
 TEST_F(PrEditorWindow, DeletingStatementPathsRunsOnTheThreadBehindTheWaitWindowAndReadsAllAgain)

@@ -127,7 +127,9 @@ TEST_F(ScopeJobFiles, AFailedOpenKeepsTheCaptureAndAReopenedOneKeepsEachChannels
         EXPECT_EQ(windows, 1);
         prompts.seen.clear();
         EXPECT_FALSE(detail.trimmed().isEmpty());
-        if (bad == junk) EXPECT_TRUE(detail.contains("archive")) << detail.toStdString();
+        if (bad == junk) {
+            EXPECT_TRUE(detail.contains("archive")) << detail.toStdString();
+        }
         // The capture on screen is as it was.
         EXPECT_EQ(shown(sw), recorded);
         EXPECT_EQ(w->windowTitle(), caption);

@@ -286,7 +286,9 @@ TEST_F(ScopeWindow, ARefillWithLongerNamesWidensTheFramesAndPlacesThemAgain)
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(frame(i)->width(), f->width());
-        if (i > 0 && i < 4) EXPECT_GT(frame(i)->x(), frame(i - 1)->geometry().right());
+        if (i > 0 && i < 4) {
+            EXPECT_GT(frame(i)->x(), frame(i - 1)->geometry().right());
+        }
     }
 }
 

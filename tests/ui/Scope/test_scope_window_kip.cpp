@@ -359,7 +359,9 @@ TEST_F(ScopeWindowKip, AStopTheDriveDoesNotAnswerSaysSoInWordsAndShowsTheCapture
         silent.count = 1000;
         drive.inject(silent);
         TScope_Page_HLLT_F* page = c.page_button ? hllt_open_page(w) : nullptr;
-        if (c.page_button) ASSERT_NE(page, nullptr);
+        if (c.page_button) {
+            ASSERT_NE(page, nullptr);
+        }
         const size_t seen = drive.requests().size();
         ASSERT_TRUE(ui_test::click_in_view(c.page_button ? static_cast<QWidget*>(page->btnStopHLLTScp) : w->bbRun));
 

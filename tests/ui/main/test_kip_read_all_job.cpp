@@ -132,6 +132,7 @@ protected:
         return p;
     }
     struct Kip {
+        Kip(const char* n, const char* a) : node(n), address(a) {}
         const char* node;      // the device's node in the tree, by its number
         const char* address;
         sim::Sim_Commands cmds;

@@ -2,6 +2,7 @@
 // covered, cut-off or off-screen widget, a window behind a modal one) and otherwise acts
 // through the mouse and keyboard, so that a window test using it fails where a person would.
 #include "tests/ui/support/As_User.h"
+#include "tests/support/Scripted_Prompt.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -704,6 +705,37 @@ TEST(AsUser, TheScreenIsSizedLikeAPersons)
     const char* size = std::getenv("VADOZ_SCREEN");
     if (!size || std::string(size) == "1600x1000") {
         EXPECT_EQ(s->geometry().size(), QSize(1600, 1000));
+    }
+}
+
+// A dialog that frees itself on close (as most of the program's modal windows do) stays
+// whole while the test's seam holds it, as it does under the program's own seam, although
+// the act that closes it lets deferred deletes run; it is freed once the seam lets it go.
+// A dialog its owner frees during the act is not freed twice.
+TEST(ScriptedPrompt, ADialogThatFreesItselfOnCloseIsFreedWhenTheSeamLetsItGo)
+{
+    for (const bool owner_frees_it : {false, true}) {
+        SCOPED_TRACE(owner_frees_it ? "its owner frees it" : "it frees itself");
+        auto owner = std::make_unique<QWidget>();
+        auto* dlg = new QDialog(owner.get());
+        dlg->setObjectName("HeldDialog");
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        auto* exit = new QPushButton("Exit", dlg);
+        QObject::connect(exit, &QPushButton::clicked, dlg, &QDialog::close);
+        dlg->resize(200, 100);
+        QPointer<QDialog> seen(dlg);
+        bool whole_after_close = false;
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("HeldDialog", [&](QDialog& d) {
+            ASSERT_TRUE(as_user::click(exit));
+            as_user::wait_until([] { return false; }, 50);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            whole_after_close = seen && !d.isVisible();
+            if (owner_frees_it) owner.reset();
+        });
+        prompt().exec_dialog(*dlg);
+        EXPECT_TRUE(whole_after_close);
+        EXPECT_TRUE(seen.isNull());
     }
 }
 

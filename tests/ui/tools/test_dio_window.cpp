@@ -920,7 +920,9 @@ TEST_F(DioWindow, TheHardwareLevelColumnShowsItsHeadingAndLevelsWhole)
     const auto reads_whole = [](QWidget* row) {
         SCOPED_TRACE(row->objectName().toStdString());
         for (QLabel* l : row->findChildren<QLabel*>())
-            if (l->isVisible() && !l->text().isEmpty()) EXPECT_TRUE(as_user::reads_whole(l));
+            if (l->isVisible() && !l->text().isEmpty()) {
+                EXPECT_TRUE(as_user::reads_whole(l));
+            }
     };
     reads_whole(w->pDI_Header);
     // The first input's row lies below the header, not over its lower line.

@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -173,8 +174,10 @@ protected:
             // Its showing activated it: the title names the device.
             EXPECT_TRUE(w.windowTitle().endsWith(QString::fromStdString(w.pDevice->Get_Dev_Title_Text())))
                 << w.windowTitle().toStdString();
+            // The wizard frees itself (deleteLater) as it closes: gone once events have run.
+            const QPointer<QDialog> alive(&d);
             play(w);
-            if (w.isVisible()) {
+            if (alive && w.isVisible()) {
                 EXPECT_TRUE(as_user::click(w.btnExit));
             }
         });
@@ -763,8 +766,9 @@ TEST_F(MotorWizard, EscClosesTheWizardAsItsExitDoes)
             EXPECT_TRUE(as_user::click(w.btnWriteRotateParameters));
             ASSERT_TRUE(w.bMotorParaWritten) << (rec.messages.empty() ? "" : rec.messages.back());
             ASSERT_TRUE(c.put_it_there(w));
+            const QPointer<QDialog> alive(&w);
             EXPECT_TRUE(as_user::press_key(&w, Qt::Key_Escape));
-            left = !w.isVisible();
+            left = !alive || !w.isVisible();
         });
         EXPECT_TRUE(left) << "Esc left the wizard open";
         expected.insert(expected.end(), {1, 0});
