@@ -30,7 +30,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -115,13 +114,6 @@ void double_click_at(QWidget* w, QPoint pos)
     click_at(w, pos);
     mouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton, pos);
     mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, pos);
-}
-void key(QWidget* w, int k, const QString& text = {})
-{
-    QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &p);
-    QKeyEvent r(QEvent::KeyRelease, k, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &r);
 }
 
 } // namespace

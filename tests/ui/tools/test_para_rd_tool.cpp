@@ -139,6 +139,15 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     ASSERT_EQ(w->cbxDevList->count(), 1);
     EXPECT_TRUE(w->stAX_Info->text().isEmpty());
 
+    // What the drive heard, for a failure's message.
+    const auto heard = [&] {
+        std::string s;
+        for (const sim::Logged_Request& r : drive.requests()) {
+            for (uint8_t byte : r.pdu) s += QString::asprintf("%02X ", byte).toStdString();
+            s += "@" + std::to_string(r.rx_ms) + "ms; ";
+        }
+        return s;
+    };
     Scripted_Prompt p;
     QString box;
     // No device chosen yet: nothing is sent.
@@ -146,7 +155,7 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
     ASSERT_TRUE(as_user::click(w->Button1));
     EXPECT_EQ(box, "please select one device!");
-    EXPECT_TRUE(drive.requests().empty());
+    EXPECT_TRUE(drive.requests().empty()) << heard();
 
     // The chosen device is cleared.
     ASSERT_TRUE(as_user::choose(w->cbxDevList, w->cbxDevList->itemText(0)));
@@ -168,7 +177,7 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     ASSERT_TRUE(as_user::click(w->Button2));
     EXPECT_EQ(box, "please select one device!");
     EXPECT_EQ(w->stAX_Info->text(), "please select one device!");
-    EXPECT_TRUE(drive.requests().empty());
+    EXPECT_TRUE(drive.requests().empty()) << heard();
 
     // A new device takes number 2 again: the stale entry is still no device, and neither
     // is the kept choice.
@@ -181,7 +190,7 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
     w->Button1Click();   // with the stale entry no person sees, as said above
     EXPECT_EQ(box, "please select one device!");
-    EXPECT_TRUE(drive.requests().empty());
+    EXPECT_TRUE(drive.requests().empty()) << heard();
     // After a refresh its own entry names it.
     ASSERT_TRUE(as_user::click(w->Button6));
     ASSERT_TRUE(as_user::choose(w->cbxDevList, w->cbxDevList->itemText(1)));
