@@ -16,6 +16,7 @@
 #include "device/Project.h"
 #include "app/Qt_App_Form_Registry.h"
 #include "device/Selected_Device.h"
+#include "main/TProjectTree_F.h"
 #include "param/CParaM_Function.h"
 #include "param/TParaM_RD_Tool_F.h"
 #include "platform/SerialPort.h"
@@ -87,6 +88,14 @@ protected:
         settle();
         return rd_tool();
     }
+    // The drive's log emptied once the project tree's status panel has read the selected
+    // device: going on line (and any change of the project) asks the device's status thread
+    // for that read, which may reach the drive a moment later and is no request of the tool.
+    void Clear_Log_After_Status_Read()
+    {
+        ASSERT_TRUE(as_user::wait_until([] { return !ProjectTree_F->Status_Read_Pending(); }));
+        drive.clear_log();
+    }
     Device* add_device(const char* name, int number)
     {
         Device* d = ui_test::New_Vel_Device(934);
@@ -151,7 +160,7 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     Scripted_Prompt p;
     QString box;
     // No device chosen yet: nothing is sent.
-    drive.clear_log();
+    ASSERT_NO_FATAL_FAILURE(Clear_Log_After_Status_Read());
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
     ASSERT_TRUE(as_user::click(w->Button1));
     EXPECT_EQ(box, "please select one device!");
@@ -172,7 +181,7 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     ASSERT_TRUE(as_user::choose(w->cbxDevList, w->cbxDevList->itemText(1)));
     EXPECT_EQ(w->Chosen_Device(), b);
     currentProject->DeleteDevice(b);
-    drive.clear_log();
+    ASSERT_NO_FATAL_FAILURE(Clear_Log_After_Status_Read());
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
     ASSERT_TRUE(as_user::click(w->Button2));
     EXPECT_EQ(box, "please select one device!");
