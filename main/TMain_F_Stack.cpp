@@ -71,15 +71,15 @@ void fit_frame(QMdiArea* area, QMdiSubWindow* sub)
 
 // The fitter is the frame's child, so it never outlives the frame; but the frame's own
 // destructor still sends it events after the frame has stopped being a QMdiSubWindow. It
-// therefore compares against the frame as a plain QObject and reaches the frame as such
-// only from its timer, which runs from the event loop, never inside that destructor.
+// therefore knows the frame as its parent QObject and reaches it as a frame only from its
+// timer, which runs from the event loop, never inside that destructor.
 class Frame_Fitter : public QObject {
 public:
     Frame_Fitter(QMdiArea* area, QMdiSubWindow* sub) : QObject(sub), area_(area), sub_(sub) { sub->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         // After the frame's own layout has taken the request, so that its hint is new.
-        if (o == watched_ && e->type() == QEvent::LayoutRequest && area_)
+        if (o == parent() && e->type() == QEvent::LayoutRequest && area_)
             QTimer::singleShot(0, this, [this] {
                 if (area_ && !sub_->isMinimized() && !sub_->isMaximized()) fit_frame(area_, sub_);
             });
@@ -89,7 +89,6 @@ public:
 private:
     QPointer<QMdiArea> area_;
     QMdiSubWindow* sub_;    // the parent: alive for as long as this is
-    QObject* watched_ = sub_;
 };
 
 void fit_new_frame(QMdiArea* area, QMdiSubWindow* sub)

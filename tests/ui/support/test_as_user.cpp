@@ -728,7 +728,7 @@ TEST(ScriptedPrompt, ADialogThatFreesItselfOnCloseIsFreedWhenTheSeamLetsItGo)
         testsupport::Scripted_Prompt script;
         script.expect_dialog("HeldDialog", [&](QDialog& d) {
             ASSERT_TRUE(as_user::click(exit));
-            as_user::wait_until([] { return false; }, 50);
+            QApplication::processEvents();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             whole_after_close = seen && !d.isVisible();
             if (owner_frees_it) owner.reset();

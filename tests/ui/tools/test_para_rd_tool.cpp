@@ -23,6 +23,7 @@
 #include "tests/param/param_worker_util.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/support/Hex_Text.h"
 #include "device/CMotorBarcodeTranslator_V45.h"
 
 #include <QCheckBox>
@@ -151,10 +152,8 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     // What the drive heard, for a failure's message.
     const auto heard = [&] {
         std::string s;
-        for (const sim::Logged_Request& r : drive.requests()) {
-            for (uint8_t byte : r.pdu) s += QString::asprintf("%02X ", byte).toStdString();
-            s += "@" + std::to_string(r.rx_ms) + "ms; ";
-        }
+        for (const sim::Logged_Request& r : drive.requests())
+            s += testsupport::hex(std::string(r.pdu.begin(), r.pdu.end())) + " at " + std::to_string(r.rx_ms) + " ms; ";
         return s;
     };
     Scripted_Prompt p;
