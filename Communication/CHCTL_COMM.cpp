@@ -363,9 +363,19 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
         }
         const uint8_t* f = data + head;
         const int L = f[1];
-        if (L + 2 > n - head) {   // incomplete: wait for the rest
+        if (L + 2 > n - head) {
+            // Incomplete. A whole good frame behind its head tells it was none, or one cut
+            // short: the frames behind it are not held back (Comm_Later_Whole_Frame).
+            const int later = Comm_Later_Whole_Frame(data, head, n, 0xFE, [this](const uint8_t* g, int avail) {
+                return avail >= 2 && g[1] >= 6 && g[1] + 2 <= avail && pChk_crc32(g, g[1] - 2);
+            });
+            if (later > head) {
+                noise = true;
+                head = later;
+                continue;
+            }
             if (n - head >= 3 && f[2] == 0) noise = true;
-            break;
+            break;   // wait for the rest
         }
         const bool ok = L >= 6 && pChk_crc32(f, L - 2);
         if (!ok) {

@@ -132,17 +132,97 @@ bool CHCT_COMM::CloseCom()
 }
 
 // ---- receive loop ----
+void CHCT_COMM::Cut_Reset()
+{
+    nCut_Have_ = 0;
+    nCut_Wanted_ = 2;
+    bCut_Body_ = false;
+    nPartial_ = 0;
+}
+
+void CHCT_COMM::Cut_Buffered(int fp)
+{
+    const int wp = nCut_Have_;
+    for (;;) {
+        const int have = wp - fp;
+        if (!bCut_Body_) {
+            if (have < 2) {
+                nCut_Wanted_ = 2 - have;
+                break;
+            }
+            if (Frame_Buff[fp] != 0xFE) {
+                Count_Line_Noise();
+                fp += 1;
+                continue;
+            }
+            nCut_L_ = Frame_Buff[fp + 1];
+            if (nCut_L_ == 0) {   // no room for a kind or check bytes
+                fp += 2;
+            } else if (nCut_L_ <= HCT_FRAME_MAX_LEN) {
+                bCut_Body_ = true;
+            } else {
+                fp += nCut_L_ == 0xFE ? 1 : 2;
+            }
+            continue;
+        }
+        const int L = nCut_L_;
+        if (have < L + 2) {
+            nCut_Wanted_ = L + 2 - have;
+            break;
+        }
+        bCut_Body_ = false;
+        if (L < 2 || !Chk_HCT_Sum(Frame_Buff + fp + 2)) {
+            Count_Line_Noise();
+            fp += 1;
+            continue;
+        }
+        Set_RX_OG(Frame_Buff + fp, L + 2);
+        const int at = fp;
+        fp += L + 2;   // cut before it is decoded: a decoder that throws drops it once
+        Decode_HCT_Frame(Frame_Buff[at + 2], Frame_Buff + at + 3, L);
+    }
+    if (fp > 0) std::memmove(Frame_Buff, Frame_Buff + fp, size_t(wp - fp));
+    nCut_Have_ = wp - fp;
+    nPartial_ = nCut_Have_;
+}
+
+void CHCT_COMM::Cut_Read(int k)
+{
+    nCut_Wanted_ -= k;
+    nCut_Have_ += k;
+    nPartial_ = nCut_Have_;
+    try {
+        if (nCut_Wanted_ > 0) {
+            if (k > 0 && bCut_Body_ && nCut_Have_ >= 3 && Frame_Buff[2] == 0) Count_Line_Noise();
+            // A whole good frame behind a head still short of its length: the head was
+            // none, or a frame cut short; the frames behind it are cut now, not once the
+            // head's length is filled (Comm_Later_Whole_Frame).
+            if (k > 0 && bCut_Body_) {
+                const int at = Comm_Later_Whole_Frame(Frame_Buff, 0, nCut_Have_, 0xFE, [](const uint8_t* f, int avail) {
+                    return avail >= 2 && f[1] >= 2 && f[1] <= HCT_FRAME_MAX_LEN && f[1] + 2 <= avail &&
+                           Chk_HCT_Sum(f + 2);
+                });
+                if (at > 0) {
+                    Count_Line_Noise();
+                    bCut_Body_ = false;
+                    Cut_Buffered(at);
+                    return;
+                }
+            }
+            if (nCut_Have_ > HCT_RECV_LIMIT) Cut_Reset();
+            return;
+        }
+        nLastDataTick = platform::tick_count();
+        Cut_Buffered(0);
+    } catch (...) {
+        Cut_Reset();   // what the buffer held is dropped: the next bytes are cut afresh
+    }
+}
+
+// ---- receive loop ----
 void CHCT_COMM::Com_Thread_Start()
 {
-    int fp = 0, wp = 0, wanted = 2;
-    bool body = false;
-    int L = 0;
-    auto reset = [&] {
-        fp = wp = 0;
-        wanted = 2;
-        body = false;
-        nPartial_ = 0;
-    };
+    Cut_Reset();
     nSampleCnt = 0;
     nLastDataTick = platform::tick_count();
     Loop_Begins();
@@ -181,10 +261,10 @@ void CHCT_COMM::Com_Thread_Start()
         // Between frames nothing is pending: wait longer for the first byte (a request
         // wakes the read at once), so an idle link costs next to no CPU.
         platform::SerialTimeouts to = Timeouts;
-        if (wp == 0) to.read_total_constant = std::max<uint32_t>(to.read_total_constant, 100);
+        if (nCut_Have_ == 0) to.read_total_constant = std::max<uint32_t>(to.read_total_constant, 100);
         hCom.set_timeouts(to);
         size_t k = 0;
-        if (!hCom.read(Frame_Buff + wp, size_t(wanted), k)) {
+        if (!hCom.read(Frame_Buff + nCut_Have_, size_t(nCut_Wanted_), k)) {
             const int err = hCom.last_error();
             ErrMsg::Last_Msg_Text = "ReadFile() Failed: \n[" + std::to_string(err) + "]:" + platform::serial_error_text(err);
             if (Comm_Is_Fatal_Port_Error(err) || bEnableTest) {
@@ -200,51 +280,7 @@ void CHCT_COMM::Com_Thread_Start()
         }
         nLine_Bytes += k;
         Line_Read();
-        wanted -= int(k);
-        wp += int(k);
-        nPartial_ = wp - fp;
-        if (wanted > 0) {
-            if (k > 0 && body && wp - fp >= 3 && Frame_Buff[fp + 2] == 0) Count_Line_Noise();
-            if (wp > HCT_RECV_LIMIT) reset();
-            continue;
-        }
-        nLastDataTick = platform::tick_count();
-        try {
-            if (!body) {
-                if (Frame_Buff[fp] != 0xFE) {
-                    Count_Line_Noise();
-                    fp += 1;
-                    wanted = 1;
-                } else {
-                    L = Frame_Buff[fp + 1];
-                    if (L <= HCT_FRAME_MAX_LEN) {
-                        body = true;
-                        wanted = L;
-                    } else if (L == 0xFE) {
-                        fp += 1;
-                        wanted = 1;
-                    } else {
-                        fp += 2;
-                        wanted = 2;
-                    }
-                }
-                if (wp > HCT_RECV_LIMIT) reset();
-                if (body && wanted == 0) {   // L = 0: no room for a kind or check bytes
-                    reset();
-                }
-                continue;
-            }
-            if (L < 2 || !Chk_HCT_Sum(Frame_Buff + fp + 2)) {
-                Count_Line_Noise();
-                reset();
-                continue;
-            }
-            Set_RX_OG(Frame_Buff + fp, L + 2);
-            Decode_HCT_Frame(Frame_Buff[fp + 2], Frame_Buff + fp + 3, L);
-            reset();
-        } catch (...) {
-            if (wp > HCT_RECV_LIMIT) reset();
-        }
+        Cut_Read(int(k));
     }
 
     Loop_Ends();

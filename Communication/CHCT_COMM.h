@@ -57,6 +57,19 @@ public:
     // binding lock.
     void Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L);
 
+    // ---- the receive loop's frame cutting ----
+    // The bytes read and not cut yet lie at the start of Frame_Buff (Cut_Have of them);
+    // the loop reads no more than the head there still needs (Cut_Wanted) at a time.
+    int Cut_Have() const { return nCut_Have_; }
+    int Cut_Wanted() const { return nCut_Wanted_; }
+    // k bytes were read into Frame_Buff at Cut_Have(): the frames they complete are cut
+    // and decoded. A head that proves no frame (its check fails, or a whole good frame
+    // came behind it while it was still short of its length) gives up only its marker,
+    // and the bytes behind it are cut again: a whole reply read behind a frame cut short
+    // is taken as it comes (Comm_Later_Whole_Frame), never held or dropped with it.
+    void Cut_Read(int k);
+    void Cut_Reset();
+
 private:
     // Runs one RTU request: send, wait, then the checks in check().
     template <class Check>
@@ -67,4 +80,10 @@ private:
     void Push_Sample(int channels, bool zero_2_4);
 
     std::atomic<int> nPartial_{0};   // bytes of an unfinished frame in the receive buffer
+    // Cuts the bytes from fp on; what is left moves to the front.
+    void Cut_Buffered(int fp);
+    int nCut_Have_ = 0;
+    int nCut_Wanted_ = 2;
+    int nCut_L_ = 0;          // the length byte of the head at the front
+    bool bCut_Body_ = false;  // the head's length is read: its body is wanted
 };

@@ -1,4 +1,5 @@
 #include "Communication/COMM_HLLT.h"
+#include "Communication/Comm_Reply_Check.h"
 
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -360,6 +361,25 @@ int COMM_HLLT::Decode_Raw_Data(bool line_idle)
         // keep every wait for owed answers waiting its whole bound.
         bool noise = false;
         bool& in_scope = bSkipping_Scope_Frame_;
+        // Whether a whole frame starts at f, of the `avail` bytes that came from it: a reply
+        // passing its check, or a scope frame of the bound decoder's size with its tail.
+        const auto whole_good = [this](const uint8_t* f, int avail) {
+            if (avail < 4) return false;
+            const uint8_t K = f[3];
+            if (Is_HLLT_Scope_Kind(K) && f[1] == 0) {
+                int F = 0;
+                {
+                    std::lock_guard lk(Scope_Lock);
+                    if (pScopeDecoder) F = pScopeDecoder->Get_HLT_Frame_Size();
+                }
+                return F >= 6 && F <= avail && f[F - 2] == 0xFF && f[F - 1] == 0x00;
+            }
+            const int L = 256 * f[1] + f[2];
+            return K == 0 && L >= 3 && L <= HLLT_MAX_REPLY_LEN && L + 3 <= avail && Chk_HLLT_LRC2(f + 3, L - 2);
+        };
+        // Before the wait for the rest of an incomplete head: a whole good frame behind it
+        // tells the head was none, or a frame cut short (Comm_Later_Whole_Frame).
+        const auto later_frame = [&] { return Comm_Later_Whole_Frame(q, p, N, 0xFE, whole_good); };
         while (N - p >= 4) {
             if (q[p] != 0xFE) {
                 // Jump to the next frame marker (the bytes before it are junk).
@@ -382,6 +402,11 @@ int COMM_HLLT::Decode_Raw_Data(bool line_idle)
                 }
                 if (F >= 6 && F <= RAW_QUEUE_SIZE) {
                     if (N - p < F) {
+                        if (const int at = later_frame(); at > p) {
+                            noise = noise || !in_scope;
+                            p = at;
+                            continue;
+                        }
                         in_scope = true;   // the rest of the scope frame is still to come
                         break;
                     }
@@ -405,6 +430,11 @@ int COMM_HLLT::Decode_Raw_Data(bool line_idle)
                     continue;
                 }
                 if (N - p < L + 3) {
+                    if (const int at = later_frame(); at > p) {
+                        if (!in_scope) noise = true;
+                        p = at;
+                        continue;
+                    }
                     if (in_scope && line_idle) {   // nothing more came: not a reply's head
                         ++p;
                         continue;

@@ -1,4 +1,5 @@
 #include "Communication/COMM_HLT.h"
+#include "Communication/Comm_Reply_Check.h"
 
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
@@ -79,6 +80,18 @@ int COMM_HLT::Parse_HLT_Packet_V2()
         // Stray bytes and reply frames that fail their check or are still incomplete
         // keep the drain waiting like a reply (see CHCTL_COMM::Count_Line_Noise).
         bool noise = false;
+        // Whether a whole frame starts at f, of the `avail` bytes that came from it: a scope
+        // packet with its tail, or a reply passing its check.
+        const auto whole_good = [](const uint8_t* f, int avail) {
+            if (avail < 3) return false;
+            const uint8_t C = f[1], T = f[2];
+            if (T >= 5 && T <= 10 && C >= 0x80)
+                return avail >= HLT_SCOPE_PACKET_SIZE && f[4099] == 0xFF && f[4100] == 0x00;
+            return T == 0 && C >= 3 && C < 0x80 && C + 2 <= avail && Chk_HCT_Sum(f + 2);
+        };
+        // Before the wait for the rest of an incomplete head: a whole good frame behind it
+        // tells the head was none, or a frame cut short (Comm_Later_Whole_Frame).
+        const auto later_frame = [&] { return Comm_Later_Whole_Frame(q, pos, size, 0xFE, whole_good); };
         while (size - pos >= 3) {
             const uint8_t H = q[pos], C = q[pos + 1], T = q[pos + 2];
             if (H != 0xFE) {
@@ -87,7 +100,14 @@ int COMM_HLT::Parse_HLT_Packet_V2()
                 continue;
             }
             if (T >= 5 && T <= 10 && C >= 0x80) {
-                if (size - pos < HLT_SCOPE_PACKET_SIZE) break;
+                if (size - pos < HLT_SCOPE_PACKET_SIZE) {
+                    if (const int at = later_frame(); at > pos) {
+                        noise = true;
+                        pos = at;
+                        continue;
+                    }
+                    break;
+                }
                 if (q[pos + 4099] != 0xFF || q[pos + 4100] != 0x00) {
                     ++pos;
                     continue;
@@ -105,6 +125,10 @@ int COMM_HLT::Parse_HLT_Packet_V2()
             }
             if (size - pos < C + 2) {
                 noise = true;
+                if (const int at = later_frame(); at > pos) {
+                    pos = at;
+                    continue;
+                }
                 break;
             }
             if (!Chk_HCT_Sum(q + pos + 2)) {

@@ -186,3 +186,16 @@ Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n)
     }
     return {n >= kMost ? -1 : 0, false};
 }
+
+int Comm_Later_Whole_Frame(const uint8_t* b, int head, int n, uint8_t marker,
+                           const std::function<bool(const uint8_t*, int)>& whole_good)
+{
+    for (int at = head + 1; at < n;) {
+        const void* m = std::memchr(b + at, marker, size_t(n - at));
+        if (!m) return -1;
+        at = int(static_cast<const uint8_t*>(m) - b);
+        if (whole_good(b + at, n - at)) return at;
+        ++at;
+    }
+    return -1;
+}

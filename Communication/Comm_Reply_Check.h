@@ -6,6 +6,7 @@
 // from two frames fails here even when its check code happens to match.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 enum class Reply_Verdict {
     Ok,          // the reply the request asks for
@@ -79,3 +80,23 @@ Reply_Cut Comm_Cut_RTU_TCP(const uint8_t* b, int n);
 Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n);
 // A Modbus ASCII reply: ':' to CR LF (at most 513 characters), its LRC checked.
 Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n);
+
+// ---- a frame head that reaches past what came ----
+// The stream links cut their frames from the bytes as the receive loop reads them: a
+// marker, a length, the frame and its check. A frame cut short on the line, or a marker
+// byte among its data, leaves a head whose length reaches past what came. Waiting for the
+// rest of such a head holds back the whole frames behind it until enough bytes have come
+// to fill its length (up to the framing's largest frame): the replies among them are then
+// cut seconds late and all at once, long after the tries they answer were given up, and
+// the ledger of answers owed, which pays a reply by the time it was read, pays them to
+// later tries. So every stream link holds to this:
+//
+//   A whole frame that passes its check is cut in the pass that read its last byte,
+//   whatever bytes came before it.
+//
+// Before a link waits for the rest of the head at `head`, it looks for a later marker in
+// the n bytes of b that starts a whole frame passing its check (whole_good(frame, bytes
+// from it to the end of what came)). Returns its offset, or -1 when none does (the head
+// may be a frame still arriving: then the link waits). The bytes it skips are noise.
+int Comm_Later_Whole_Frame(const uint8_t* b, int head, int n, uint8_t marker,
+                           const std::function<bool(const uint8_t*, int)>& whole_good);

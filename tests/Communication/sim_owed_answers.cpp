@@ -231,4 +231,59 @@ TEST_P(OwedOtherFunction, ARequestLeftUnansweredDoesNotTakeTheNextFunctionsAnswe
 INSTANTIATE_TEST_SUITE_P(Links, OwedOtherFunction, ::testing::ValuesIn(kLinks),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A frame cut short on the line whose kept bytes end in a marker byte and what follows it
+// makes a frame head whose length reaches past what came: the HCTL stream's 0xFE, 0xFE
+// (the next frame's marker as the length), the HLLT framing's 0xFE 0x01 with the next
+// frame's 0xFE 0x00 (510 bytes, a reply's kind), the HLT framing's 0xFE 0x40 0x00 (66
+// bytes). The whole replies of the next tries behind it are cut as they come, not held
+// until that length is filled: the read's second try takes its own answer, and the next
+// read goes through on its first.
+struct Cut_Case {
+    Link link;
+    uint16_t count;                 // registers read from 0x0100
+    std::vector<uint16_t> values;   // what they hold
+};
+void PrintTo(const Cut_Case& c, std::ostream* os) { *os << c.link.name; }
+
+std::vector<Cut_Case> cut_cases()
+{
+    std::vector<Cut_Case> out;
+    for (const Link& l : kLinks) {
+        if (l.type == COM_TYPE_HLLT) out.push_back({l, 4, {0xFE01, 0x2222, 0x3333, 0x4444}});
+        else if (l.type == COM_TYPE_HLT) out.push_back({l, 4, {0xFE40, 0x0022, 0x3333, 0x4444}});
+        else out.push_back({l, 2, {0xFE3B, 0x7819}});   // the HCTL stream's, and a marker byte for the others
+    }
+    return out;
+}
+
+class CutShortBehindMarker : public ::testing::TestWithParam<Cut_Case> {};
+
+TEST_P(CutShortBehindMarker, TheNextTriesWholeAnswerIsTakenAsItComes)
+{
+    const Cut_Case& c = GetParam();
+    commtest::Link_Rig rig(c.link.type, c.link.ptrl);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    if (c.link.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, c.link.ptrl)); }
+    {
+        std::lock_guard lk(rig.lock());
+        for (uint16_t k = 0; k < c.count; ++k) rig.model().set_reg(1, uint16_t(0x0100 + k), c.values[k]);
+        rig.model().set_reg(1, 0x0200, 0x2222);
+    }
+    rig.link->Set_Max_Retry(3);
+    rig.inject({sim::Fault::Cut_Short, 1});
+    std::vector<uint16_t> v(c.count, 0);
+    size_t before = rig.requests();
+    ASSERT_TRUE(rig.link->Read_N(1, 0x0100, c.count, v.data())) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(v, c.values);
+    EXPECT_EQ(rig.requests() - before, 2u) << "the second try's answer was not taken when it came";
+    before = rig.requests();
+    uint16_t w = 0;
+    ASSERT_TRUE(rig.link->Read_N(1, 0x0200, 1, &w)) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(w, 0x2222);
+    EXPECT_EQ(rig.requests() - before, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, CutShortBehindMarker, ::testing::ValuesIn(cut_cases()),
+                         [](const auto& i) { return std::string(i.param.link.name); });
+
 } // namespace
