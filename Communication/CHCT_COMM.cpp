@@ -131,7 +131,7 @@ bool CHCT_COMM::CloseCom()
     return true;
 }
 
-// ---- receive loop ----
+// ---- the receive loop's frame cutting ----
 void CHCT_COMM::Cut_Reset()
 {
     nCut_Have_ = 0;
