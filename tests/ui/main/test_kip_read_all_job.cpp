@@ -13,6 +13,7 @@
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/IniCfg.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "app/Vcl_Timer.h"
 #include "device/Project.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
@@ -29,6 +30,7 @@
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Tree_Steps.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -241,4 +243,49 @@ TEST_F(KipReadAllJob, ReadingTheWholeDriveFromTheTreeFillsTheParametersAndTheHar
     EXPECT_EQ(axes, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(as_user::wait_until([&] { return ProjectTree_F->stServoOnStatus->text() != "No DM module exists!"; }))
         << ProjectTree_F->stServoOnStatus->text().toStdString();
+}
+
+// Switched on line from the head as a person does (the device's node, then the on/off
+// switch), the drive read whole at the connect's load question: the status panel names the
+// read drive's first drive-module axis and shows that axis's state before the status scan
+// has ticked twice after the read's box. Ticks are counted, not timed.
+TEST_F(KipReadAllJob, AfterTheConnectsWholeReadThePanelShowsTheReadAxisWithinOneTick)
+{
+    ASSERT_TRUE(tree_steps::choose_first_device(Tree()));
+    prompts.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
+        auto& w = static_cast<TParaM_Setting_F&>(d);
+        ASSERT_TRUE(as_user::wait_until([&] { return bool(as_user::can_use(w.ckbParaProp_AutoLoad)); }));
+        ASSERT_TRUE(as_user::tick(w.ckbParaProp_AutoLoad));
+        ASSERT_TRUE(as_user::tick(w.ckbParaProp_Ask, false));
+        ASSERT_TRUE(as_user::click(w.btnOk));
+    });
+    prompts.expect_dialog("MSG_F", [](QDialog& d) {
+        EXPECT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }, 120000));
+    });
+    int ticks_after_box = -1;   // counting from the box's OK
+    const auto counter = QObject::connect(Main_F->Timer_Status_Scan, &Vcl_Timer::Timer, Main_F, [&] {
+        if (ticks_after_box >= 0) ++ticks_after_box;
+    });
+    QString said;
+    prompts.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+        said = m.stMsgMain->text();
+        ASSERT_TRUE(as_user::click(m.btnOK));
+        ticks_after_box = 0;
+    });
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+    ASSERT_TRUE(as_user::wait_until([&] { return prompts.all_answered(); }, 120000));
+    EXPECT_EQ(said, "Read from Driver OK !");
+
+    const auto panel_shows_axis = [&] {
+        const QString title = ProjectTree_F->CategoryButtons1->topLevelItem(0)->child(0)->text(0);
+        const QString servo = ProjectTree_F->stServoOnStatus->text();
+        return title.endsWith("Axis[1]") && ProjectTree_F->cmbAxisSta->currentText().startsWith("Axis[1]") &&
+               (servo == "Servo ON" || servo == "Servo Off");
+    };
+    ASSERT_TRUE(as_user::wait_until([&] { return panel_shows_axis() || ticks_after_box >= 2; }, 20000));
+    QObject::disconnect(counter);
+    EXPECT_TRUE(panel_shows_axis()) << "after " << ticks_after_box << " ticks the panel shows '"
+                                    << ProjectTree_F->CategoryButtons1->topLevelItem(0)->child(0)->text(0).toStdString()
+                                    << "' and '" << ProjectTree_F->stServoOnStatus->text().toStdString() << "'";
 }

@@ -532,7 +532,10 @@ private:
     QMetaObject::Connection removed_, reset_;
 };
 
-enum class Walk { Done, Failed, Rebuilt };
+// Rebuilt: the program took the nodes away during the walk. Moved: the program scrolled the
+// tree under the person (its own selection of a node brings that node into view), so the
+// node the person was about to act on is no longer where they saw it.
+enum class Walk { Done, Failed, Rebuilt, Moved };
 
 inline Walk walk_tree(QTreeWidget* tree, std::initializer_list<QString> path, bool double_click,
                       const Tree_Rebuild_Watch& watch)
@@ -567,14 +570,22 @@ inline Walk walk_tree(QTreeWidget* tree, std::initializer_list<QString> path, bo
         }
         node = next;
         tree->scrollToItem(node);
+        QWidget* vp = tree->viewport();
+        const auto in_view = [&] {
+            const QRect r = tree->visualItemRect(node);
+            return !r.isEmpty() && vp->rect().contains(r.center());
+        };
         settle();
         if (watch.rebuilt) return Walk::Rebuilt;
-        const QRect r = tree->visualItemRect(node);
-        QWidget* vp = tree->viewport();
-        if (r.isEmpty() || !vp->rect().contains(r.center())) {
+        if (!in_view()) {
+            // Scrolled again with nothing run in between: a node in view now was moved by
+            // the program meanwhile; one that is not cannot be shown at all.
+            tree->scrollToItem(node);
+            if (in_view()) return Walk::Moved;
             ADD_FAILURE() << "the node '" << it->toStdString() << "' cannot be brought into view";
             return Walk::Failed;
         }
+        const QRect r = tree->visualItemRect(node);
         if (std::next(it) != path.end()) {
             if (node->isExpanded()) continue;
             // The arrow before the node's text.
@@ -590,6 +601,7 @@ inline Walk walk_tree(QTreeWidget* tree, std::initializer_list<QString> path, bo
             }
             activate(vp);
             if (watch.rebuilt) return Walk::Rebuilt;
+            if (tree->visualItemRect(node) != r) return Walk::Moved;
             QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, arrow);
             settle();
             if (watch.rebuilt) return Walk::Rebuilt;
@@ -610,6 +622,7 @@ inline Walk walk_tree(QTreeWidget* tree, std::initializer_list<QString> path, bo
         }
         activate(vp);
         if (watch.rebuilt) return Walk::Rebuilt;
+        if (tree->visualItemRect(node) != r) return Walk::Moved;
         if (double_click)
             double_click_at(vp, p);
         else
@@ -626,7 +639,8 @@ inline Walk walk_tree(QTreeWidget* tree, std::initializer_list<QString> path, bo
 // its arrow, and clicks the last: tree_node(tree, "[Device#01] ...", "Setting", "Gear Ratio").
 // A node matches by its whole text, or else by being the only node of its level that
 // contains the text (a device node's text carries its state). When the program rebuilds
-// the tree on the way, the person sees it drawn anew and walks it again from the top.
+// the tree on the way, or scrolls it under the person's eyes, the person sees it drawn anew
+// and walks it again from the top.
 inline bool tree_node(QTreeWidget* tree, std::initializer_list<QString> path, bool double_click = false)
 {
     if (!tree || path.size() == 0) {
@@ -636,9 +650,9 @@ inline bool tree_node(QTreeWidget* tree, std::initializer_list<QString> path, bo
     for (int walks = 0; walks < 10; ++walks) {
         detail::Tree_Rebuild_Watch watch(tree->model());
         const detail::Walk w = detail::walk_tree(tree, path, double_click, watch);
-        if (w != detail::Walk::Rebuilt) return w == detail::Walk::Done;
+        if (w != detail::Walk::Rebuilt && w != detail::Walk::Moved) return w == detail::Walk::Done;
     }
-    ADD_FAILURE() << "the tree " << describe(tree) << " was rebuilt under every walk to '"
+    ADD_FAILURE() << "the tree " << describe(tree) << " was rebuilt or moved under every walk to '"
                   << std::data(path)[path.size() - 1].toStdString() << "'";
     return false;
 }

@@ -126,6 +126,30 @@ TEST(AsUser, ATreeRebuiltDuringTheWalkIsWalkedAgain)
     }
 }
 
+// The program moves its tree's view while the person walks it: its own selection of a node
+// far below (a status scan selecting its device's node after a rebuild) brings that node
+// into view, and the node the person had just scrolled to goes out of it. The person
+// scrolls to it again and walks on to the node of the path.
+TEST(AsUser, ATreeScrolledByTheProgramDuringTheWalkIsWalkedAgain)
+{
+    Bench b;
+    b.tree->setFixedHeight(120);   // room for a few rows: the tree scrolls
+    QTreeWidgetItem* dev = b.tree->topLevelItem(0);
+    QTreeWidgetItem* last = nullptr;
+    for (int i = 0; i < 40; ++i) last = new QTreeWidgetItem(dev, QStringList{QString("Node %1").arg(i)});
+    b.tree->expandAll();
+    as_user::detail::lay_out();
+    int moved = 0;
+    QTimer::singleShot(0, b.tree, [&] {
+        ++moved;
+        b.tree->setCurrentItem(last);
+    });
+    EXPECT_TRUE(as_user::tree_node(b.tree, "[Device#01]", "Setting", "Gear Ratio"));
+    EXPECT_EQ(moved, 1);
+    ASSERT_NE(b.tree->currentItem(), nullptr);
+    EXPECT_EQ(b.tree->currentItem()->text(0), "Gear Ratio");
+}
+
 // Counts the mouse moves a widget gets.
 struct Move_Counter : QObject {
     int moves = 0;
