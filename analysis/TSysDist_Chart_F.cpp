@@ -60,10 +60,7 @@ struct Chart_Painter : QPainter {
     {
         setRenderHint(QPainter::Antialiasing, false);
         setRenderHint(QPainter::TextAntialiasing, false);
-        QFont f("DejaVu Sans Mono");
-        f.setPixelSize(11);
-        f.setStyleStrategy(QFont::NoAntialias);
-        setFont(f);
+        setFont(TSysDist_Chart_F::Label_Font());
         setBackgroundMode(Qt::OpaqueMode);
     }
     void Pen(const QColor& c, Qt::PenStyle s)
@@ -326,6 +323,14 @@ TSysDist_Chart_F::TSysDist_Chart_F(QWidget* parent) : QWidget(parent)
 }
 
 TSysDist_Chart_F::~TSysDist_Chart_F() = default;
+
+QFont TSysDist_Chart_F::Label_Font()
+{
+    QFont f("DejaVu Sans Mono");
+    f.setPixelSize(11);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
 
 QColor TSysDist_Chart_F::To_QColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 

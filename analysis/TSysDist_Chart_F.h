@@ -9,6 +9,7 @@
 // The frame owns none of the data: the lines and results belong to the bound worker.
 // Colours are kept as 0x00BBGGRR values, the unit the rest of the program stores.
 #pragma once
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 
@@ -104,6 +105,9 @@ public:
     uint32_t Panel_Color(const QFrame* panel) const;
     void Set_Panel_Color(QFrame* panel, uint32_t color);
     static QColor To_QColor(uint32_t color);
+    // The font of every text drawn on the charts: the scale's labels, the axis titles and
+    // the vibration points' values.
+    static QFont Label_Font();
     // The curve colours of the two channel boxes (teal, 0x8000FF).
     uint32_t nCH1xColor = 0x808000;
     uint32_t nCH2yColor = 0x8000FF;

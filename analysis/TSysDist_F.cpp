@@ -141,7 +141,12 @@ TSysDist_F::TSysDist_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::
         cmbControlLevel->setCurrentIndex(2);
         PageControl1->setCurrentWidget(tsBode);
         PageControl2->setCurrentWidget(tsParaData);
+        // The charts open on the empty analysis' default scale (its grid, labels and axis
+        // titles), not on bare images: the person sees what the charts will show before
+        // the first run or file fills them.
         SysDist_Chart_F1->SetWorker(Worker.get());
+        SysDist_Chart_F1->ClearImage();
+        SysDist_Chart_F1->DrawScale();
         Init_Vibration_Groups();
         // The user view: the developer pages and the diagnosis and vibration pages hidden.
         // The view mode, shared by the windows, starts there too, so that the first Ctrl+D

@@ -155,6 +155,11 @@ public:
     bool Open_SysDist_Form(int type);
     bool HWC_Apply_To_Para_System();
     bool Refresh_Para_System();
+    // After a window outside the parameter editor wrote or read `count` parameters from
+    // (group, index) of a station: the editor's change notice, by which its cells show
+    // them from the data set again (no drive read). The device's last error stays that of
+    // the access the notice follows.
+    bool Notify_Para_Changed(int station, int group, int index, int count = 1);
 
     // ---- the DEVICE_SPEC switches behind the tree's nodes ----
     static bool Is_SW_Node_On(int value) { return value == 1; }

@@ -288,6 +288,14 @@ bool DEVICE_APP::Refresh_Para_System()
     return true;
 }
 
+bool DEVICE_APP::Notify_Para_Changed(int station, int group, int index, int count)
+{
+    const std::string access_error = Get_Last_Error();
+    const bool ok = ParaSystem.Notify_Para_Changed(station, group, index, count);
+    Set_Last_Error(access_error);
+    return ok;
+}
+
 // ---------------- switches ----------------
 bool DEVICE_APP::Chk_SW_PAR_GENERAL() const { return SW_PAR_GENERAL == 1; }
 bool DEVICE_APP::Chk_SW_PAR_CMD_SRC()

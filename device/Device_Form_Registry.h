@@ -99,6 +99,10 @@ public:
     virtual void Editor_Notify_OnOff_Line(bool on_line) = 0;
     // Redraws the editor's pages from its data set.
     virtual void Editor_Show_Data_Set() = 0;
+    // The editor's change notice of one parameter of a station (-1: every station a page
+    // shows): each page that shows it takes its value from the data set again; the drive
+    // is not read.
+    virtual void Editor_Notify_Para_Changed(int station, int group, int index) = 0;
     // Compares the editor's data set with the connected drive and shows the result in the
     // editor's note line (the main window's status tick); true.
     virtual bool Editor_Check_Workspace_Match_Device() = 0;

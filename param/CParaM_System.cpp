@@ -206,6 +206,18 @@ bool CParaM_System::Show_ParaM_Worker()
     return true;
 }
 
+bool CParaM_System::Notify_Para_Changed(int station, int group, int index, int count)
+{
+    if (!bEditor || !pForms) return true;
+    try {
+        for (int i = 0; i < count; ++i) pForms->Editor_Notify_Para_Changed(station, group, index + i);
+        return true;
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return false;
+    }
+}
+
 void CParaM_System::Notify_OnOff_Line(bool on_line)
 {
     if (bEditor && pForms) pForms->Editor_Notify_OnOff_Line(on_line);

@@ -71,6 +71,9 @@ public:
     // The editor's caption refresh, redraw and on-line notice; nothing without an editor.
     bool Refresh_Para_Form_Caption();
     bool Show_ParaM_Worker();
+    // The editor's change notice of `count` parameters from (group, index) of a station:
+    // its cells show them from the data set again, without a drive read.
+    bool Notify_Para_Changed(int station, int group, int index, int count = 1);
     void Notify_OnOff_Line(bool on_line);
     // The editor's check of its data set against the connected drive (its note line); true,
     // also without an editor.

@@ -354,7 +354,7 @@ void TAnalogIO_F::DS_Store(int32_t group, int32_t index, int32_t value)
 
 void TAnalogIO_F::Write_DS(int32_t group, int32_t index)
 {
-    if (!pDevice->PARA_Write_DS_To_Device(nStation, group, index, 1)) throw platform::app_error(pDevice->Get_Last_Error());
+    if (!Write_Held_Para(group, index, 1)) throw platform::app_error(pDevice->Get_Last_Error());
 }
 
 template <class F> void TAnalogIO_F::With_Timer_Stopped(F f)
@@ -717,7 +717,7 @@ void TAnalogIO_F::btnReadAllClick()
                                                  {1, 41}, {2, 112}, {1, 64}, {1, 65}, {1, 66}};
             for (const auto& p : paras) {
                 int32_t scratch = 0;
-                if (!pDevice->PARA_Read_Sync_DS(nStation, p[0], p[1], &scratch, 1))
+                if (!Read_Para(p[0], p[1], &scratch, 1))
                     throw platform::app_error(pDevice->Get_Last_Error());
             }
         } catch (const std::exception& e) {

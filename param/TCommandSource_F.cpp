@@ -359,7 +359,7 @@ bool TCommandSource_F::Write_P1_000()
         CParaM_DS_Guard guard(pDevice ? pDevice->Get_ParaM_Worker() : nullptr);
         if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
         const int32_t v = command_source_page::Write_Value(Get_P1_000(), Checked_Grid(), cmbP1_000_Y->currentIndex());
-        if (!pDevice->PARA_Write_Sync_DS(nStation, 1, 0, &v, 1, true)) throw platform::app_error(pDevice->Get_Last_Error());
+        if (!Write_Para(1, 0, &v, 1)) throw platform::app_error(pDevice->Get_Last_Error());
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -431,7 +431,7 @@ void TCommandSource_F::btnReadAllClick()
         }
         for (const auto& [g, i] : paras) {
             int32_t scratch = 0;
-            if (!pDevice->PARA_Read_Sync_DS(nStation, g, i, &scratch, 1)) throw platform::app_error(pDevice->Get_Last_Error());
+            if (!Read_Para(g, i, &scratch, 1)) throw platform::app_error(pDevice->Get_Last_Error());
         }
     } catch (const std::exception& e) {
         error = e.what();

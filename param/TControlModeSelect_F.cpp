@@ -390,11 +390,11 @@ void TControlModeSelect_F::btnSetCtrlModeClick()
                 if (!p1_074) throw platform::app_error("The P1.074.X item lies outside 0 ~ 15!");
             }
             const int32_t v1 = int32_t(*p1_001);
-            if (pDevice->PARA_Write_Sync_DS(nStation, 1, 1, &v1, 1, true)) ++accepted;
+            if (Write_Para(1, 1, &v1, 1)) ++accepted;
             else failures.push_back(pDevice->Get_Last_Error());
             if (p1_074) {
                 const int32_t v74 = int32_t(*p1_074);
-                if (pDevice->PARA_Write_Sync_DS(nStation, 1, 74, &v74, 1, true)) ++accepted;
+                if (Write_Para(1, 74, &v74, 1)) ++accepted;
                 else failures.push_back(pDevice->Get_Last_Error());
                 Show_Marks();
             }
@@ -436,9 +436,9 @@ void TControlModeSelect_F::btnReadClick()
         CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
         if (!guard) return MyShowMessage(Data_Set_Busy_Text(), "");
         int32_t scratch = 0;
-        if (!pDevice->PARA_Read_Sync_DS(nStation, 1, 1, &scratch, 1)) throw platform::app_error(pDevice->Get_Last_Error());
+        if (!Read_Para(1, 1, &scratch, 1)) throw platform::app_error(pDevice->Get_Last_Error());
         gbxP1_074->setVisible(Has_Full_Closed_Loop());
-        if (Has_Full_Closed_Loop() && !pDevice->PARA_Read_Sync_DS(nStation, 1, 74, &scratch, 1))
+        if (Has_Full_Closed_Loop() && !Read_Para(1, 74, &scratch, 1))
             throw platform::app_error(pDevice->Get_Last_Error());
         UI_Show_Ctrl_Mode();
     } catch (const std::exception& e) {

@@ -417,7 +417,7 @@ bool TFieldBus_F::Write_DS(int32_t group, int32_t index)
     {
         CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
         if (!guard) throw platform::app_error(Data_Set_Busy_Text());
-        if (pDevice->PARA_Write_DS_To_Device(nStation, group, index, 1)) return true;
+        if (Write_Held_Para(group, index, 1)) return true;
         error = pDevice->Get_Last_Error();
     }
     MyShowMessage(error, "");
@@ -524,7 +524,7 @@ void TFieldBus_F::btnReadAllClick()
             if (!guard) return MyShowMessage(Data_Set_Busy_Text(), "");
             for (int index = 0; index <= 5; ++index) {
                 int32_t scratch = 0;
-                if (!pDevice->PARA_Read_Sync_DS(nStation, 3, index, &scratch, 1))
+                if (!Read_Para(3, index, &scratch, 1))
                     throw platform::app_error(pDevice->Get_Last_Error());
             }
         }
@@ -552,7 +552,7 @@ bool TFieldBus_F::Read_EIP_Para()
             return false;
         }
         int32_t block[21] = {};
-        if (!pDevice->PARA_Read_Sync_DS(nStation, 3, 48, block, 21)) {
+        if (!Read_Para(3, 48, block, 21)) {
             strLast_Error = pDevice->Get_Last_Error();
             return false;
         }
@@ -593,7 +593,7 @@ void TFieldBus_F::Show_Card_Error_Status()
         bool ok = false;
         {
             CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
-            ok = guard && pDevice->PARA_Read_Sync_DS(nStation, 3, 48, &code, 1);
+            ok = guard && Read_Para(3, 48, &code, 1);
         }
         // After a failed read the box keeps what it showed.
         if (!ok) return Add_Msg_Time("Reading P3.048 failed!");
@@ -676,7 +676,7 @@ void TFieldBus_F::btnP365_SetClick()
                 CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
                 if (!guard) throw platform::app_error(Data_Set_Busy_Text());
                 if (!Is_On_Line()) throw platform::app_error(Offline_Text());
-                if (pDevice->PARA_Write_Sync_DS(nStation, 3, index, values, count, true)) return true;
+                if (Write_Para(3, index, values, count)) return true;
                 error = pDevice->Get_Last_Error();
             }
             MyShowMessage(error, "");
@@ -690,9 +690,9 @@ void TFieldBus_F::btnP365_SetClick()
         {
             CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
             if (!guard) throw platform::app_error(Data_Set_Busy_Text());
-            if (!pDevice->PARA_Read_Sync_DS(nStation, 3, 0, &held, 1)) throw platform::app_error(pDevice->Get_Last_Error());
+            if (!Read_Para(3, 0, &held, 1)) throw platform::app_error(pDevice->Get_Last_Error());
             if (held != *station.value) {
-                if (!pDevice->PARA_Write_Sync_DS(nStation, 3, 0, &*station.value, 1, true))
+                if (!Write_Para(3, 0, &*station.value, 1))
                     throw platform::app_error(pDevice->Get_Last_Error());
             }
         }
@@ -730,7 +730,7 @@ void TFieldBus_F::btnSet_TimeoutsClick()
                 values[size_t(k)] = *c.value;
             }
             if (!Is_On_Line()) throw platform::app_error(Offline_Text());
-            if (!pDevice->PARA_Write_Sync_DS(nStation, 3, 67, values.data(), 3, true)) {
+            if (!Write_Para(3, 67, values.data(), 3)) {
                 const std::string error = pDevice->Get_Last_Error();
                 guard.Release();
                 MyShowMessage("Failed to write timeout settings for P3.067~P3.069 : " + error, "");

@@ -322,7 +322,7 @@ bool TFullCloseLoop_F::Write_DS(int32_t group, int32_t index)
     {
         CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
         if (!guard) throw platform::app_error(Data_Set_Busy_Text());
-        if (pDevice->PARA_Write_DS_To_Device(nStation, group, index, 1)) return true;
+        if (Write_Held_Para(group, index, 1)) return true;
         error = pDevice->Get_Last_Error();
     }
     MyShowMessage(error, "");
@@ -379,7 +379,7 @@ void TFullCloseLoop_F::btnReadAllClick()
             for (const auto& [group, index] : {std::pair{1, 85}, std::pair{1, 73}, std::pair{1, 72}, std::pair{1, 74},
                                                std::pair{2, 66}}) {
                 int32_t scratch = 0;
-                if (!pDevice->PARA_Read_Sync_DS(nStation, group, index, &scratch, 1))
+                if (!Read_Para(group, index, &scratch, 1))
                     throw platform::app_error(pDevice->Get_Last_Error());
             }
         }

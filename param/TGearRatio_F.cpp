@@ -486,8 +486,10 @@ bool TGearRatio_F::Clear_GNUM(int which, bool refresh)
             CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
             if (!guard) throw platform::app_error(Data_Set_Busy_Text());
             bool found = false;
-            if (!pDevice->PARA_DI_All_Write_NewValue_For_OldValue(nStation, 0, kGnumCode[which], true, found, text))
-                throw platform::app_error(pDevice->Get_Last_Error() + ":" + text);
+            const bool ok =
+                pDevice->PARA_DI_All_Write_NewValue_For_OldValue(nStation, 0, kGnumCode[which], true, found, text);
+            Notify_DIO_Paras_Changed(pDevice, nStation, false);
+            if (!ok) throw platform::app_error(pDevice->Get_Last_Error() + ":" + text);
         }
         if (!text.empty()) Add_Msg_Time(text);
         if (refresh) {
@@ -517,7 +519,7 @@ bool TGearRatio_F::Write_One_Gnum(int which)
         throw platform::app_error(error);
     if (!Is_On_Line()) throw platform::app_error(Offline_Text());
     const int32_t value = gear_page::Gnum_Value(kGnumCode[w], rbGnumA[w]->isChecked());
-    if (!pDevice->PARA_Write_Sync_DS(nStation, group, index, &value, 1, true))
+    if (!Write_Para(group, index, &value, 1))
         throw platform::app_error(pDevice->Get_Last_Error());
     return true;
 }
@@ -604,7 +606,7 @@ void TGearRatio_F::btnReadAllClick()
             }
             for (const auto& [group, index] : paras) {
                 int32_t scratch = 0;
-                if (!pDevice->PARA_Read_Sync_DS(nStation, group, index, &scratch, 1))
+                if (!Read_Para(group, index, &scratch, 1))
                     throw platform::app_error(pDevice->Get_Last_Error());
             }
         }

@@ -334,7 +334,7 @@ bool TGeneralSetting_F::Write_Rotate_Direction()
         bool modified = false;
         if (!pDevice->PARA_Get_Value_Sync_DS(nStation, 1, 1, held, modified)) throw platform::app_error(pDevice->Get_Last_Error());
         v = general_page::Compose_Rotation(held, rbP101Z_1->isChecked());
-        if (!pDevice->PARA_Write_Sync_DS(nStation, 1, 1, &v, 1, true)) throw platform::app_error(pDevice->Get_Last_Error());
+        if (!Write_Para(1, 1, &v, 1)) throw platform::app_error(pDevice->Get_Last_Error());
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -355,6 +355,7 @@ void TGeneralSetting_F::Clear_Brake()
     bool found = false;
     std::string report;
     const bool ok = pDevice->PARA_DO_All_Write_NewValue_For_OldValue(nStation, 0, general_page::Brake_Code, true, found, report);
+    Notify_DIO_Paras_Changed(pDevice, nStation, true);
     if (!report.empty()) Add_Msg_Time(report);
     if (!ok) throw platform::app_error(pDevice->Get_Last_Error() + ":" + report);
     if (!report.empty()) Note_Outcome(report, false);
@@ -396,7 +397,9 @@ bool TGeneralSetting_F::Write_Brake_DO()
             bool modified = false;
             if (!pDevice->PARA_Get_DO_Value_Sync_DS(nStation, n, held, modified)) throw platform::app_error(pDevice->Get_Last_Error());
             const int32_t v = general_page::Brake_Value(held, rbBrkrB->isChecked());
-            if (!pDevice->PARA_Set_DO_Value_Sync_DS(nStation, n, v, false, true)) throw platform::app_error(pDevice->Get_Last_Error());
+            const bool ok = pDevice->PARA_Set_DO_Value_Sync_DS(nStation, n, v, false, true);
+            Notify_DIO_Para_Changed(pDevice, nStation, true, n);
+            if (!ok) throw platform::app_error(pDevice->Get_Last_Error());
             written = true;
             int g = 0, i = 0;
             if (pDevice->DEVICE_SPEC::Get_DO_Para(n, g, i))
@@ -488,7 +491,7 @@ void TGeneralSetting_F::btnReadAllClick()
         }
         for (const auto& [g, i] : paras) {
             int32_t scratch = 0;
-            if (!pDevice->PARA_Read_Sync_DS(nStation, g, i, &scratch, 1)) throw platform::app_error(pDevice->Get_Last_Error());
+            if (!Read_Para(g, i, &scratch, 1)) throw platform::app_error(pDevice->Get_Last_Error());
         }
     } catch (const std::exception& e) {
         error = e.what();

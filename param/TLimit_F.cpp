@@ -314,7 +314,7 @@ bool TLimit_F::Write_P1_002()
         bool modified = false;
         if (!pDevice->PARA_Get_Value_Sync_DS(nStation, 1, 2, held, modified)) throw platform::app_error(pDevice->Get_Last_Error());
         const int32_t v = limit_page::Compose_P1_002(held, !rbDisableSpdLimit->isChecked(), !rbDisableTorqueLimit->isChecked());
-        if (!pDevice->PARA_Write_Sync_DS(nStation, 1, 2, &v, 1, true)) throw platform::app_error(pDevice->Get_Last_Error());
+        if (!Write_Para(1, 2, &v, 1)) throw platform::app_error(pDevice->Get_Last_Error());
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -402,7 +402,7 @@ void TLimit_F::btnReadAllClick()
         Check_Station();
         auto read = [this](int g, int i) {
             int32_t scratch = 0;
-            return pDevice->PARA_Read_Sync_DS(nStation, g, i, &scratch, 1);
+            return Read_Para(g, i, &scratch, 1);
         };
         for (const auto& [g, i] : {std::pair{5, 8}, {5, 9}, {1, 55}, {1, 2}, {1, 9}, {1, 10}, {1, 11}, {1, 12}, {1, 13}, {1, 14}})
             if (!read(g, i)) throw platform::app_error(pDevice->Get_Last_Error());

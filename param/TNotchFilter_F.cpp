@@ -407,7 +407,7 @@ bool TNotchFilter_F::Write_Notch_Manual_Bits(const std::vector<int>& filters)
         pDevice->PARA_Get_Value_Sync_DS(nStation, 2, hn::P247, held, modified);
         const int32_t v =
             int32_t(notch_page::Compose_Manual_Bits(uint32_t(held), hn::Layout_Of(Notch_Size()), boxes));
-        if (!pDevice->PARA_Write_Sync_DS(nStation, 2, hn::P247, &v, 1, true)) failure = pDevice->Get_Last_Error();
+        if (!Write_Para(2, hn::P247, &v, 1)) failure = pDevice->Get_Last_Error();
     }
     if (failure.empty()) return true;
     MyShowMessage(failure, "");
@@ -425,7 +425,7 @@ bool TNotchFilter_F::Write_P1_029()
         }
         const int32_t v = rgbP1_029->ItemIndex();
         if (v < 0) return false;
-        if (!pDevice->PARA_Write_Sync_DS(nStation, 1, 29, &v, 1, true)) failure = pDevice->Get_Last_Error();
+        if (!Write_Para(1, 29, &v, 1)) failure = pDevice->Get_Last_Error();
     }
     if (failure.empty()) return true;
     MyShowMessage("Write P1.029 failed! <br><br>" + failure, "");
@@ -442,12 +442,11 @@ void TNotchFilter_F::btnReadAllClick()
             if (!guard) return MyShowMessage(Data_Set_Busy_Text(), "");
             for (const auto& [group, index] : notch_page::Read_Order(hn::Layout_Of(Notch_Size()))) {
                 int32_t scratch = 0;
-                if (!pDevice->PARA_Read_Sync_DS(nStation, group, index, &scratch, 1))
+                if (!Read_Para(group, index, &scratch, 1))
                     throw platform::app_error(pDevice->Get_Last_Error());
             }
             int32_t block[notch_page::Low_Freq_Count] = {};
-            if (!pDevice->PARA_Read_Sync_DS(nStation, notch_page::Low_Freq_Group, notch_page::Low_Freq_First, block,
-                                            notch_page::Low_Freq_Count))
+            if (!Read_Para(notch_page::Low_Freq_Group, notch_page::Low_Freq_First, block, notch_page::Low_Freq_Count))
                 throw platform::app_error(pDevice->Get_Last_Error());
         }
         Show_Para_Data_Guarded();

@@ -112,6 +112,14 @@ void Para_Editor_Registration::Editor_Show_Data_Set()
     else editor_->UI_Show_ParaM_Worker();
 }
 
+void Para_Editor_Registration::Editor_Notify_Para_Changed(int station, int group, int index)
+{
+    if (!editor_) return;
+    // While an action holds the set, its end draws the pages again.
+    if (editor_->bUI_Busy) editor_->bShowAfterAction = true;
+    else editor_->Notify_Para_Changed(station, group, index);
+}
+
 bool Para_Editor_Registration::Editor_Check_Workspace_Match_Device()
 {
     return !editor_ || editor_->Check_Workspace_Match_Device();

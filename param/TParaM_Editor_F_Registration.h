@@ -29,6 +29,7 @@ public:
     void Editor_Notify_OnOff_Line(bool on_line) override;
     // A redraw asked for while an action of the editor's thread runs waits for its end.
     void Editor_Show_Data_Set() override;
+    void Editor_Notify_Para_Changed(int station, int group, int index) override;
     bool Editor_Check_Workspace_Match_Device() override;
     const platform::Thread* Editor_Thread() override;
 

@@ -421,7 +421,7 @@ int TPara_Wizard_Base_F::UI_Edit_Write_To_Drive(QLineEdit* edit, bool to_drive, 
         if (to_drive) {
             // The data layer refuses off line without a text of its own.
             if (!Is_On_Line()) throw platform::app_error(IniCfg::Get_SysMsg("Global value", 50, "It's offline!"));
-            ok = pDevice->PARA_Write_Sync_DS(nStation, group, index, &raw, 1, true);
+            ok = Write_Para(group, index, &raw);
         } else {
             ok = pDevice->PARA_Set_Value_Sync_DS_By_Opt(nStation, group, index, raw, 3);
         }
@@ -755,6 +755,52 @@ std::vector<std::pair<int32_t, int32_t>> TPara_Wizard_Base_F::Page_Parameters() 
     return out;
 }
 
+// ---------------- the page's drive accesses ----------------
+bool TPara_Wizard_Base_F::Write_Para(int32_t group, int32_t index, const int32_t* values, int count)
+{
+    if (!pDevice) return false;
+    const bool ok = pDevice->PARA_Write_Sync_DS(nStation, group, index, values, count, true);
+    Notify_Para_Changed(group, index, count);
+    return ok;
+}
+
+bool TPara_Wizard_Base_F::Read_Para(int32_t group, int32_t index, int32_t* buffer, int count)
+{
+    if (!pDevice) return false;
+    const bool ok = pDevice->PARA_Read_Sync_DS(nStation, group, index, buffer, count);
+    if (ok) Notify_Para_Changed(group, index, count);
+    return ok;
+}
+
+bool TPara_Wizard_Base_F::Write_Held_Para(int32_t group, int32_t index, int count)
+{
+    if (!pDevice) return false;
+    const bool ok = pDevice->PARA_Write_DS_To_Device(nStation, group, index, count);
+    if (ok) Notify_Para_Changed(group, index, count);
+    return ok;
+}
+
+void TPara_Wizard_Base_F::Notify_Para_Changed(int32_t group, int32_t index, int count)
+{
+    if (pDevice && count > 0) pDevice->Notify_Para_Changed(nStation, group, index, count);
+}
+
+void TPara_Wizard_Base_F::Notify_DIO_Para_Changed(DEVICE_APP* device, int32_t station, bool outputs, int number)
+{
+    if (!device) return;
+    int g = 0, i = 0;
+    const bool known = outputs ? device->DEVICE_SPEC::Get_DO_Para(number, g, i)
+                               : device->DEVICE_SPEC::Get_DI_Para(number, g, i);
+    if (known) device->Notify_Para_Changed(station, g, i);
+}
+
+void TPara_Wizard_Base_F::Notify_DIO_Paras_Changed(DEVICE_APP* device, int32_t station, bool outputs)
+{
+    if (!device) return;
+    const int count = outputs ? device->Get_DO_Para_List_Size() : device->Get_DI_Para_List_Size();
+    for (int n = 0; n < count; ++n) Notify_DIO_Para_Changed(device, station, outputs, n);
+}
+
 // ---------------- the buttons ----------------
 void TPara_Wizard_Base_F::btnWriteSelectedItemClick()
 {
@@ -805,7 +851,7 @@ void TPara_Wizard_Base_F::btnReadAllClick()
             if (!guard) return Refuse_Busy();
             for (const auto& [group, index] : Page_Parameters()) {
                 int32_t scratch = 0;
-                if (!pDevice->PARA_Read_Sync_DS(nStation, group, index, &scratch, 1))
+                if (!Read_Para(group, index, &scratch))
                     throw platform::app_error(pDevice->Get_Last_Error());
             }
         }

@@ -145,6 +145,23 @@ public:
     virtual QList<QWidget*> Page_Group_Boxes() const;
     // The parameters the page reads, in its order (those of its edits by default).
     virtual std::vector<std::pair<int32_t, int32_t>> Page_Parameters() const;
+    // ---- the page's drive accesses ----
+    // The device's write (to the drive and the data set) and read (from the drive into the
+    // set) of `count` parameters from (group, index) of the page's station, each followed
+    // by the parameter editor's change notice for those parameters, so that the editor's
+    // cells show what the set holds now: a write the drive refused leaves its values in the
+    // set too. The device's last error is that of the access.
+    bool Write_Para(int32_t group, int32_t index, const int32_t* values, int count = 1);
+    bool Read_Para(int32_t group, int32_t index, int32_t* buffer, int count = 1);
+    // The value the set holds to the drive.
+    bool Write_Held_Para(int32_t group, int32_t index, int count = 1);
+    // The editor's change notice alone, after an access the device made for the page.
+    void Notify_Para_Changed(int32_t group, int32_t index, int count = 1);
+    // The notice of one digital input's (or output's) parameter, or of all of them after a
+    // write that may have changed any.
+    static void Notify_DIO_Para_Changed(DEVICE_APP* device, int32_t station, bool outputs, int number);
+    static void Notify_DIO_Paras_Changed(DEVICE_APP* device, int32_t station, bool outputs);
+
     // The text a command is refused with while the parameter worker thread holds the set.
     static std::string Data_Set_Busy_Text();
     // The device's link is open.

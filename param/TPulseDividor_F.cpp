@@ -225,7 +225,7 @@ bool TPulseDividor_F::Write_P1_003_Y(bool to_drive)
         bool modified = false;
         if (!pDevice->PARA_Get_Value_Sync_DS(nStation, 1, 3, held, modified)) throw platform::app_error(pDevice->Get_Last_Error());
         const int32_t v = pulse_page::Compose_P1_003_Y(held, rbOABN->isChecked());
-        const bool ok = to_drive ? pDevice->PARA_Write_Sync_DS(nStation, 1, 3, &v, 1, true)
+        const bool ok = to_drive ? Write_Para(1, 3, &v, 1)
                                  : pDevice->PARA_Set_Value_Sync_DS(nStation, 1, 3, v, true);
         if (!ok) throw platform::app_error(pDevice->Get_Last_Error());
         return true;
@@ -299,7 +299,7 @@ void TPulseDividor_F::Write_Resolution()
         CParaM_DS_Guard guard(Set_Of(pDevice));
         if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
         Check_Station();
-        if (!pDevice->PARA_Write_DS_To_Device(nStation, 1, 74, 1)) throw platform::app_error(pDevice->Get_Last_Error());
+        if (!Write_Held_Para(1, 74, 1)) throw platform::app_error(pDevice->Get_Last_Error());
     }
     for (QLineEdit* e : {edP1_046, edP1_097})
         if (UI_Edit_Write_To_Drive(e, true) != 1) throw platform::app_error(strLast_Error);
@@ -347,7 +347,7 @@ void TPulseDividor_F::btnReadAllClick()
         Check_Station();
         for (int i : {46, 97, 3, 74}) {
             int32_t scratch = 0;
-            if (!pDevice->PARA_Read_Sync_DS(nStation, 1, i, &scratch, 1)) throw platform::app_error(pDevice->Get_Last_Error());
+            if (!Read_Para(1, i, &scratch, 1)) throw platform::app_error(pDevice->Get_Last_Error());
         }
     } catch (const std::exception& e) {
         error = e.what();

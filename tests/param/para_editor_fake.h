@@ -6,6 +6,7 @@
 #include "param/CParaM_Worker.h"
 #include "platform/Error.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +42,15 @@ public:
     }
     void Editor_Notify_OnOff_Line(bool on) override { step(on ? "Editor_Notify_OnOff_Line 1" : "Editor_Notify_OnOff_Line 0"); }
     void Editor_Show_Data_Set() override { step("Editor_Show_Data_Set"); }
+    void Editor_Notify_Para_Changed(int station, int group, int index) override
+    {
+        if (on_notice) on_notice();
+        step("Editor_Notify_Para_Changed " + std::to_string(station) + " " + std::to_string(group) + " " +
+                 std::to_string(index),
+             "Editor_Notify_Para_Changed");
+    }
+    // What the editor's redraw does besides (a failure of its own, say).
+    std::function<void()> on_notice;
     bool Editor_Check_Workspace_Match_Device() override { return step("Editor_Check_Workspace_Match_Device"); }
     const platform::Thread* Editor_Thread() override { return nullptr; }
     int Dialog_Ask_Load(DEVICE_APP&, CParaM_Worker* w) override

@@ -59,6 +59,47 @@ TEST(Param_System, WithoutARegistrationNothingIsCreatedAndTheSystemSucceeds)
     }
 }
 
+// A window's write or read of parameters ends with the editor's change notice of each one,
+// through the device; without an editor it has nothing to do. The device's last error
+// stays that of the access the notice follows, whatever the editor's redraw met.
+TEST(Param_System, TheChangeNoticeReachesTheEditorForEachParameterAndKeepsTheAccessError)
+{
+    param_test::temp_root();
+    App_Ini settings;
+    Recording_Para_Editor editor;
+    Recording_Forms forms;
+    forms.para_editor = &editor;
+    Test_Device dev;
+    dev.link->CloseCom();
+    dev.Set_Form_Registry(&forms);
+    EXPECT_TRUE(dev.Notify_Para_Changed(3, 2, 0, 2));
+    EXPECT_TRUE(editor.calls.empty());
+
+    ASSERT_TRUE(dev.Para_System().Create_ParaSys(&dev));
+    int32_t v = 0;
+    ASSERT_FALSE(dev.CMD_read_para(0, 2, 0, v));
+    const std::string access_error = dev.Get_Last_Error();
+    ASSERT_FALSE(access_error.empty());
+    // The redraw meets a failure of its own, with a text of its own.
+    editor.on_notice = [&] { dev.CMD_read_para(0, 3, 7, v); };
+    editor.on_notice();
+    ASSERT_NE(dev.Get_Last_Error(), access_error);
+    ASSERT_FALSE(dev.CMD_read_para(0, 2, 0, v));
+    editor.calls.clear();
+    EXPECT_TRUE(dev.Notify_Para_Changed(3, 2, 5, 3));
+    EXPECT_EQ(editor.calls, (Calls{"Editor_Notify_Para_Changed 3 2 5", "Editor_Notify_Para_Changed 3 2 6",
+                                   "Editor_Notify_Para_Changed 3 2 7"}));
+    EXPECT_EQ(dev.Get_Last_Error(), access_error);
+
+    // An editor that fails its redraw stops the notices there.
+    editor.on_notice = nullptr;
+    editor.raise = {"Editor_Notify_Para_Changed"};
+    editor.calls.clear();
+    EXPECT_FALSE(dev.Notify_Para_Changed(-1, 1, 0, 2));
+    EXPECT_EQ(editor.calls.size(), 1u);
+    dev.Set_Form_Registry(nullptr);
+}
+
 TEST(Param_System, TheFirstFillFollowsTheLinkTheSettingsAndTheAnswer)
 {
     param_test::temp_root();

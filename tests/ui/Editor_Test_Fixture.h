@@ -72,6 +72,7 @@ public:
     bool Editor_Open_Parameter_File(const std::string&) override { return true; }
     void Editor_Notify_OnOff_Line(bool) override {}
     void Editor_Show_Data_Set() override {}
+    void Editor_Notify_Para_Changed(int, int, int) override {}
     bool Editor_Check_Workspace_Match_Device() override { return true; }
     const platform::Thread* Editor_Thread() override { return nullptr; }
 };

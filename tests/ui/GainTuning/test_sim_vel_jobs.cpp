@@ -10,6 +10,8 @@
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/Vcl_String_Grid.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Project.h"
 #include "device/Qt_Form_Registry.h"
@@ -17,7 +19,11 @@
 #include "main/TProjectTree_F.h"
 #include "param/TControlModeSelect_F.h"
 #include "param/TCurrentLoop_F.h"
+#include "param/ST_GROUP_UI.h"
+#include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Form_F.h"
+#include "param/TParaM_Grid_FrameF.h"
+#include "param/TPositionLoop_F.h"
 #include "param/TParaM_Setting_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Profiles.h"
@@ -25,6 +31,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Tree_Steps.h"
+#include "tests/ui/Work_Area_Steps.h"
 #include "tools/TDIO_F.h"
 #include "tools/TDIO_Item_Frame_Frame.h"
 #include "tools/TMonState_F.h"
@@ -41,6 +48,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -153,6 +161,34 @@ protected:
     {
         std::lock_guard lk(drive.lock());
         return sim::axis_param(drive.model(), 3, 0, group, index);
+    }
+    // How many reads the drive was asked for whose register range holds the register.
+    int Reads_Of(uint16_t reg)
+    {
+        int n = 0;
+        for (const auto& r : drive.requests())
+            if (r.function == 0x03 && r.pdu.size() >= 6) {
+                const int start = r.pdu[2] << 8 | r.pdu[3], count = r.pdu[4] << 8 | r.pdu[5];
+                n += reg >= start && reg < start + count;
+            }
+        return n;
+    }
+    // What a person reads in a parameter's value cell on the Parameter Editor's page of its
+    // group: the page's tab chosen, the cell in sight.
+    static std::string Editor_Cell(TParaM_Editor_F* e, int group, int index)
+    {
+        if (!as_user::choose_tab(e->pgctlPara->tabBar(), QString::asprintf("P%d.XXX", group))) return "(no page)";
+        TParaM_Grid_FrameF* f = e->ParaGroupUIList.at(size_t(e->pgctlPara->currentIndex()))->pGridFrame;
+        Vcl_String_Grid* g = f->strgPara;
+        const QString name = QString::asprintf("P%d.%03d", group, index);
+        for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c) {
+                if (g->Cells(c, r).trimmed() != name) continue;
+                const QModelIndex cell = g->model()->index(r, f->nColValue);
+                if (!as_user::detail::sight_of(g->viewport(), g->visualRect(cell)).seen) return "(out of sight)";
+                return cell.data().toString().trimmed().toStdString();
+            }
+        return "(no row)";
     }
     // Whether the drive was asked for a register range that holds the register.
     bool Read_Reached(uint16_t reg)
@@ -328,6 +364,71 @@ TEST_F(SimVelJobs, AFactoryFreshDriveShowsItsModeByNameItsPositionLoopAndNamedIo
         }
     dio->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Two windows of one drive, opened from the tree as a person opens them, agree: what the
+// Position Loop page writes, and what its "Read Parameter" reads back, the Parameter
+// Editor's cells show from the one data set, without a read of their own.
+TEST_F(SimVelJobs, TheParameterEditorShowsWhatThePositionLoopPageWroteAndReadBack)
+{
+    IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+    Start(sim::profile_param_table(sim::Profile::Vel));
+    Set_Drive(2, 0, 20);
+    Set_Drive(2, 2, 30);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    auto* editor = qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Editor_Cell(editor, 2, 0), "20");
+    EXPECT_EQ(Editor_Cell(editor, 2, 2), "30");
+    TPositionLoop_F* page = nullptr;
+    const uint16_t p2_000 = sim::axis_param_reg(0, 2, 0), p2_002 = sim::axis_param_reg(0, 2, 2);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;   // on the page
+        int reads;                   // of each of the two parameters, as the page asks for them
+        const char *p2_000, *p2_002;   // what the editor then shows
+    };
+    const Step steps[] = {
+        {"the page writes both",
+         [&] {
+             ASSERT_TRUE(as_user::type_into(page->edP2_000, "35"));
+             ASSERT_TRUE(as_user::type_into(page->edP2_002, "50"));
+             ASSERT_TRUE(as_user::click(page->btnWriteAllItem));
+             EXPECT_EQ(Drive(2, 0), 35);
+             EXPECT_EQ(Drive(2, 2), 50);
+         },
+         0, "35", "50"},
+        // Another tool changed P2.000 on the drive meanwhile: the read brings it.
+        {"the page reads them back",
+         [&] {
+             Set_Drive(2, 0, 37);
+             ASSERT_TRUE(as_user::click(page->btnReadAll));
+             EXPECT_EQ(page->edP2_000->text(), "37");
+         },
+         1, "37", "50"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Position Loop"));
+        page = qobject_cast<TPositionLoop_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::PositionLoop));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(as_user::wait_until([&] { return ui_test::In_Front(page); }));
+        drive.clear_log();
+        ASSERT_NO_FATAL_FAILURE(s.act());
+        EXPECT_EQ(Reads_Of(p2_000), s.reads);
+        EXPECT_EQ(Reads_Of(p2_002), s.reads);
+
+        // The person turns to the editor, by its node: its cells show the drive's values,
+        // and the drive was asked for nothing more.
+        drive.clear_log();
+        ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Parameter Editor"));
+        ASSERT_TRUE(as_user::wait_until([&] { return ui_test::In_Front(editor); }));
+        EXPECT_EQ(Editor_Cell(editor, 2, 0), s.p2_000);
+        EXPECT_EQ(Editor_Cell(editor, 2, 2), s.p2_002);
+        EXPECT_EQ(Reads_Of(p2_000) + Reads_Of(p2_002), 0);
+    }
 }
 
 struct Gain_Lack {

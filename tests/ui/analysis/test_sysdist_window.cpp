@@ -22,6 +22,9 @@
 #include "main/Built_In_Forms.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +34,9 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 using testsupport::Scripted_Prompt;
 
@@ -151,6 +157,111 @@ TEST_F(SysDistWindow, OpensInTheUserViewWithItsControllerBoundAndCloseFreesIt)
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::SysDist));
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(w->Worker->nRatedCurrent, 50);
+}
+
+namespace {
+
+// Whether a chart, as its widget paints it, shows a text drawn at a point as the chart
+// draws its labels: the text drawn in the chart's label font on the background gives the
+// glyphs' pixels; over the box those glyphs fill, and one character further to the right
+// (so that "100" is not read in "1000"), the chart has the ink colour exactly where the
+// glyphs do.
+::testing::AssertionResult Shows_Text(const QImage& chart, const QString& text, QPoint at, QColor ink, QColor bk)
+{
+    QImage ref(chart.size(), QImage::Format_RGB32);
+    ref.fill(bk);
+    QFontMetrics fm(TSysDist_Chart_F::Label_Font());
+    {
+        QPainter p(&ref);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(TSysDist_Chart_F::Label_Font());
+        p.setBackgroundMode(Qt::OpaqueMode);
+        p.setBackground(bk);
+        p.setPen(ink);
+        p.drawText(QRect(at.x(), at.y(), 2000, 200), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    QRect glyphs;
+    for (int y = 0; y < ref.height(); ++y)
+        for (int x = 0; x < ref.width(); ++x)
+            if (ref.pixelColor(x, y) == ink) glyphs |= QRect(x, y, 1, 1);
+    if (glyphs.isEmpty()) return ::testing::AssertionFailure() << "'" << text.toStdString() << "' lies off the chart";
+    const QRect area = glyphs.adjusted(0, 0, fm.horizontalAdvance('0'), 0) & chart.rect();
+    int wrong = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            wrong += (chart.pixelColor(x, y) == ink) != (ref.pixelColor(x, y) == ink);
+    if (wrong == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "'" << text.toStdString() << "' at " << at.x() << "," << at.y() << ": "
+                                         << wrong << " of " << area.width() * area.height()
+                                         << " pixels differ from the text";
+}
+
+} // namespace
+
+// The charts as the window opens, before any run or file: both show the empty analysis'
+// default scale as the person sees it on the painted charts. Under the frequency axis the
+// decades 1, 10, 100 and 1000 under their grid lines and 2000 at the right end; beside
+// each chart the seven levels from 100.00 down to -100.00 in line A's colour, the 0 dB mark
+// on the magnitude chart; and the axis titles.
+TEST_F(SysDistWindow, TheChartsOpenOnTheDefaultScaleOfAnEmptyAnalysis)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TSysDist_Chart_F& chart = *w->SysDist_Chart_F1;
+    ASSERT_TRUE(chart.cbGridLine->isChecked());
+    const auto& r = chart.PlotRect;
+    const QColor grid(0x7D, 0x7D, 0x7D), line_a(255, 0, 0), bk(Qt::black);
+    const double ppd = (r.Right - r.Left) / std::log10(2000.0);
+    struct Label {
+        QString text;
+        int x, y;
+        bool grey;   // the grid's colour, else line A's
+        bool on_mag, on_phs;
+    };
+    const int y_freq = r.Bottom + 6;
+    std::vector<Label> labels = {
+        {"1", r.Left - 5, y_freq, true, true, true},
+        {"10", int(r.Left + ppd) - 5, y_freq, true, true, true},
+        {"100", int(r.Left + 2 * ppd) - 5, y_freq, true, true, true},
+        {"1000", int(r.Left + 3 * ppd) - 5, y_freq, true, true, true},
+        {"2000", r.Right - 5, y_freq, true, true, true},
+        {"Frequency (Hz)", (r.Left + r.Right) / 2 - 30, r.Bottom + 25, false, true, true},
+        {"Magnitude (dB)", 5, 0, false, true, false},
+        {"Phase (deg)", 5, 0, false, false, true},
+    };
+    // The seven levels, each in a field of eight, at the height of its row.
+    const char* levels[] = {"  100.00", "   66.67", "   33.33", "    0.00", "  -33.33", "  -66.67", " -100.00"};
+    const double per_unit = (r.Bottom - r.Top) / 200.0;
+    for (int i = 0; i <= 6; ++i) {
+        const int y = int(r.Top + 200.0 / 6 * i * per_unit);
+        // On the magnitude chart the 0 dB mark covers the end of its level.
+        const bool zero = i == 3;
+        labels.push_back({levels[i], 0, y - 6, false, !zero, true});
+        if (zero) labels.push_back({"0", r.Left - 12, y - 6, false, true, false});
+    }
+    struct Seen {
+        const char* name;
+        QWidget* image;
+        bool mag;
+    };
+    const Seen charts[] = {{"magnitude", chart.findChild<QWidget*>("imgMag"), true},
+                           {"phase", chart.findChild<QWidget*>("imgPhs"), false}};
+    for (const Seen& c : charts) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.image, nullptr);
+        ASSERT_TRUE(as_user::detail::shown_to_person(c.image));
+        const QImage painted = c.image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const Label& l : labels) {
+            if (!(c.mag ? l.on_mag : l.on_phs)) continue;
+            EXPECT_TRUE(Shows_Text(painted, l.text, {l.x, l.y}, l.grey ? grid : line_a, bk));
+        }
+        // The decades' grid lines run dotted through the plot.
+        for (int hz : {1, 10, 100, 1000, 2000}) {
+            const int x = int(r.Left + std::log10(double(hz)) * ppd);
+            int dots = 0;
+            for (int y = r.Top + 1; y <= r.Bottom; ++y) dots += painted.pixelColor(x, y) == grid;
+            EXPECT_GT(dots, (r.Bottom - r.Top) / 4) << hz << " Hz";
+        }
+    }
 }
 
 // Every window opens in the user view, and its first Ctrl+D shows the debug view, also

@@ -67,6 +67,7 @@ public:
     bool Editor_Open_Parameter_File(const std::string&) override { return step("Editor_Open_Parameter_File"); }
     void Editor_Notify_OnOff_Line(bool) override { step("Editor_Notify_OnOff_Line"); }
     void Editor_Show_Data_Set() override { step("Editor_Show_Data_Set"); }
+    void Editor_Notify_Para_Changed(int, int, int) override { step("Editor_Notify_Para_Changed"); }
     bool Editor_Check_Workspace_Match_Device() override { return step("Editor_Check_Workspace_Match_Device"); }
     const platform::Thread* Editor_Thread() override { return nullptr; }
 
