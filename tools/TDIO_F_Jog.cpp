@@ -65,6 +65,29 @@ void TDIO_F::tmr1Timer()
         Set_Images((nImageIndex + 1) % 8);
         ++nTmr1_Cnt;
         if (bSWClickBusy) return;
+        // The tick reads on this thread, so it reads only a link that no other thread is
+        // using, held for the whole tick; otherwise it ends here, as it does while a click
+        // is being written, and the next tick tries again. Waiting would hold the window
+        // behind another thread's request: the keep-alive of a held jog reads back to back,
+        // each read taking all its tries' time-outs when the drive is silent, so a release
+        // of the jog button would wait behind them.
+        // On a drive that answers nothing the tick's own failed reads stop the monitoring
+        // (see below) within one tick: at most two requests (the servo state, then the
+        // first read of the settings or of the control words, whose failure ends the tick),
+        // each waiting first for the answers the link's previous request still owes (up to
+        // three try time-outs after it) and then making the link's tries (three unless set
+        // otherwise in the link window). With three tries that is at most twelve try
+        // time-outs, by link type:
+        //   Modbus serial: a try waits four reads of the port's read time-out (50 ms at
+        //     19,200 and 38,400 baud, 120 ms at 9,600, 170 ms at 4,800, 15 ms at 57,600
+        //     and 115,200, else 35 ms): 2.4 s at 38,400 baud, 8.2 s at 4,800;
+        //   threaded serial: 80 read constants a try (1.76 s at 19,200 and 38,400 baud,
+        //     2.8 s at 9,600, 6.8 s at 4,800, 0.4 s from 57,600): 21 s at 38,400 baud;
+        //   streaming serial (the drive's USB port): 400 ms a try, 4.8 s;
+        //   the TCP stream links: 1 s a try, 12 s;
+        //   Modbus/TCP and RTU over TCP: 50 ms a try, 0.6 s.
+        const DEVICE_CMD::Free_Link_Hold link(*pDev);
+        if (!link) return;
         if (bDetailDebug) {
             static int lines = 0;   // counts the lines of every such window in the run
             StatusBar1[1]->setText(QString::asprintf(
