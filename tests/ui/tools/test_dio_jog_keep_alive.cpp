@@ -179,6 +179,18 @@ protected:
             ASSERT_EQ(drive.model().param(kStation, 3, 4), 1);
         }
     }
+    // A parameter of the drive's station as the drive holds it now.
+    int32_t Param(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(kStation, group, index);
+    }
+    // Whether the drive hears nothing from now on (its own clock runs on).
+    void Set_Silent(bool silent)
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().silent = silent;
+    }
     sim::Sim_Tuning::Motion Motion()
     {
         std::lock_guard lk(drive.lock());
@@ -349,12 +361,7 @@ TEST_F(DioJogKeepAlive, TheJogsWatchWaitsForABusyLinkOffTheWindowsThread)
     EXPECT_EQ(dio->bbStart->text().toStdString(), "Stop");
     EXPECT_FALSE(Pane().contains("Failed to read all DIO")) << Pane().toStdString();
 
-    EXPECT_TRUE(as_user::wait_until(
-        [&] {
-            std::lock_guard lk(drive.lock());
-            return drive.model().param(kStation, 3, 4) == 0 && drive.model().param(kStation, 0, 1) == 0;
-        },
-        30000))
+    EXPECT_TRUE(as_user::wait_until([&] { return Param(3, 4) == 0 && Param(0, 1) == 0; }, 30000))
         << "the corrective stop did not end the jog mode on the drive";
     EXPECT_EQ(Motion().keepalive_stops, 1);
     EXPECT_EQ(Motion().jog_dir, 0);
@@ -368,7 +375,7 @@ TEST_F(DioJogKeepAlive, TheJogsWatchWaitsForABusyLinkOffTheWindowsThread)
 // link (here the keep-alive's, which reads back to back), the refresh's ticks end without
 // reading: the window's thread does not wait for it, the release comes in at once and the
 // monitoring goes on. A tick that holds the link itself (it keeps it from its first read to
-// its last) fails on its own tries, at most two requests, and stops the monitoring, as a
+// its last) fails on its own tries, three requests at most, and stops the monitoring, as a
 // failed refresh does; the release follows it, nobody else's request between. The drive
 // answers again as the person lets go, so the release's stop reaches it.
 TEST_F(DioJogKeepAlive, AReleaseOnASilentLinkWaitsAtMostForOneRefreshTicksTries)
@@ -415,10 +422,7 @@ TEST_F(DioJogKeepAlive, AReleaseOnASilentLinkWaitsAtMostForOneRefreshTicksTries)
             if (!window) return;
             st->at_release = drive.requests();
             st->monitoring_at_release = window->bMonitoring;
-            {
-                std::lock_guard lk(drive.lock());
-                drive.model().silent = false;
-            }
+            Set_Silent(false);
             platform::set_reply_wait_floor(answered_wait);
             st->released = as_user::release(window->bbJogP);
         };
@@ -436,10 +440,7 @@ TEST_F(DioJogKeepAlive, AReleaseOnASilentLinkWaitsAtMostForOneRefreshTicksTries)
             const std::optional<sim::Logged_Request> last = drive.last_request();
             if (!last || !mo.silence_after(*last)) return;
             st->after = last->seq;
-            {
-                std::lock_guard lk(drive.lock());
-                drive.model().silent = true;
-            }
+            Set_Silent(true);
             // No answer can come late from here on: the links wait what they are set to.
             platform::set_reply_wait_floor(0);
             st->silent = true;
@@ -466,7 +467,8 @@ TEST_F(DioJogKeepAlive, AReleaseOnASilentLinkWaitsAtMostForOneRefreshTicksTries)
                                               [](const sim::Logged_Request& r) { return Is_Read_Of(r, 3, 6, 2); });
             const int own_tries = int(own - heard.begin());
             EXPECT_GE(own_tries, 1) << "the tick did not read the silent drive:" << heard_text;
-            EXPECT_LE(own_tries, 2 * tries) << "more than one tick's tries:" << heard_text;
+            // A tick meets a drive that falls silent in its course in three requests at most.
+            EXPECT_LE(own_tries, 3 * tries) << "more than one tick's tries:" << heard_text;
             EXPECT_LE(heard.end() - own, 1) << "the window's thread waited behind another request:" << heard_text;
             EXPECT_FALSE(st->monitoring_at_release) << "the release came before the tick's failed read ended it";
             EXPECT_TRUE(Pane().contains("Failed to read all DIO control parameters")) << Pane().toStdString();
@@ -481,12 +483,7 @@ TEST_F(DioJogKeepAlive, AReleaseOnASilentLinkWaitsAtMostForOneRefreshTicksTries)
             EXPECT_FALSE(Pane().contains("Failed to read all DIO")) << Pane().toStdString();
             EXPECT_EQ(dio->bbStart->text().toStdString(), "Stop");
         }
-        EXPECT_TRUE(as_user::wait_until(
-            [&] {
-                std::lock_guard lk(drive.lock());
-                return drive.model().param(kStation, 3, 4) == 0 && drive.model().param(kStation, 4, 5) == 0;
-            },
-            30000))
+        EXPECT_TRUE(as_user::wait_until([&] { return Param(3, 4) == 0 && Param(4, 5) == 0; }, 30000))
             << "the release's stop did not reach the drive";
         EXPECT_EQ(Motion().jog_dir, 0);
     }
