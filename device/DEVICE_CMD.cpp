@@ -40,6 +40,15 @@ void Device_Cmd_Lock::unlock()
     --lockers_;
 }
 
+bool Device_Cmd_Lock::try_lock()
+{
+    if (!m_.try_lock()) return false;
+    ++lockers_;
+    owner_ = std::this_thread::get_id();
+    ++recursion_;
+    return true;
+}
+
 bool Device_Cmd_Lock::Held_By_Me() const { return owner_.load() == std::this_thread::get_id(); }
 
 void Device_Cmd_Lock::Assert_Held_By_Me(const char* where) const
@@ -49,6 +58,27 @@ void Device_Cmd_Lock::Assert_Held_By_Me(const char* where) const
     ErrMsg::Log_Err(400, text, ErrMsg::Name_At::Second);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::abort();
+}
+
+DEVICE_CMD::Free_Link_Hold::Free_Link_Hold(DEVICE_CMD& dev) : dev_(dev)
+{
+    if (!dev_.csCMD.try_lock()) return;
+    // Under the command lock the link is not replaced: the pointer stays good until the
+    // hold ends.
+    link_ = dev_.pCOMM;
+    if (link_ && !link_->Link_Lock.try_lock()) {
+        link_ = nullptr;
+        dev_.csCMD.unlock();
+        return;
+    }
+    held_ = true;
+}
+
+DEVICE_CMD::Free_Link_Hold::~Free_Link_Hold()
+{
+    if (!held_) return;
+    if (link_) link_->Link_Lock.unlock();
+    dev_.csCMD.unlock();
 }
 
 // ---------------- construction and the link ----------------

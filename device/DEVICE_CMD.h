@@ -30,6 +30,8 @@ class Device_Cmd_Lock {
 public:
     void lock();
     void unlock();
+    // Takes the lock only when no other thread holds it; never waits.
+    bool try_lock();
     // Threads that hold or wait for the lock (0 when free).
     int Lock_Count() const { return lockers_.load(); }
     // How often the holder has entered it (0 when free).
@@ -116,6 +118,26 @@ public:
 
     private:
         DEVICE_CMD& dev_;
+    };
+
+    // The command lock and then the link's lock, taken only when both are free now: no
+    // other thread holds the command lock, and none holds or waits for the link's. It
+    // never waits, for a caller that must not sit behind another thread's request (a
+    // request to a silent drive holds the link for all its tries' time-outs). While held,
+    // the caller's own requests enter both locks again, and the link cannot be replaced
+    // (that takes the command lock). Without a link the command lock alone is held.
+    class Free_Link_Hold {
+    public:
+        explicit Free_Link_Hold(DEVICE_CMD& dev);
+        ~Free_Link_Hold();
+        Free_Link_Hold(const Free_Link_Hold&) = delete;
+        Free_Link_Hold& operator=(const Free_Link_Hold&) = delete;
+        explicit operator bool() const { return held_; }
+
+    private:
+        DEVICE_CMD& dev_;
+        BASE_COMM* link_ = nullptr;
+        bool held_ = false;
     };
 
     // ---- parameter access ----

@@ -65,6 +65,33 @@ void TDIO_F::tmr1Timer()
         Set_Images((nImageIndex + 1) % 8);
         ++nTmr1_Cnt;
         if (bSWClickBusy) return;
+        // The tick reads on this thread, so it reads only a link that no other thread is
+        // using, held for the whole tick; otherwise it ends here, as it does while a click
+        // is being written, and the next tick tries again. Waiting would hold the window
+        // behind another thread's request: the keep-alive of a held jog reads back to back,
+        // each read taking all its tries' time-outs when the drive is silent, so a release
+        // of the jog button would wait behind them.
+        // What a tick holds the window for when the drive answers nothing: a tick that
+        // starts on a silent drive fails at its second request (the servo state, then the
+        // first read of the settings or of the control words), and the failure stops the
+        // monitoring; a tick in whose course the drive falls silent meets it in at most
+        // three requests (the input levels P0-101 and the capture and compare words P5-39
+        // and P5-59 only count their failures) and leaves the stop to the next tick. Each
+        // request to a silent drive first waits for the answers the link's previous request
+        // still owes (until three try time-outs after that request) and then makes the
+        // link's tries (three unless set otherwise in the link window): with three tries six
+        // try time-outs a request, twelve for a tick that starts on the silent drive and
+        // eighteen at the most. By link type, a try's time-out, then those two:
+        //   Modbus serial: one read of the port's time-out more than the link has tries,
+        //     four reads of 50 ms at 19,200 and 38,400 baud (2.4 s, 3.6 s), of 170 ms at
+        //     4,800 (8.2 s, 12.2 s), 120 ms at 9,600, 15 ms at 57,600 and 115,200, else 35;
+        //   threaded serial: 80 read constants, 1.76 s at 19,200 and 38,400 baud (21 s,
+        //     32 s), 6.8 s at 4,800 (82 s, 122 s), 2.8 s at 9,600, 0.4 to 0.48 s above;
+        //   streaming serial (the drive's USB port): 400 ms (4.8 s, 7.2 s);
+        //   the TCP stream links: 1 s (12 s, 18 s);
+        //   Modbus/TCP and RTU over TCP: 50 ms (0.6 s, 0.9 s).
+        const DEVICE_CMD::Free_Link_Hold link(*pDev);
+        if (!link) return;
         if (bDetailDebug) {
             static int lines = 0;   // counts the lines of every such window in the run
             StatusBar1[1]->setText(QString::asprintf(

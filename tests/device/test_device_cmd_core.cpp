@@ -1,13 +1,18 @@
 // The command layer's core and parameter access against an in-process link: the link
 // object's life, addressing and chunking, the value layout, the failure texts (with their
-// secrets masked), the software-protect lock, the device lock and the drive's serial
-// settings.
+// secrets masked), the software-protect lock, the device lock, the hold of a free link and
+// the drive's serial settings.
 #include "Communication/CMODBUS_COMM.h"
 #include "platform/Clock.h"
 #include "tests/device/device_cmd_fake.h"
 #include "tests/support/Recording_Ui.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using device_test::Fake_Device;
 using device_test::Req;
@@ -285,6 +290,80 @@ TEST_F(DeviceCmd, LockDiagnosticAndLockWaitTrace)
     ASSERT_FALSE(e.empty());
     EXPECT_TRUE(contains(e.back(), "CS: LockCount=1, RecursionCount=1, SpinCount=0")) << e.back();
     EXPECT_TRUE(contains(e.back(), "DEVICE_CMD::DO_Print_CS"));
+}
+
+// The refresh of a window reads on the user interface's thread only when nobody else uses
+// the link: the hold is taken when no other thread holds the command lock or the link's
+// lock, and otherwise not, without waiting; a hold not taken leaves both locks as it found
+// them. While it is held the holder's own requests go through and nobody else gets the
+// link.
+TEST_F(DeviceCmd, AFreeLinkHoldIsTakenOnlyWhenNoOtherThreadUsesTheLink)
+{
+    enum class Busy { Nothing, Command_Lock, Link_Lock };
+    const struct {
+        const char* name;
+        Busy busy;
+        bool held;
+    } cases[] = {
+        {"both free", Busy::Nothing, true},
+        {"another thread's command", Busy::Command_Lock, false},
+        {"another thread on the link alone, as the keep-alive", Busy::Link_Lock, false},
+    };
+    L().model.set_param(1, 1, 1, 42);
+    for (const auto& c : cases) {
+        std::mutex m;
+        std::condition_variable cv;
+        bool holding = false, let_go = false;
+        std::thread other([&] {
+            if (c.busy == Busy::Command_Lock) d.Lock_CS();
+            if (c.busy == Busy::Link_Lock) L().Link_Lock.lock();
+            std::unique_lock lk(m);
+            holding = true;
+            cv.notify_all();
+            // Bounded, a safety net only: a hold that waited would be let in here, and
+            // then count as taken.
+            cv.wait_for(lk, std::chrono::seconds(30), [&] { return let_go; });
+            if (c.busy == Busy::Command_Lock) d.Unlock_CS();
+            if (c.busy == Busy::Link_Lock) L().Link_Lock.unlock();
+        });
+        {
+            std::unique_lock lk(m);
+            cv.wait(lk, [&] { return holding; });
+        }
+        {
+            const DEVICE_CMD::Free_Link_Hold hold(d);
+            EXPECT_EQ(bool(hold), c.held) << c.name;
+            if (hold) {
+                int32_t v = 0;
+                EXPECT_TRUE(d.CMD_read_para(0, 1, 1, v)) << c.name << ": " << d.Get_Last_Error();
+                EXPECT_EQ(v, 42) << c.name;
+                bool link_taken = true;
+                std::thread([&] {
+                    link_taken = L().Link_Lock.try_lock();
+                    if (link_taken) L().Link_Lock.unlock();
+                }).join();
+                EXPECT_FALSE(link_taken) << c.name << ": another thread got the held link";
+            }
+        }
+        EXPECT_EQ(d.CS_Lockers(), c.busy == Busy::Command_Lock ? 1 : 0) << c.name;
+        EXPECT_EQ(L().Link_Lock.Users(), c.busy == Busy::Link_Lock ? 1 : 0) << c.name;
+        {
+            std::lock_guard lk(m);
+            let_go = true;
+        }
+        cv.notify_all();
+        other.join();
+        EXPECT_EQ(d.CS_Lockers(), 0) << c.name;
+        EXPECT_EQ(L().Link_Lock.Users(), 0) << c.name;
+    }
+    // Without a link the command lock alone is held.
+    d.Drop_Link();
+    {
+        const DEVICE_CMD::Free_Link_Hold hold(d);
+        EXPECT_TRUE(hold);
+        EXPECT_EQ(d.CS_Lockers(), 1);
+    }
+    EXPECT_EQ(d.CS_Lockers(), 0);
 }
 
 // ---------------- the drive's serial settings ----------------

@@ -445,6 +445,13 @@ std::vector<Logged_Request> Sim_Drive::requests()
     return log_;
 }
 
+std::optional<Logged_Request> Sim_Drive::last_request()
+{
+    std::lock_guard lk(m_);
+    if (log_.empty()) return std::nullopt;
+    return log_.back();
+}
+
 void Sim_Drive::clear_log()
 {
     std::lock_guard lk(m_);

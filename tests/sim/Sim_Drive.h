@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -241,6 +242,8 @@ public:
         on_reply_ = std::move(fn);
     }
     std::vector<Logged_Request> requests();
+    // The request taken last, without copying the whole log (none before the first).
+    std::optional<Logged_Request> last_request();
     void clear_log();
     // Waits until at least n requests were taken (bounded); false on time-out.
     bool wait_requests(size_t n, int timeout_ms = 2000);

@@ -28,6 +28,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Held_Sleep_Clock.h"
+#include "tests/support/Reply_Wait_Floor.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Test_Sync.h"
 #include "tests/ui/Work_Area_Steps.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -55,6 +57,16 @@ namespace {
 
 constexpr int kKeepAlivePort = 1087;
 constexpr uint8_t kStation = 3;
+
+// A read of `words` registers from parameter group.index of axis 0.
+bool Is_Read_Of(const sim::Logged_Request& r, int group, int index, int words)
+{
+    const auto& p = r.pdu;
+    return r.function == 0x03 && p.size() >= 6 && (p[2] << 8 | p[3]) == group * 256 + 2 * index &&
+           (p[4] << 8 | p[5]) == words;
+}
+// The refresh's read of the control words P4-06..P4-09, which no other reader makes.
+bool Is_Control_Word_Read(const sim::Logged_Request& r) { return Is_Read_Of(r, 4, 6, 8); }
 
 class DioJogKeepAlive : public App_Fixture {
 protected:
@@ -167,6 +179,18 @@ protected:
             ASSERT_EQ(drive.model().param(kStation, 3, 4), 1);
         }
     }
+    // A parameter of the drive's station as the drive holds it now.
+    int32_t Param(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(kStation, group, index);
+    }
+    // Whether the drive hears nothing from now on (its own clock runs on).
+    void Set_Silent(bool silent)
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().silent = silent;
+    }
     sim::Sim_Tuning::Motion Motion()
     {
         std::lock_guard lk(drive.lock());
@@ -276,27 +300,30 @@ TEST_F(DioJogKeepAlive, APressRightAfterAReleaseWhosePauseIsPendingKeepsTheDrive
 }
 
 // While the button is held another thread holds the drive's link, as a read that waits out
-// a silent drive's time-outs does: the jog's watch reads the alarm on a thread of its own,
-// so the window's thread runs on, tick after tick, rather than wait for the link. Free
-// again, the watch's read finds the drive's own time-out stop (it heard nothing meanwhile),
-// and the window's corrective stop ends the jog mode on the drive and clears the alarm.
+// a silent drive's time-outs does: the jog's watch reads the alarm on a thread of its own
+// (which holds the device's command lock while it waits for the link), and the rows'
+// refresh, on as the window opens, ends each tick without reading, so the window's thread
+// runs on, tick after tick, rather than wait for the link. Free again, the refresh reads the
+// drive again, the watch's read finds the drive's own time-out stop (it heard nothing
+// meanwhile), and the window's corrective stop ends the jog mode on the drive and clears
+// the alarm.
 TEST_F(DioJogKeepAlive, TheJogsWatchWaitsForABusyLinkOffTheWindowsThread)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Open_Dio());
-    // The rows' refresh reads on the window's thread: stopped, as in the silent-link case.
-    ASSERT_TRUE(as_user::scroll_into_view(dio->bbStart));
-    ASSERT_TRUE(as_user::click(dio->bbStart));
-    ASSERT_FALSE(dio->bMonitoring);
+    ASSERT_TRUE(dio->bMonitoring) << "the rows' refresh is not on as the window opens";
     ASSERT_NO_FATAL_FAILURE(Hold_Jog());
 
     std::mutex m;
     std::condition_variable cv;
     bool holding = false, let_go = false;
     std::atomic<bool> released{false};
-    int ticks_while_held = 0;
+    int ticks_while_held = 0, refreshes_while_held = 0;
     QObject::connect(dio->jogTimeoutTimer, &QTimer::timeout, dio, [&] {
         if (!released) ++ticks_while_held;
+    });
+    QObject::connect(dio->tmr1, &Vcl_Timer::Timer, dio, [&] {
+        if (!released) ++refreshes_while_held;
     });
     std::thread holder([&] {
         std::unique_lock link(dev->Get_Comm()->Link_Lock);
@@ -311,7 +338,7 @@ TEST_F(DioJogKeepAlive, TheJogsWatchWaitsForABusyLinkOffTheWindowsThread)
         std::unique_lock lk(m);
         cv.wait(lk, [&] { return holding; });
     }
-    EXPECT_TRUE(as_user::wait_until([&] { return ticks_while_held >= 2; }, 20000))
+    EXPECT_TRUE(as_user::wait_until([&] { return ticks_while_held >= 2 && refreshes_while_held >= 2; }, 20000))
         << "the window's thread waited for the link the watch reads on";
     {
         std::lock_guard lk(m);
@@ -320,18 +347,146 @@ TEST_F(DioJogKeepAlive, TheJogsWatchWaitsForABusyLinkOffTheWindowsThread)
     cv.notify_all();
     holder.join();
     EXPECT_GE(ticks_while_held, 2);
-
+    EXPECT_GE(refreshes_while_held, 2);
+    // A busy link is no failure: the monitoring goes on and reads the drive once it is free.
+    drive.clear_log();
     EXPECT_TRUE(as_user::wait_until(
         [&] {
-            std::lock_guard lk(drive.lock());
-            return drive.model().param(kStation, 3, 4) == 0 && drive.model().param(kStation, 0, 1) == 0;
+            const std::vector<sim::Logged_Request> log = drive.requests();
+            return std::any_of(log.begin(), log.end(), [](const sim::Logged_Request& r) { return Is_Control_Word_Read(r); });
         },
         30000))
+        << "the refresh did not read the drive again";
+    EXPECT_TRUE(dio->bMonitoring);
+    EXPECT_EQ(dio->bbStart->text().toStdString(), "Stop");
+    EXPECT_FALSE(Pane().contains("Failed to read all DIO")) << Pane().toStdString();
+
+    EXPECT_TRUE(as_user::wait_until([&] { return Param(3, 4) == 0 && Param(0, 1) == 0; }, 30000))
         << "the corrective stop did not end the jog mode on the drive";
     EXPECT_EQ(Motion().keepalive_stops, 1);
     EXPECT_EQ(Motion().jog_dir, 0);
     ASSERT_TRUE(as_user::release(dio->bbJogP));
     EXPECT_FALSE(dio->Is_Jogging());
+}
+
+// The drive falls silent while the person holds the jog button, and the person lets go
+// while a request to it waits out its tries. Whoever made that request, the release is
+// handled within the tries of one refresh tick. While another thread's request holds the
+// link (here the keep-alive's, which reads back to back), the refresh's ticks end without
+// reading: the window's thread does not wait for it, the release comes in at once and the
+// monitoring goes on. A tick that holds the link itself (it keeps it from its first read to
+// its last) fails on its own tries, three requests at most, and stops the monitoring, as a
+// failed refresh does; the release follows it, nobody else's request between. The drive
+// answers again as the person lets go, so the release's stop reaches it.
+TEST_F(DioJogKeepAlive, AReleaseOnASilentLinkWaitsAtMostForOneRefreshTicksTries)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open_Dio());
+    ASSERT_TRUE(dio->bMonitoring) << "the rows' refresh is not on as the window opens";
+    const int tries = dev->Get_Comm()->Get_Max_Retry();
+    ASSERT_GE(tries, 1);
+    const uint32_t answered_wait = platform::reply_wait_floor();
+    const testsupport::Reply_Wait_Floor put_back(answered_wait);
+
+    const struct Moment {
+        const char* name;
+        // The answered request after which the drive hears nothing.
+        bool (*silence_after)(const sim::Logged_Request&);
+        // The person lets go as the drive hears this many tries after it (0: at once).
+        int let_go_at;
+        bool refresh_meets_it;   // the tick that holds the link meets the silence
+    } moments[] = {
+        {"while the keep-alive reads", [](const sim::Logged_Request& r) { return Is_Read_Of(r, 0, 0, 1); }, tries,
+         false},
+        {"while a refresh tick reads", &Is_Control_Word_Read, 0, true},
+    };
+    for (const Moment& mo : moments) {
+        SCOPED_TRACE(mo.name);
+        ASSERT_TRUE(dio->bMonitoring);
+        ASSERT_NO_FATAL_FAILURE(Hold_Jog());
+        // Shared with the drive's thread, and with a release still queued should the case
+        // end early.
+        struct State {
+            std::atomic<bool> armed{false}, silent{false}, posted{false};
+            std::atomic<uint64_t> after{0};
+            std::atomic<int> heard{0};
+            std::vector<sim::Logged_Request> at_release;
+            bool monitoring_at_release = true, released = false;
+        };
+        const auto st = std::make_shared<State>();
+        // Armed as a tick ends: the silence begins between ticks, or inside the next one.
+        const QMetaObject::Connection arm =
+            QObject::connect(dio->tmr1, &Vcl_Timer::Timer, dio, [st] { st->armed = true; });
+        QPointer<TDIO_F> window = dio;
+        const auto let_go = [this, st, window, answered_wait] {
+            if (!window) return;
+            st->at_release = drive.requests();
+            st->monitoring_at_release = window->bMonitoring;
+            Set_Silent(false);
+            platform::set_reply_wait_floor(answered_wait);
+            st->released = as_user::release(window->bbJogP);
+        };
+        QObject* context = dio.data();
+        drive.set_on_taken([this, st, mo, context, let_go] {
+            const auto post = [&] {
+                st->posted = true;
+                QMetaObject::invokeMethod(context, let_go, Qt::QueuedConnection);
+            };
+            if (st->silent) {
+                if (!st->posted && ++st->heard >= mo.let_go_at) post();
+                return;
+            }
+            if (!st->armed) return;
+            const std::optional<sim::Logged_Request> last = drive.last_request();
+            if (!last || !mo.silence_after(*last)) return;
+            st->after = last->seq;
+            Set_Silent(true);
+            // No answer can come late from here on: the links wait what they are set to.
+            platform::set_reply_wait_floor(0);
+            st->silent = true;
+            if (mo.let_go_at == 0) post();
+        });
+        const bool released = as_user::wait_until([&] { return st->released; }, 60000);
+        drive.set_on_taken(nullptr);
+        QObject::disconnect(arm);
+        ASSERT_TRUE(released) << "the drive never fell silent as the case needs";
+        ASSERT_FALSE(dio->Is_Jogging());
+
+        // What the drive heard, unanswered, from the silence to the release.
+        std::vector<sim::Logged_Request> heard;
+        for (const sim::Logged_Request& r : st->at_release)
+            if (r.seq > st->after) heard.push_back(r);
+        std::string heard_text;
+        for (const sim::Logged_Request& r : heard)
+            heard_text += " fc" + std::to_string(r.function) + "@" +
+                          std::to_string(r.pdu.size() >= 4 ? (r.pdu[2] << 8 | r.pdu[3]) : -1);
+        if (mo.refresh_meets_it) {
+            // The tick's next read (P3-06) tried over and over, then at most the first try
+            // of someone else's request, sent while the window got to the release.
+            const auto own = std::find_if_not(heard.begin(), heard.end(),
+                                              [](const sim::Logged_Request& r) { return Is_Read_Of(r, 3, 6, 2); });
+            const int own_tries = int(own - heard.begin());
+            EXPECT_GE(own_tries, 1) << "the tick did not read the silent drive:" << heard_text;
+            // A tick meets a drive that falls silent in its course in three requests at most.
+            EXPECT_LE(own_tries, 3 * tries) << "more than one tick's tries:" << heard_text;
+            EXPECT_LE(heard.end() - own, 1) << "the window's thread waited behind another request:" << heard_text;
+            EXPECT_FALSE(st->monitoring_at_release) << "the release came before the tick's failed read ended it";
+            EXPECT_TRUE(Pane().contains("Failed to read all DIO control parameters")) << Pane().toStdString();
+            EXPECT_EQ(dio->bbStart->text().toStdString(), "Start");
+        } else {
+            // The keep-alive's request and at most the first try of the next one: no refresh
+            // tick waited for the link, and none read it.
+            EXPECT_GE(int(heard.size()), mo.let_go_at) << heard_text;
+            EXPECT_LE(int(heard.size()), mo.let_go_at + 1)
+                << "the window's thread waited while the drive heard more:" << heard_text;
+            EXPECT_TRUE(st->monitoring_at_release) << "a busy link stopped the monitoring";
+            EXPECT_FALSE(Pane().contains("Failed to read all DIO")) << Pane().toStdString();
+            EXPECT_EQ(dio->bbStart->text().toStdString(), "Stop");
+        }
+        EXPECT_TRUE(as_user::wait_until([&] { return Param(3, 4) == 0 && Param(4, 5) == 0; }, 30000))
+            << "the release's stop did not reach the drive";
+        EXPECT_EQ(Motion().jog_dir, 0);
+    }
 }
 
 // The link goes silent while the person holds the jog button: the drive hears no request
