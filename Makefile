@@ -103,7 +103,7 @@ run-tests-tsan:
 
 # Which folder may include which, every source folder placed, no source file over 1,500
 # lines (docs/ARCHITECTURE.md, "The folders' layers"): checked before anything is built,
-# in well under a second.
+# in about a second.
 layers:
 	@bash scripts/check-layers.sh
 
