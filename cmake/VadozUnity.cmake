@@ -11,6 +11,9 @@
 # scripts/check-layers.sh --batches checks the batches of a configured build.
 function(vadoz_unity_skip)
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt _lines REGEX "^[^#]")
+  # An edit of the list configures the build again, so its batches follow at once.
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt)
   set(_files "")
   foreach(l IN LISTS _lines)
     string(STRIP "${l}" l)
