@@ -103,8 +103,8 @@ run-tests-tsan:
 
 # Which folder may include which, every source folder placed, no source file over 1,500
 # lines (docs/ARCHITECTURE.md, "The folders' layers"): checked before anything is built,
-# in well under a second.
-layers:
+# in about a second. Its include reader is a python3 script, a listed package.
+layers: deps
 	@bash scripts/check-layers.sh
 
 # The three stages one after another, each stage's tests beside the next stage's build at

@@ -24,6 +24,7 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "param/ParaM_Action_Options.h"
 #include "param/TParaM_Form_F.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -61,36 +62,6 @@ CParaM_Item* Quiet_By_Index(CParaM_MUnit* unit, int32_t g, int32_t i)
         return nullptr;
     return unit->Get_Para_By_Index(g, i);
 }
-
-// The report's record of one parameter. It refers to the option record's source and target
-// sets without owning them: the target set the base record makes for itself is put aside
-// and given back before the record goes, so destroying it leaves the option record's sets.
-class Report_Record {
-public:
-    explicit Report_Record(const ST_PARA_CVT_OPT& opt)
-    {
-        own = rec.pTargetWorker;
-        rec.nCfgSrc = opt.nCfgSrc;
-        rec.bUpgrade = opt.bUpgrade;
-        rec.pSourceWorker = opt.pSourceWorker;
-        rec.pTargetWorker = opt.pTargetWorker;
-        rec.pDevice = opt.pDevice;
-        rec.nUpgradeType = opt.nUpgradeType;
-    }
-    ~Report_Record() { rec.pTargetWorker = own; }
-    Report_Record(const Report_Record&) = delete;
-    Report_Record& operator=(const Report_Record&) = delete;
-    ST_PARA_CVT_OPT_II& For(CParaM_Item* old_item, CParaM_Item* new_item)
-    {
-        rec.pSrcItem = old_item;
-        rec.pDstItem = new_item;
-        return rec;
-    }
-
-private:
-    ST_PARA_CVT_OPT_II rec;
-    CParaM_Worker* own = nullptr;
-};
 
 // The record names the line of the call.
 void Log_Failure(const char* method, const std::string& text,
@@ -321,7 +292,7 @@ int TPrMode_F::ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT& opt)
         Line("Target: " + target_ds.DevInf.Get_Model_Name() + "-" + target_ds.DevInf.Get_Version_Text());
         Line(" ");
         Set_Progress(41, 10);
-        Report_Record rec(opt);
+        Para_Cvt_Item_Record rec(opt);
         if (ParaM_Form_F) ParaM_Form_F->cbUseDef->setChecked(false);
         CParaM_MUnit* source = source_ds.ModuleList.empty() ? nullptr : source_ds.Get_MUnit_By_Index(0);
         CParaM_MUnit* target = target_ds.ModuleList.empty() ? nullptr : target_ds.Get_MUnit_By_Index(0);

@@ -428,6 +428,10 @@ protected:
                              std::string& text);
     bool DIO_Check_New_Physic(bool di, const char* method, int axis, int32_t number, int32_t physic,
                               bool& duplicate, std::string& text);
+    // The DI (di) or DO form of the replacement of a function code on every input
+    // (output); failures are reported under the public operation's name.
+    bool DIO_Replace_Function_Code(bool di, const char* method, int axis, uint8_t new_code, int32_t old_code,
+                                   bool write, bool& found, std::string& text);
     // The item, or a raised "<name> the parameter doesn't exist!".
     CParaM_Item* Find_Item(int axis, int group, int index);
     // The unit a typed value of the axis goes to (a single-axis drive's only unit), or a

@@ -206,50 +206,35 @@ bool DEVICE_MODULE::DIO_Check_New_PhysicDO_Duplicated_In_ParaSys(int axis, int32
 bool DEVICE_MODULE::PARA_DI_All_Write_NewValue_For_OldValue(int axis, uint8_t new_code, int32_t old_code, bool write,
                                                             bool& found, std::string& text)
 {
-    try {
-        found = false;
-        text.clear();
-        if (!Is_Online()) Raise(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
-        for (int i = 0; i < Get_DI_Para_List_Size(); ++i) {
-            const std::string label = "DI" + std::to_string(i + 1) + ":";
-            int group = 0, index = 0;
-            if (!Get_DI_Para(i, group, index)) {
-                text += label + " not found in the spec!" + "<br>";
-                continue;
-            }
-            int32_t value = 0;
-            if (!CMD_Read_DI_Value(axis, i, value)) {
-                text += label + Get_Last_Error();
-                continue;
-            }
-            if (int32_t(uint32_t(value) & 0xFFu) != old_code) continue;
-            found = true;
-            const int32_t new_value = int32_t((uint32_t(value) & ~0xFFu) | new_code);
-            if (write && !PARA_Set_DI_Value_Sync_DS(axis, i, new_value, true, true)) text += label + Get_Last_Error();
-        }
-        if (!text.empty()) Raise(text);
-        return true;
-    } catch (const platform::app_error& e) {
-        return Mod_Fail(e.what());
-    }
+    return DIO_Replace_Function_Code(true, "PARA_DI_All_Write_NewValue_For_OldValue", axis, new_code, old_code, write,
+                                     found, text);
 }
 
 bool DEVICE_MODULE::PARA_DO_All_Write_NewValue_For_OldValue(int axis, uint8_t new_code, int32_t old_code, bool write,
                                                             bool& found, std::string& text)
 {
+    return DIO_Replace_Function_Code(false, "PARA_DO_All_Write_NewValue_For_OldValue", axis, new_code, old_code, write,
+                                     found, text);
+}
+
+bool DEVICE_MODULE::DIO_Replace_Function_Code(bool di, const char* method, int axis, uint8_t new_code,
+                                              int32_t old_code, bool write, bool& found, std::string& text)
+{
+    const std::string kind = di ? "DI" : "DO";
     try {
         found = false;
         text.clear();
         if (!Is_Online()) Raise(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
-        for (int i = 0; i < Get_DO_Para_List_Size(); ++i) {
-            const std::string label = "DO" + std::to_string(i + 1) + ":";
+        const int count = di ? Get_DI_Para_List_Size() : Get_DO_Para_List_Size();
+        for (int i = 0; i < count; ++i) {
+            const std::string label = kind + std::to_string(i + 1) + ":";
             int group = 0, index = 0;
-            if (!Get_DO_Para(i, group, index)) {
+            if (!(di ? Get_DI_Para(i, group, index) : Get_DO_Para(i, group, index))) {
                 text += label + " not found in the spec!" + "<br>";
                 continue;
             }
             int32_t value = 0;
-            if (!CMD_Read_DO_Value(axis, i, value)) {
+            if (!(di ? CMD_Read_DI_Value(axis, i, value) : CMD_Read_DO_Value(axis, i, value))) {
                 text += label + Get_Last_Error();
                 continue;
             }
@@ -259,16 +244,20 @@ bool DEVICE_MODULE::PARA_DO_All_Write_NewValue_For_OldValue(int axis, uint8_t ne
             // data set would not follow.
             if (!write) continue;
             const int32_t new_value = int32_t((uint32_t(value) & ~0xFFu) | new_code);
-            if (!CMD_Write_DO_Value(axis, i, new_value)) {
+            // An output goes to the drive by itself first: when the drive refuses it, the
+            // data set keeps the output as it was.
+            if (!di && !CMD_Write_DO_Value(axis, i, new_value)) {
                 text += label + Get_Last_Error();
                 continue;
             }
-            if (!PARA_Set_DO_Value_Sync_DS(axis, i, new_value, true, true)) text += label + Get_Last_Error();
+            const bool stored = di ? PARA_Set_DI_Value_Sync_DS(axis, i, new_value, true, true)
+                                   : PARA_Set_DO_Value_Sync_DS(axis, i, new_value, true, true);
+            if (!stored) text += label + Get_Last_Error();
         }
         if (!text.empty()) Raise(text);
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail(e.what());
+        return Mod_Fail(method, e.what(), __LINE__);
     }
 }
 

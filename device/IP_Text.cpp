@@ -23,7 +23,9 @@ std::string trimmed(const std::string& s)
 std::vector<std::string> Split_Delimited_Text(const std::string& text, char delimiter)
 {
     std::vector<std::string> parts;
-    // A NUL ends the text, as it ends the string the list was always read from.
+    // A NUL ends the text, as it ends the string the list was always read from. (The
+    // compensation table file's splitter, cogging_csv::Split_Line, keeps a NUL instead:
+    // there it is a byte of a file's line, whose damage must show, not cut the line short.)
     const std::string t = text.substr(0, text.find('\0'));
     const size_t n = t.size();
     size_t p = 0;

@@ -16,6 +16,9 @@ namespace cogging_csv {
 
 namespace {
 
+// A NUL is a byte of the line like a letter: it ends no field, so a damaged line's field
+// fails as no number instead of passing cut short. (The typed IP text's splitter,
+// Split_Delimited_Text, ends its text at a NUL: that text was always a NUL-ended string.)
 bool is_blank(char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; }
 
 } // namespace

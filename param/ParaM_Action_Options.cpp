@@ -64,6 +64,25 @@ ST_PARA_CVT_OPT::~ST_PARA_CVT_OPT()
     pTargetWorker = nullptr;
 }
 
+Para_Cvt_Item_Record::Para_Cvt_Item_Record(const ST_PARA_CVT_OPT& opt) : own(rec.pTargetWorker)
+{
+    rec.nCfgSrc = opt.nCfgSrc;
+    rec.bUpgrade = opt.bUpgrade;
+    rec.pSourceWorker = opt.pSourceWorker;
+    rec.pTargetWorker = opt.pTargetWorker;
+    rec.pDevice = opt.pDevice;
+    rec.nUpgradeType = opt.nUpgradeType;
+}
+
+Para_Cvt_Item_Record::~Para_Cvt_Item_Record() { rec.pTargetWorker = own; }
+
+ST_PARA_CVT_OPT_II& Para_Cvt_Item_Record::For(CParaM_Item* old_item, CParaM_Item* new_item)
+{
+    rec.pSrcItem = old_item;
+    rec.pDstItem = new_item;
+    return rec;
+}
+
 bool ST_PARA_CVT_OPT::Copy_From(const ST_PARA_CVT_OPT& other)
 {
     nCfgSrc = other.nCfgSrc;

@@ -129,6 +129,25 @@ public:
     CParaM_Item* pDstItem = nullptr;
 };
 
+// The conversion record of one parameter at a time, as a conversion's report and its value
+// prompts hand it on: the conversion's fields, referring to its source and target data
+// sets without owning them. The target set the base record makes for itself is put aside
+// and given back before the record goes, so destroying it leaves the conversion's sets.
+class Para_Cvt_Item_Record {
+public:
+    explicit Para_Cvt_Item_Record(const ST_PARA_CVT_OPT& opt);
+    ~Para_Cvt_Item_Record();
+    Para_Cvt_Item_Record(const Para_Cvt_Item_Record&) = delete;
+    Para_Cvt_Item_Record& operator=(const Para_Cvt_Item_Record&) = delete;
+
+    // The record for a parameter as the source and the target version define it.
+    ST_PARA_CVT_OPT_II& For(CParaM_Item* old_item, CParaM_Item* new_item);
+
+private:
+    ST_PARA_CVT_OPT_II rec;
+    CParaM_Worker* own = nullptr;
+};
+
 // The general option record with which a tool opens the generic setting dialog: the
 // device and the data set it works on (either may be absent) and the layout id of the
 // module unit it shows (0 for none). Nothing is owned.

@@ -1,6 +1,7 @@
 // The compensation tables window as the CoggingTable kind of a device's window registry.
 #include "param/TCoggingTable_F_Registration.h"
 
+#include "device/DEVICE_APP.h"
 #include "device/Qt_Form_Registry.h"
 #include "param/TCoggingTable_F.h"
 

@@ -15,6 +15,7 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Thread.h"
+#include "param/ParaM_Action_Options.h"
 #include "param/Device_Kind.h"
 #include "param/TParaM_Form_F.h"
 #include "platform/Error.h"
@@ -48,38 +49,6 @@ void Clear_Use_Default()
 {
     if (ParaM_Form_F) ParaM_Form_F->cbUseDef->setChecked(false);
 }
-
-// The prompt record of one parameter: the report's fields, referring to the report's own
-// source and target data sets. The base record makes a target data set of its own, which
-// the prompt record must not have: it is swapped for the report's and given back before
-// the record goes.
-class Prompt_Record {
-public:
-    explicit Prompt_Record(const ST_PARA_CVT_OPT& opt)
-    {
-        own = rec.pTargetWorker;
-        rec.nCfgSrc = opt.nCfgSrc;
-        rec.bUpgrade = opt.bUpgrade;
-        rec.pSourceWorker = opt.pSourceWorker;
-        rec.pTargetWorker = opt.pTargetWorker;
-        rec.pDevice = opt.pDevice;
-        rec.nUpgradeType = opt.nUpgradeType;
-    }
-    ~Prompt_Record() { rec.pTargetWorker = own; }
-    Prompt_Record(const Prompt_Record&) = delete;
-    Prompt_Record& operator=(const Prompt_Record&) = delete;
-
-    ST_PARA_CVT_OPT_II* For(CParaM_Item* old_item, CParaM_Item* new_item)
-    {
-        rec.pSrcItem = old_item;
-        rec.pDstItem = new_item;
-        return &rec;
-    }
-
-private:
-    ST_PARA_CVT_OPT_II rec;
-    CParaM_Worker* own = nullptr;
-};
 
 // A unit's parameter at a group index and index, without an error record when the unit
 // has none there (in the source: a parameter new in the target).
@@ -186,7 +155,7 @@ bool TParaM_Editor_F::ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT* opt)
         if (!source || !target) throw platform::app_error("The parameter set has no unit!");
         UI_Set_Progress(42, 10);
 
-        Prompt_Record prompt_rec(*opt);
+        Para_Cvt_Item_Record prompt_rec(*opt);
         const int32_t groups = target->Get_Total_Group_Num();
         for (int32_t g = 0; g < groups; ++g) {
             UI_Set_Progress(2, 11);
@@ -235,7 +204,7 @@ bool TParaM_Editor_F::ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT* opt)
                     break;
                 default: break;
                 }
-                if (ask) Cvt_Set_Value_By_User(prompt_rec.For(old, nw));
+                if (ask) Cvt_Set_Value_By_User(&prompt_rec.For(old, nw));
                 const int32_t status = nw->Get_UI_OP();
                 if (Is_Range(status, 0x7100)) Line(name + "       upgrade by user");
                 else if (Is_Range(status, 0x7200)) Line(name + "       upgrade by auto");
@@ -271,7 +240,7 @@ bool TParaM_Editor_F::ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT* opt)
             UI_Set_Progress(2, 11);
             if (resistor && ParaM_Form_F) {
                 // Only OK applies the page's numbers: its close box leaves the converted ones.
-                const int result = ParaM_Form_F->OpenParaDlg(115, prompt_rec.For(nullptr, nullptr));
+                const int result = ParaM_Form_F->OpenParaDlg(115, &prompt_rec.For(nullptr, nullptr));
                 int32_t p152 = 0, p153 = 0;
                 if (result == mr::Ok && ParaM_Form_F->Get_P152_P153_Values(p152, p153)) {
                     if (CParaM_Item* it = Quiet_By_Index(target, 1, 52)) it->Set_Value(p152);

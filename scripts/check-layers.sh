@@ -4,6 +4,7 @@
 # test-support source file is over 1,500 lines.
 #
 #   scripts/check-layers.sh [ROOT]
+#   scripts/check-layers.sh --batches BUILD
 #
 # The layer table is the fenced block marked `layers` in ROOT/docs/ARCHITECTURE.md, read
 # here and nowhere else, so the document and the check cannot drift apart. Its lines:
@@ -11,18 +12,32 @@
 #   <rank> <folder> <folder> ...      folders of one layer; a higher rank sits above
 #   <folder>: <folder> <folder> ...   a program of its own that includes only these
 #
-# Product files are the C and C++ sources (.h .hh .hpp .hxx .inc .ipp .tcc .c .cc .cpp
-# .cxx) under the table's folders. Every #include of theirs is read:
-#   - "path" is looked for as the compiler does: beside the including file, then under the
-#     including program's own folder (a program of its own), then under ROOT; ".." and "."
-#     are resolved. Where no such file exists, it is taken under ROOT, or beside the
+# The includes are read by check_layers_includes.py beside this script, as the
+# preprocessor reads them: lines joined at a backslash-newline, comments taken for a blank,
+# a byte-order mark skipped, "%:" for "#", #include_next and #import like #include. Product
+# files are the C and C++ sources and headers under the table's folders (any of the usual
+# endings, .inl among them) and every file an include of theirs reaches, whatever its
+# ending. Each include is looked for as the compiler does:
+#   - "path" beside the including file, then under the including program's own folder (a
+#     program of its own), then under ROOT and in each folder the CMake files have a product
+#     target search (target_include_directories, include_directories); ".." and "." are
+#     resolved, and a header configure_file makes counts as its template's (which is read
+#     in its place). Where no such file exists, it is taken under ROOT, or beside the
 #     including file when it would lead out of ROOT ("../X/..." from a folder's top);
-#   - <path> the same, but not beside the including file;
-# and the folder the resolved path lies in is the one included from. Including from the
-# including file's own folder or from outside the table (a library header such as
-# <QWidget>, a file of tests/) is no layer crossing. An include the check cannot read
-# (through a macro, "#include SOME_HEADER") fails, naming it: a product file names its
-# headers itself.
+#   - <path> (and #include_next) the same, but not beside the including file;
+# and the folder of each place that holds it is the one included from: where a name is
+# found in two places, the one a target takes depends on its order of folders, so both
+# must be allowed. Including from the own folder, or a header that is nowhere in the tree
+# (a library's, such as <QWidget>), is no layer crossing. Including a file of the tree
+# outside the table's folders (tests/, bench/, the root, a hidden or a build folder) fails:
+# a header there would carry any include across the layers. So does a symbolic link
+# anywhere in the tree (the compiler follows it, the folder it stands in says nothing), a
+# header a CMake file forces into compilations (-include, -imacros) and a precompiled
+# header of the tree's own. An include the check cannot read (through a macro, "#include
+# SOME_HEADER") fails, naming it: a product file names its headers itself.
+#
+# --batches BUILD reads the unity sources of a configured build (the ones its build.ninja
+# compiles) and fails on a batch that holds the files of more than one folder.
 #
 # Every top-level folder of ROOT that holds a C or C++ source anywhere in it is product
 # code and must be in the table, except the tests' and the measurements' own (tests,
@@ -37,6 +52,9 @@
 # and the script fails (status 1) with a count of each kind; 2 when the table is missing.
 set -euo pipefail
 
+if [[ ${1-} == --batches ]]; then
+  exec python3 "$(dirname "$0")/check_layers_includes.py" --batches "${2:?usage: $0 --batches BUILD}"
+fi
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
 doc="$root/docs/ARCHITECTURE.md"
 [[ -f "$doc" ]] || { echo "check-layers: no $doc" >&2; exit 2; }
@@ -85,89 +103,10 @@ if ((unplaced)); then
 fi
 
 # ---- includes ----
-# awk reads the product files' names first (to look an include up as the compiler does),
-# then grep's path:line:text of every include line. A tree without includes gives grep's
-# status 1, which is no failure.
+# Read by the helper beside this script, as the preprocessor reads them (its status 1 is
+# its findings, printed; 2 and more a fault of its own).
 status=0
-awk -v table="$table" '
-  BEGIN {
-    n = split(table, rows, "\n")
-    for (r = 1; r <= n; ++r) {
-      k = split(rows[r], w, /[[:space:]]+/)
-      if (k == 0 || w[1] == "") continue
-      if (w[1] ~ /:$/) {                       # a program of its own and what it may include
-        prog = w[1]; sub(/:$/, "", prog); own[prog] = 1
-        for (i = 2; i <= k; ++i) allowed[prog, w[i]] = 1
-        continue
-      }
-      for (i = 2; i <= k; ++i) rank[w[i]] = w[1] + 0
-    }
-    upward = 0; unreadable = 0
-  }
-  # The path with "." and ".." resolved, or "" when it leads out of the root.
-  function norm(p,   n, a, i, k, s, out) {
-    n = split(p, a, "/"); k = 0
-    for (i = 1; i <= n; ++i) {
-      if (a[i] == "" || a[i] == ".") continue
-      if (a[i] == "..") { if (k == 0) return ""; --k; continue }
-      s[++k] = a[i]
-    }
-    out = s[1]
-    for (i = 2; i <= k; ++i) out = out "/" s[i]
-    return out
-  }
-  # Where an include of path p from a file in folder dir lands: the first place the
-  # compiler looks that holds such a file, else under the root, else beside the file.
-  function resolve(p, quoted, dir, from,   c) {
-    if (quoted && (c = norm(dir "/" p)) != "" && (c in exists)) return c
-    if ((from in own) && (c = norm(from "/" p)) != "" && (c in exists)) return c
-    if ((c = norm(p)) != "") return c
-    return quoted ? norm(dir "/" p) : ""
-  }
-  FNR == NR { exists[$0] = 1; next }
-  {
-    colon1 = index($0, ":"); file = substr($0, 1, colon1 - 1)
-    rest = substr($0, colon1 + 1); colon2 = index(rest, ":")
-    line = substr(rest, 1, colon2 - 1); text = substr(rest, colon2 + 1)
-    split(file, parts, "/"); from = parts[1]
-    dir = file; sub(/\/[^\/]*$/, "", dir)
-    spec = text; sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*/, "", spec)
-    if (match(spec, /^"[^"]*"/) || match(spec, /^<[^>]*>/)) {
-      written = substr(spec, 1, RLENGTH)
-      path = substr(written, 2, RLENGTH - 2)
-      target = resolve(path, substr(written, 1, 1) == "\"", dir, from)
-    } else {
-      what = spec; sub(/[[:space:]]*(\/\/.*|\/\*.*)?$/, "", what)
-      printf "%s:%s: includes through a macro (%s), which the check cannot read: name the header itself\n",
-             file, line, what == "" ? "nothing on the line" : what
-      ++unreadable
-      next
-    }
-    if (index(target, "/") == 0) next         # a file at the root or outside it: no folder
-    to = target; sub(/\/.*/, "", to)
-    if (to == from) next
-    if (from in own) {
-      if (!((from, to) in allowed) && ((to in rank) || (to in own))) {
-        printf "%s:%s: includes %s (%s) from %s, which may include only its own folder and what the table lists for it\n",
-               file, line, written, (to in rank) ? "layer " rank[to] " " to : to, from
-        ++upward
-      }
-      next
-    }
-    if (!(to in rank) || !(from in rank)) next
-    if (rank[to] > rank[from]) {
-      printf "%s:%s: includes %s (layer %d %s) from layer %d %s\n",
-             file, line, written, rank[to], to, rank[from], from
-      ++upward
-    }
-  }
-  END {
-    if (upward) printf "check-layers: %d include%s from a layer above\n", upward, upward == 1 ? "" : "s"
-    if (unreadable) printf "check-layers: %d include%s through a macro\n", unreadable, unreadable == 1 ? "" : "s"
-    exit (upward + unreadable) ? 1 : 0
-  }' <(find "${present[@]}" -type f \( "${source_names[@]}" \) | sed 's|^\./||') \
-     <({ grep -rnE "${grep_names[@]}" '^[[:space:]]*#[[:space:]]*include([^_[:alnum:]]|$)' "${present[@]}" || true; }) ||
-  status=$?
+python3 "$(dirname "$0")/check_layers_includes.py" "$root" <<<"$table" || status=$?
 ((status == 0 || status == 1)) || exit "$status"
 ((status == 0)) || problems=$((problems + 1))
 

@@ -291,6 +291,65 @@ TEST_F(DioCheck, DoCodeReplacementChangesNothingWithoutWrite)
     EXPECT_EQ(dout(1)->Get_Value_Int(), 0);   // the data set did not follow
 }
 
+// What the DI and the DO replacement share: the function code alone is compared and
+// replaced (the physical part and bit 8 kept), a code above 255 matches nothing, an input
+// the drive does not give is named and the others are still done, the collected text is
+// the failure with the record under the operation's own name, and off-line nothing is read.
+TEST_F(DioCheck, DiAndDoCodeReplacementFollowOneRule)
+{
+    struct Kind {
+        const char* name;
+        int first, count;
+        bool (DEVICE_MODULE::*replace)(int, uint8_t, int32_t, bool, bool&, std::string&);
+        CParaM_Item* (DEVICE_MODULE::*item)(int, int32_t);
+    };
+    const Kind kinds[] = {
+        {"DI", kDiFirst, 8, &DEVICE_MODULE::PARA_DI_All_Write_NewValue_For_OldValue, &DEVICE_MODULE::Get_DI_Para},
+        {"DO", kDoFirst, 5, &DEVICE_MODULE::PARA_DO_All_Write_NewValue_For_OldValue, &DEVICE_MODULE::Get_DO_Para},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        for (int n = 0; n < k.count; ++n) set_drive(k.first + n, 0x0100 + n);
+        set_drive(k.first + 1, 0x00110114);   // the second carries code 0x14 behind a physical part
+        set_drive(k.first + 4, 0x0014);
+        missing.refuse(-1, 2, k.first + 2, sim::Sim_Missing::Read);   // the third cannot be read
+
+        bool found = false;
+        std::string text;
+        Log_Capture log;
+        EXPECT_FALSE((dev.*k.replace)(0, 0x22, 0x14, true, found, text));
+        EXPECT_TRUE(found);
+        EXPECT_EQ(drive(k.first + 1), 0x00110122);
+        EXPECT_EQ((dev.*k.item)(0, 1)->Get_Value_Int(), 0x00110122);
+        EXPECT_EQ(drive(k.first + 4), 0x0022);
+        EXPECT_EQ(drive(k.first + 0), 0x0100);
+        EXPECT_EQ(text.rfind(std::string(k.name) + "3:", 0), 0u) << text;
+        EXPECT_EQ(text.find(std::string(k.name) + "5:"), std::string::npos) << text;
+        EXPECT_EQ(dev.Get_Last_Error(), text);
+        const std::string own = std::string("DEVICE_MODULE::PARA_") + k.name + "_All_Write_NewValue_For_OldValue ";
+        size_t records = 0;
+        for (const auto& e : log.entries_starting({"(400)"})) records += e.find(own) != std::string::npos;
+        EXPECT_EQ(records, 1u);
+
+        missing.refusals.clear();
+        set_drive(k.first + 0, 0x0014);
+        EXPECT_TRUE((dev.*k.replace)(0, 0, 0x114, true, found, text)) << text;
+        EXPECT_FALSE(found);
+        EXPECT_EQ(drive(k.first + 0), 0x0014);
+    }
+    dev.Go_Offline();
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        dev.link->reqs.clear();
+        bool found = true;
+        std::string text;
+        EXPECT_FALSE((dev.*k.replace)(0, 0, 0x14, true, found, text));
+        EXPECT_FALSE(found);
+        EXPECT_EQ(dev.Get_Last_Error(), "It's Off-Line now! Please Set it On-Line!");
+        EXPECT_TRUE(dev.link->reqs.empty());
+    }
+}
+
 TEST_F(DioCheck, FunctionX45BelongsToItsDi)
 {
     struct Case {

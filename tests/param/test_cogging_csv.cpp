@@ -43,6 +43,12 @@ TEST(CoggingCsv, LinesSplitAtCommasAndBlanksWithQuotedFieldsWhole)
         {"   ", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(cogging_csv::Split_Line(c.line), c.fields) << c.line;
+    // A NUL inside a line stays in its field, which is then no number (the typed IP text
+    // ends at one instead).
+    const std::string damaged("12\0" "3,4\0", 7);
+    EXPECT_EQ(cogging_csv::Split_Line(damaged),
+              (std::vector<std::string>{std::string("12\0" "3", 4), std::string("4\0", 2)}));
+    EXPECT_EQ(cogging_csv::To_Int(cogging_csv::Split_Line(damaged)[0]), std::nullopt);
     EXPECT_EQ(cogging_csv::Split_Lines("a\r\nb\nc\rd\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(cogging_csv::Split_Lines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
 }

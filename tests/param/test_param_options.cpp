@@ -102,6 +102,41 @@ TEST(Param_Options, CopyFromGivesEachConversionItsOwnTarget)
     EXPECT_NE(prompt.pTargetWorker, nullptr);
 }
 
+// The record a conversion's report and its value prompts get for each parameter refers to
+// the conversion's data sets and leaves them whole when it goes (the sanitizer build
+// reports the conversion's target deleted twice, or the record's own one leaked).
+TEST(Param_Options, AParameterRecordRefersToTheConversionsSetsAndLeavesThem)
+{
+    CParaM_Worker source;
+    DEVICE_MODULE drive;
+    ST_PARA_CVT_OPT cvt;
+    cvt.nCfgSrc = 1;
+    cvt.bUpgrade = 1;
+    cvt.nUpgradeType = 7;
+    cvt.pSourceWorker = &source;
+    cvt.pDevice = &drive;
+    add_unit(source, {.station = 0});
+    add_unit(*cvt.pTargetWorker, {.station = 0});
+    CParaM_Worker* const target = cvt.pTargetWorker;
+    CParaM_Item* const old_item = source.Get_Para_By_GPID(0, 0, 2);
+    CParaM_Item* const new_item = target->Get_Para_By_GPID(0, 0, 2);
+    {
+        Para_Cvt_Item_Record record(cvt);
+        ST_PARA_CVT_OPT_II& rec = record.For(old_item, new_item);
+        EXPECT_EQ(std::tuple(rec.nCfgSrc, rec.bUpgrade, rec.nUpgradeType), std::tuple(1, 1, 7));
+        EXPECT_EQ(rec.pSourceWorker, &source);
+        EXPECT_EQ(rec.pTargetWorker, target);
+        EXPECT_EQ(rec.pDevice, &drive);
+        EXPECT_EQ(std::tuple(rec.pSrcItem, rec.pDstItem), std::tuple(old_item, new_item));
+        // The next parameter takes the same record.
+        EXPECT_EQ(&record.For(nullptr, nullptr), &rec);
+        EXPECT_EQ(std::tuple(rec.pSrcItem, rec.pDstItem), std::tuple(nullptr, nullptr));
+    }
+    ASSERT_EQ(cvt.pTargetWorker, target);
+    EXPECT_EQ(target->Get_MUnit_Count(), 1);
+    EXPECT_EQ(target->Get_Para_By_GPID(0, 0, 2), new_item);
+}
+
 TEST(Param_Options, CopyPairsFindTheirUnitsByStation)
 {
     CParaM_Worker from, to;
