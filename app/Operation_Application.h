@@ -3,18 +3,29 @@
 // failure (get_own) gets the text stored while the event was handled, or none, never one
 // that an earlier event's operation left standing. An event handled inside another (in
 // a modal box's loop) is part of that one's operation, so the box shows its failure.
+//
+// It also carries what every field of the program shares, whichever form made it: a combo
+// box showing its current text cut gives the whole text as its tool tip (Cut_Text.h). The
+// window tests run on this same application, so their windows behave as the program's.
 #pragma once
+#include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
 
 #include <QApplication>
 
 class Operation_Application : public QApplication {
 public:
-    using QApplication::QApplication;
+    Operation_Application(int& argc, char** argv) : QApplication(argc, argv)
+    {
+        installEventFilter(&combo_tips_);
+    }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
         Guarded_Text::Operation operation;
         return QApplication::notify(receiver, event);
     }
+
+private:
+    Cut_Combo_Tips combo_tips_;
 };

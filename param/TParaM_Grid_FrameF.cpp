@@ -729,7 +729,8 @@ void TParaM_Grid_FrameF::Draw_Cell_1A1G(int col, int row, QPainter& p, const QRe
     p.fillRect(rect, back);
     p.setPen(strgPara->Font_Color());
     p.setFont(strgPara->font());
-    p.drawText(rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, strgPara->Cells(col, row));
+    strgPara->Draw_Cell_Text(p, col, row, rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                             strgPara->Cells(col, row));
     if (value_col && !read_only) {
         p.setPen(Win_Color(para_grid::kColorBlue));
         p.drawRect(rect.adjusted(0, 0, -1, -1));
@@ -778,8 +779,8 @@ void TParaM_Grid_FrameF::Draw_Cell_1AGG(int col, int row, QPainter& p, const QRe
     if (filled || read_only_rule) {
         p.setPen(text);
         p.setFont(strgPara->font());
-        p.drawText(rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                   strgPara->Cells(col, row));
+        strgPara->Draw_Cell_Text(p, col, row, rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                                 strgPara->Cells(col, row));
         p.setPen(font);
     }
     if (pEditor) {

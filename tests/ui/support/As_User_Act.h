@@ -1,6 +1,6 @@
 // The person's hands on a widget that As_User_Reach.h found reachable: scrolling it into
-// view, clicks, presses and releases, pointer moves and drags, the wheel, ticks of check
-// boxes and group boxes, keys and typing into a field.
+// view, clicks, presses and releases, pointer moves and drags, the mouse rested for a tool
+// tip, the wheel, ticks of check boxes and group boxes, keys and typing into a field.
 #pragma once
 #include "tests/ui/support/As_User_Reach.h"
 
@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -207,6 +209,27 @@ inline bool hover(QWidget* w, QPoint local)
         detail::move_pointer(w, local + QPoint(local.x() > 0 ? -1 : 1, 0));
         detail::move_pointer(w, local);
     });
+}
+
+// Rests the mouse on a point of a widget (hover's checks and move) until the tool tip
+// comes, and reads it: the help event that Qt's tool tip timer sends to the widget under
+// the resting pointer, sent at once; the tool tip's rich text, or empty when none shows.
+inline QString tool_tip_at(QWidget* w, QPoint local)
+{
+    // A tip still fading from an earlier rest would read as this one's.
+    QToolTip::hideText();
+    if (!wait_until([] { return !QToolTip::isVisible(); })) {
+        ADD_FAILURE() << "an earlier tool tip does not go";
+        return {};
+    }
+    if (!hover(w, local)) return {};
+    QWidget* top = w->window();
+    const QPoint global = w->mapToGlobal(local);
+    QWidget* under = top->childAt(top->mapFromGlobal(global));
+    if (!under) under = top;
+    QHelpEvent rest(QEvent::ToolTip, under->mapFromGlobal(global), global);
+    QApplication::sendEvent(under, &rest);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // Drags with the left button from one point of a widget to another: the mouse moved to the

@@ -698,6 +698,21 @@ TEST(AsUser, ThePointerRefusesACoveredPoint)
     EXPECT_FALSE(b.pad->menu->isVisible());
 }
 
+// The mouse rested on a widget reads its tool tip, and nothing where it has none.
+TEST(AsUser, TheMouseRestedOnAWidgetReadsItsToolTip)
+{
+    Pad_Bench b;
+    b.pad->setToolTip("the pad");
+    auto* bare = new QWidget(&b.win);
+    bare->setObjectName("bare");
+    bare->setGeometry(320, 20, 60, 60);
+    bare->show();
+    as_user::detail::settle();
+    EXPECT_EQ(as_user::tool_tip_at(b.pad, QPoint(40, 40)), "the pad");
+    EXPECT_EQ(as_user::tool_tip_at(bare, QPoint(30, 30)), "");
+    EXPECT_NONFATAL_FAILURE(as_user::tool_tip_at(b.pad, QPoint(-5, 40)), "cannot move the mouse onto");
+}
+
 TEST(AsUser, TheScreenIsSizedLikeAPersons)
 {
     QScreen* s = QGuiApplication::primaryScreen();
