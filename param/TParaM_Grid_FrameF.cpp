@@ -4,6 +4,7 @@
 
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
+#include "app/Field_Wheel.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/DEVICE_APP.h"
@@ -150,6 +151,8 @@ TParaM_Grid_FrameF::TParaM_Grid_FrameF(QWidget* owner) : QWidget(owner)
     // Its style sheet comes with the grid's (showEvent).
     InputEd->hide();
     InputEd->setEnabled(false);
+    // The wheel over it scrolls the grid unless the person is typing into it.
+    Field_Wheel_Filter::Mark_In_Place_Editor(InputEd);
 
     strgPara->OnDrawCell = [this](int col, int row, QPainter& p, const QRect& rect, int state) {
         Draw_Cell(col, row, p, rect, state);

@@ -44,8 +44,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QThread>
 
@@ -481,6 +485,40 @@ TEST_F(GainControlPanel, TheTuningLevelAndJLDownloadsRefuseValuesNoParameterHold
     EXPECT_EQ(get(2, 105), 15);
     EXPECT_EQ(get(2, 106), 77);
     EXPECT_FALSE(w->imgOnTuneLevel->isHidden());
+}
+
+// The wheel turned over the Acc/Dec time's spin box while the person scrolls the work area
+// scrolls the area and leaves the time as it was; once the person has clicked into the box,
+// the wheel steps the time.
+TEST_F(GainControlPanel, TheWheelOverTheAccDecSpinBoxScrollsTheWorkAreaUnlessTheBoxHasTheFocus)
+{
+    enable();
+    ASSERT_TRUE(as_user::click(w->bbPt1));
+    ASSERT_TRUE(as_user::click(w->bbPt2));
+    QSpinBox* box = w->UpDownAccDec;
+    ASSERT_TRUE(as_user::wait_until([&] { return box->isVisible(); }));
+    // The person drags the panel down by its title, partly below the work area, which
+    // then scrolls.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QPoint title(sub->width() / 2, 10);
+    ASSERT_TRUE(as_user::drag(sub, title, title + QPoint(0, sub->height() - 40)));
+    QScrollBar* bar = Main_F->MdiArea->verticalScrollBar();
+    ASSERT_TRUE(as_user::wait_until([&] { return bar->maximum() > 0; })) << "the work area scrolls";
+    ASSERT_TRUE(as_user::scroll_into_view(box));
+    const int value = box->value();
+    const int before = bar->value(), notches = before > 0 ? 1 : -1;
+    ASSERT_TRUE(as_user::wheel(box, box->rect().center(), notches));
+    EXPECT_EQ(box->value(), value);
+    EXPECT_EQ(bar->value() < before, notches > 0) << "the area scrolled from " << before << " to " << bar->value();
+    EXPECT_NE(bar->value(), before);
+    EXPECT_FALSE(box->hasFocus()) << "the wheel gives the box no focus";
+
+    ASSERT_TRUE(as_user::scroll_into_view(box));
+    ASSERT_TRUE(as_user::click(box, QPoint(box->width() / 3, box->height() / 2)));   // into its digits
+    ASSERT_TRUE(box->hasFocus());
+    ASSERT_TRUE(as_user::wheel(box, box->rect().center(), 1));
+    EXPECT_EQ(box->value(), value + box->singleStep()) << "the wheel away from the person steps the time up";
 }
 
 // ---------------- the auto-tuning wizard ----------------

@@ -1,6 +1,7 @@
-// The parameter editor's grid cells as a person reads them, opened from the project tree on
-// the simulated Vel drive: a 32-bit range too wide for its column ends in an ellipsis and
-// shows whole as the cell's tool tip.
+// The parameter editor's grid cells as a person reads and scrolls them, opened from the
+// project tree on the simulated Vel drive: a 32-bit range too wide for its column ends in
+// an ellipsis and shows whole as the cell's tool tip, and the mouse wheel over the value
+// cell's in-place editor scrolls the grid unless the person is typing into the editor.
 #include "Editor_Drive_Fixture.h"
 #include "tests/ui/support/As_User.h"
 
@@ -10,6 +11,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 
 #include <vector>
@@ -83,6 +85,37 @@ TEST_F(EditorCells, ARangeTooWideForItsColumnEndsInAnEllipsisAndShowsWholeAsItsT
         const QString tip = as_user::tool_tip_at(g->viewport(), cell.center());
         EXPECT_EQ(tip, c.cut ? "<qt>" + c.text + "</qt>" : QString());
     }
+}
+
+TEST_F(EditorCells, TheWheelOverTheInPlaceEditorScrollsTheGridOnlyWhileTheEditorHasNoFocus)
+{
+    TParaM_Grid_FrameF* f = Open_First_Page();
+    ASSERT_NE(f, nullptr);
+    Vcl_String_Grid* g = f->strgPara;
+    // A writable value cell: a click opens the editor over it, focused for typing.
+    int row = -1;
+    for (int r = g->TopRow(); r < g->TopRow() + 3 && row < 0; ++r) {
+        const CParaM_Item* item = editor->pActiveMUnit->Get_Para_By_GPID(0, r - 1);
+        if (item && !item->Is_Read_Only()) row = r;
+    }
+    ASSERT_GT(row, 0) << "a writable parameter heads the page";
+    ASSERT_TRUE(as_user::click_entry(g, g->model()->index(row, f->nColValue)));
+    QLineEdit* ed = f->InputEd;
+    ASSERT_TRUE(as_user::wait_until([&] { return ed->isVisible() && ed->hasFocus(); }));
+    const QString text = ed->text();
+    const int top = g->TopRow();
+
+    ASSERT_TRUE(as_user::wheel(ed, ed->rect().center(), -1));
+    EXPECT_EQ(g->TopRow(), top) << "the grid stays under the editor being typed into";
+    EXPECT_TRUE(ed->hasFocus());
+
+    // The person clicks into the search field: the editor stays over its cell, unfocused.
+    ASSERT_TRUE(as_user::click(editor->edSearch));
+    ASSERT_TRUE(as_user::wait_until([&] { return !ed->hasFocus(); }));
+    ASSERT_TRUE(ed->isVisible());
+    ASSERT_TRUE(as_user::wheel(ed, ed->rect().center(), -1));
+    EXPECT_GT(g->TopRow(), top) << "the wheel scrolls the grid";
+    EXPECT_EQ(ed->text(), text);
 }
 
 } // namespace

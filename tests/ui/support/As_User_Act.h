@@ -16,6 +16,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolTip>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -262,14 +263,22 @@ inline bool drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods 
 }
 
 // Turns the mouse wheel over a point of a widget by `notches` (one notch is 120; positive
-// turns away from the person), with the checks of a click there.
+// turns away from the person), with the checks of a click there. The turn comes through
+// the widget's window as the window system brings it: to the widget lying under the
+// pointer, passed on to its parents while none takes it, and giving the focus to a widget
+// that takes the focus by the wheel, as a person's wheel does.
 inline bool wheel(QWidget* w, QPoint local, int notches, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     return detail::act_at(w, local, "cannot turn the wheel over: ", [&] {
-        QTest::mouseMove(w, local);
-        QWheelEvent ev(QPointF(local), QPointF(w->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods,
-                       Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w, &ev);
+        detail::move_pointer(w, local);
+        const QPointF global(w->mapToGlobal(local));
+        QWindow* win = w->window()->windowHandle();
+        QWheelEvent ev(win ? win->mapFromGlobal(global) : QPointF(local), global, QPoint(), QPoint(0, 120 * notches),
+                       Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        // The window system's events are spontaneous, and the toolkit passes only those on
+        // to the parents and lets them give the focus; sendEvent would make it synthetic.
+        QSpontaneKeyEvent::setSpontaneous(&ev);
+        qApp->notify(win ? static_cast<QObject*>(win) : w, &ev);
     });
 }
 
