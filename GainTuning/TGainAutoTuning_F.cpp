@@ -92,7 +92,7 @@ std::string hex4(int32_t v) { return QString::asprintf("0x%04X", unsigned(v)).to
 
 void Result_Cell_Delegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const
 {
-    if (index.row() == 0 || index.column() == 0) return QStyledItemDelegate::paint(p, opt, index);
+    if (index.row() == 0 || index.column() == 0) return Paint_Standard(p, opt, index);
     try {
         const QRect r = opt.rect;
         p->save();
@@ -105,7 +105,7 @@ void Result_Cell_Delegate::paint(QPainter* p, const QStyleOptionViewItem& opt, c
         p->setPen(Qt::black);
         p->setFont(opt.font);
         p->setClipRect(r);
-        p->drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data().toString());
+        Draw_Text(*p, index, r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data().toString());
         p->restore();
     } catch (...) {
         log_err(404, "UNKE", "strGridGainDrawCell");

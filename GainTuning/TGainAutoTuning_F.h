@@ -6,10 +6,10 @@
 #pragma once
 #include "GainTuning/CGAIN_TUNE_AUTO.h"
 #include "GainTuning/GainPanelNotify.h"
+#include "app/Cut_Text.h"
 #include "platform/MessageTarget.h"
 
 #include <QDialog>
-#include <QStyledItemDelegate>
 
 #include <cstdint>
 #include <memory>
@@ -34,9 +34,9 @@ class Qt_Message_Target;
 
 // Paints the result grids' data cells: rows by odd/even in two greys, a 1 px frame and
 // word-wrapped black text clipped to the cell, inset 2 px.
-class Result_Cell_Delegate : public QStyledItemDelegate {
+class Result_Cell_Delegate : public Cut_Text_Delegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using Cut_Text_Delegate::Cut_Text_Delegate;
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
 };
 

@@ -4,6 +4,7 @@
 
 #include "Communication/BASE_COMM.h"
 #include "Motion/Capcmp_ds.h"
+#include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -203,17 +204,17 @@ QTabBar* axis_tabs(QWidget* parent, const char* name)
 }
 // Paints the value column of the data array grid in the colour of the run an address lies
 // in, pure red where two or three runs meet.
-class Array_Cell_Delegate : public QStyledItemDelegate {
+class Array_Cell_Delegate : public Cut_Text_Delegate {
 public:
-    explicit Array_Cell_Delegate(TCapCmp_F* w) : QStyledItemDelegate(w), w_(w) {}
+    explicit Array_Cell_Delegate(TCapCmp_F* w) : Cut_Text_Delegate(w), w_(w) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
     {
         const int mark = index.column() == 1 && index.row() > 0 ? w_->Array_Run_Mark(index.row() - 1) : 0;
-        if (mark == 0) return QStyledItemDelegate::paint(p, opt, index);
+        if (mark == 0) return Paint_Standard(p, opt, index);
         QColor fill = mark == 1 ? QColor(220, 222, 135) : mark == 2 ? QColor(209, 217, 187)
                     : mark == 4 ? QColor(202, 206, 244) : QColor(255, 0, 0);
         p->fillRect(opt.rect, fill);
-        p->drawText(opt.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+        Draw_Text(*p, index, opt.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
     }
     // The window hears the keys released in a cell's editor: they mark the row as edited.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override

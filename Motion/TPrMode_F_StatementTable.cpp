@@ -11,6 +11,7 @@
 #include "Communication/BASE_COMM.h"
 #include "PrEncode/CUserArray.h"
 #include "PrEncode/KvrStatements.h"
+#include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -78,9 +79,9 @@ QTableWidget* table_new(QWidget* parent, const char* name, int rows, int columns
 
 // The overview's rows: the number column and start rows in money green, condition rows
 // in the active caption colour, the others in the inactive caption gradient; black text.
-class Overview_Delegate : public QStyledItemDelegate {
+class Overview_Delegate : public Cut_Text_Delegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using Cut_Text_Delegate::Cut_Text_Delegate;
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         const auto* g = static_cast<const QTableWidget*>(parent());
@@ -91,7 +92,7 @@ public:
             fill = QColor(0x99, 0xB4, 0xD1);   // active caption
         p->fillRect(o.rect, fill);
         p->setPen(Qt::black);
-        p->drawText(o.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, i.data().toString());
+        Draw_Text(*p, i, o.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, i.data().toString());
     }
 };
 

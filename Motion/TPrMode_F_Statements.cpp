@@ -10,6 +10,7 @@
 #include "Motion/PrMode_Statements.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "PrEncode/KvrStatements.h"
+#include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -66,10 +67,10 @@ struct Busy {
 };
 
 // The grid's cell colours: every cell filled by its rule, its text in black 2 pixels in.
-class Expression_Cell_Delegate : public QStyledItemDelegate {
+class Expression_Cell_Delegate : public Cut_Text_Delegate {
 public:
     Expression_Cell_Delegate(QTableWidget* grid, const int* highlighted)
-        : QStyledItemDelegate(grid), grid_(grid), highlighted_(highlighted) {}
+        : Cut_Text_Delegate(grid), grid_(grid), highlighted_(highlighted) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         pr_mode::Grid_Row cells;
@@ -87,7 +88,7 @@ public:
         p->fillRect(option.rect, colour);
         if (fill == pr_mode::Cell_Fill::Empty) return;
         p->setPen(Qt::black);
-        p->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+        Draw_Text(*p, index, option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
     }
 
 private:

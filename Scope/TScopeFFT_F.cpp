@@ -6,6 +6,7 @@
 #include "Scope/Scope_FFT_Plot.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/ScopeVel_Helpers.h"
+#include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -50,18 +51,18 @@ QColor qcolor_of(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16)
 
 // The RMS column (1) below the header row in the channel's colour, its text in black at
 // (left + 2, top + 2); every other cell as usual.
-class RMS_Column_Delegate : public QStyledItemDelegate {
+class RMS_Column_Delegate : public Cut_Text_Delegate {
 public:
-    RMS_Column_Delegate(const CScopeFFT_Worker& fft, QObject* parent) : QStyledItemDelegate(parent), fft_(fft) {}
+    RMS_Column_Delegate(const CScopeFFT_Worker& fft, QObject* parent) : Cut_Text_Delegate(parent), fft_(fft) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
     {
         const CSCOPE_WORKER* w = fft_.Get_Scope_Worker();
         const CSCP_CHITEM_II* ch = w && index.column() == 1 && index.row() >= 1 ? w->Get_CH(index.row() - 1) : nullptr;
-        if (!ch) return QStyledItemDelegate::paint(p, opt, index);
+        if (!ch) return Paint_Standard(p, opt, index);
         p->fillRect(opt.rect, qcolor_of(ch->nColor));
         p->setPen(Qt::black);
         const QRect r = opt.rect.adjusted(2, 2, 0, 0);
-        p->drawText(r, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+        Draw_Text(*p, index, r, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
     }
 
 private:

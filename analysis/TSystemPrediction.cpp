@@ -4,6 +4,7 @@
 #include "analysis/TSysDistDlg_F.h"
 #include "analysis/TSysDist_F.h"
 #include "app/CAPP_BG_Thread.h"
+#include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -36,7 +37,6 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -63,12 +63,12 @@ W* OT_named(W* w, const char* name)
 // The result grids' cells: the title row and the label column keep the standard look;
 // every other cell is filled by its row's grey, outlined, and its text drawn wrapped
 // 2 pixels in from the top-left corner.
-class OT_Result_Cell_Delegate : public QStyledItemDelegate {
+class OT_Result_Cell_Delegate : public Cut_Text_Delegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using Cut_Text_Delegate::Cut_Text_Delegate;
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override
     {
-        if (idx.row() == 0 || idx.column() == 0) return QStyledItemDelegate::paint(p, opt, idx);
+        if (idx.row() == 0 || idx.column() == 0) return Paint_Standard(p, opt, idx);
         try {
             const QRect r = opt.rect;
             p->save();
@@ -80,9 +80,8 @@ public:
             p->drawLine(r.bottomLeft(), r.topLeft());
             p->setPen(Qt::black);
             p->setFont(opt.font);
-            QTextOption o(Qt::AlignLeft | Qt::AlignVCenter);
-            o.setWrapMode(QTextOption::WordWrap);
-            p->drawText(QRectF(r.adjusted(2, 2, 0, 0)), idx.data().toString(), o);
+            Draw_Text(*p, idx, r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                      idx.data().toString());
             p->restore();
         } catch (...) {
             OT_Log(404, "UNKE", "StringGrid_DrawCell");

@@ -8,6 +8,7 @@
 // fixed cell is ever selected.
 #include "app/Vcl_String_Grid.h"
 
+#include "app/Cut_Text.h"
 #include "app/IniCfg_Caption.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -26,10 +26,11 @@
 #include <algorithm>
 
 // Draws a cell as the grid does (fixed cells in the button face, texts 2 pixels in, in
-// the grid's font colour), then lets the hook draw over it, inside the cell only.
-class Vcl_String_Grid::Cell_Delegate : public QStyledItemDelegate {
+// the grid's font colour), then lets the hook draw over it, inside the cell only. What the
+// hook draws last of a cell's text is what the cell's tool tip goes by.
+class Vcl_String_Grid::Cell_Delegate : public Cut_Text_Delegate {
 public:
-    explicit Cell_Delegate(Vcl_String_Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit Cell_Delegate(Vcl_String_Grid* grid) : Cut_Text_Delegate(grid), grid_(grid) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override
     {
         const int col = idx.column(), row = idx.row();
@@ -46,7 +47,7 @@ public:
         p->fillRect(opt.rect, back);
         p->setPen(highlighted ? pal.color(QPalette::HighlightedText) : grid_->cFont);
         p->setFont(opt.font);
-        p->drawText(opt.rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, idx.data().toString());
+        Draw_Text(*p, idx, opt.rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, idx.data().toString());
         p->restore();
         if (grid_->OnDrawCell) {
             p->save();
@@ -71,7 +72,8 @@ Vcl_String_Grid::Vcl_String_Grid(QWidget* parent, const QString& name) : QTableW
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setMinimumSectionSize(1);
     setCornerButtonEnabled(false);
-    setItemDelegate(new Cell_Delegate(this));
+    cell_delegate_ = new Cell_Delegate(this);
+    setItemDelegate(cell_delegate_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(false);
@@ -427,11 +429,32 @@ void Vcl_String_Grid::Set_Font_Color(const QColor& c)
     viewport()->update();
 }
 
-void Vcl_String_Grid::Show_Hint_Now()
+QString Vcl_String_Grid::Tip_At(const QPoint& p) const
 {
+    const QString hint = bShowHint ? strHint : QString();
+    const QString whole = cell_delegate_->Cut_Whole_Text(indexAt(p));
+    if (!whole.isEmpty()) return cut_text::Tip_Of(whole, hint);
     // <qt> makes it rich text even when the escaped text holds no tag.
-    QToolTip::showText(QCursor::pos(), QStringLiteral("<qt>%1</qt>").arg(strHint), viewport());
+    return hint.isEmpty() ? QString() : QStringLiteral("<qt>%1</qt>").arg(hint);
+}
+
+void Vcl_String_Grid::Show_Tip(const QPoint& global)
+{
+    const QString tip = Tip_At(viewport()->mapFromGlobal(global));
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        bHintShown = false;
+        return;
+    }
+    QToolTip::showText(global, tip, viewport());
     bHintShown = true;
+}
+
+void Vcl_String_Grid::Show_Hint_Now() { Show_Tip(QCursor::pos()); }
+
+void Vcl_String_Grid::Draw_Cell_Text(QPainter& p, int col, int row, const QRect& room, int flags, const QString& text)
+{
+    cell_delegate_->Draw_Text(p, model()->index(row, col), room, flags, text);
 }
 
 void Vcl_String_Grid::Set_Hint(const QString& html)
@@ -604,14 +627,7 @@ void Vcl_String_Grid::wheelEvent(QWheelEvent* e)
 bool Vcl_String_Grid::viewportEvent(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip) {
-        if (bShowHint && !strHint.isEmpty()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), QStringLiteral("<qt>%1</qt>").arg(strHint),
-                               viewport());
-            bHintShown = true;
-        } else {
-            QToolTip::hideText();
-            bHintShown = false;
-        }
+        Show_Tip(static_cast<QHelpEvent*>(e)->globalPos());
         return true;
     }
     return QTableWidget::viewportEvent(e);

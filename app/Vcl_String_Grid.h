@@ -13,8 +13,11 @@
 // cell (the grid's and its viewport's coordinates are the same).
 //
 // Cells are drawn by the grid first (text, fixed cells in the button face), then the
-// draw-cell hook may draw over them. Hints are rich-text tool tips: "<br>" is a line
-// break, texts taken from parameters are escaped by the caller (Hint_Escape). The mouse
+// draw-cell hook may draw over them. A text wider than its cell ends in an ellipsis where
+// it is cut (the hook draws its texts so through Draw_Cell_Text), and the tool tip over
+// such a cell shows the whole text, above the grid's hint when one is shown. Hints are
+// rich-text tool tips: "<br>" is a line break, texts taken from parameters are escaped by
+// the caller (Hint_Escape). The mouse
 // cursor is set by the forms' cursor numbers (-4 text beam, -12 drag, -20 help, 0 the
 // default), kept in the property "cursorNumber" for tests.
 #pragma once
@@ -103,6 +106,10 @@ public:
     bool ShowHint() const { return bShowHint; }
     // A parameter's text as a hint shows it (HTML-escaped, "<br>" kept as a break).
     static QString Hint_Escape(const QString& text);
+    // Draws a cell's text from the draw-cell hook as the grid draws its own (text flags as
+    // QPainter::drawText takes them): a text that does not fit ends in an ellipsis, and
+    // the cell's tool tip then shows it whole.
+    void Draw_Cell_Text(QPainter& p, int col, int row, const QRect& room, int flags, const QString& text);
     void Set_Cursor_Number(int vcl_cursor);
     int Cursor_Number() const { return nCursor; }
     // The grid's own cell editing (a developer switch; off by default): a double click,
@@ -159,6 +166,10 @@ private:
     void Clamp_Top_Left();
     void Move_Top_Left(int left, int top);
     void Show_Hint_Now();
+    // The tool tip at a point of the client: a cut cell's whole text, then the hint when
+    // hints are on; empty when neither.
+    QString Tip_At(const QPoint& p) const;
+    void Show_Tip(const QPoint& global);
     // Start of a scrollable column or row in view (the fixed ones before it included).
     int Fixed_Width() const;
     int Fixed_Height() const;
@@ -177,4 +188,5 @@ private:
     bool bSyncing = false;   // scroll bars set by the grid itself, not by a user
     int nWheelY = 0, nWheelX = 0;   // wheel angles not yet a whole step
     int nPressCol = -1, nPressRow = -1;   // fixed cell the mouse went down on
+    Cell_Delegate* cell_delegate_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "main/TScanDevice_F.h"
 
 #include "Communication/SerialPortInfo.h"
+#include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
@@ -62,21 +63,21 @@ QString cell(const QTableWidget* g, int col, int row)
 
 // Paints the list's cells: alternating row shades, the connect column in lime or red,
 // a grey border and black word-wrapped text.
-class Scan_Cell_Delegate : public QStyledItemDelegate {
+class Scan_Cell_Delegate : public Cut_Text_Delegate {
 public:
-    explicit Scan_Cell_Delegate(TScanDevice_F* form) : QStyledItemDelegate(form), form_(form) {}
+    explicit Scan_Cell_Delegate(TScanDevice_F* form) : Cut_Text_Delegate(form), form_(form) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const int row = index.row(), col = index.column();
-        if (row == 0 && col == 0) return QStyledItemDelegate::paint(p, option, index);
+        if (row == 0 && col == 0) return Paint_Standard(p, option, index);
         const QRect r = option.rect;
         p->save();
         p->fillRect(r, form_->Cell_Colour(col, row));
         p->setPen(QColor(0x9F, 0x9F, 0x9F));
         p->drawRect(r.adjusted(0, 0, -1, -1));
         p->setPen(Qt::black);
-        p->drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    index.data(Qt::DisplayRole).toString());
+        Draw_Text(*p, index, r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                  index.data(Qt::DisplayRole).toString());
         p->restore();
     }
 

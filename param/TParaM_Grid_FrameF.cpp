@@ -4,6 +4,7 @@
 
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
+#include "app/Field_Wheel.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/DEVICE_APP.h"
@@ -150,6 +151,8 @@ TParaM_Grid_FrameF::TParaM_Grid_FrameF(QWidget* owner) : QWidget(owner)
     // Its style sheet comes with the grid's (showEvent).
     InputEd->hide();
     InputEd->setEnabled(false);
+    // The wheel over it scrolls the grid unless the person is typing into it.
+    Field_Wheel_Filter::Mark_In_Place_Editor(InputEd);
 
     strgPara->OnDrawCell = [this](int col, int row, QPainter& p, const QRect& rect, int state) {
         Draw_Cell(col, row, p, rect, state);
@@ -729,7 +732,8 @@ void TParaM_Grid_FrameF::Draw_Cell_1A1G(int col, int row, QPainter& p, const QRe
     p.fillRect(rect, back);
     p.setPen(strgPara->Font_Color());
     p.setFont(strgPara->font());
-    p.drawText(rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, strgPara->Cells(col, row));
+    strgPara->Draw_Cell_Text(p, col, row, rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                             strgPara->Cells(col, row));
     if (value_col && !read_only) {
         p.setPen(Win_Color(para_grid::kColorBlue));
         p.drawRect(rect.adjusted(0, 0, -1, -1));
@@ -778,8 +782,8 @@ void TParaM_Grid_FrameF::Draw_Cell_1AGG(int col, int row, QPainter& p, const QRe
     if (filled || read_only_rule) {
         p.setPen(text);
         p.setFont(strgPara->font());
-        p.drawText(rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                   strgPara->Cells(col, row));
+        strgPara->Draw_Cell_Text(p, col, row, rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                                 strgPara->Cells(col, row));
         p.setPen(font);
     }
     if (pEditor) {

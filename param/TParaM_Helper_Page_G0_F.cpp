@@ -1,6 +1,7 @@
 // The setting helper's group-0 page.
 #include "param/TParaM_Helper_Page_G0_F.h"
 
+#include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -37,22 +38,22 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The cells of the bit column that hold 1 are drawn on light green, their text wrapped and
 // centred vertically.
-class P046_Delegate : public QStyledItemDelegate {
+class P046_Delegate : public Cut_Text_Delegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using Cut_Text_Delegate::Cut_Text_Delegate;
     static QColor Green() { return QColor(0xC1, 0xFA, 0xA9); }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QString text = index.data(Qt::DisplayRole).toString().trimmed();
         if (index.column() != 1 || text.isEmpty() || text != QLatin1String("1")) {
-            QStyledItemDelegate::paint(p, option, index);
+            Paint_Standard(p, option, index);
             return;
         }
         p->save();
         p->fillRect(option.rect, Green());
         p->setPen(option.palette.color(QPalette::Text));
-        p->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                    index.data(Qt::DisplayRole).toString());
+        Draw_Text(*p, index, option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                  index.data(Qt::DisplayRole).toString());
         p->restore();
     }
 };

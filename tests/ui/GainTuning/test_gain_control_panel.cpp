@@ -44,8 +44,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QThread>
 
@@ -483,6 +487,40 @@ TEST_F(GainControlPanel, TheTuningLevelAndJLDownloadsRefuseValuesNoParameterHold
     EXPECT_FALSE(w->imgOnTuneLevel->isHidden());
 }
 
+// The wheel turned over the Acc/Dec time's spin box while the person scrolls the work area
+// scrolls the area and leaves the time as it was; once the person has clicked into the box,
+// the wheel steps the time.
+TEST_F(GainControlPanel, TheWheelOverTheAccDecSpinBoxScrollsTheWorkAreaUnlessTheBoxHasTheFocus)
+{
+    enable();
+    ASSERT_TRUE(as_user::click(w->bbPt1));
+    ASSERT_TRUE(as_user::click(w->bbPt2));
+    QSpinBox* box = w->UpDownAccDec;
+    ASSERT_TRUE(as_user::wait_until([&] { return box->isVisible(); }));
+    // The person drags the panel down by its title, partly below the work area, which
+    // then scrolls.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QPoint title(sub->width() / 2, 10);
+    ASSERT_TRUE(as_user::drag(sub, title, title + QPoint(0, sub->height() - 40)));
+    QScrollBar* bar = Main_F->MdiArea->verticalScrollBar();
+    ASSERT_TRUE(as_user::wait_until([&] { return bar->maximum() > 0; })) << "the work area scrolls";
+    ASSERT_TRUE(as_user::scroll_into_view(box));
+    const int value = box->value();
+    const int before = bar->value(), notches = before > 0 ? 1 : -1;
+    ASSERT_TRUE(as_user::wheel(box, box->rect().center(), notches));
+    EXPECT_EQ(box->value(), value);
+    EXPECT_EQ(bar->value() < before, notches > 0) << "the area scrolled from " << before << " to " << bar->value();
+    EXPECT_NE(bar->value(), before);
+    EXPECT_FALSE(box->hasFocus()) << "the wheel gives the box no focus";
+
+    ASSERT_TRUE(as_user::scroll_into_view(box));
+    ASSERT_TRUE(as_user::click(box, QPoint(box->width() / 3, box->height() / 2)));   // into its digits
+    ASSERT_TRUE(box->hasFocus());
+    ASSERT_TRUE(as_user::wheel(box, box->rect().center(), 1));
+    EXPECT_EQ(box->value(), value + box->singleStep()) << "the wheel away from the person steps the time up";
+}
+
 // ---------------- the auto-tuning wizard ----------------
 namespace {
 
@@ -810,8 +848,9 @@ TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedTex
 
         // The painted cells: odd and even rows, the frame, black text clipped to its cell.
         QTableWidget* g = wiz->strGridFilter;
-        g->setItem(1, 3, new QTableWidgetItem("a long description that wraps at word boundaries inside its cell "
-                                              "and is cut where the cell ends"));
+        const QString long_text = "a long description that wraps at word boundaries inside its cell "
+                                  "and is cut where the cell ends";
+        g->setItem(1, 3, new QTableWidgetItem(long_text));
         g->resize(900, 400);
         QApplication::processEvents();
         const QImage img = g->viewport()->grab().toImage();
@@ -824,14 +863,21 @@ TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedTex
         EXPECT_EQ(at(3, 2, -3, -5), QColor(223, 223, 223));
         EXPECT_EQ(at(1, 1, 0, 0), QColor(159, 159, 159));
         EXPECT_EQ(at(2, 2, 5, -1), QColor(159, 159, 159));
-        bool dark_in_second_line = false;   // the long text wrapped onto a second line
+        // The long text wraps, but the row holds one line: that line ends in an ellipsis,
+        // no half of a second line shows under it, and the grid keeps the text whole for
+        // the cell's tool tip (the grid lies on a later page: no mouse can rest on it here).
         const QRect r13 = g->visualRect(g->model()->index(1, 3));
-        for (int y = r13.y() + 18; y < r13.bottom(); ++y)
+        bool dark_in_first_line = false, dark_below_it = false;
+        for (int y = r13.y() + 2; y < r13.bottom(); ++y)
             for (int x = r13.x() + 2; x < r13.right() - 2; ++x)
-                if (img.pixelColor(x, y).lightness() < 80) dark_in_second_line = true;
-        EXPECT_TRUE(dark_in_second_line);
+                if (img.pixelColor(x, y).lightness() < 80) (y < r13.y() + 19 ? dark_in_first_line : dark_below_it) = true;
+        EXPECT_TRUE(dark_in_first_line);
+        EXPECT_FALSE(dark_below_it);
         for (int x = r13.x() + 1; x < r13.right(); ++x)
             ASSERT_GE(img.pixelColor(x, r13.bottom() + 4).lightness(), 140) << "nothing drawn into the next row";
+        auto* cells = dynamic_cast<Cut_Text_Delegate*>(g->itemDelegate());
+        ASSERT_NE(cells, nullptr);
+        EXPECT_EQ(cells->Cut_Whole_Text(g->model()->index(1, 3)), long_text);
     });
 }
 

@@ -600,6 +600,25 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
     EXPECT_EQ(w->cbP247->width(), 290);
 }
 
+// The P2.047.X list keeps its width; a choice longer than the closed box shows, whole, as
+// the box's tool tip when the mouse rests on it.
+TEST_F(GainWindow, AP2047ChoiceTooLongForItsClosedBoxShowsWholeAsItsToolTip)
+{
+    set(2, 32, 0);   // manual: the user area shows the list
+    open();
+    QComboBox* box = w->cbP247;
+    for (int item = 0; item < box->count(); ++item) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(as_user::scroll_into_view(box));
+        ASSERT_TRUE(as_user::choose(box, box->itemText(item)));
+        const QString text = box->itemText(item);
+        const bool cut = box->fontMetrics().horizontalAdvance(text) > box->width() - 20;
+        EXPECT_EQ(as_user::tool_tip_at(box, QPoint(box->width() / 3, box->height() / 2)),
+                  cut ? "<qt>" + text.toHtmlEscaped() + "</qt>" : QString());
+        EXPECT_EQ(box->width(), 290);
+    }
+}
+
 TEST_F(GainWindow, TavP2049IsTheListItemAndADriveValueOutsideTheListIsRefused)
 {
     dev.Spec_Tune.nGain_Spec_ID = 110120;   // the Tav generation: P2.049 is an item of 32

@@ -38,6 +38,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -226,6 +228,35 @@ TEST_F(ScopeXYCharts, AChannelWithoutSamplesIsNoSourceOfASet)
         for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
         EXPECT_EQ(offered.join(", ").toStdString(), want.join(", ").toStdString());
     }
+}
+
+// The wheel turned over a set's channel list while the person scrolls the strip scrolls the
+// strip and leaves the choice as it was; once the person has picked from the list, the
+// list has the focus and the wheel steps its choice.
+TEST_F(ScopeXYCharts, TheWheelOverASetsChannelListScrollsTheStripUnlessTheListHasTheFocus)
+{
+    ASSERT_NE(open_page_enabled(), nullptr);
+    QComboBox* y = set_frame(0)->cmbCH_Y;
+    ASSERT_GE(y->count(), 3);
+    QScrollArea* strip = nullptr;
+    for (QWidget* p = y->parentWidget(); p && !strip; p = p->parentWidget()) strip = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(strip, nullptr);
+    QScrollBar* bar = strip->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the strip is taller than its view";
+    ASSERT_TRUE(as_user::scroll_into_view(y));
+    const QString choice = y->currentText();
+    // Towards whichever end the strip has room to scroll to.
+    const int before = bar->value(), notches = before > 0 ? 1 : -1;
+    ASSERT_TRUE(as_user::wheel(y, y->rect().center(), notches));
+    EXPECT_EQ(y->currentText(), choice);
+    EXPECT_EQ(bar->value() < before, notches > 0) << "the strip scrolled from " << before << " to " << bar->value();
+    EXPECT_NE(bar->value(), before);
+    EXPECT_FALSE(y->hasFocus()) << "the wheel gives the list no focus";
+
+    ASSERT_TRUE(ui_test::choose_entry(y, 1));
+    ASSERT_TRUE(y->hasFocus());
+    ASSERT_TRUE(as_user::wheel(y, y->rect().center(), -1));
+    EXPECT_EQ(y->currentIndex(), 2) << "the wheel towards the person steps to the next channel";
 }
 
 TEST_F(ScopeXYCharts, ACaptureIsDrawnLiveInBothSetsColoursAndTheStateGridFills)

@@ -8,8 +8,10 @@
 #include "app/Vcl_String_Grid.h"
 #include "platform/AppPaths.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -534,6 +536,55 @@ TEST(StringGrid, TheHookDrawsOverTheGridsOwnDrawingOfEachCell)
             EXPECT_EQ((d.state & Vcl_String_Grid::State_Fixed) != 0, c == 0 || r == 0) << c << "," << r;
             EXPECT_EQ((d.state & Vcl_String_Grid::State_Selected) != 0, c == 1 && r == 1) << c << "," << r;
         }
+}
+
+// A text wider than its cell, whether the grid draws it or the hook draws it again, ends in
+// an ellipsis where the cell cuts it; the tool tip over the cell shows it whole, above the
+// grid's hint when hints are on. A text that fits is drawn whole and has no tip of its own.
+TEST(StringGrid, ATextWiderThanItsCellEndsInAnEllipsisAndItsTipShowsItWhole)
+{
+    Grid_Rig rig(5, 4);
+    Vcl_String_Grid& g = *rig.grid;
+    const QString number = "-2147483648";
+    const QFontMetrics fm(g.font());
+    g.Set_ColWidths({{1, fm.horizontalAdvance(number) - 4}, {2, fm.horizontalAdvance(number) - 4}});
+    g.Set_Cells(1, 1, number);   // the grid's own drawing, 2 pixels in
+    g.Set_Cells(2, 1, number);   // drawn again by the hook, 6 pixels in, on yellow
+    g.Set_Cells(3, 1, "12");
+    const QColor yellow(255, 255, 217);
+    g.OnDrawCell = [&](int c, int r, QPainter& p, const QRect& rect, int) {
+        if (c != 2 || r != 1) return;
+        p.fillRect(rect, yellow);
+        p.setPen(g.Font_Color());
+        g.Draw_Cell_Text(p, c, r, rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                         g.Cells(c, r));
+    };
+    g.viewport()->update();
+    QApplication::processEvents();
+    // The cell as it should show: its background, then the text as fitted.
+    auto expected = [&](int col, QColor back, int indent, int right) {
+        const QRect cell = g.CellRect(col, 1);
+        QImage img(cell.size(), QImage::Format_RGB32);
+        img.fill(back);
+        QPainter p(&img);
+        p.setFont(g.font());
+        p.setPen(g.Font_Color());
+        const QRect room = QRect(QPoint(0, 0), cell.size()).adjusted(indent, 0, -right, 0);
+        p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(g.Cells(col, 1), Qt::ElideRight, room.width()));
+        return img;
+    };
+    const QImage img = rig.image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(img.copy(g.CellRect(1, 1)), expected(1, g.palette().color(QPalette::Base), 2, 2));
+    EXPECT_EQ(img.copy(g.CellRect(2, 1)), expected(2, yellow, 6, 0));
+
+    const auto tip = [&](int col) { return as_user::tool_tip_at(rig.vp(), rig.centre(col, 1)); };
+    EXPECT_EQ(tip(1), "<qt>-2147483648</qt>");
+    EXPECT_EQ(tip(2), "<qt>-2147483648</qt>");
+    EXPECT_EQ(tip(3), "");
+    g.Set_Hint("Get Help");
+    g.Set_ShowHint(true);
+    EXPECT_EQ(tip(2), "<qt>-2147483648<br>Get Help</qt>");
+    EXPECT_EQ(tip(3), "<qt>Get Help</qt>");
 }
 
 TEST(StringGrid, ARowWrittenAtOnceTellsTheViewOnceOfTheColumnsThatChanged)

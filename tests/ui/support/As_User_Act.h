@@ -1,6 +1,6 @@
 // The person's hands on a widget that As_User_Reach.h found reachable: scrolling it into
-// view, clicks, presses and releases, pointer moves and drags, the wheel, ticks of check
-// boxes and group boxes, keys and typing into a field.
+// view, clicks, presses and releases, pointer moves and drags, the mouse rested for a tool
+// tip, the wheel, ticks of check boxes and group boxes, keys and typing into a field.
 #pragma once
 #include "tests/ui/support/As_User_Reach.h"
 
@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QToolTip>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -209,6 +212,27 @@ inline bool hover(QWidget* w, QPoint local)
     });
 }
 
+// Rests the mouse on a point of a widget (hover's checks and move) until the tool tip
+// comes, and reads it: the help event that Qt's tool tip timer sends to the widget under
+// the resting pointer, sent at once; the tool tip's rich text, or empty when none shows.
+inline QString tool_tip_at(QWidget* w, QPoint local)
+{
+    // A tip still fading from an earlier rest would read as this one's.
+    QToolTip::hideText();
+    if (!wait_until([] { return !QToolTip::isVisible(); })) {
+        ADD_FAILURE() << "an earlier tool tip does not go";
+        return {};
+    }
+    if (!hover(w, local)) return {};
+    QWidget* top = w->window();
+    const QPoint global = w->mapToGlobal(local);
+    QWidget* under = top->childAt(top->mapFromGlobal(global));
+    if (!under) under = top;
+    QHelpEvent rest(QEvent::ToolTip, under->mapFromGlobal(global), global);
+    QApplication::sendEvent(under, &rest);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 // Drags with the left button from one point of a widget to another: the mouse moved to the
 // first, pressed, moved with the button held, released at the second. Both points are
 // checked as a click's.
@@ -239,14 +263,22 @@ inline bool drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods 
 }
 
 // Turns the mouse wheel over a point of a widget by `notches` (one notch is 120; positive
-// turns away from the person), with the checks of a click there.
+// turns away from the person), with the checks of a click there. The turn comes through
+// the widget's window as the window system brings it: to the widget lying under the
+// pointer, passed on to its parents while none takes it, and giving the focus to a widget
+// that takes the focus by the wheel, as a person's wheel does.
 inline bool wheel(QWidget* w, QPoint local, int notches, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     return detail::act_at(w, local, "cannot turn the wheel over: ", [&] {
-        QTest::mouseMove(w, local);
-        QWheelEvent ev(QPointF(local), QPointF(w->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods,
-                       Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w, &ev);
+        detail::move_pointer(w, local);
+        const QPointF global(w->mapToGlobal(local));
+        QWindow* win = w->window()->windowHandle();
+        QWheelEvent ev(win ? win->mapFromGlobal(global) : QPointF(local), global, QPoint(), QPoint(0, 120 * notches),
+                       Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        // The window system's events are spontaneous, and the toolkit passes only those on
+        // to the parents and lets them give the focus; sendEvent would make it synthetic.
+        QSpontaneKeyEvent::setSpontaneous(&ev);
+        qApp->notify(win ? static_cast<QObject*>(win) : w, &ev);
     });
 }
 

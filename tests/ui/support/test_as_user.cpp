@@ -722,6 +722,69 @@ TEST(AsUser, ThePointerRefusesACoveredPoint)
     EXPECT_FALSE(b.pad->menu->isVisible());
 }
 
+// A widget that takes the wheel, and the focus that the wheel gives, noting both.
+class Wheel_Knob : public QWidget {
+public:
+    explicit Wheel_Knob(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName("knob");
+        setFocusPolicy(Qt::WheelFocus);
+    }
+    int turned = 0;
+    bool spontaneous = false;
+
+protected:
+    void wheelEvent(QWheelEvent* e) override
+    {
+        turned += e->angleDelta().y();
+        spontaneous = e->spontaneous();
+    }
+};
+
+// The wheel comes through the window as a person's does: from the window system, to the
+// widget under the pointer, on to its parent when that widget takes none, and giving the
+// focus to a widget that takes the focus by the wheel.
+TEST(AsUser, TheWheelComesThroughTheWindowAsAPersonsDoes)
+{
+    Pad_Bench b;
+    auto* field = new QLineEdit(&b.win);   // the window's first focus
+    field->setObjectName("field");
+    field->setGeometry(320, 100, 60, 24);
+    field->show();
+    field->setFocus();
+    auto* knob = new Wheel_Knob(&b.win);
+    knob->setGeometry(320, 20, 60, 60);
+    auto* patch = new QWidget(b.pad);   // takes no wheel: the pad under it does
+    patch->setObjectName("patch");
+    patch->setGeometry(100, 100, 50, 50);
+    knob->show();
+    patch->show();
+    as_user::detail::settle();
+
+    ASSERT_TRUE(as_user::wheel(patch, QPoint(25, 25), 1));
+    EXPECT_EQ(b.pad->wheel, 120);
+    ASSERT_FALSE(knob->hasFocus());
+    ASSERT_TRUE(as_user::wheel(knob, QPoint(30, 30), -1));
+    EXPECT_EQ(knob->turned, -120);
+    EXPECT_TRUE(knob->spontaneous);
+    EXPECT_TRUE(knob->hasFocus());
+}
+
+// The mouse rested on a widget reads its tool tip, and nothing where it has none.
+TEST(AsUser, TheMouseRestedOnAWidgetReadsItsToolTip)
+{
+    Pad_Bench b;
+    b.pad->setToolTip("the pad");
+    auto* bare = new QWidget(&b.win);
+    bare->setObjectName("bare");
+    bare->setGeometry(320, 20, 60, 60);
+    bare->show();
+    as_user::detail::settle();
+    EXPECT_EQ(as_user::tool_tip_at(b.pad, QPoint(40, 40)), "the pad");
+    EXPECT_EQ(as_user::tool_tip_at(bare, QPoint(30, 30)), "");
+    EXPECT_NONFATAL_FAILURE(as_user::tool_tip_at(b.pad, QPoint(-5, 40)), "cannot move the mouse onto");
+}
+
 TEST(AsUser, TheScreenIsSizedLikeAPersons)
 {
     QScreen* s = QGuiApplication::primaryScreen();

@@ -1,0 +1,218 @@
+// Cut texts: fitting them to their room, drawing them, and their tool tips.
+#include "app/Cut_Text.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace cut_text {
+
+namespace {
+
+// A line too wide for the room, ended by an ellipsis.
+QString Fit_Line(const QFontMetrics& fm, const QString& line, int width, bool& cut)
+{
+    if (fm.horizontalAdvance(line) <= width) return line;
+    cut = true;
+    return fm.elidedText(line, Qt::ElideRight, width);
+}
+
+// The lines a wrapped text takes in the width, as QPainter::drawText breaks them (at word
+// boundaries; a word wider than the width stands alone on its line).
+QStringList Wrapped_Lines(const QFont& font, const QString& text, int width)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(t, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString s = t.mid(line.textStart(), line.textLength());
+        while (!s.isEmpty() && (s.back().isSpace() || s.back() == QChar::LineSeparator)) s.chop(1);
+        lines << s;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A widget's own tool tip as rich text: as Qt shows it, a plain one escaped, a rich one as
+// it is.
+QString Rich(const QString& own) { return Qt::mightBeRichText(own) ? own : own.toHtmlEscaped(); }
+
+} // namespace
+
+QString Fitted(const QFont& font, const QRect& room, int flags, const QString& text, bool* cut)
+{
+    bool was_cut = false;
+    QString shown = text;
+    const int width = room.width();
+    if (width > 0 && !text.isEmpty()) {
+        const QFontMetrics fm(font);
+        if (!(flags & Qt::TextWordWrap)) {
+            QStringList lines = text.split(QLatin1Char('\n'));
+            for (QString& line : lines) line = Fit_Line(fm, line, width, was_cut);
+            if (was_cut) shown = lines.join(QLatin1Char('\n'));
+        } else {
+            const QStringList lines = Wrapped_Lines(font, text, width);
+            // The lines the room's height holds; at least one, the room's single line.
+            const int room_lines = std::max(1, (room.height() + fm.leading()) / std::max(1, fm.lineSpacing()));
+            const bool too_many = lines.size() > room_lines;
+            const bool too_wide = std::any_of(lines.begin(), lines.end(),
+                                              [&](const QString& l) { return fm.horizontalAdvance(l) > width; });
+            if (too_many || too_wide) {
+                QStringList kept = lines.mid(0, std::min<qsizetype>(lines.size(), room_lines));
+                if (too_many) {
+                    // The last line kept carries the rest of the text up to its ellipsis.
+                    QStringList rest = lines.mid(room_lines - 1);
+                    kept.back() = rest.join(QLatin1Char(' '));
+                    kept.back().replace(QChar::LineSeparator, QLatin1Char(' '));
+                    kept.back() = fm.elidedText(kept.back(), Qt::ElideRight, width);
+                    was_cut = true;
+                }
+                for (QString& line : kept) line = Fit_Line(fm, line, width, was_cut);
+                shown = kept.join(QLatin1Char('\n'));
+            }
+        }
+    }
+    if (cut) *cut = was_cut;
+    return shown;
+}
+
+bool Draw(QPainter& p, const QRect& room, int flags, const QString& text)
+{
+    bool cut = false;
+    const QString shown = Fitted(p.font(), room, flags, text, &cut);
+    // A fitted text holds its own line breaks: wrapped again it could break otherwise.
+    p.drawText(room, cut ? flags & ~Qt::TextWordWrap : flags, shown);
+    return cut;
+}
+
+QString Tip_Of(const QString& text, const QString& own_html)
+{
+    QString s = text.toHtmlEscaped();
+    s.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    if (!own_html.trimmed().isEmpty()) s += QStringLiteral("<br>") + own_html;
+    // <qt> makes it rich text even when the escaped text holds no tag.
+    return QStringLiteral("<qt>") + s + QStringLiteral("</qt>");
+}
+
+QString Cut_Combo_Text(const QComboBox* box)
+{
+    if (!box) return {};
+    const QString text = box->currentText();
+    if (text.isEmpty()) return {};
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    opt.frame = box->hasFrame();
+    opt.currentText = text;
+    opt.currentIcon = box->itemIcon(box->currentIndex());
+    opt.iconSize = box->iconSize();
+    const QStyle* style = box->style();
+    QRect room = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+    if (const QLineEdit* edit = box->lineEdit()) {
+        // The field's own room, less the margins it keeps beside its text.
+        room = edit->contentsRect().adjusted(2, 0, -2, 0);
+    } else {
+        // As the style draws the closed box's label: after the icon, a pixel in each side.
+        if (!opt.currentIcon.isNull()) room.setLeft(room.left() + opt.iconSize.width() + 4);
+        room.adjust(1, 0, -1, 0);
+    }
+    return box->fontMetrics().horizontalAdvance(text) > room.width() ? text : QString();
+}
+
+} // namespace cut_text
+
+// ---------------- the delegate ----------------
+
+namespace {
+quint64 Cell_Key(const QModelIndex& index) { return quint64(quint32(index.row())) << 32 | quint32(index.column()); }
+} // namespace
+
+void Cut_Text_Delegate::Keep(const QModelIndex& index, const QString& drawn, bool cut) const
+{
+    if (!index.isValid()) return;
+    if (cut)
+        cut_.insert(Cell_Key(index), Drawn{index.data(Qt::DisplayRole).toString(), drawn});
+    else
+        cut_.remove(Cell_Key(index));
+}
+
+void Cut_Text_Delegate::Draw_Text(QPainter& p, const QModelIndex& index, const QRect& room, int flags,
+                                  const QString& text) const
+{
+    Keep(index, text, cut_text::Draw(p, room, flags, text));
+}
+
+void Cut_Text_Delegate::Paint_Standard(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(p, option, index);
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    if (!(o.features & QStyleOptionViewItem::HasDisplay) || o.text.isEmpty() || o.textElideMode == Qt::ElideNone) {
+        Keep(index, {}, false);
+        return;
+    }
+    // The room the style gives the text: its text rectangle less the margin it keeps.
+    const QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).adjusted(margin, 0, -margin, 0);
+    const int flags = int(o.displayAlignment) | (o.features & QStyleOptionViewItem::WrapText ? int(Qt::TextWordWrap) : 0);
+    bool cut = false;
+    cut_text::Fitted(o.font, room, flags, o.text, &cut);
+    Keep(index, o.text, cut);
+}
+
+QString Cut_Text_Delegate::Cut_Whole_Text(const QModelIndex& index) const
+{
+    if (!index.isValid()) return {};
+    const auto it = cut_.constFind(Cell_Key(index));
+    if (it == cut_.constEnd() || it->held != index.data(Qt::DisplayRole).toString()) return {};
+    return it->whole;
+}
+
+bool Cut_Text_Delegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index)
+{
+    if (event && view && event->type() == QEvent::ToolTip) {
+        const QString whole = Cut_Whole_Text(index);
+        if (!whole.isEmpty()) {
+            QToolTip::showText(event->globalPos(), cut_text::Tip_Of(whole, cut_text::Rich(index.data(Qt::ToolTipRole).toString())),
+                               view->viewport(), view->visualRect(index));
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+// ---------------- combo boxes ----------------
+
+bool Cut_Combo_Tips::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    auto* box = qobject_cast<QComboBox*>(w);
+    // An editable box's field is the box for the person.
+    if (!box && qobject_cast<QLineEdit*>(w)) box = qobject_cast<QComboBox*>(w->parentWidget());
+    if (!box || (box != w && box->lineEdit() != w)) return false;
+    const QString whole = cut_text::Cut_Combo_Text(box);
+    if (whole.isEmpty()) return false;
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), cut_text::Tip_Of(whole, cut_text::Rich(box->toolTip())), box,
+                       box->rect());
+    return true;
+}
