@@ -163,7 +163,10 @@ void within_ranges(Param_Table& t)
 const std::vector<Held_Value>& vel_held_values()
 {
     // The loop gains are the drive's own tuning rule (tuning_rule in Sim_Tuning) at the
-    // factory's tuning level 11 and inertia ratio 1.0: a bandwidth of 77 Hz.
+    // factory's tuning level 11 and inertia ratio 1.0: a bandwidth of 77 Hz. The notches
+    // stand off at 1000 Hz, 0 dB deep.
+    static const char* const kLibrarySet =
+        "the defaults of a parameter set of the program's tuning library (tunecalc.h, sPara)";
     static const std::vector<Held_Value> t = {
         {1, 37, 10, "inertia ratio, 1.0 times",
          "our own: a drive fresh from the factory assumes a load as heavy as its motor"},
@@ -177,6 +180,17 @@ const std::vector<Held_Value>& vel_held_values()
         {2, 5, 100, "speed loop gain switching rate, %", "our own: 100 % leaves the gain as it is"},
         {2, 6, 77, "speed integral compensation, rad/s", "the drive's tuning rule at level 11 and inertia ratio 1.0"},
         {2, 7, 0, "speed feed forward gain, %", "our own: off, the position loop's feed forward P2.002 carries the command"},
+        {2, 23, 1000, "notch filter 1 frequency, Hz", kLibrarySet},
+        {2, 31, 10, "response level", kLibrarySet},
+        {2, 43, 1000, "notch filter 2 frequency, Hz", kLibrarySet},
+        {2, 45, 1000, "notch filter 3 frequency, Hz", kLibrarySet},
+        {2, 95, 5, "notch filter 1 width", kLibrarySet},
+        {2, 96, 5, "notch filter 2 width", kLibrarySet},
+        {2, 97, 5, "notch filter 3 width", kLibrarySet},
+        {2, 98, 1000, "notch filter 4 frequency, Hz", kLibrarySet},
+        {2, 100, 5, "notch filter 4 width", kLibrarySet},
+        {2, 101, 1000, "notch filter 5 frequency, Hz", kLibrarySet},
+        {2, 103, 5, "notch filter 5 width", kLibrarySet},
         {2, 105, 11, "tuning level, 1 to 21",
          "the level the program's tuning panel starts from (TGainControl_F, its up-down at 11 of 1 to 21)"},
         {5, 10, 800, "data array size, values", "the model's array size in the program's record of it (FW_DATA_ARRAY_SIZE)"},

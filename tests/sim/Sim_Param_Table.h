@@ -95,8 +95,8 @@ struct Held_Value {
 };
 // The values the Vel model (and so every drive of its parameter layout, the Kip's units
 // among them) holds beside the selectors: the loop gains of a drive fresh from the factory,
-// its inertia ratio and tuning level, the data-array size, the maximum speed, the motor's
-// values. Every parameter of the table not listed here or among the selectors and the
+// its inertia ratio, response level and tuning level, its notch filters standing off, the
+// data-array size, the maximum speed, the motor's values. Every parameter of the table not listed here or among the selectors and the
 // registers the drive answers itself holds 0 within its range (the gears 1).
 const std::vector<Held_Value>& vel_held_values();
 

@@ -45,6 +45,9 @@
 #include "device/Device.h"
 #include "device/Project.h"
 #include "device/Qt_Form_Registry.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
 #include "param/DiagramImage.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
@@ -86,6 +89,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -716,7 +720,18 @@ protected:
         Device* dev = kip_test::Add_Kip_Device("Kip", kip_.port(), kKipCM);
         dev->Set_Dev_No(1);
         go_on_line(dev);
-        return HasFatalFailure() ? nullptr : dev;
+        if (HasFatalFailure()) return nullptr;
+        // The set read holds a working drive's values: an axis's maximum speed, its first
+        // input's function, its loop gain.
+        const CParaM_MUnit* axis = dev->Get_ParaM_Worker()->Get_MUnit_By_StationID(1);
+        EXPECT_NE(axis, nullptr);
+        if (axis)
+            for (const auto& [g, i, v] : {std::tuple{1, 55, sim::kip_default(1, 55)}, std::tuple{2, 10, sim::kip_default(2, 10)},
+                                          std::tuple{2, 4, sim::kip_default(2, 4)}}) {
+                const CParaM_Item* it = axis->Get_Para_By_GPID(g, i);
+                EXPECT_TRUE(it && it->Get_Value() == v && v != 0) << "P" << g << "." << i << " of axis 1";
+            }
+        return dev;
     }
 
     // The Vel drive of the simulated drive on the drive's USB link (streaming serial), on

@@ -812,6 +812,8 @@ TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedTex
         QTableWidget* g = wiz->strGridFilter;
         g->setItem(1, 3, new QTableWidgetItem("a long description that wraps at word boundaries inside its cell "
                                               "and is cut where the cell ends"));
+        // The next row's description left empty: what is dark there is the long text's.
+        g->setItem(2, 3, new QTableWidgetItem(QString()));
         g->resize(900, 400);
         QApplication::processEvents();
         const QImage img = g->viewport()->grab().toImage();
