@@ -666,13 +666,10 @@ bool Tcp_Scope::gate()
         cmd = m.param(m.own_station, 3, 8);
         if (cmd == 0) cmd = m.param(200, 3, 8);
         vel_ep = m.id_words[0] == 3 && m.id_words[1] == 7 && m.id_words[2] == 5;
-        // Channel c's selector: the channels lie in the selectors' words as in the serial
-        // scope's sets (channel 1 at word 0, 2 at 2, 3 at 1, 4 at 3, the same for 5..8).
-        static const int kWordOfChannel[8] = {0, 2, 1, 3, 4, 6, 5, 7};
-        const std::vector<Param_Ref> words = serial_scope_selectors();
+        // Column c carries the monitor of the c-th selector in word order, as word c of
+        // the serial scope's sets does.
         if (vel_ep_selected)
-            for (int w : kWordOfChannel)
-                selected.push_back(m.param(m.own_station, words[size_t(w)].group, words[size_t(w)].index));
+            for (const Param_Ref& p : serial_scope_selectors()) selected.push_back(m.param(m.own_station, p.group, p.index));
     }
     const bool kip_run = (cmd & 0xFFFF) == 0xFFFF;
     const bool vel_run = !kip_run && vel_ep && cmd >= 2 && cmd <= 5;

@@ -268,6 +268,43 @@ TEST_F(MotorOnTheMonitor, PositionSpeedAndTorqueFollowAJogBothWaysAndStayAtItsSt
     EXPECT_EQ(Item(Torque), 0);
 }
 
+// A channel configuration's rows (the Ethernet drives' packed-row stream) carry the motor's
+// items as the monitor reads them, the feedback position (item 0) among them, in the scope
+// catalogue's units: the torque in 0.01 %, the DC bus voltage as item 15 in 0.1 V.
+TEST_F(MotorOnTheMonitor, AChannelConfigurationsRowsCarryTheMotorsItems)
+{
+    Write(4, 5, 300);
+    Write(4, 5, 4999);
+    clock.advance(40);
+    struct Row {
+        int32_t item;   // of the configuration row
+        int code;
+        int32_t monitor_item;
+        int32_t per_monitor_unit;
+    };
+    const Row rows[] = {{0x0, sim::DC_INT32, 0, 1}, {0x7, sim::DC_INT16, 7, 1}, {0xB, sim::DC_INT16, 11, 100},
+                        {0xF, sim::DC_INT16, 14, 10}, {0x1, sim::DC_INT32, 1, 1}};
+    std::vector<sim::Stream_Channel> channels;
+    for (const Row& r : rows) channels.push_back({r.code, 0, r.item});
+    sim::Hllt_Source src(sim::Hllt_Config::of_code(0x26, channels));
+    src.hook = hooks.scope_source();
+    const std::vector<uint8_t> f = src.next();
+    ASSERT_GT(f.size(), 4u);
+    const uint8_t* at = f.data() + 4;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item);
+        const int n = sim::data_code_bytes(r.code);
+        int64_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | at[i];
+        if (n == 2) v = int16_t(v);
+        if (n == 4) v = int32_t(v);
+        at += n;
+        const int32_t monitor = Item(r.monitor_item);
+        EXPECT_NE(monitor, 0) << "the jogging motor has no value of the item";
+        EXPECT_EQ(v, int64_t(monitor) * r.per_monitor_unit);
+    }
+}
+
 // ---------------------------------------------------------------- the tuning run
 // The program's tuning core over a link to the drive a person runs: a finished run leaves
 // the gains the drive's tuning rule gives for its plant and the tuning level it holds, each

@@ -729,7 +729,7 @@ protected:
             for (const auto& [g, i, v] : {std::tuple{1, 55, sim::kip_default(1, 55)}, std::tuple{2, 10, sim::kip_default(2, 10)},
                                           std::tuple{2, 4, sim::kip_default(2, 4)}}) {
                 const CParaM_Item* it = axis->Get_Para_By_GPID(g, i);
-                EXPECT_TRUE(it && it->Get_Value() == v && v != 0) << "P" << g << "." << i << " of axis 1";
+                EXPECT_TRUE(it && it->Get_Value() == v && v != 0) << dev->Get_Para_Name_Text(g, i) << " of axis 1";
             }
         return dev;
     }
