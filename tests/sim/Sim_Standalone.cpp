@@ -8,6 +8,10 @@
 
 namespace sim {
 
+namespace {
+constexpr int kControlModuleStation = 200;
+} // namespace
+
 Standalone_Hooks::Standalone_Hooks(Drive_Model& m, Sim_Commands& commands, std::optional<Profile> profile,
                                    uint8_t station)
     : tuning(&commands), sweep(&tuning), station_(station)
@@ -85,6 +89,9 @@ Standalone_Modules::Standalone_Modules(Drive_Model& m, Sim_Commands& commands, u
     apply_kip_hwc_profile(m, hwc, p, station);
     apply_profile(m, commands, Profile::Kip, station);
     install_kip_defaults(m, p);
+    // The handshake is the control module's (station 200, as the program addresses it);
+    // every other unit's P2.001 and P2.002 are parameters.
+    commands.file_handshake_station = kControlModuleStation;
     commands.data_array.assign(size_t(kip_default(5, 10)), 0);
     for (const HWC_Module& mod : p.modules)
         for (const HWC_Unit& u : mod.units)

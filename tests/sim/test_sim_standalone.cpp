@@ -540,6 +540,12 @@ TEST_F(StandaloneKip, AReadOfTheWholeDriveFillsTheSetAndTheHardwareConfiguration
     ASSERT_TRUE(dev.HWC_Get_All_DM_Axis_ID_List(axes));
     std::sort(axes.begin(), axes.end());
     EXPECT_EQ(axes, (std::vector<int>{1, 2, 3}));
+    // A drive module's P2.002 is its position feed forward gain, read over the link as it
+    // stands; only the control module's is the file handshake.
+    int32_t feed_forward = 0;
+    ASSERT_TRUE(dev.CMD_read_para(2, 2, 2, feed_forward)) << dev.Get_Last_Error();
+    EXPECT_EQ(feed_forward, sim::kip_default(2, 2));
+    EXPECT_NE(feed_forward, 0);
     // A value written over the link is in the next file the drive prepares.
     ASSERT_TRUE(dev.CMD_write_para(2, 1, 7, 99)) << dev.Get_Last_Error();
     CParaM_Worker again;
