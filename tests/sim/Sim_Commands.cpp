@@ -203,7 +203,7 @@ uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
         int32_t v = 0;
         if (monitor_value(st, axis, sel, v)) return half(v, (r - R_STATUS_FIRST) % 2 != 0);
     }
-    if (file_handshake && (r == R_FILE_ANS || r == R_FILE_ANS + 1)) return half(file_answer(st), r != R_FILE_ANS);
+    if (handshake_at(st) && (r == R_FILE_ANS || r == R_FILE_ANS + 1)) return half(file_answer(st), r != R_FILE_ANS);
     const bool h2_cap = (r == R_H2_CAP || r == R_H2_CAP + 1) && capacity_window != Capacity_Window::P7;
     const bool p7_cap = (r == R_P7_CAP || r == R_P7_CAP + 1) && capacity_window != Capacity_Window::H2;
     if (h2_cap || p7_cap) {
@@ -231,7 +231,8 @@ uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
 void Sim_Commands::after_read(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n)
 {
     Station_State& s = stations[st];
-    if (file_handshake && covers(start, n, R_FILE_ANS) && s.file_cmd != 0 && s.file_pos + 1 < file_statuses.size()) ++s.file_pos;
+    if (handshake_at(st) && covers(start, n, R_FILE_ANS) && s.file_cmd != 0 && s.file_pos + 1 < file_statuses.size())
+        ++s.file_pos;
     if (s.burn_wait > 0 && covers(start, n, R_CMD) && --s.burn_wait == 0)
         set_pair(m, st, uint16_t((start & ~kAxisFree) | R_CMD), 999);
     if (eeprom_window(st, start, n)) {
@@ -320,7 +321,7 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
         if (v == 1 && s.last_code == 271) ++abs_home_resets;
         return;
     case R_FILE_CMD:
-        if (!file_handshake) return;
+        if (!handshake_at(st)) return;
         if (v == s.file_cmd && v != 0) {
             ++file_rewrites;
         } else {

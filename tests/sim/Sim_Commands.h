@@ -137,6 +137,13 @@ public:
     // P2.001 and P2.002 are the parameter file handshake, as on the Kip family's control
     // module; false: plain parameters, as on the single-axis drives (install_param_table).
     bool file_handshake = true;
+    // The station whose P2.001/P2.002 are the handshake (a Kip's control module, 200): the
+    // drive modules' own P2.001 and P2.002 are parameters. -1: every station's.
+    int file_handshake_station = -1;
+    bool handshake_at(uint8_t st) const
+    {
+        return file_handshake && (file_handshake_station < 0 || file_handshake_station == st);
+    }
     // The status (bits 16..23) of each poll of P2.002 after a file command; the last
     // repeats. The low 16 bits repeat the command unless file_echo is 0 or more.
     std::vector<int32_t> file_statuses{0x050000};

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <arpa/inet.h>
@@ -310,6 +311,8 @@ std::vector<uint8_t> Drive_Model::refuse(const std::vector<uint8_t>& q, uint8_t 
 // ---------------- the drive on a pseudo-terminal ----------------
 namespace {
 
+constexpr char kOwnNamesFolder[] = "/tmp/vadoz-sim-";
+
 // The folder of this process's terminal names, made on first use and removed at exit.
 class Own_Names {
 public:
@@ -317,7 +320,10 @@ public:
     {
         std::lock_guard lk(m_);
         if (dir_.empty()) {
-            char tmpl[] = "/tmp/vadoz-sim-XXXXXX";
+            // The process in the name: a name left by a killed process is told from one
+            // that still serves, whatever the system did with its terminal since.
+            char tmpl[sizeof kOwnNamesFolder + 32];
+            std::snprintf(tmpl, sizeof tmpl, "%s%ld-XXXXXX", kOwnNamesFolder, long(::getpid()));
             if (!::mkdtemp(tmpl)) return terminal;
             dir_ = tmpl;
         }
@@ -343,6 +349,20 @@ Own_Names& own_names()
 }
 
 } // namespace
+
+long drive_terminal_owner(const std::string& path)
+{
+    const std::string folder = kOwnNamesFolder;
+    if (path.rfind(folder, 0) != 0) return -1;
+    const size_t slash = path.find('/', folder.size());
+    if (slash == std::string::npos || path.compare(slash, 4, "/tty") != 0 ||
+        path.find('/', slash + 1) != std::string::npos)
+        return -1;
+    long pid = 0;
+    size_t i = folder.size();
+    for (; i < slash && path[i] >= '0' && path[i] <= '9' && pid < 100000000; ++i) pid = pid * 10 + (path[i] - '0');
+    return i > folder.size() && i < slash && path[i] == '-' && pid > 0 ? pid : -1;
+}
 
 void Sim_Drive::drop_path()
 {

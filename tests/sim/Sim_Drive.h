@@ -340,6 +340,11 @@ private:
     std::recursive_mutex write_m_;   // recursive: with_writes_held, then the writes inside it
 };
 
+// The process whose drive named its terminal by a path, or -1 when the path is none of the
+// names the drives of this program give their terminals (Sim_Drive::path(): a folder
+// /tmp/vadoz-sim-<process>-* of the process, a name tty<n> in it).
+long drive_terminal_owner(const std::string& path);
+
 // Modbus RTU check code from the drive's side (the documented CRC-16/MODBUS).
 uint16_t crc16(const uint8_t* p, size_t n);
 

@@ -134,6 +134,7 @@ void vel_widths(Param_Table& t)
     wide(5, 3, 3);
     wide(5, 8, 8);
     wide(5, 10, 13);    // the data array: size, address and window
+    range(2, 105, 1, 21);   // the tuning level
     wide(5, 19, 19);
     wide(5, 61, 61);
     wide(6, 0, 99);     // PR paths: definitions and data words
@@ -158,6 +159,63 @@ void within_ranges(Param_Table& t)
     for (auto& [gi, d] : t.special) d.value = int32_t(std::clamp<int64_t>(d.value, d.lowest(), d.highest()));
 }
 } // namespace
+
+const std::vector<Held_Value>& vel_held_values()
+{
+    // The loop gains are the drive's own tuning rule (tuning_rule in Sim_Tuning) at the
+    // factory's tuning level 11 and inertia ratio 1.0: a bandwidth of 77 Hz. The notches
+    // stand off at 1000 Hz, 0 dB deep.
+    static const char* const kLibrarySet =
+        "the defaults of a parameter set of the program's tuning library (tunecalc.h, sPara)";
+    static const std::vector<Held_Value> t = {
+        {1, 37, 10, "inertia ratio, 1.0 times",
+         "our own: a drive fresh from the factory assumes a load as heavy as its motor"},
+        {1, 55, 3000, "maximum speed, rpm", "our own: below the motor's maximum speed PM.032"},
+        {2, 0, 120, "position loop gain, rad/s", "the drive's tuning rule at level 11 and inertia ratio 1.0"},
+        {2, 1, 100, "position loop gain switching rate, %", "our own: 100 % leaves the gain as it is"},
+        {2, 2, 50, "position feed forward gain, %",
+         "the program's off-line gain computation for a rotary motor (C_GAINJOG::OffLineCompute_GVel_RM)"},
+        {2, 3, 5, "position feed forward smoothing constant, ms", "our own: a short smoothing of the feed forward"},
+        {2, 4, 483, "speed loop gain, rad/s", "the drive's tuning rule at level 11 and inertia ratio 1.0"},
+        {2, 5, 100, "speed loop gain switching rate, %", "our own: 100 % leaves the gain as it is"},
+        {2, 6, 77, "speed integral compensation, rad/s", "the drive's tuning rule at level 11 and inertia ratio 1.0"},
+        {2, 7, 0, "speed feed forward gain, %", "our own: off, the position loop's feed forward P2.002 carries the command"},
+        {2, 23, 1000, "notch filter 1 frequency, Hz", kLibrarySet},
+        {2, 31, 10, "response level", kLibrarySet},
+        {2, 43, 1000, "notch filter 2 frequency, Hz", kLibrarySet},
+        {2, 45, 1000, "notch filter 3 frequency, Hz", kLibrarySet},
+        {2, 95, 5, "notch filter 1 width", kLibrarySet},
+        {2, 96, 5, "notch filter 2 width", kLibrarySet},
+        {2, 97, 5, "notch filter 3 width", kLibrarySet},
+        {2, 98, 1000, "notch filter 4 frequency, Hz", kLibrarySet},
+        {2, 100, 5, "notch filter 4 width", kLibrarySet},
+        {2, 101, 1000, "notch filter 5 frequency, Hz", kLibrarySet},
+        {2, 103, 5, "notch filter 5 width", kLibrarySet},
+        {2, 105, 11, "tuning level, 1 to 21",
+         "the level the program's tuning panel starts from (TGainControl_F, its up-down at 11 of 1 to 21)"},
+        {5, 10, 800, "data array size, values", "the model's array size in the program's record of it (FW_DATA_ARRAY_SIZE)"},
+        {-3, 0, 1, "motor type (1: IPM motor)", "our own: a motor whose maximum speed PM.032 bounds P1.055"},
+        {-3, 32, 3200, "maximum speed of a rotary motor, rpm", "our own: a motor a little faster than P1.055"},
+        {-3, 48, 4800, "maximum speed of a linear motor", "our own: apart from PM.032, so a test sees which bounds P1.055"},
+        {-3, 72, 7200, "maximum speed of an IM motor", "our own: apart from PM.032, so a test sees which bounds P1.055"},
+    };
+    return t;
+}
+
+const std::vector<Held_Item>& held_monitor_items()
+{
+    static const std::vector<Held_Item> t = {
+        {kDcBusItem, 311, "DC bus voltage, V", "our own: the rectified bus of a 220 V mains, 220 V times the root of 2"},
+        {kIgbtTemperatureItem, 35, "IGBT temperature, degrees C",
+         "our own: a power stage idling about 10 degrees above a 25 degree cabinet"},
+    };
+    return t;
+}
+
+void hold_monitor_items(Sim_Commands& c)
+{
+    for (const Held_Item& h : held_monitor_items()) c.monitor[h.item] = h.value;
+}
 
 const Dio_Defaults& vel_dio_functions()
 {
@@ -230,15 +288,10 @@ Param_Table profile_param_table(Profile p, bool with_pm, bool extension)
     t.special[{6, 1}].dynamic = true;             // dynamic, not listed
     t.special[{1, 37}].device_default = true;
     t.special[{1, 37}].dynamic = true;
-    name(t, 1, 55, 3000);                         // P1.055: the maximum speed
     name(t, 1, 1, 0);                             // the control mode: PT
     name(t, 1, 74, 0);                            // no full-closed loop
-    if (with_pm) {
-        name(t, -3, 0, 1);                        // PM.000: motor type
-        name(t, -3, 32, 3200);
-        name(t, -3, 48, 4800);
-        name(t, -3, 72, 7200);
-    }
+    for (const Held_Value& h : vel_held_values())
+        if (h.group != -3 || with_pm) name(t, h.group, h.index, h.value);
     // A mapping target word names the parameter its mapping presents: each here names its
     // own mapping parameter in both halves, so the mapping reads what its registers hold.
     for (int k = 0; k < 8; ++k) name(t, 0, 35 + k, int32_t((uint32_t(25 + k) << 16) | uint32_t(25 + k)));

@@ -78,12 +78,42 @@ struct Param_Table {
 // model, read-alone, dynamic and device-dependent items, PM.000 with PM.032/048/072 and
 // P1.055. The values the model names: the control mode P1.001 PT (0), the DI and DO
 // functions of vel_dio_functions, each mapping target naming its own mapping parameter,
-// the maximum speed, the motor's values, and 0 in the registers the drive answers itself;
-// every other parameter holds 0 within its range (the gears 1). Rud: first generation,
+// the values of vel_held_values, and 0 in the registers the drive answers itself; every
+// other parameter holds 0 within its range (the gears 1). Rud: first generation,
 // P0..P7 and H1, H2, all 16-bit. with_pm false: without the motor group.
 Param_Table profile_param_table(Profile p, bool with_pm = true, bool extension = true);
 // Whether a profile has a parameter table (the single-axis families above and Rud).
 bool profile_has_param_table(Profile p);
+
+// A value the model's drive holds from the factory, what it is and where the value comes
+// from: the drive's own tuning rule, the program's shipped files, the model's data.
+struct Held_Value {
+    int group, index;
+    int32_t value;
+    const char* what;
+    const char* source;
+};
+// The values the Vel model (and so every drive of its parameter layout, the Kip's units
+// among them) holds beside the selectors: the loop gains of a drive fresh from the factory,
+// its inertia ratio, response level and tuning level, its notch filters standing off, the
+// data-array size, the maximum speed, the motor's values. Every parameter of the table not listed here or among the selectors and the
+// registers the drive answers itself holds 0 within its range (the gears 1).
+const std::vector<Held_Value>& vel_held_values();
+
+// A monitor item whose value a drive on line holds whatever its motor does, what it is
+// and where the value comes from. The items of the motor's motion are the tuning hook's
+// (Sim_Tuning).
+struct Held_Item {
+    int32_t item;
+    int32_t value;
+    const char* what;
+    const char* source;
+};
+constexpr int32_t kDcBusItem = 14;             // V
+constexpr int32_t kIgbtTemperatureItem = 16;   // degrees C
+const std::vector<Held_Item>& held_monitor_items();
+// The drive answers those items (on every station and axis without values of their own).
+void hold_monitor_items(Sim_Commands& c);
 
 // The functions the model's inputs and outputs carry from the factory, in the order of
 // their setting parameters (DI1 P2.010 .. DI8 P2.017, DI9 P2.036 .., DO1 P2.018 ..; the

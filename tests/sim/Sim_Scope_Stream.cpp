@@ -2,6 +2,7 @@
 
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Regular_File.h"
+#include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
 #include <algorithm>
@@ -266,8 +267,7 @@ int Hllt_Source::put_value(size_t ch, int64_t index, uint8_t* out) const
 {
     const Stream_Channel& c = cfg.channels[ch];
     int64_t v = 0;
-    if (hook && c.item != 0 && c.code != DC_FLOAT32 && c.code != DC_FLOAT64 &&
-        hook(c.item, index, cfg.rate_hz, v)) {
+    if (hook && c.code != DC_FLOAT32 && c.code != DC_FLOAT64 && hook(c.item, index, cfg.rate_hz, v)) {
         const int n = data_code_bytes(c.code);
         for (int i = 0; i < n; ++i) out[i] = uint8_t(uint64_t(v) >> (8 * i));
         return n;
@@ -659,12 +659,17 @@ bool Tcp_Scope::gate()
 {
     int32_t cmd = 0;
     bool vel_ep = false;
+    std::vector<int32_t> selected;
     {
         std::lock_guard lk(drive_.lock());
         auto& m = drive_.model();
         cmd = m.param(m.own_station, 3, 8);
         if (cmd == 0) cmd = m.param(200, 3, 8);
         vel_ep = m.id_words[0] == 3 && m.id_words[1] == 7 && m.id_words[2] == 5;
+        // Column c carries the monitor of the c-th selector in word order, as word c of
+        // the serial scope's sets does.
+        if (vel_ep_selected)
+            for (const Param_Ref& p : serial_scope_selectors()) selected.push_back(m.param(m.own_station, p.group, p.index));
     }
     const bool kip_run = (cmd & 0xFFFF) == 0xFFFF;
     const bool vel_run = !kip_run && vel_ep && cmd >= 2 && cmd <= 5;
@@ -675,9 +680,10 @@ bool Tcp_Scope::gate()
     if (cmd != running_cmd_) {
         Hllt_Config want = kip_run ? kip : Hllt_Config::vel_ep(cmd, vel_ep_codes);
         if (kip_run && !kip_config_file.empty() && !load_scope_config_file(kip_config_file, want)) return false;
-        if (vel_run)
-            for (size_t c = 0; c < want.channels.size() && c < vel_ep_items.size(); ++c)
-                want.channels[c].item = vel_ep_items[c];
+        if (vel_run) {
+            const std::vector<int32_t>& items = vel_ep_selected ? selected : vel_ep_items;
+            for (size_t c = 0; c < want.channels.size() && c < items.size(); ++c) want.channels[c].item = items[c];
+        }
         std::lock_guard lk(cfg_m_);
         src_.cfg = want;
         src_.restart();

@@ -257,6 +257,11 @@ public:
     std::string kip_config_file;
     std::vector<int> vel_ep_codes;
     std::vector<int32_t> vel_ep_items;   // the monitor item of each Vel-EP column (optional)
+    // Each Vel-EP run's columns carry the items their selectors hold at its start, column
+    // c the c-th of P0.004, P0.005, P0.006, P0.007, P0.065 .. P0.068 (as word c of the
+    // serial scope's sets), as the drive a person runs does; the program writes them
+    // before the run command.
+    bool vel_ep_selected = false;
     // Settings of the stream's source and gate (set while stopped): the values of items
     // (Hllt_Source::hook), and a further condition of streaming (empty: none).
     Sample_Hook sample_hook;

@@ -8,18 +8,36 @@
 
 namespace sim {
 
+namespace {
+constexpr int kControlModuleStation = 200;
+} // namespace
+
 Standalone_Hooks::Standalone_Hooks(Drive_Model& m, Sim_Commands& commands, std::optional<Profile> profile,
                                    uint8_t station)
-    : tuning(&commands), sweep(&tuning)
+    : tuning(&commands), sweep(&tuning), station_(station)
 {
     if (profile) {
         apply_profile(m, commands, *profile, station);
         if (profile_has_param_table(*profile))
             install_param_table(m, commands, station, profile_param_table(*profile));
     }
-    // A person jogs between two points and runs the tuning with the motor turning.
+    hold_monitor_items(commands);
+    // The data array of the size the drive's P5.010 tells.
+    if (const int32_t size = m.param(station, 5, 10); size > 0) commands.data_array.assign(size_t(size), 0);
+    // A person jogs between two points and runs the tuning with the motor turning, and
+    // the tuning leaves gains of the motor it turns.
     tuning.motion = true;
+    tuning.tunes_plant = true;
+    tuning.estimate_x10 = tuning.plant_inertia_x10;
     m.hook = &sweep;
+}
+
+Sample_Hook Standalone_Hooks::scope_source()
+{
+    return [sweep = sweep.source(), motor = tuning.motor_source(station_)](int32_t item, int64_t index, int rate_hz,
+                                                                          int64_t& value) {
+        return sweep(item, index, rate_hz, value) || motor(item, index, rate_hz, value);
+    };
 }
 
 Standalone_Serial::Standalone_Serial(Sim_Drive& drive, Sim_Commands& commands, std::optional<Profile> profile,
@@ -35,7 +53,8 @@ Standalone_Serial::Standalone_Serial(Sim_Drive& drive, Sim_Commands& commands, s
     const bool streams = drive.mode == Mode::HCT || drive.mode == Mode::HCTL || drive.streaming_when != nullptr;
     if (!types.empty() && streams) {
         scope = std::make_unique<Sim_Serial_Scope>(drive, types);
-        scope->sample_hook = hooks.sweep_source();
+        scope->sample_hook = hooks.scope_source();
+        scope->word_hook = hooks.scope_source();
     }
 }
 
@@ -70,6 +89,10 @@ Standalone_Modules::Standalone_Modules(Drive_Model& m, Sim_Commands& commands, u
     apply_kip_hwc_profile(m, hwc, p, station);
     apply_profile(m, commands, Profile::Kip, station);
     install_kip_defaults(m, p);
+    // The handshake is the control module's (station 200, as the program addresses it);
+    // every other unit's P2.001 and P2.002 are parameters.
+    commands.file_handshake_station = kControlModuleStation;
+    commands.data_array.assign(size_t(kip_default(5, 10)), 0);
     for (const HWC_Module& mod : p.modules)
         for (const HWC_Unit& u : mod.units)
             if (u.station != m.own_station) m.extra_stations.insert(uint8_t(u.station));

@@ -1,10 +1,12 @@
 // The drive as vadoz_drive_sim serves it to a person: the family's identity and parameter
-// table, the drive's side of gain tuning and the two-point jog (Sim_Tuning) and of the
-// frequency sweep (Sim_SysDist) in front of its commands, and the scope stream of the
-// links on which the family's drives stream: on the serial streaming framings (HCT, HCTL)
-// the family's scope types (Sim_Serial_Scope), with the sweep's two monitor items taken
-// from the sweep while one is armed. The HLLT drive's stream (Tcp_Scope) takes the sweep's
-// items the same way (sweep_source()).
+// table, the monitor items a drive on line holds (hold_monitor_items), the drive's side of
+// gain tuning and the two-point jog (Sim_Tuning, its runs tuned to the simulated plant)
+// and of the frequency sweep (Sim_SysDist) in front of its commands, and the scope stream
+// of the links on which the family's drives stream: on the serial streaming framings
+// (HCT, HCTL) the family's scope types (Sim_Serial_Scope), every channel carrying the
+// simulated motor's item its selector names, as the monitor reads it, and the sweep's two
+// monitor items the sweep's signals while one is armed. The HLLT drive's stream
+// (Tcp_Scope) takes its items the same way (scope_source()).
 //
 // The hooks are wired when the drive is made; start() begins the scope after the drive
 // serves, stop() ends it before the drive stops.
@@ -36,7 +38,11 @@ public:
     Sim_Tuning tuning;
     Sim_SysDist sweep;
 
-    Sample_Hook sweep_source() { return sweep.source(); }
+    // The scope's samples: the sweep's items while a sweep is armed, else the motor's.
+    Sample_Hook scope_source();
+
+private:
+    uint8_t station_;
 };
 
 // A serial drive of the standalone program: the hooks above, and on the streaming

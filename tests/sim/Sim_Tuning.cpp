@@ -2,10 +2,13 @@
 
 #include "platform/Clock.h"
 #include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Param_Table.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace sim {
 
@@ -28,8 +31,44 @@ constexpr int32_t kPosErrorItem = 2;        // PUU
 constexpr int32_t kMotorSpeedItem = 7;      // 0.1 rpm
 constexpr int32_t kSpeedCommandItem = 9;    // 0.1 rpm
 constexpr int32_t kTorqueCommandItem = 11;  // % of the rated torque
+// The scope's items beyond those: the DC bus voltage (0.1 V).
+constexpr int32_t kScopeDcBusItem = 15;
+constexpr int32_t kLevelMin = 1, kLevelMax = 21;
+
+// A value within the range the drive's record of the parameter gives (none: as it is).
+int32_t within_record(const Sim_Commands& c, int group, int index, int32_t v)
+{
+    const auto it = c.cfg.find(uint16_t(uint32_t(group) * 256u + uint32_t(index)));
+    if (it == c.cfg.end() || it->second.size() < 7) return v;
+    const std::vector<uint16_t>& r = it->second;
+    const bool is_unsigned = (r[6] & 0x0080) != 0;
+    const auto limit = [&](size_t k) {
+        const uint32_t w = uint32_t(r[k]) << 16 | r[k + 1];
+        return is_unsigned ? int64_t(w) : int64_t(int32_t(w));
+    };
+    const int64_t hi = limit(0), lo = limit(2);
+    if (lo > hi) return v;
+    return int32_t(std::clamp<int64_t>(v, lo, hi));
+}
 
 } // namespace
+
+int32_t tuning_bandwidth(int32_t level, int32_t inertia_x10)
+{
+    const double l = std::clamp(level, kLevelMin, kLevelMax);
+    const double jr = std::max(inertia_x10, 0) / 10.0;
+    return std::max(1, int32_t(10.0 * l / std::sqrt(1.0 + jr)));
+}
+
+std::vector<Tuned_Value> tuning_rule(int32_t level, int32_t inertia_x10)
+{
+    const int32_t bw = tuning_bandwidth(level, inertia_x10);
+    const double w = 2.0 * std::numbers::pi * bw;
+    const int32_t kpp = int32_t(w / 4.0);
+    const int32_t filter = std::clamp(int32_t(10000.0 / (8.0 * bw)), 4, 50);
+    return {{2, 4, int32_t(w)}, {2, 0, kpp},    {2, 89, kpp},    {2, 6, bw},
+            {2, 26, bw},        {2, 25, filter}, {2, 49, filter}, {1, 37, std::max(inertia_x10, 0)}};
+}
 
 void Sim_Tuning::advance(Drive_Model& m, uint8_t st)
 {
@@ -47,11 +86,19 @@ void Sim_Tuning::advance(Drive_Model& m, uint8_t st)
             p = jump_to_101 ? 101 : 100;
             r.running = false;
             r.finished = true;
-            for (const auto& [gi, v] : tuned) m.set_param(st, gi.first, gi.second, v);
+            leave_tuned(m, st);
         }
         r.progress = p;
     }
     if (next) next->station_monitor[st][kProgressItem] = r.progress;
+}
+
+void Sim_Tuning::leave_tuned(Drive_Model& m, uint8_t st)
+{
+    if (tunes_plant)
+        for (const Tuned_Value& t : tuning_rule(m.param(st, 2, 105), plant_inertia_x10))
+            m.set_param(st, t.group, t.index, next ? within_record(*next, t.group, t.index, t.value) : t.value);
+    for (const auto& [gi, v] : tuned) m.set_param(st, gi.first, gi.second, v);
 }
 
 void Sim_Tuning::watch_keepalive(Drive_Model& m, uint8_t st)
@@ -65,6 +112,7 @@ void Sim_Tuning::watch_keepalive(Drive_Model& m, uint8_t st)
         mo.running = false;
         ++mo.keepalive_stops;
         m.set_param(st, 0, 1, kKeepAliveAlarm);
+        publish(st);
     }
 }
 
@@ -95,30 +143,83 @@ void Sim_Tuning::move(Drive_Model& m, uint8_t st)
     }
 }
 
+Sim_Tuning::Motor_Now Sim_Tuning::motor_at(const Motion& mo, uint32_t now) const
+{
+    Motor_Now n;
+    n.position = mo.pos;
+    if (mo.jog_dir != 0) {
+        // The jog goes on from where the last request left it.
+        n.speed = int64_t(mo.jog_dir) * mo.jog_speed;
+        n.position += n.speed * int64_t(int32_t(now - mo.last_update));
+    } else if (mo.running && pass_ms > 0) {
+        // A run's speed towards the point of its pass (from the first point on even passes).
+        const uint32_t leg = pass_ms + uint32_t(std::max(mo.dwell, 0));
+        const uint32_t passes = (now - mo.run_started) / leg;
+        const int64_t span = int64_t(mo.pt2) - mo.pt1;
+        n.speed = (passes % 2 ? -span : span) / int64_t(pass_ms);
+        n.position = passes % 2 ? mo.pt2 : mo.pt1;
+    }
+    // The load takes 5 % of the rated torque to turn, and 1 % more each 100 rpm.
+    n.torque = n.speed == 0 ? 0 : (n.speed > 0 ? 1 : -1) * (5 + std::abs(n.speed) / 100);
+    return n;
+}
+
 void Sim_Tuning::show_motion(uint8_t st, const Motion& mo)
 {
     if (!next) return;
-    // The speed in rpm, which this motor turns as PUU a millisecond: the jog's, or a
-    // run's towards the point of its pass (from the first point on even passes).
-    int64_t speed = 0;
-    if (mo.jog_dir != 0) {
-        speed = int64_t(mo.jog_dir) * mo.jog_speed;
-    } else if (mo.running && pass_ms > 0) {
-        const uint32_t leg = pass_ms + uint32_t(std::max(mo.dwell, 0));
-        const uint32_t passes = (platform::tick_count() - mo.run_started) / leg;
-        const int64_t span = int64_t(mo.pt2) - mo.pt1;
-        speed = (passes % 2 ? -span : span) / int64_t(pass_ms);
-    }
-    // The load takes 5 % of the rated torque to turn, and 1 % more each 100 rpm.
-    const int64_t torque = speed == 0 ? 0 : (speed > 0 ? 1 : -1) * (5 + std::abs(speed) / 100);
+    const Motor_Now n = motor_at(mo, platform::tick_count());
     auto clip = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     std::map<int32_t, int32_t>& items = next->station_monitor[st];
-    items[kFeedbackPosItem] = clip(mo.pos);
-    items[kCommandPosItem] = clip(mo.pos);
+    items[kFeedbackPosItem] = clip(n.position);
+    items[kCommandPosItem] = clip(n.position);
     items[kPosErrorItem] = 0;
-    items[kMotorSpeedItem] = clip(speed * 10);
-    items[kSpeedCommandItem] = clip(speed * 10);
-    items[kTorqueCommandItem] = clip(torque);
+    items[kMotorSpeedItem] = clip(n.speed * 10);
+    items[kSpeedCommandItem] = clip(n.speed * 10);
+    items[kTorqueCommandItem] = clip(n.torque);
+}
+
+void Sim_Tuning::publish(uint8_t st)
+{
+    Published p;
+    p.motion = motions[st];
+    if (next) {
+        const auto own = next->station_monitor.find(st);
+        const auto any = next->monitor.find(kDcBusItem);
+        if (own != next->station_monitor.end() && own->second.count(kDcBusItem)) p.dc_bus = own->second.at(kDcBusItem);
+        else if (any != next->monitor.end()) p.dc_bus = any->second;
+    }
+    std::lock_guard lk(view_m_);
+    view_[st] = p;
+}
+
+bool Sim_Tuning::motor_sample(uint8_t st, int32_t code, int64_t& value) const
+{
+    value = 0;
+    int32_t item = -1;
+    if ((uint32_t(code) >> 28) == 1) item = code & 0xFF7F;
+    else if ((uint32_t(code) >> 16) == 0) item = code;
+    Published p;
+    {
+        std::lock_guard lk(view_m_);
+        const auto it = view_.find(st);
+        if (it != view_.end()) p = it->second;
+    }
+    const Motor_Now n = motor_at(p.motion, platform::tick_count());
+    switch (item) {
+    case kFeedbackPosItem:
+    case kCommandPosItem: value = n.position; break;
+    case kMotorSpeedItem:
+    case kSpeedCommandItem: value = n.speed * 10; break;
+    case kTorqueCommandItem: value = n.torque * 100; break;
+    case kScopeDcBusItem: value = int64_t(p.dc_bus) * 10; break;
+    default: break;   // the position error, and what the drive does not model
+    }
+    return true;
+}
+
+Sample_Hook Sim_Tuning::motor_source(uint8_t station)
+{
+    return [this, station](int32_t item, int64_t, int, int64_t& value) { return motor_sample(station, item, value); };
 }
 
 void Sim_Tuning::on_motion_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v)
@@ -191,6 +292,12 @@ void Sim_Tuning::on_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v)
 bool Sim_Tuning::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a)
 {
     const uint8_t st = q.empty() || q[0] == 255 ? m.own_station : q[0];
+    // Whatever the request did, the scope sees the motor as it left it.
+    struct Publish_On_Return {
+        Sim_Tuning& t;
+        uint8_t st;
+        ~Publish_On_Return() { t.publish(st); }
+    } publish_on_return{*this, st};
     const uint8_t fc = q.size() > 1 ? q[1] : 0;
     advance(m, st);
     if (motion) move(m, st);

@@ -22,19 +22,55 @@
 // millisecond), the torque command 11 (%) the load's at that speed, 0 at standstill. With P3.003 = 1 and P3.004 > 0, a jog or run that hears no request for
 // P3.004 × `keepalive_unit_ms` stops with alarm 0x20 in P0.001 (the keep-alive's reason).
 //
+// With `tunes_plant` set, a finished run tunes the drive's loops to its simulated plant by
+// the drive's tuning rule (tuning_rule below): the gains of the bandwidth the station's
+// tuning level P2.105 reaches with the plant's inertia ratio, each within its record's
+// range, before what `tuned` names.
+//
+// The scope sees the same motor (motor_source()): the stream's samples of the motion's
+// items are what the status monitor reads at that moment.
+//
 // It runs on the drive's thread under the drive's lock (Sim_Drive::lock()); tests read
-// and change its members under that lock while a drive serves.
+// and change its members under that lock while a drive serves. The motor's source runs on
+// the scope's thread and reads a copy the drive's thread leaves after each request, under
+// a lock of its own.
 #pragma once
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Scope_Stream.h"
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace sim {
 
 class Sim_Commands;
+
+// One parameter a tuning run leaves.
+struct Tuned_Value {
+    int group, index;
+    int32_t value;
+};
+// The drive's tuning rule. The speed loop's bandwidth, in whole Hz and at least 1:
+//     bw = 10 Hz x level / sqrt(1 + JR)
+// for a tuning level of 1 to 21 (P2.105; a level outside is taken at its nearer end) and a
+// load of JR times the motor's inertia (inertia_x10 in tenths, as P1.037 holds it): the
+// level asks for 10 Hz a step on the bare motor, and the load slows the loop by the root
+// of the whole inertia the motor turns. From the bandwidth, each truncated:
+//     P2.004 speed loop gain             2 pi bw          rad/s
+//     P2.000 position loop gain          2 pi bw / 4      rad/s, a quarter of the speed loop
+//     P2.089 command response gain       as P2.000
+//     P2.006 speed integral compensation bw               rad/s
+//     P2.026 disturbance gain            bw
+//     P2.025 torque command filter       10000 / (8 bw)   0.1 ms (an eighth of the loop's
+//            time constant), 4 to 50
+//     P2.049 speed detection filter      as P2.025
+//     P1.037 inertia ratio               the load's, in tenths
+std::vector<Tuned_Value> tuning_rule(int32_t level, int32_t inertia_x10);
+// The rule's bandwidth in Hz.
+int32_t tuning_bandwidth(int32_t level, int32_t inertia_x10);
 
 class Sim_Tuning : public Model_Hook {
 public:
@@ -54,6 +90,9 @@ public:
     // configuration of the station is closed.
     bool p5_p6_need_private = false;
     static constexpr int32_t kRunAlarm = 0x21;
+    // The run tunes to the plant (tuning_rule with P2.105 and plant_inertia_x10).
+    bool tunes_plant = false;
+    int32_t plant_inertia_x10 = 30;   // the load the simulated motor turns: 3.0 times its own
 
     // ---- the two-point jog's motion ----
     bool motion = false;
@@ -103,6 +142,27 @@ public:
     // the clock now (under the drive's lock). Counts as no request.
     void watch_keepalive(Drive_Model& m, uint8_t st);
 
+    // The motor at a moment of the program's clock (platform::tick_count()): where it is,
+    // how fast it turns (rpm; this motor turns 1 rpm as 1 PUU a millisecond) and the
+    // torque its load takes (% of the rated torque).
+    struct Motor_Now {
+        int64_t position = 0;
+        int64_t speed = 0;
+        int64_t torque = 0;
+    };
+    Motor_Now motor_at(const Motion& mo, uint32_t now) const;
+
+    // The scope's source of the station's motor (Sample_Hook): the value of a monitor item
+    // at the moment its sample is made, in the units of the scope's item list
+    // (Data/ScopeMonItems/Scope.xml): 0 the feedback and 1 the command position (PUU), 2
+    // the position error, 7 the motor speed and 9 the speed command (0.1 rpm), 11 the
+    // torque command (0.01 %), 15 the DC bus voltage (0.1 V, the status monitor's item 14
+    // as the drive answers it). The item is a configuration row's code or a serial
+    // selector's value (the monitor kind's 0x1 in bits 28..31, the item in the low word
+    // but bit 7); any other item, and a selector of another kind, reads 0: the drive
+    // models nothing else.
+    Sample_Hook motor_source(uint8_t station);
+
 private:
     void advance(Drive_Model& m, uint8_t st);
     void on_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v);
@@ -110,6 +170,18 @@ private:
     void on_motion_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v);
     // The monitor items of the motion at the station (Sim_Commands::station_monitor).
     void show_motion(uint8_t st, const Motion& mo);
+    // The gains a finished run leaves at the station.
+    void leave_tuned(Drive_Model& m, uint8_t st);
+    // The motion as this request left it, for the scope's thread.
+    void publish(uint8_t st);
+    bool motor_sample(uint8_t st, int32_t item, int64_t& value) const;
+
+    struct Published {
+        Motion motion;
+        int32_t dc_bus = 0;   // V
+    };
+    mutable std::mutex view_m_;
+    std::map<uint8_t, Published> view_;
 };
 
 } // namespace sim

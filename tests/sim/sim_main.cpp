@@ -40,6 +40,11 @@
 // clock runs on, so a jog that hears nothing within its communication time-out (P3.003 = 1,
 // P3.004 seconds) stops by itself, and the program says so on its output; SIGUSR2 again
 // and it answers again. (Freezing the process would freeze the drive's clock too.)
+// --link PATH gives the terminal of a serial mode a fixed path: a symbolic link at PATH,
+// printed in place of the terminal's own path, made as the drive serves and removed as it
+// ends, so the program's [PortMap] entry stays good when the drive starts again. Nothing
+// but a link a killed drive left behind is ever replaced there: a file, a folder, anybody
+// else's link and the link of a drive that still serves are refused with exit code 2.
 // A file an option names is read only when it is a regular file: a named pipe, a folder or a
 // device is refused in words with exit code 2, never waited on. SIGTERM and SIGINT end the
 // program in every mode, also while it streams into a port nobody reads.
@@ -55,6 +60,7 @@
 #include "tests/sim/Sim_Scope_Stream.h"
 #include "tests/sim/Sim_Standalone.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/sim/Sim_Terminal_Link.h"
 
 #include <filesystem>
 #include <functional>
@@ -194,7 +200,10 @@ const char* tcp_choices_help()
            "Linux answers on\nevery address of 127.0.0.0/8, so several drives run at once on 127.0.0.2, "
            "127.0.0.3, ..., each with the same\nports, the [Drive_FTP] Port of the program among them.\n"
            "SIGUSR2 makes the drive fall silent while its clock runs on (a jog stops by its communication "
-           "time-out); SIGUSR2 again and it answers again.\n";
+           "time-out); SIGUSR2 again and it answers again.\n"
+           "--link PATH gives the terminal of a serial mode a fixed path (a link made as the drive serves and "
+           "removed as it ends),\nprinted in place of the terminal's: a [PortMap] entry that names it stays good "
+           "when the drive starts again.\n";
 }
 struct Scope_Options {
     std::string config;
@@ -220,6 +229,7 @@ int main(int argc, char** argv)
     bool reboot_drop = false;
     bool encoder = false;
     std::string encoder_ini;
+    std::string link_path;
     Scope_Options scope_opt;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
@@ -243,6 +253,8 @@ int main(int argc, char** argv)
             modules = true;
         } else if (!std::strcmp(argv[i], "--ftp-port") && i + 1 < argc) {
             ftp_port = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--link") && i + 1 < argc) {
+            link_path = argv[++i];
         } else if (!std::strcmp(argv[i], "--reboot-drop")) {
             reboot_drop = true;
         } else if (!std::strcmp(argv[i], "--encoder")) {
@@ -273,7 +285,8 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp|mbhllt] [--station N] [--port P] "
-                         "[--address A] [--profile %s] [--modules] [--ftp-port P] [--reboot-drop] [--encoder] [--encoder-ini FILE] "
+                         "[--address A] [--profile %s] [--link PATH] [--modules] [--ftp-port P] [--reboot-drop] [--encoder] "
+                         "[--encoder-ini FILE] "
                          "[--scope-config FILE] "
                          "[--vel-ep-codes T,T,..] [--scope-kind K] [--scope-codes T,T,..] [--scope-period-us N]\n"
                          "%s",
@@ -285,6 +298,17 @@ int main(int argc, char** argv)
     if (station < 1 || station > 247) {
         std::fprintf(stderr, "station must be 1..247\n");
         return 2;
+    }
+    if (!link_path.empty()) {
+        std::string why;
+        if (mbtcp || tcp) {
+            std::fprintf(stderr, "--link gives the terminal of a serial mode a path; the TCP modes have none\n");
+            return 2;
+        }
+        if (!sim::Terminal_Link::may_take(link_path, why)) {
+            std::fprintf(stderr, "--link %s\n", why.c_str());
+            return 2;
+        }
     }
     if (mbtcp) {
         if (port < 0 || port > 65535) {
@@ -334,7 +358,8 @@ int main(int argc, char** argv)
         }
         // The drive's scope streams.
         sim::Tcp_Scope scope(drive);
-        scope.sample_hook = hooks.sweep_source();
+        scope.sample_hook = hooks.scope_source();
+        scope.vel_ep_selected = true;
         std::unique_ptr<sim::Hlt_Source> hlt_src;
         std::unique_ptr<sim::Stream_Player> hlt_player;
         if (tcp == 1 && (!scope_opt.config.empty() || !scope_opt.vel_ep_codes.empty())) {
@@ -420,14 +445,27 @@ int main(int argc, char** argv)
             scope_opt.period_us >= 0 ? scope_opt.period_us : int(int64_t(k->samples) * 1000000 / k->rate_hz);
         serial_player->start();
     }
+    sim::Terminal_Link link;
+    if (!link_path.empty()) {
+        std::string why;
+        if (!link.make(link_path, drive.path(), why)) {
+            std::fprintf(stderr, "--link %s\n", why.c_str());
+            drive.abandon_writes();
+            if (serial_player) serial_player->stop();
+            standalone->stop();
+            drive.stop();
+            return 2;
+        }
+    }
     Silence_Switch silence(drive.lock(), drive.model(), standalone->hooks.tuning);
-    std::printf("%s\n", drive.path().c_str());
+    std::printf("%s\n", link_path.empty() ? drive.path().c_str() : link.path().c_str());
     std::fflush(stdout);
     say_ftp(mods, address);
     wait_for_stop_signal(std::ref(silence));
     // A stream, or an answer, into a port its reader no longer reads waits in its write for
     // room that never comes (the drive holds the terminal's other end open): the writes give
     // up first, then the stream and the drive end.
+    link.remove();
     drive.abandon_writes();
     if (serial_player) serial_player->stop();
     standalone->stop();

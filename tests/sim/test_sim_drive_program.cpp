@@ -4,7 +4,9 @@
 // named pipe, a folder or a device being refused in words at once with exit code 2. SIGUSR2
 // makes the drive fall silent while its clock runs on, so a jog stops by the drive's
 // communication time-out; a Kip with modules serves its files over FTP on the port it
-// prints; --help names the mode for each of the add dialog's TCP choices.
+// prints; --link gives the terminal a fixed path that a drive started again serves on and
+// that is gone once it ends, and replaces nothing of anybody else's; --help names the mode
+// for each of the add dialog's TCP choices.
 #include "platform/FtpClient.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/support/Peer_Process.h"
@@ -466,6 +468,113 @@ TEST(DriveProgramSilence, AJogOnASilentLinkStopsByTheDrivesOwnClockAndSaysSo)
     p.stop();
 }
 
+// ---------------------------------------------------------------- a fixed terminal path
+// --link gives the terminal a path of the person's: the program prints it, a link opens
+// the drive through it, and a drive started again after a stop, or after it was killed
+// before it could remove its link, serves there again; the link is gone once the drive
+// ends.
+class DriveProgramLink : public ::testing::Test {
+protected:
+    // The drive started with --link, serving on it; false when it did not.
+    ::testing::AssertionResult Start(std::unique_ptr<Peer_Process>& p)
+    {
+        p = std::make_unique<Peer_Process>(
+            std::vector<std::string>{VADOZ_DRIVE_SIM_PATH, "--mode", "rtu", "--profile", "vel", "--link", at.string()});
+        std::string line;
+        if (!p->wait_line(line, kReady)) return ::testing::AssertionFailure() << "no path printed: " << p->describe();
+        if (line != at.string()) return ::testing::AssertionFailure() << "printed " << line;
+        Pty_Master link;
+        if (!link.open(at.string())) return ::testing::AssertionFailure() << "cannot open " << at;
+        // P1.055, the drive's maximum speed: a drive's answer through the path.
+        const int32_t v = link.read_param(1, 55);
+        if (v != 3000) return ::testing::AssertionFailure() << "P1.055 read " << v;
+        return ::testing::AssertionSuccess();
+    }
+    bool Exists() const
+    {
+        struct stat st {};
+        return ::lstat(at.c_str(), &st) == 0;
+    }
+    testsupport::Temp_Dir dir;
+    const std::filesystem::path at = dir / "vel-drive";
+};
+
+TEST_F(DriveProgramLink, ADriveStartedAgainServesOnTheSamePathWhichIsGoneOnceItEnds)
+{
+    std::unique_ptr<Peer_Process> p;
+    ASSERT_TRUE(Start(p));
+    p->stop();
+    EXPECT_FALSE(Exists()) << "the link outlived the drive";
+    ASSERT_TRUE(Start(p));
+    // Killed, it leaves its link behind; the next drive takes that one over.
+    ASSERT_EQ(::kill(p->pid(), SIGKILL), 0);
+    ASSERT_TRUE(p->wait_end(kStopBound));
+    ASSERT_TRUE(Exists());
+    // The killed drive's own name of its terminal stays too, to be removed here.
+    std::error_code ec;
+    const std::filesystem::path stale = std::filesystem::read_symlink(at, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_TRUE(Start(p));
+    p->stop();
+    EXPECT_FALSE(Exists());
+    std::filesystem::remove(stale, ec);
+    std::filesystem::remove(stale.parent_path(), ec);
+}
+
+// Nothing but the link a killed drive left is replaced: a file, a folder, another link
+// and the link of a drive that still serves stay as they are, and the drive refuses in
+// words with exit code 2, serving nothing.
+TEST_F(DriveProgramLink, APathThatHoldsAnythingElseIsLeftAsItIsAndRefused)
+{
+    std::unique_ptr<Peer_Process> first;
+    enum class There { File, Folder, Other_Link, Serving_Drive };
+    struct Case {
+        const char* name;
+        There there;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a file", There::File, "is there and is no link of a simulated drive's terminal"},
+        {"a folder", There::Folder, "is there and is no link of a simulated drive's terminal"},
+        {"a link to another terminal", There::Other_Link, "is there and is no link of a simulated drive's terminal"},
+        {"the link of a drive that serves", There::Serving_Drive, "is the terminal of a simulated drive that still serves"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(at);
+        switch (c.there) {
+        case There::File: testsupport::write_bytes(at, "the person's notes"); break;
+        case There::Folder: std::filesystem::create_directory(at); break;
+        case There::Other_Link: ASSERT_EQ(::symlink("/dev/null", at.c_str()), 0); break;
+        case There::Serving_Drive: ASSERT_TRUE(Start(first)); break;
+        }
+        struct stat was {};
+        ASSERT_EQ(::lstat(at.c_str(), &was), 0);
+        const testsupport::Run_Result r =
+            testsupport::run_program({VADOZ_DRIVE_SIM_PATH, "--mode", "rtu", "--link", at.string()});
+        EXPECT_EQ(r.exit_code, 2) << r.describe;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << "it served: " << r.out;
+        struct stat now {};
+        ASSERT_EQ(::lstat(at.c_str(), &now), 0) << "the path is gone";
+        EXPECT_EQ(now.st_ino, was.st_ino) << "the path was replaced";
+        if (c.there == There::File) EXPECT_EQ(testsupport::read_bytes(at), "the person's notes");
+        if (c.there == There::Serving_Drive) {
+            // The drive that serves there still does.
+            Pty_Master link;
+            ASSERT_TRUE(link.open(at.string()));
+            EXPECT_EQ(link.read_param(1, 55), 3000);
+            first->stop();
+        }
+    }
+    std::filesystem::remove_all(at);
+    // The TCP modes have no terminal to give a path.
+    const testsupport::Run_Result tcp =
+        testsupport::run_program({VADOZ_DRIVE_SIM_PATH, "--mode", "mbtcp", "--port", "0", "--link", at.string()});
+    EXPECT_EQ(tcp.exit_code, 2) << tcp.describe;
+    EXPECT_FALSE(Exists());
+}
+
 // Whether a TCP connection to address:port is taken.
 bool connects(const std::string& address, uint16_t port)
 {
@@ -559,7 +668,7 @@ TEST(DriveProgramHelp, NamesTheModeOfEachTcpChoiceOfTheAddDialog)
     const testsupport::Run_Result r = testsupport::run_program({VADOZ_DRIVE_SIM_PATH, "--help"});
     for (const char* text : {"\"SP MB/HLLT\" ticked (link type 11) is served by --mode rtutcp", "port 1502 by --mode hllt",
                              "any other port by --mode mbtcp", "SIGUSR2", "--ftp-port",
-                             "--address A serves the TCP modes and the file service of --modules on A"})
+                             "--address A serves the TCP modes and the file service of --modules on A", "--link PATH"})
         EXPECT_NE(r.err.find(text), std::string::npos) << text << " missing from: " << r.err;
 }
 

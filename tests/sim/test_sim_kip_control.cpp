@@ -77,3 +77,22 @@ TEST(SimKipControl, TheGroupTableIsReadBehindTheHiddenGroupsTheCommandRegisterOp
         EXPECT_EQ(d.m.answer(read2(0, kGroupCap)), value_answer(0, k.capacity)) << "group " << k.group;
     }
 }
+
+// The file handshake is the control module's: its P2.001 takes a file command and its
+// P2.002 answers the command's status, while a drive module's P2.001 and P2.002 hold what
+// was written to them, as every other parameter of the unit does.
+TEST(SimKipControl, OnlyTheControlModulesP2_001AndP2_002AreTheFileHandshake)
+{
+    Kip_Drive d;
+    sim::serve_kip_control_module(d.m, d.cmds);
+    constexpr uint16_t kFileCmd = 0x0202, kFileAnswer = 0x0204;   // P2.001, P2.002
+    ASSERT_EQ(d.m.answer(write2(200, kFileCmd, 0x0104)).size(), 6u);
+    EXPECT_EQ(d.m.answer(read2(200, kFileAnswer)), value_answer(200, 0x050104)) << "the control module's status";
+    for (uint8_t axis : {1, 2}) {
+        SCOPED_TRACE(int(axis));
+        ASSERT_EQ(d.m.answer(write2(axis, kFileCmd, 7)).size(), 6u);
+        ASSERT_EQ(d.m.answer(write2(axis, kFileAnswer, 50)).size(), 6u);
+        EXPECT_EQ(d.m.answer(read2(axis, kFileCmd)), value_answer(axis, 7));
+        EXPECT_EQ(d.m.answer(read2(axis, kFileAnswer)), value_answer(axis, 50)) << "a drive module's P2.002";
+    }
+}

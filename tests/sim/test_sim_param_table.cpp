@@ -17,6 +17,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,47 @@ TEST_F(ModelTable, EachParameterStartsAtItsRecordsDefaultAndTheSelectorsAtChoice
         }
         EXPECT_GE(with_function, 5) << l.table << ": the inputs and outputs carry functions";
     }
+}
+
+// The values a working drive of the model holds beside its selectors, each with where it
+// comes from, reach the program as the drive holds them and lie within their records'
+// ranges: loop gains a motor turns with, an inertia ratio, the tuning level, the data
+// array's size, the maximum speed. The factory's gains are the drive's own tuning rule at
+// the factory's tuning level and inertia ratio.
+TEST_F(ModelTable, TheDriveHoldsTheValuesOfAWorkingDriveOfTheModel)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
+    ASSERT_TRUE(dev.CMD_enable_hidden_par(0)) << dev.Get_Last_Error();
+    for (const sim::Held_Value& h : sim::vel_held_values()) {
+        SCOPED_TRACE(testing::Message() << "P" << h.group << "." << h.index << " " << h.what);
+        EXPECT_GT(std::string(h.source).size(), 8u) << "no source given";
+        int32_t v = -1;
+        ASSERT_TRUE(dev.CMD_read_para(0, h.group, h.index, v)) << dev.Get_Last_Error();
+        EXPECT_EQ(v, h.value);
+        CParaM_Item item;
+        ASSERT_TRUE(Item(h.group, h.index, item));
+        EXPECT_GE(v, item.Get_Min());
+        EXPECT_LE(v, item.Get_Max());
+    }
+    // Every loop gain of the speed and position loops is one a motor turns with.
+    for (int i = 0; i <= 6; ++i) {
+        int32_t v = 0;
+        ASSERT_TRUE(dev.CMD_read_para(0, 2, i, v)) << dev.Get_Last_Error();
+        EXPECT_GT(v, 0) << "P2.00" << i;
+    }
+    int32_t level = 0, inertia = 0;
+    ASSERT_TRUE(dev.CMD_read_para(0, 2, 105, level)) << dev.Get_Last_Error();
+    ASSERT_TRUE(dev.CMD_read_para(0, 1, 37, inertia)) << dev.Get_Last_Error();
+    for (const sim::Tuned_Value& t : sim::tuning_rule(level, inertia)) {
+        if (!(t.group == 2 && (t.index == 0 || t.index == 4 || t.index == 6))) continue;
+        int32_t v = 0;
+        ASSERT_TRUE(dev.CMD_read_para(0, t.group, t.index, v)) << dev.Get_Last_Error();
+        EXPECT_EQ(v, t.value) << "P2.00" << t.index << " is not the rule's at level " << level;
+    }
+    // The size the program assumes for the model's data array.
+    int32_t size = 0;
+    ASSERT_TRUE(dev.CMD_read_para(0, 5, 10, size)) << dev.Get_Last_Error();
+    EXPECT_EQ(size, 800);
 }
 
 // A write the drive takes is what the next read answers, also of P2.001 and P2.002, which

@@ -6,6 +6,8 @@
 // file over FTP, so the program's read of the whole drive fills the set and the hardware
 // configuration.
 #include "Communication/BASE_COMM.h"
+#include "GainTuning/CGAIN_TUNE_AUTO.h"
+#include "GainTuning/TGainMonThrd.h"
 #include "HWconfig/HWconfig_Worker.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -22,6 +24,7 @@
 #include "tests/sim/Sim_Kip_Par_File.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Own_Clock.h"
+#include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Standalone.h"
 #include "tests/support/Temp_Dir.h"
 
@@ -265,6 +268,193 @@ TEST_F(MotorOnTheMonitor, PositionSpeedAndTorqueFollowAJogBothWaysAndStayAtItsSt
     EXPECT_EQ(Item(Torque), 0);
 }
 
+// A channel configuration's rows (the Ethernet drives' packed-row stream) carry the motor's
+// items as the monitor reads them, the feedback position (item 0) among them, in the scope
+// catalogue's units: the torque in 0.01 %, the DC bus voltage as item 15 in 0.1 V.
+TEST_F(MotorOnTheMonitor, AChannelConfigurationsRowsCarryTheMotorsItems)
+{
+    Write(4, 5, 300);
+    Write(4, 5, 4999);
+    clock.advance(40);
+    struct Row {
+        int32_t item;   // of the configuration row
+        int code;
+        int32_t monitor_item;
+        int32_t per_monitor_unit;
+    };
+    const Row rows[] = {{0x0, sim::DC_INT32, 0, 1}, {0x7, sim::DC_INT16, 7, 1}, {0xB, sim::DC_INT16, 11, 100},
+                        {0xF, sim::DC_INT16, 14, 10}, {0x1, sim::DC_INT32, 1, 1}};
+    std::vector<sim::Stream_Channel> channels;
+    for (const Row& r : rows) channels.push_back({r.code, 0, r.item});
+    sim::Hllt_Source src(sim::Hllt_Config::of_code(0x26, channels));
+    src.hook = hooks.scope_source();
+    const std::vector<uint8_t> f = src.next();
+    ASSERT_GT(f.size(), 4u);
+    const uint8_t* at = f.data() + 4;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item);
+        const int n = sim::data_code_bytes(r.code);
+        int64_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | at[i];
+        if (n == 2) v = int16_t(v);
+        if (n == 4) v = int32_t(v);
+        at += n;
+        const int32_t monitor = Item(r.monitor_item);
+        EXPECT_NE(monitor, 0) << "the jogging motor has no value of the item";
+        EXPECT_EQ(v, int64_t(monitor) * r.per_monitor_unit);
+    }
+}
+
+// ---------------------------------------------------------------- the tuning run
+// The program's tuning core over a link to the drive a person runs: a finished run leaves
+// the gains the drive's tuning rule gives for its plant and the tuning level it holds, each
+// within its record's range, and the wizard's After differs from its Before.
+class PersonsTuning : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::set_clock(&clock);
+        {
+            std::lock_guard lk(drive.lock());
+            served.emplace(drive, cmds, sim::Profile::Vel, 1);
+        }
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kStandalonePort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        dev.DevInf.nDev0 = 3;
+        dev.DevInf.nDev1 = 7;
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kStandalonePort;
+        ASSERT_TRUE(link.InitCom(kStandalonePort, 5, 6));
+    }
+    void TearDown() override
+    {
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kStandalonePort);
+        platform::set_clock(nullptr);
+    }
+    // A whole run as the wizard makes it, to its end.
+    void Run(CGAIN_TUNE_AUTO& tune)
+    {
+        tune.pDevice = &dev;
+        tune.Set_Active_AxisStation(0);
+        ASSERT_TRUE(tune.Read_Paras_Backup()) << tune.strLastErr;
+        ASSERT_TRUE(tune.Write_AutoTunePara_Cmd(8)) << tune.strLastErr;
+        ASSERT_TRUE(tune.Write_AutoTunePara_Cmd(2)) << tune.strLastErr;
+        ASSERT_TRUE(tune.Write_AutoTunePara_Cmd(1)) << tune.strLastErr;
+        CGainMonItem mon;
+        mon.Set_Device(&dev);
+        mon.bReadTuneStatus = true;
+        clock.advance(10000);
+        ASSERT_TRUE(mon.ReadMonItem());
+        ASSERT_EQ(mon.nTuneProgress.load(), 100);
+        ASSERT_TRUE(tune.Read_Paras_Result()) << tune.strLastErr;
+        ASSERT_TRUE(tune.Write_AutoTune_Stop()) << tune.strLastErr;
+    }
+    // The parameter's record as the drive sends it, decoded as the data layer does.
+    ::testing::AssertionResult Record(int group, int index, CParaM_Item& item)
+    {
+        uint16_t words[16] = {};
+        if (!dev.CMD_read_para_config(0, group, index, 16, words))
+            return ::testing::AssertionFailure() << dev.Get_Last_Error();
+        if (!item.Set_Config(group, index, 2, words)) return ::testing::AssertionFailure() << "record refused";
+        return ::testing::AssertionSuccess();
+    }
+    static int32_t Value(const C_PARA_STORAGE& gains, const C_PARA_STORAGE& notches, int group, int index)
+    {
+        int32_t v = 0;
+        C_PARA_STORAGE g = gains, n = notches;
+        EXPECT_TRUE(g.Get_Value(group, index, v) || n.Get_Value(group, index, v)) << group << "." << index;
+        return v;
+    }
+
+    Standalone_Folders folders;
+    platform::ManualClock clock{5000};
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    std::optional<sim::Standalone_Serial> served;
+    DEVICE_MODULE dev;
+};
+
+TEST_F(PersonsTuning, ARunLeavesTheGainsOfTheDrivesRuleForItsPlantWithinTheirRanges)
+{
+    struct Gain {
+        int group, index;
+        int32_t value;
+    };
+    constexpr int32_t kRecordMax = -1;   // the maximum the parameter's record gives
+    struct Case {
+        const char* name;
+        int32_t level;          // P2.105 before the run (0: as the drive holds it)
+        int32_t plant_x10;      // the load the motor turns
+        std::vector<Gain> after;
+    };
+    // bw = 10 Hz x level / sqrt(1 + JR): P2.004 2 pi bw, P2.000 and P2.089 a quarter of it,
+    // P2.006 and P2.026 bw, P2.025 and P2.049 10000 / (8 bw) within 4 to 50.
+    const Case cases[] = {
+        {"the factory level on the simulated plant", 0, 30,
+         {{2, 4, 345}, {2, 0, 86}, {2, 89, 86}, {2, 6, 55}, {2, 26, 55}, {2, 25, 22}, {2, 49, 22}, {1, 37, 30}}},
+        {"the highest level on the bare motor", 21, 0,
+         {{2, 4, 1319}, {2, 0, 329}, {2, 89, 329}, {2, 6, 210}, {2, 26, 210}, {2, 25, 5}, {2, 49, 5}, {1, 37, 0}}},
+        {"the lowest level, a slow filter at its end", 1, 30,
+         {{2, 4, 31}, {2, 0, 7}, {2, 89, 7}, {2, 6, 5}, {2, 26, 5}, {2, 25, 50}, {2, 49, 50}, {1, 37, 30}}},
+        {"a load past the inertia ratio's range, which its record's maximum ends", 11, 150000,
+         {{2, 4, 6}, {2, 0, 1}, {2, 6, 1}, {2, 25, 50}, {1, 37, kRecordMax}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lk(drive.lock());
+            served->hooks.tuning.plant_inertia_x10 = c.plant_x10;
+            if (c.level) drive.model().set_param(1, 2, 105, c.level);
+        }
+        CGAIN_TUNE_AUTO tune;
+        ASSERT_NO_FATAL_FAILURE(Run(tune));
+        for (const Gain& g : c.after) {
+            SCOPED_TRACE(testing::Message() << "P" << g.group << "." << g.index);
+            int32_t want = g.value;
+            if (want == kRecordMax) {
+                CParaM_Item item;
+                ASSERT_TRUE(Record(g.group, g.index, item));
+                want = int32_t(item.Get_Max());
+            }
+            EXPECT_EQ(Value(tune.Gain_Result, tune.Notch_Result, g.group, g.index), want);
+            int32_t held = 0;
+            ASSERT_TRUE(dev.CMD_read_para(0, g.group, g.index, held)) << dev.Get_Last_Error();
+            EXPECT_EQ(held, want) << "the stop kept the run's gains";
+        }
+        // Every value of both sets lies within its record's range, and the loop gains moved.
+        for (const C_PARA_STORAGE* set : {&tune.Gain_Result, &tune.Notch_Result})
+            for (const ST_PARA_BED& bed : set->vBeds)
+                for (int k = 0; k < bed.nSize; ++k) {
+                    SCOPED_TRACE(testing::Message() << "P" << bed.nGID << "." << bed.nPID + k);
+                    CParaM_Item item;
+                    ASSERT_TRUE(Record(bed.nGID, bed.nPID + k, item));
+                    EXPECT_GE(bed.nValue[k], item.Get_Min());
+                    EXPECT_LE(bed.nValue[k], item.Get_Max());
+                }
+        for (const auto& [g, i] : {std::pair{2, 0}, std::pair{2, 4}, std::pair{2, 6}})
+            EXPECT_NE(Value(tune.Gain_Backup, tune.Notch_Backup, g, i), Value(tune.Gain_Result, tune.Notch_Result, g, i))
+                << "P" << g << "." << i << ": After is Before";
+    }
+}
+
+// The monitor items a drive on line answers whatever its motor does: its bus voltage and
+// the temperature of its power stage, each from the drive's table.
+TEST_F(PersonsTuning, TheMonitorReadsTheBusVoltageAndTheTemperatureOfADriveOnLine)
+{
+    ASSERT_FALSE(sim::held_monitor_items().empty());
+    for (const sim::Held_Item& h : sim::held_monitor_items()) {
+        SCOPED_TRACE(h.what);
+        int32_t v = 0;
+        ASSERT_TRUE(dev.CMD_read_monitor_data(0, h.item, v)) << dev.Get_Last_Error();
+        EXPECT_EQ(v, h.value);
+        EXPECT_GT(v, 0);
+    }
+}
+
 // ---------------------------------------------------------------- a Kip with modules
 class StandaloneKip : public ::testing::Test {
 protected:
@@ -350,6 +540,12 @@ TEST_F(StandaloneKip, AReadOfTheWholeDriveFillsTheSetAndTheHardwareConfiguration
     ASSERT_TRUE(dev.HWC_Get_All_DM_Axis_ID_List(axes));
     std::sort(axes.begin(), axes.end());
     EXPECT_EQ(axes, (std::vector<int>{1, 2, 3}));
+    // A drive module's P2.002 is its position feed forward gain, read over the link as it
+    // stands; only the control module's is the file handshake.
+    int32_t feed_forward = 0;
+    ASSERT_TRUE(dev.CMD_read_para(2, 2, 2, feed_forward)) << dev.Get_Last_Error();
+    EXPECT_EQ(feed_forward, sim::kip_default(2, 2));
+    EXPECT_NE(feed_forward, 0);
     // A value written over the link is in the next file the drive prepares.
     ASSERT_TRUE(dev.CMD_write_para(2, 1, 7, 99)) << dev.Get_Last_Error();
     CParaM_Worker again;

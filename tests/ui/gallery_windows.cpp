@@ -45,11 +45,10 @@
 #include "device/Device.h"
 #include "device/Project.h"
 #include "device/Qt_Form_Registry.h"
-#include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
-#include "param/DiagramImage.h"
 #include "param/CParaM_Worker.h"
+#include "param/DiagramImage.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TMsg_Pane.h"
@@ -58,8 +57,9 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_DIO.h"
 #include "tests/sim/Sim_Drive.h"
-#include "tests/param/fv2_test_sets.h"
+#include "tests/support/Temp_Dir.h"
 #include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Kip_Par_File.h"
 #include "tests/sim/Sim_Kip_Control.h"
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
@@ -89,6 +89,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -125,39 +126,6 @@ const std::vector<gallery::Expected_Report>& expected_reports()
 
 constexpr int kVelPort = 951;
 
-// The parameter file a Kip drive's control module prepares for a whole read: its set as
-// the drive holds it, the hardware configuration of its modules (their files as the drive
-// gives them, converted) and a unit of parameters for each module's station.
-bool Make_Kip_Drive_File(const std::vector<sim::HWC_Module>& modules, const std::filesystem::path& file)
-{
-    CParaM_Worker ds;
-    DEV_INF inf;
-    inf.Set_Dev_ID(3, 18, 0);
-    ds.DevInf = inf;
-    if (!fv2_test::add_kip_hwc_files(ds, modules)) return false;
-    for (const sim::HWC_Module& m : modules)
-        for (const auto& unit : m.units) {
-            auto* u = new CParaM_MUnit(&ds);
-            u->nStationID = unit.station;
-            u->nLayoutID = unit.lid;
-            u->nModuleID = m.mid;
-            // Groups P0 to P8 of 120 parameters each: every parameter the setting pages use.
-            u->Setup_Group_Size(9, 0);
-            for (int g = 0; g < 9; ++g) {
-                u->Setup_Group_Capacity(g, 120);
-                for (int p = 0; p < 120; ++p) {
-                    CParaM_Item* it = u->Get_Para_By_GPID(g, p);
-                    it->Set_GPID(g, p);
-                    it->nConfigVer = 3;
-                    it->Get_sConfig()[6] = 0x0008;   // unsigned 16-bit
-                    it->Update_Cofig(65535, 0, 0);
-                }
-            }
-            ds.ModuleList.push_back(u);
-        }
-    CParaM_File_FV2 writer;
-    return writer.Save_Para_File_Basic(ds, file.string());
-}
 constexpr uint8_t kKipCM = 200;
 
 std::string screen_size_text()
@@ -730,24 +698,40 @@ protected:
     Device* Kip_On_Line()
     {
         const sim::Kip_HWC_Profile modules = kip_test::Two_Axis_Modules();
+        std::string file, why;
         {
             std::lock_guard lk(kip_.lock());
             sim::serve_kip_drive(kip_.model(), kip_hwc, kip_cmds, modules);
             sim::serve_kip_control_module(kip_.model(), kip_cmds);
+            // Every unit at the values a drive of the family holds from the factory, and
+            // the monitor items a drive on line answers.
+            sim::install_kip_defaults(kip_.model(), modules);
+            sim::hold_monitor_items(kip_cmds);
+            file = sim::kip_parameter_file(kip_.model(), modules, kip_hwc.files, why);
         }
-        // The whole read at the connect: the control module prepares its file on the
-        // drive's file handshake and the program fetches it by FTP from a server on loopback.
+        // The whole read at the connect: the control module prepares its file (the drive's
+        // values as they stand) on the drive's file handshake and the program fetches it by
+        // FTP from a server on loopback.
         kip_ftp_ = std::make_unique<grid_kip::Kip_Ftp_Drive>(kip_cmds);
-        const std::filesystem::path made = kip_ftp_->root / "made.par";
-        if (!Make_Kip_Drive_File(modules.modules, made) || !kip_ftp_->Start(kip_, kip_hwc, testsupport::read_bytes(made)) ||
-            !kip_.start()) {
-            ADD_FAILURE() << "the simulated Kip or its file server did not start";
+        if (file.empty() || !kip_ftp_->Start(kip_, kip_hwc, file) || !kip_.start()) {
+            ADD_FAILURE() << "the simulated Kip or its file server did not start: " << why;
             return nullptr;
         }
         Device* dev = kip_test::Add_Kip_Device("Kip", kip_.port(), kKipCM);
         dev->Set_Dev_No(1);
         go_on_line(dev);
-        return HasFatalFailure() ? nullptr : dev;
+        if (HasFatalFailure()) return nullptr;
+        // The set read holds a working drive's values: an axis's maximum speed, its first
+        // input's function, its loop gain.
+        const CParaM_MUnit* axis = dev->Get_ParaM_Worker()->Get_MUnit_By_StationID(1);
+        EXPECT_NE(axis, nullptr);
+        if (axis)
+            for (const auto& [g, i, v] : {std::tuple{1, 55, sim::kip_default(1, 55)}, std::tuple{2, 10, sim::kip_default(2, 10)},
+                                          std::tuple{2, 4, sim::kip_default(2, 4)}}) {
+                const CParaM_Item* it = axis->Get_Para_By_GPID(g, i);
+                EXPECT_TRUE(it && it->Get_Value() == v && v != 0) << dev->Get_Para_Name_Text(g, i) << " of axis 1";
+            }
+        return dev;
     }
 
     // The Vel drive of the simulated drive on the drive's USB link (streaming serial), on
@@ -777,12 +761,18 @@ protected:
             // in a second and a half. The servo is on, as auto-tuning needs it.
             vel_tuning_.next = &vel_cmds;
             vel_tuning_.run_ms = 1500;
+            vel_tuning_.tunes_plant = true;
             vel_.model().hook = &vel_tuning_;
             vel_.model().set_param(1, 0, 46, 2);
+            sim::hold_monitor_items(vel_cmds);
+            vel_cmds.data_array.assign(size_t(vel_.model().param(1, 5, 10)), 0);
         }
         if (!vel_.start()) return nullptr;
         IniCfg::pAppIni->WriteString("PortMap", std::to_string(kVelPort), vel_.path());
+        // The scope's channels carry the motor's items, as the monitor reads them.
         scope_ = std::make_unique<sim::Sim_Serial_Scope>(vel_);
+        scope_->sample_hook = vel_tuning_.motor_source(1);
+        scope_->word_hook = vel_tuning_.motor_source(1);
         scope_->start();
         auto* dev = new Device;
         DEV_INF inf;

@@ -1,8 +1,9 @@
 // The auto-tuning wizard as a person works it: opened from its node of the project tree
 // for a Vel drive of the simulated drive on a pseudo-terminal (station 3, the drive's
 // two-point motion and tuning run in real time), the drive-moves path through the
-// embedded inertia panel to the last step (kept with Update, or left with Exit, whose Yes
-// puts the gains of before the run back), the speed check on what was typed, the
+// embedded inertia panel to the last step, whose rows describe their parameters (kept with
+// Update, or left with Exit, whose Yes puts the gains of before the run back), the speed
+// check on what was typed, the
 // emergency stop (refused, then taken), and a silent drive that neither freezes the window nor lets a second
 // Exit leave the drive in the tuning mode.
 #include "App_Fixture.h"
@@ -310,6 +311,9 @@ TEST_F(AutoTuningFromTree, TheDriveMovesPathRunsToTheLastStepAndKeepsTheTunedGai
         Check_Size(w, "finish");
         EXPECT_TRUE(as_user::sees(&w, "Update"));
         EXPECT_TRUE(as_user::sees(&w, "190"));   // P2.000 after the run
+        // Each row says what its parameter is, in the shipped description file's words.
+        for (const char* described : {"Inertia ratio, load to motor", "Position loop gain", "Notch filter 1, frequency"})
+            EXPECT_TRUE(as_user::sees(&w, described));
         as_user::click(w.btnNext);   // Update: keep the tuned gains
     });
     EXPECT_TRUE(prompts.all_answered());

@@ -851,6 +851,8 @@ TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedTex
         const QString long_text = "a long description that wraps at word boundaries inside its cell "
                                   "and is cut where the cell ends";
         g->setItem(1, 3, new QTableWidgetItem(long_text));
+        // The next row's description left empty: what is dark there is the long text's.
+        g->setItem(2, 3, new QTableWidgetItem(QString()));
         g->resize(900, 400);
         QApplication::processEvents();
         const QImage img = g->viewport()->grab().toImage();
