@@ -58,13 +58,16 @@ inline std::vector<std::string> reported_failures(const std::vector<std::string>
 }
 
 struct Verdict {
-    std::string line;   // "gallery: <window> <size>: ok", or its faults, one per line below
+    std::string line;   // "gallery: <picture> <size>: ok", or its faults, one per line below
     bool passed = true;
 };
 
+// The verdict on a window, named in its line by its picture's name (the window's own name
+// where that is empty or the same).
 inline Verdict judge(const std::string& window, const std::string& size, std::vector<std::string> faults,
                      const std::vector<std::string>& boxes, const std::vector<std::string>& log_lines,
-                     const std::vector<Known_Failure>& known, const std::vector<Expected_Report>& expected)
+                     const std::vector<Known_Failure>& known, const std::vector<Expected_Report>& expected,
+                     const std::string& picture = {})
 {
     std::set<std::string> reasons;
     std::vector<std::string> notes;
@@ -100,7 +103,7 @@ inline Verdict judge(const std::string& window, const std::string& size, std::ve
                 }
         if (!is_known) v.passed = false;
     }
-    v.line = "gallery: " + window + " " + size + ": ";
+    v.line = "gallery: " + (picture.empty() ? window : picture) + " " + size + ": ";
     if (faults.empty()) v.line += "ok";
     else if (v.passed) {
         v.line += "known failure";

@@ -19,6 +19,7 @@
 
 #include "App_Fixture.h"
 #include "Gallery_Checks.h"
+#include "Gallery_Screen.h"
 #include "Gallery_Verdict.h"
 #include "Kip_Ftp_Drive.h"
 #include "Kip_Link_Device.h"
@@ -69,6 +70,7 @@
 #include "tests/support/Held_Dialog.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -172,6 +174,9 @@ std::filesystem::path gallery_dir()
     return std::filesystem::path(VADOZ_BIN_DIR).parent_path() / "gallery" / screen_size_text();
 }
 
+// The pictures of the verdict's own test windows, apart from the program's.
+std::filesystem::path verdict_test_dir() { return gallery_dir() / "verdict_tests"; }
+
 std::string file_name_of(const std::string& window)
 {
     std::string out;
@@ -199,9 +204,10 @@ void settle_for(int ms)
 }
 
 // The modal seam of the gallery: every dialog is shown, pictured and cancelled; every
-// message box answered with its most careful button. A box that tells rather than asks
-// (the program's message window, a message box without Yes and No) is kept for the
-// window's verdict. The program's wait window is waited out: the action behind it ends it.
+// message box is shown, pictured and answered with its most careful button. A box that
+// tells rather than asks (the program's message window, a message box without Yes and No)
+// is kept for the verdict of its picture. The program's wait window is waited out: the
+// action behind it ends it.
 class Gallery_Prompt : public Modal_Prompt {
 public:
     std::function<void(QDialog&)> on_dialog;
@@ -215,7 +221,19 @@ public:
     {
         const testsupport::Held_Dialog held(dlg);   // the act's Exit may close a window that frees itself
         dlg.setResult(mr::None);
+        // Shown as the program's own seam shows it: modal, raised and active.
+        struct Modality_Back {
+            QPointer<QDialog> dlg;
+            Qt::WindowModality was;
+            ~Modality_Back()
+            {
+                if (dlg && !dlg->isVisible()) dlg->setWindowModality(was);
+            }
+        } modality_back{&dlg, dlg.windowModality()};
+        if (modality_back.was == Qt::NonModal) dlg.setWindowModality(Qt::ApplicationModal);
         dlg.show();
+        dlg.raise();
+        dlg.activateWindow();
         if (auto* wait = qobject_cast<TMSG_F*>(&dlg); wait && wait->PageControl1->currentWidget() != wait->tabMsg) {
             as_user::wait_until([&] { return !held.alive() || !dlg.isVisible(); }, 120000);
             return held.alive() ? dlg.result() : mr::Cancel;
@@ -232,11 +250,17 @@ public:
         if (dlg.isVisible()) dlg.done(mr::Cancel);
         return dlg.result();
     }
-    QMessageBox::StandardButton message_box(QWidget*, QMessageBox::Icon icon, const QString&, const QString& text,
-                                            QMessageBox::StandardButtons buttons) override
+    // The box as the program's seam makes it, shown and pictured as the program's own boxes
+    // are, then answered.
+    QMessageBox::StandardButton message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                            const QString& text, QMessageBox::StandardButtons buttons) override
     {
         if (icon != QMessageBox::Question && !buttons.testFlag(QMessageBox::Yes) && !buttons.testFlag(QMessageBox::No))
             boxes.push_back(text.toStdString());
+        QMessageBox box(icon, title, text, buttons, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setObjectName("MessageBox");
+        exec_dialog(box);
         for (auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
             if (buttons.testFlag(b)) return b;
         return QMessageBox::NoButton;
@@ -286,10 +310,11 @@ protected:
         // run that CTest splits into one program per part keeps the folder, which its setup
         // step emptied once before the parts (VADOZ_GALLERY_KEEP).
         static const bool emptied = [] {
-            std::filesystem::create_directories(gallery_dir());
+            std::filesystem::create_directories(verdict_test_dir());
             if (const char* keep = std::getenv("VADOZ_GALLERY_KEEP"); keep && *keep == '1') return true;
-            for (const auto& e : std::filesystem::directory_iterator(gallery_dir()))
-                if (e.is_regular_file() && e.path().extension() == ".png") std::filesystem::remove(e.path());
+            for (const auto& dir : {gallery_dir(), verdict_test_dir()})
+                for (const auto& e : std::filesystem::directory_iterator(dir))
+                    if (e.is_regular_file() && e.path().extension() == ".png") std::filesystem::remove(e.path());
             return true;
         }();
         (void)emptied;
@@ -301,6 +326,7 @@ protected:
             // person answers it; any other is cancelled once pictured.
             if (auto act = dialog_acts_.find(dlg.objectName().toStdString()); act != dialog_acts_.end()) act->second(dlg);
         };
+        stack_ = std::make_unique<gallery::Window_Stack>();
         Main_F->showMaximized();   // the program's start shows it so, not a person's act
         settle_for(200);
     }
@@ -318,6 +344,7 @@ protected:
         kip_ftp_.reset();   // its file handshake served the drive until now
         platform::unregister_port_path(kVelPort);
         prompt_.reset();
+        stack_.reset();
         App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
@@ -331,9 +358,11 @@ protected:
     {
         wait_for_work_end(window, opened);
         QScreen* screen = QGuiApplication::primaryScreen();
-        const std::filesystem::path file = gallery_dir() / (file_name_of(window) + ".png");
-        EXPECT_TRUE(screen->grabWindow(0).save(QString::fromStdString(file.string()), "PNG")) << file;
+        const std::string name = save_picture(window, stack_->picture(screen));
         std::vector<std::string> faults;
+        for (QWidget* w : opened)
+            if (w->isWindow())
+                for (std::string& f : stack_->covered_faults(w)) faults.push_back(std::move(f));
         for (QWidget* w : shown_windows())
             if (w->isWindow())
                 for (std::string& f : gallery::faults_of(w, screen->availableGeometry(), IniCfg::LangSW == 0))
@@ -346,15 +375,34 @@ protected:
                     faults.push_back(std::move(f));
         std::sort(faults.begin(), faults.end());
         faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
-        verdict(window, faults);
+        verdict(window, faults, name);
+    }
+
+    // Saves a picture of the window under its name; where the run has a picture of that
+    // name already (a second box of one window, the connect that every part makes), under
+    // the first free "<window>-<n>". The name it took.
+    std::string save_picture(const std::string& window, const QImage& shot)
+    {
+        const std::filesystem::path dir = judge_only_ ? verdict_test_dir() : gallery_dir();
+        for (int n = 1; n < 1000; ++n) {
+            const std::string name = n == 1 ? window : window + "-" + std::to_string(n);
+            QFile file(QString::fromStdString((dir / (file_name_of(name) + ".png")).string()));
+            // The name is taken whole by one program: the parts that CTest runs side by side
+            // write into one folder.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) continue;
+            EXPECT_TRUE(shot.save(&file, "PNG")) << file.fileName().toStdString();
+            return name;
+        }
+        ADD_FAILURE() << "no free name for a picture of " << window << " in " << dir;
+        return window;
     }
 
     // Prints the window's verdict line and fails on what no table row expects; the
     // boxes and log lines since the step began go with it.
-    bool verdict(const std::string& window, const std::vector<std::string>& faults)
+    bool verdict(const std::string& window, const std::vector<std::string>& faults, const std::string& picture = {})
     {
         const gallery::Verdict v = gallery::judge(window, screen_size_text(), faults, prompt_->boxes, pane_lines_since(),
-                                                  known_failures(), expected_reports_);
+                                                  known_failures(), expected_reports_, picture);
         prompt_->boxes.clear();
         pane_mark_ = pane_line_count();
         verdicts_.emplace_back(window, v.passed);
@@ -500,10 +548,8 @@ protected:
         current_ = dev->Get_Dev_Name() + "-Connect";
         dialog_acts_["ParaM_Setting_F"] = [](QDialog& d) {
             auto& w = static_cast<TParaM_Setting_F&>(d);
-            // The editor's first activation opened its help over the question: the person
-            // closes it first.
-            for (QWidget* help : QApplication::topLevelWidgets())
-                if (help->objectName() == "Help_Window" && help->isVisible()) help->close();
+            // The editor's first activation opened its help behind the question, which the
+            // person answers first.
             as_user::wait_until([&] { return bool(as_user::can_use(w.ckbParaProp_AutoLoad)); });
             ASSERT_TRUE(as_user::tick(w.ckbParaProp_AutoLoad));
             ASSERT_TRUE(as_user::tick(w.ckbParaProp_Ask, false));
@@ -802,6 +848,7 @@ protected:
     }
 
     std::unique_ptr<Gallery_Prompt> prompt_;
+    std::unique_ptr<gallery::Window_Stack> stack_;
     std::vector<gallery::Expected_Report> expected_reports_ = expected_reports();
     int pane_mark_ = 0;
     std::vector<std::pair<std::string, bool>> verdicts_;   // window, passed
@@ -826,10 +873,14 @@ TEST_F(Gallery, VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine)
 {
     judge_only_ = true;
     expected_reports_.push_back({"Test window-expected", "^Mind the moving axis!$", "its safety notice"});
+    const auto message_box = [](QMessageBox::Icon icon, const char* text) {
+        return [icon, text] { prompt().message_box(nullptr, icon, "Vadoz", text, QMessageBox::Ok); };
+    };
     struct Case {
         const char* window;
         std::function<void()> opening;
         bool passes;
+        bool message_box = false;   // a standard message box, pictured and judged in its picture
     };
     const std::vector<Case> cases = {
         {"Test window-quiet", [] {}, true},
@@ -839,8 +890,11 @@ TEST_F(Gallery, VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine)
         {"Test window-missing object", [] { Add_Msg_Time("The axis doesn't exist!"); }, false},
         {"Test window-ordinary line", [] { Add_Msg_Time("Connected to the drive."); }, true},
         {"Test window-expected", [] { MyShowMessage("Mind the moving axis!"); }, true},
+        {"Test window-message box", message_box(QMessageBox::Warning, "Loading the settings file failed!"), false, true},
+        {"Test window-expected-message box", message_box(QMessageBox::Information, "Mind the moving axis!"), true, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
         verdicts_.clear();
         QWidget window;
         window.setWindowTitle(c.window);
@@ -849,11 +903,18 @@ TEST_F(Gallery, VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine)
             window.show();
             c.opening();
             return true;
-        })) << c.window;
-        ASSERT_FALSE(verdicts_.empty()) << c.window;
+        }));
+        ASSERT_FALSE(verdicts_.empty());
         bool passed = true;
         for (const auto& [name, ok] : verdicts_) passed = passed && ok;
-        EXPECT_EQ(passed, c.passes) << c.window;
+        EXPECT_EQ(passed, c.passes);
+        if (c.message_box) {
+            const std::string box = std::string(c.window) + "-MessageBox";
+            const auto it = std::find_if(verdicts_.begin(), verdicts_.end(), [&](const auto& v) { return v.first == box; });
+            ASSERT_NE(it, verdicts_.end()) << "the message box was pictured";
+            EXPECT_EQ(it->second, c.passes) << "the box is judged in its own picture";
+            EXPECT_TRUE(std::filesystem::exists(verdict_test_dir() / (file_name_of(box) + ".png")));
+        }
     }
 }
 
@@ -925,6 +986,75 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
         if (c.named) {
             EXPECT_NE(verdict_lines_[0].find(c.named), std::string::npos) << verdict_lines_[0];
         }
+    }
+}
+
+// A dialog is pictured in front, and fails its verdict, naming both, when a window shown or
+// raised after it lies over its frame (as the program's help once came up over the connect's
+// question while that question was being asked). A window beside it, or one it was raised
+// over, leaves it passing.
+TEST_F(Gallery, VerdictFailsADialogUnderAnotherWindow)
+{
+    judge_only_ = true;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint dialog_at = screen.topLeft() + QPoint(500, 100);
+    enum class Cover { None, Before, After, After_Then_Raised };
+    struct Case {
+        const char* window;
+        Cover cover;
+        QPoint cover_at;   // from the dialog's place
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"Test window-dialog alone", Cover::None, {}, true},
+        {"Test window-dialog over a window shown before it", Cover::Before, {50, 50}, true},
+        {"Test window-dialog beside a window shown after it", Cover::After, {400, 0}, true},
+        {"Test window-dialog under a window shown after it", Cover::After, {50, 50}, false},
+        {"Test window-dialog raised again over that window", Cover::After_Then_Raised, {50, 50}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        verdicts_.clear();
+        verdict_lines_.clear();
+        QWidget window;
+        window.setWindowTitle(c.window);
+        window.setGeometry(QRect(screen.topLeft() + QPoint(20, 100), QSize(300, 200)));
+        QDialog dialog(&window);
+        dialog.setObjectName("Test_Dialog");
+        dialog.setWindowTitle("Mind the moving axis");
+        dialog.setGeometry(QRect(dialog_at, QSize(300, 200)));
+        QWidget cover;
+        cover.setObjectName("Cover");
+        cover.setWindowTitle("Help");
+        cover.setGeometry(QRect(dialog_at + c.cover_at, QSize(300, 200)));
+        cover.setStyleSheet("background: red");
+        ASSERT_TRUE(open_and_picture(c.window, [&] {
+            window.show();
+            if (c.cover == Cover::Before) cover.show();
+            // Something else of the program opens it while the dialog stands.
+            if (c.cover == Cover::After || c.cover == Cover::After_Then_Raised)
+                QTimer::singleShot(0, &cover, [&] {
+                    cover.show();
+                    if (c.cover == Cover::After_Then_Raised) dialog.raise();
+                });
+            prompt().exec_dialog(dialog);
+            return true;
+        }));
+        const std::string name = std::string(c.window) + "-Test_Dialog";
+        const auto it = std::find_if(verdicts_.begin(), verdicts_.end(), [&](const auto& v) { return v.first == name; });
+        ASSERT_NE(it, verdicts_.end()) << "the dialog was pictured";
+        const std::string& line = verdict_lines_[size_t(it - verdicts_.begin())];
+        EXPECT_EQ(it->second, c.passes) << line;
+        if (!c.passes) {
+            EXPECT_NE(line.find("QDialog Test_Dialog 'Mind the moving axis' lies under QWidget Cover 'Help'"),
+                      std::string::npos)
+                << line;
+        }
+        // The picture shows what is in front where the two would overlap.
+        const QImage shot(QString::fromStdString((verdict_test_dir() / (file_name_of(name) + ".png")).string()));
+        ASSERT_FALSE(shot.isNull());
+        const QPoint inside = dialog_at + QPoint(175, 125) - QGuiApplication::primaryScreen()->geometry().topLeft();
+        EXPECT_EQ(shot.pixelColor(inside) == QColor(Qt::red), !c.passes) << "the picture's window in front";
     }
 }
 
@@ -1036,15 +1166,28 @@ TEST(GalleryRun, KeepsThePicturesOfEveryTestOfTheRunAndNoneOfAnEarlierOne)
         const testsupport::Temp_Dir dir;
         testsupport::write_bytes(dir / "Stale_window.png", "an earlier run's picture");
         Run_Gallery(dir.path(), "Gallery.VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine:Gallery.MainWindow", false);
-        EXPECT_TRUE(std::filesystem::exists(dir / "Test_window-quiet.png")) << "the first test's picture";
+        EXPECT_TRUE(std::filesystem::exists(dir / "verdict_tests" / "Test_window-quiet.png")) << "the first test's picture";
         EXPECT_TRUE(std::filesystem::exists(dir / "Main_window.png")) << "the second test's picture";
         EXPECT_FALSE(std::filesystem::exists(dir / "Stale_window.png"));
     }
     const testsupport::Temp_Dir dir;
     Run_Gallery(dir.path(), "Gallery.VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine", true);
     Run_Gallery(dir.path(), "Gallery.MainWindow", true);
-    EXPECT_TRUE(std::filesystem::exists(dir / "Test_window-quiet.png")) << "the first part's picture";
+    EXPECT_TRUE(std::filesystem::exists(dir / "verdict_tests" / "Test_window-quiet.png")) << "the first part's picture";
     EXPECT_TRUE(std::filesystem::exists(dir / "Main_window.png")) << "the second part's picture";
+}
+
+// Each verdict has a picture of its own: a window pictured twice in a run, here by two
+// parts that keep the folder, keeps both pictures, each under the name its verdict gives.
+TEST(GalleryRun, TwoPicturesOfOneWindowKeepANameEach)
+{
+    const testsupport::Temp_Dir dir;
+    const std::string first = Run_Gallery(dir.path(), "Gallery.MainWindow", true);
+    const std::string second = Run_Gallery(dir.path(), "Gallery.MainWindow", true);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Main_window.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Main_window-2.png"));
+    EXPECT_NE(first.find("gallery: Main window "), std::string::npos) << first;
+    EXPECT_NE(second.find("gallery: Main window-2 "), std::string::npos) << second;
 }
 
 // CTest runs the gallery's parts by the names its build file lists (VADOZ_GALLERY_PARTS):
@@ -1052,7 +1195,9 @@ TEST(GalleryRun, KeepsThePicturesOfEveryTestOfTheRunAndNoneOfAnEarlierOne)
 TEST(GalleryRun, EveryGalleryTestIsAPartThatCTestRuns)
 {
     const char* listed = std::getenv("VADOZ_GALLERY_PARTS");
-    ASSERT_NE(listed, nullptr) << "the build file gives the list of parts";
+    if (!listed)
+        GTEST_SKIP() << "the program runs outside CTest: the list of parts (VADOZ_GALLERY_PARTS) comes with the "
+                        "build file's CTest entry";
     std::set<std::string> parts;
     std::stringstream in(listed);
     for (std::string p; std::getline(in, p, ',');)
