@@ -111,9 +111,10 @@ const std::vector<gallery::Expected_Report>& expected_reports()
 {
     static const std::vector<gallery::Expected_Report> table = {
         {"(Vel|Kip)-Connect", "^Read from Driver OK !$", "the person's read of the parameters tells its end"},
-        {"Kip-Connect", "^The axis doesn't exist!$",
-         "the tree's command-source and position-loop nodes ask the control mode of axis 0, which no unit of a "
-         "Kip's data set holds"},
+        {"Kip-Tree with every node", "^The axis doesn't exist!$",
+         "the command-source and position-loop nodes, under the Setting folder that the walk shows though a Kip's "
+         "own switches leave it off, ask the control mode of axis 0 as for every drive outside the Vez family, and a "
+         "Kip's data set has no unit of station 0"},
         {"Vel-Auto Tuning", "emergency brake", "the safety notice before the motor moves"},
         {"Vel-Auto Tuning", "start auto tuning process", "the notice before the tuning run starts"},
         {"Vel-Auto Tuning", "^Automatic gain tuning completed$", "the run's end, told before its results"},
@@ -465,6 +466,18 @@ protected:
         as_user::detail::lay_out();
     }
 
+    // The boxes and error lines since the last verdict, once the program's work has ended,
+    // judged under a name of their own when there are any.
+    void judge_unpictured(const std::string& name)
+    {
+        wait_for_work_end(name);
+        const std::vector<std::string> lines = pane_lines_since();
+        if (!prompt_->boxes.empty() || std::any_of(lines.begin(), lines.end(), gallery::is_error_line))
+            verdict(name, {});
+        prompt_->boxes.clear();
+        pane_mark_ = pane_line_count();
+    }
+
     // Runs a person's step that opens windows, waits for the first of them and for its
     // first read, pictures the screen and closes what the step opened.
     bool open_and_picture(const std::string& window, const std::function<bool()>& step, int wait_ms = 1500)
@@ -475,12 +488,7 @@ protected:
         settle_for(50);
         // What came after the last picture (a box or an error line of a closing window, of
         // the connect) has its verdict before this step's own begin.
-        wait_for_work_end(current_);
-        const std::vector<std::string> lines = pane_lines_since();
-        if (!prompt_->boxes.empty() || std::any_of(lines.begin(), lines.end(), gallery::is_error_line))
-            verdict(current_ + "-after its picture", {});
-        prompt_->boxes.clear();
-        pane_mark_ = pane_line_count();
+        judge_unpictured(current_ + "-after its picture");
         const std::set<QWidget*> before = shown_windows();
         current_ = window;
         const int dialogs_before = prompt_->dialogs_shown;
@@ -729,12 +737,15 @@ protected:
         settle_for(50);
     }
 
-    // Every node of the device's function tree, opened in turn.
     // Every node of the device's tree in turn, or the part `part` of `parts` nearly equal
     // runs of them (a run of the gallery is split into programs that CTest runs side by side).
     void walk_tree(Device* dev, const std::string& device_name, size_t part = 0, size_t parts = 1)
     {
+        // The tree's rebuild with every node has its verdict apart from the connect's.
+        judge_unpictured(current_ + "-after its picture");
+        current_ = device_name + "-Tree with every node";
         show_every_node(dev);
+        judge_unpictured(current_);
         const QString key = QString("[Device#0%1]").arg(dev->Get_Dev_No());
         QTreeWidgetItem* root = device_node(dev);
         ASSERT_NE(root, nullptr);
