@@ -19,6 +19,7 @@
 
 #include "App_Fixture.h"
 #include "Gallery_Checks.h"
+#include "Gallery_Reading.h"
 #include "Gallery_Screen.h"
 #include "Gallery_Verdict.h"
 #include "Kip_Ftp_Drive.h"
@@ -101,7 +102,20 @@ namespace {
 // row once its window is mended, so that the fault cannot come back unseen.
 const std::vector<gallery::Known_Failure>& known_failures()
 {
-    static const std::vector<gallery::Known_Failure> table = {};
+    static const std::vector<gallery::Known_Failure> table = {
+        {"(Vel|Kip)-Auto Tuning.*",
+         {"^drawn in one colour: QLabel (imgSelCmdSrc|imgTuneProcess|imgUpdateData|imgRotateMotor|imgStep[2-4]) "},
+         "the tuning wizard shows no picture in the step box of its first stage nor in those of stages not reached, "
+         "and its gain panel none in its motor and step pictures"},
+        {"(Vel|Kip)-One Touch Tuning.*",
+         {"^drawn in one colour: QLabel (imgConditionSetting|imgStartTuning|imgUpdateParameters) "},
+         "the one-touch window opens with its step boxes empty"},
+        {"(Vel|Kip)-Motor Setting Wizard.*",
+         {"^drawn in one colour: QLabel (imgMotorIdentify|imgMotorFeedbackSetting|imgFlowFinsh) "},
+         "the motor wizard's boxes of the steps not reached show no picture"},
+        {"Kip-.*", {"^text cut: QComboBox cmbAxisSta 'Axis\\[\\d+\\] ' needs \\d+x13, shows \\d+x10 "},
+         "the status panel's axis box is 14 pixels high, a pixel short of its bold text at the top and the bottom"},
+    };
     return table;
 }
 
@@ -122,6 +136,12 @@ const std::vector<gallery::Expected_Report>& expected_reports()
          "the safety notice of the software jog, as the window opens"},
         {"(Vel-Auto Tuning|Vel-Inertia Evaluation|Kip-Inertia Evaluation)", "^MMGT : nAxis <0 !$",
          "the inertia panel has no axis until its OK starts it, and says so as it opens"},
+        // Picture controls that show one colour as they are meant to.
+        {".*", "^QLabel Image[1-5] 16x16 of TParaM_Editor_F .*draws nothing$",
+         "the parameter editor's picture strip: five pictures beside its static texts that nothing fills"},
+        {"(Vel|Kip)-Ballbar", "^QLabel imgBallBar .* all #ffffff$",
+         "until a capture of the scope is bound to it, the ball-bar drawing only clears its image"},
+        {"Kip-HW configuration", "^QLabel imgROI .* all #00ff00$", "the selection frame round the chosen module, a lime outline"},
     };
     return table;
 }
@@ -365,9 +385,11 @@ protected:
             if (w->isWindow())
                 for (std::string& f : stack_->covered_faults(w)) faults.push_back(std::move(f));
         for (QWidget* w : shown_windows())
-            if (w->isWindow())
+            if (w->isWindow()) {
                 for (std::string& f : gallery::faults_of(w, screen->availableGeometry(), IniCfg::LangSW == 0))
                     faults.push_back(std::move(f));
+                for (std::string& f : gallery::reading_faults(w)) faults.push_back(std::move(f));
+            }
         for (QWidget* w : opened)
             if (!w->isWindow() && Main_F->MdiArea)
                 for (std::string& f :
