@@ -19,7 +19,9 @@
 
 #include "App_Fixture.h"
 #include "Gallery_Checks.h"
+#include "Gallery_Prompt.h"
 #include "Gallery_Reading.h"
+#include "Gallery_Test_Windows.h"
 #include "Gallery_Screen.h"
 #include "Gallery_Verdict.h"
 #include "Kip_Ftp_Drive.h"
@@ -42,6 +44,8 @@
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMSG_F.h"
+#include "app/IniCfg_Caption.h"
+#include "app/Vcl_String_Grid.h"
 #include "device/TMainGod_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
@@ -224,78 +228,7 @@ void settle_for(int ms)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The modal seam of the gallery: every dialog is shown, pictured and cancelled; every
-// message box is shown, pictured and answered with its most careful button. A box that
-// tells rather than asks (the program's message window, a message box without Yes and No)
-// is kept for the verdict of its picture. The program's wait window is waited out: the
-// action behind it ends it.
-class Gallery_Prompt : public Modal_Prompt {
-public:
-    std::function<void(QDialog&)> on_dialog;
-    std::vector<std::string> boxes;
-    int dialogs_shown = 0;
-
-    Gallery_Prompt() { prev_ = set_prompt(this); }
-    ~Gallery_Prompt() override { set_prompt(prev_); }
-
-    int exec_dialog(QDialog& dlg) override
-    {
-        const testsupport::Held_Dialog held(dlg);   // the act's Exit may close a window that frees itself
-        dlg.setResult(mr::None);
-        // Shown as the program's own seam shows it: modal, raised and active.
-        struct Modality_Back {
-            QPointer<QDialog> dlg;
-            Qt::WindowModality was;
-            ~Modality_Back()
-            {
-                if (dlg && !dlg->isVisible()) dlg->setWindowModality(was);
-            }
-        } modality_back{&dlg, dlg.windowModality()};
-        if (modality_back.was == Qt::NonModal) dlg.setWindowModality(Qt::ApplicationModal);
-        dlg.show();
-        dlg.raise();
-        dlg.activateWindow();
-        if (auto* wait = qobject_cast<TMSG_F*>(&dlg); wait && wait->PageControl1->currentWidget() != wait->tabMsg) {
-            as_user::wait_until([&] { return !held.alive() || !dlg.isVisible(); }, 120000);
-            return held.alive() ? dlg.result() : mr::Cancel;
-        }
-        as_user::wait_until([&] { return dlg.isVisible(); }, 2000);
-        as_user::detail::lay_out();
-        ++dialogs_shown;
-        if (auto* m = qobject_cast<TDlg_Msg_Detail_F*>(&dlg); m && m->btnYES->isHidden())
-            boxes.push_back(m->stMsgMain->text().toStdString());
-        if (auto* m = qobject_cast<TMSG_F*>(&dlg); m && m->btnNo->isHidden())
-            boxes.push_back(m->stMsg->text().toStdString());
-        if (on_dialog) on_dialog(dlg);
-        if (!held.alive()) return mr::Cancel;
-        if (dlg.isVisible()) dlg.done(mr::Cancel);
-        return dlg.result();
-    }
-    // The box as the program's seam makes it, shown and pictured as the program's own boxes
-    // are, then answered.
-    QMessageBox::StandardButton message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                            const QString& text, QMessageBox::StandardButtons buttons) override
-    {
-        if (icon != QMessageBox::Question && !buttons.testFlag(QMessageBox::Yes) && !buttons.testFlag(QMessageBox::No))
-            boxes.push_back(text.toStdString());
-        QMessageBox box(icon, title, text, buttons, parent);
-        box.setTextFormat(Qt::PlainText);
-        box.setObjectName("MessageBox");
-        exec_dialog(box);
-        for (auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
-            if (buttons.testFlag(b)) return b;
-        return QMessageBox::NoButton;
-    }
-    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString existing_directory(QWidget*, const QString&, const QString&) override { return {}; }
-    QStringList open_file_names(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString save_file_name_unconfirmed(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    bool print_dialog(QWidget*, QPrinter&, bool) override { return false; }
-
-private:
-    Modal_Prompt* prev_ = nullptr;
-};
+using gallery::Gallery_Prompt;
 
 } // namespace
 
@@ -531,6 +464,36 @@ protected:
         for (QWidget* w : opened) w->close();
         settle_for(100);
         return true;
+    }
+
+    // A window of the verdict's own tests: built, pictured and judged alone.
+    struct Test_Window {
+        const char* window;
+        std::function<void(QWidget&)> build;
+        const char* named;   // what the verdict names; none: the window passes
+    };
+    void judge_test_windows(const std::vector<Test_Window>& cases)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        for (const Test_Window& c : cases) {
+            SCOPED_TRACE(c.window);
+            verdicts_.clear();
+            verdict_lines_.clear();
+            QWidget window;
+            window.setWindowTitle(c.window);
+            window.resize(300, 200);
+            window.move(screen.topLeft() + QPoint(100, 100));
+            c.build(window);
+            ASSERT_TRUE(open_and_picture(c.window, [&] {
+                window.show();
+                return true;
+            }));
+            ASSERT_EQ(verdicts_.size(), 1u);
+            EXPECT_EQ(verdicts_[0].second, c.named == nullptr) << verdict_lines_[0];
+            if (c.named) {
+                EXPECT_NE(verdict_lines_[0].find(c.named), std::string::npos) << verdict_lines_[0];
+            }
+        }
     }
 
     QTreeWidget* tree() { return ProjectTree_F->findChild<QTreeWidget*>("projectTreeView"); }
@@ -959,13 +922,26 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
 {
     judge_only_ = true;
     const QString axis = "Choose the axis to operate";
+    const QString mode = "0: Disable Auto Resonance Suppression Mode";
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    struct Case {
-        const char* window;
-        std::function<void(QWidget&)> build;
-        const char* named;   // what the verdict names; none: the window passes
+    // A combo box of that width (0: the width it asks for); its list kept as narrow when
+    // `narrow_list`.
+    const auto combo = [&](QComboBox* c, int width, bool narrow_list = false) {
+        c->addItems({mode, "1: Enable"});
+        c->setGeometry(10, 10, width ? width : c->sizeHint().width(), 24);
+        if (narrow_list) c->view()->window()->setMaximumWidth(width);
+        return c;
     };
-    const std::vector<Case> cases = {
+    // A table whose first column is 60 pixels wide, its first cell holding the text.
+    const auto table = [](QWidget& w, const QString& text) {
+        auto* t = new QTableWidget(3, 2, &w);
+        t->setGeometry(10, 10, 280, 150);
+        t->setColumnWidth(0, 60);
+        t->setItem(0, 0, new QTableWidgetItem(text));
+        t->setItem(1, 0, new QTableWidgetItem("12"));
+        return t;
+    };
+    const std::vector<Test_Window> cases = {
         {"Test window-label with its room", [&](QWidget& w) { new QLabel(axis, &w); }, nullptr},
         {"Test window-squeezed label", [&](QWidget& w) { (new QLabel(axis, &w))->setGeometry(10, 10, 100, 20); },
          "'Choose the axis to operate'"},
@@ -1000,26 +976,85 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
          [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 80, 60, 40}, "1/s"); }, "drawing cut"},
         {"Test window-past the screen", [&](QWidget& w) { w.move(screen.left() + 10, screen.bottom() - 100); },
          "outside the screen"},
+        // Combo boxes: the current text whole, cut, or shortened with its whole text at hand.
+        {"Test window-combo box with its room",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             combo(new QComboBox(&w), 0);
+         },
+         nullptr},
+        {"Test window-squeezed combo box", [&](QWidget& w) { combo(new QComboBox(&w), 120); },
+         "text cut: QComboBox '0: Disable Auto Resonance"},
+        {"Test window-shortened combo box with its list as narrow",
+         [&](QWidget& w) { combo(new gallery::Eliding_Combo(&w), 120, true); }, "shortened text out of reach: QComboBox"},
+        {"Test window-shortened combo box with its tool tip",
+         [&](QWidget& w) { combo(new gallery::Eliding_Combo(&w), 120, true)->setToolTip(mode); }, nullptr},
+        {"Test window-shortened combo box whose list shows it whole",
+         [&](QWidget& w) { combo(new gallery::Eliding_Combo(&w), 120); }, nullptr},
+        // Table cells, of Qt's table and of the program's grid.
+        {"Test window-whole cells", [&](QWidget& w) { table(w, "-32768"); }, nullptr},
+        {"Test window-cut cell", [&](QWidget& w) { table(w, "-2147483648")->setTextElideMode(Qt::ElideNone); },
+         "text cut: QTableWidget cell (0, 0) '-2147483648'"},
+        {"Test window-shortened cell", [&](QWidget& w) { table(w, "-2147483648"); },
+         "shortened text out of reach: QTableWidget cell (0, 0)"},
+        {"Test window-shortened cell with its tool tip",
+         [&](QWidget& w) { table(w, "-2147483648")->item(0, 0)->setToolTip("-2147483648"); }, nullptr},
+        {"Test window-cut cell of the program's grid",
+         [](QWidget& w) {
+             auto* g = new Vcl_String_Grid(&w, "strgPara");
+             g->setGeometry(10, 10, 280, 150);
+             g->Set_ColWidths(1, 60);
+             g->Set_Cells(1, 1, "-2147483648");
+             g->Set_Cells(1, 2, "12");
+         },
+         "text cut: Vcl_String_Grid strgPara cell (1, 1) '-2147483648'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.window);
-        verdicts_.clear();
-        verdict_lines_.clear();
-        QWidget window;
-        window.setWindowTitle(c.window);
-        window.resize(300, 200);
-        window.move(screen.topLeft() + QPoint(100, 100));
-        c.build(window);
-        ASSERT_TRUE(open_and_picture(c.window, [&] {
-            window.show();
-            return true;
-        }));
-        ASSERT_EQ(verdicts_.size(), 1u);
-        EXPECT_EQ(verdicts_[0].second, c.named == nullptr) << verdict_lines_[0];
-        if (c.named) {
-            EXPECT_NE(verdict_lines_[0].find(c.named), std::string::npos) << verdict_lines_[0];
-        }
-    }
+    judge_test_windows(cases);
+}
+
+// The values in the verdict: a range shown from a larger number to a smaller, in a label or
+// a cell, fails unless the expected reports name it for the window; a chart drawn in one
+// colour and a picture control that draws nothing fail likewise. The same with their
+// values in order, their lines drawn, their pictures shown, pass.
+TEST_F(Gallery, VerdictFailsAReversedRangeAndAPictureOfOneColour)
+{
+    judge_only_ = true;
+    expected_reports_.push_back({"Test window-expected reversed range", "'0~-1'", "a drive holding no point offers none"});
+    expected_reports_.push_back({"Test window-expected blank picture", "^QLabel imgBlank ", "filled by a later step"});
+    const auto label = [](QWidget& w, const char* text) { (new QLabel(text, &w))->setGeometry(10, 10, 250, 20); };
+    const auto picture = [](QWidget& w, const char* name, bool drawn) {
+        auto* l = new QLabel(&w);
+        vcl::tag(l, "TImage", name);
+        l->setGeometry(10, 10, 60, 60);
+        if (!drawn) return;
+        QPixmap pm(50, 50);
+        pm.fill(Qt::white);
+        QPainter(&pm).drawLine(0, 0, 49, 49);
+        l->setPixmap(pm);
+    };
+    const std::vector<Test_Window> cases = {
+        {"Test window-range", [&](QWidget& w) { label(w, "Index (0~799)"); }, nullptr},
+        {"Test window-reversed range", [&](QWidget& w) { label(w, "Index (0~-1)"); }, "reversed range: QLabel '0~-1'"},
+        {"Test window-spaced range", [&](QWidget& w) { label(w, "Speed -100 ~ 100 rpm"); }, nullptr},
+        {"Test window-reversed spaced range", [&](QWidget& w) { label(w, "Speed 100 ~ -100 rpm"); },
+         "reversed range: QLabel '100 ~ -100'"},
+        {"Test window-reversed range in a cell",
+         [](QWidget& w) {
+             auto* t = new QTableWidget(2, 2, &w);
+             t->setGeometry(10, 10, 280, 150);
+             t->setItem(0, 1, new QTableWidgetItem("(5~1)"));
+         },
+         "reversed range: QTableWidget '5~1'"},
+        {"Test window-expected reversed range", [&](QWidget& w) { label(w, "Index (0~-1)"); }, nullptr},
+        {"Test window-chart", [](QWidget& w) { new gallery::Test_Chart(&w, "imgChart", true); }, nullptr},
+        {"Test window-chart of one colour", [](QWidget& w) { new gallery::Test_Chart(&w, "imgChart", false); },
+         "drawn in one colour: QWidget imgChart 200x100 of QWidget all #000000"},
+        {"Test window-picture", [&](QWidget& w) { picture(w, "imgShown", true); }, nullptr},
+        {"Test window-blank picture", [&](QWidget& w) { picture(w, "imgBlank", false); },
+         "drawn in one colour: QLabel imgBlank 60x60 of QWidget draws nothing"},
+        {"Test window-expected blank picture", [&](QWidget& w) { picture(w, "imgBlank", false); }, nullptr},
+    };
+    judge_test_windows(cases);
 }
 
 // A dialog is pictured in front, and fails its verdict, naming both, when a window shown or
