@@ -55,11 +55,13 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/DiagramImage.h"
+#include "tools/TMonState_F.h"
 #include "param/CParaM_Worker.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TMsg_Pane.h"
 #include "main/TProjectTree_F.h"
+#include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_DIO.h"
@@ -639,10 +641,10 @@ protected:
         return node ? path_to(node, QString("[Device#0%1]").arg(dev->Get_Dev_No())) : std::vector<QString>{};
     }
 
-    // What a person opens inside the scope window: the X-Y chart (its tab, "Enable
-    // XY-Chart" ticked) and the FFT window (a capture of two channels, FFT ticked on the
-    // stop-condition page and a band dragged over the plot); and the auto-tuning run with
-    // its emergency stop.
+    // What a person opens inside the scope window, each after a capture of two channels: the
+    // X-Y chart (its tab, "Enable XY-Chart" ticked, its first set drawn over the capture) and
+    // the FFT window (FFT ticked on the stop-condition page and a band dragged over the
+    // plot); and the auto-tuning run with its emergency stop.
     void picture_scope_panes_and_tuning_stop(Device* dev, const std::string& device_name)
     {
         const std::vector<QString> scope_node = node_path(dev, "Data Scope");
@@ -652,19 +654,26 @@ protected:
             auto* w = qobject_cast<TScopeVel_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::Scope));
             return w && as_user::wait_until([&] { return w->isVisible(); }) ? w : nullptr;
         };
-        EXPECT_TRUE(open_and_picture(device_name + "-Data Scope-X-Y chart", [&] {
-            TScopeVel_F* w = scope();
-            if (!w || !ui_test::choose_sheet(w->PageControl2, w->tsXYChart)) return false;
-            return w->XYchart_Page() && ui_test::tick_in_view(w->XYchart_Page()->cbxEnableXY);
-        }));
-        EXPECT_TRUE(open_and_picture(device_name + "-Data Scope-FFT", [&] {
-            TScopeVel_F* w = scope();
-            if (!w) return false;
+        // A capture of two channels, run and stopped as a person runs it, the whole of it shown.
+        const auto capture = [&](TScopeVel_F* w) {
             for (int c = 0; c < 2; ++c)
                 if (!ui_test::choose_entry(w->CH_Frames().at(size_t(c))->cmbMonItem, c + 1)) return false;
             if (!ui_test::click_in_view(w->bbRun)) return false;
             if (!as_user::wait_until([&] { return w->Got_Data_Size() >= 3000; }, 30000)) return false;
-            if (!ui_test::click_in_view(w->bbRun) || !ui_test::click_tool(w->ToolBar1, w->tbShowALL)) return false;
+            return ui_test::click_in_view(w->bbRun) && ui_test::click_tool(w->ToolBar1, w->tbShowALL);
+        };
+        EXPECT_TRUE(open_and_picture(device_name + "-Data Scope-X-Y chart", [&] {
+            TScopeVel_F* w = scope();
+            if (!w || !capture(w) || !ui_test::choose_sheet(w->PageControl2, w->tsXYChart)) return false;
+            TScope_Page_XYchart_F* page = w->XYchart_Page();
+            if (!page || !ui_test::tick_in_view(page->cbxEnableXY)) return false;
+            // The first set, CH1 against CH2, drawn over the whole capture.
+            TScope_XYChart_CH_UI_Frame* set = page->XY_Set_UI_Frame_Count() > 0 ? page->Get_XY_Set_UI_Frame(0) : nullptr;
+            return set && ui_test::type_in_view(set->edChartEnd_Y, "-1") && ui_test::click_in_view(set->bbSetXYchatSE);
+        }));
+        EXPECT_TRUE(open_and_picture(device_name + "-Data Scope-FFT", [&] {
+            TScopeVel_F* w = scope();
+            if (!w || !capture(w)) return false;
             TScope_Page_StopCondition_F* page = w->StopCondition_Page();
             if (!page || !ui_test::tick_in_view(page->ckFFT)) return false;
             const Scope_Rect rc = w->Get_Time_Plot()->SCRLOC;
@@ -752,6 +761,7 @@ protected:
             if (path.back() == key) continue;
             const bool opened = open_and_picture(
                 name, [&] { return click_path(path) && act_in_window(dev, path.back()); }, folder ? 400 : 1500);
+            if (path.back() == "Status Monitor" && !dev->DevInf.Is_Kip_Family()) stop_jog();
             if (!opened && !folder && !HasFailure()) verdict(name, {"no window opened"});
             ASSERT_NE(device_node(dev), nullptr);
         }
@@ -759,12 +769,58 @@ protected:
 
     // What a person does first in the window a node opens, before its picture: E-CAM's list
     // of the ways to make a table shows nothing until a way is chosen, and a person's first
-    // act there is to choose one.
-    static bool act_in_window(Device* dev, const QString& node)
+    // act there is to choose one; the status monitor shows values once it runs.
+    bool act_in_window(Device* dev, const QString& node)
     {
+        if (node == "Status Monitor") return run_status_monitor(dev);
         if (node != "E-CAM") return true;
         TECAM_F* w = TECAM_F::Of_Device(dev);
         return w && as_user::wait_until([&] { return w->isVisible(); }) && as_user::choose(w->cbCreateTable, "Profile1");
+    }
+
+    // The status monitor run by its button while the Vel's simulated motor jogs at 300 rpm
+    // (the Kip's motors stand): pictured once the motor's speed, or on the Kip a first
+    // value, is shown.
+    bool run_status_monitor(Device* dev)
+    {
+        TMonState_F* w = TMonState_F::Of_Device(dev);
+        if (!w || !as_user::wait_until([&] { return w->isVisible(); })) return false;
+        const bool jogs = !dev->DevInf.Is_Kip_Family();
+        if (jogs) {
+            std::lock_guard lk(vel_.lock());
+            vel_tuning_.motion = true;
+            vel_tuning_.motions[1].jog_speed = 300;
+            vel_tuning_.motions[1].jog_dir = 1;
+            vel_tuning_.motions[1].last_update = platform::tick_count();   // it starts turning now
+        }
+        if (!as_user::click(w->bbStop)) return false;
+        // The value of the row of an item ("[7]" the motor speed), empty while none is shown.
+        const auto value_of = [&](const QString& item) {
+            for (int r = 0; r < w->sgMon->rowCount(); ++r)
+                if (w->sgMon->item(r, 1) && w->sgMon->item(r, 1)->text().startsWith(item) && w->sgMon->item(r, 2))
+                    return w->sgMon->item(r, 2)->text();
+            return QString();
+        };
+        // A whole cycle shown: its first item and, while the motor turns, its speed.
+        return as_user::wait_until(
+            [&] { return !value_of("[0]").isEmpty() && (!jogs || value_of("[7]").toDouble() != 0); }, 10000);
+    }
+
+    // The jog of the Vel's motor ends, the drive showing it at rest before its motion is
+    // left to the drive's plain commands again.
+    void stop_jog()
+    {
+        {
+            std::lock_guard lk(vel_.lock());
+            if (!vel_tuning_.motion) return;
+            vel_tuning_.motions[1].jog_dir = 0;
+        }
+        EXPECT_TRUE(as_user::wait_until([&] {
+            std::lock_guard lk(vel_.lock());
+            return vel_cmds.station_monitor[1][7] == 0;   // the motor speed, read by the status panel's next tick
+        }));
+        std::lock_guard lk(vel_.lock());
+        vel_tuning_.motion = false;
     }
 
     // The Kip drive of the simulated drive with two drive modules on Modbus/TCP, on line,
