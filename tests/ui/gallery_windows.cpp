@@ -6,9 +6,11 @@
 // nothing to picture here.) The program runs on a copy of its folder as the build lays it,
 // and reads the drive where a person reads it (the parameters through the editor's load
 // question). Each picture is taken once the program's work has ended (the reads answered,
-// their results posted and shown); the whole screen is saved to <gallery folder>/<window>.png
-// (VADOZ_GALLERY_DIR, else build/gallery/<width>x<height>) and checked by machine
-// (tests/ui/Gallery_Checks.h); one verdict line per window is printed
+// their results posted and shown); the whole screen, its windows stacked as a window system
+// stacks them (tests/ui/Gallery_Screen.h), is saved to <gallery folder>/<window>.png
+// (VADOZ_GALLERY_DIR, else build/gallery/<width>x<height>; a second picture of a name as
+// <window>-2.png) and checked by machine (tests/ui/Gallery_Checks.h, and what the windows
+// draw themselves, tests/ui/Gallery_Reading.h); one verdict line per picture is printed
 // (tests/ui/Gallery_Verdict.h), "gallery: <window> <size>: ok" or its faults. Any fault
 // fails, and so does a box the step opened or an error line it wrote to the log pane, except
 // what the tables below expect of a window.
