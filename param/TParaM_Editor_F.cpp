@@ -23,6 +23,7 @@
 #include "platform/Qt_Message_Target.h"
 
 #include <QShowEvent>
+#include <QApplication>
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -537,6 +538,13 @@ void TParaM_Editor_F::FormActivate()
     tbPW->setEnabled(pDev && pDev->FW_ParaProtectdPW);
     if (IniCfg::pAppIni && IniCfg::pAppIni->ReadInteger("WhatNew", "showed", 0) == 0) {
         Show_Help_Topic(1028);
+        // The editor is activated once the project tree has settled, which may be while the
+        // connect's load question stands: the help comes up in front, and the question the
+        // person must answer first goes back in front of it.
+        if (QWidget* question = QApplication::activeModalWidget(); question && question != window()) {
+            question->raise();
+            question->activateWindow();
+        }
         IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
         IniCfg::pAppIni->UpdateFile();
     }

@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gallery {
@@ -23,9 +24,11 @@ struct Known_Failure {
     std::string reason;
 };
 
-// A box a window opens on purpose (a safety notice), or an error line its design writes to
-// the log pane: window name pattern (which also matches the pictures of the dialogs raised
-// on that window, "<window>-<dialog>"), a pattern of the box's text or the line, and why.
+// A box a window opens on purpose (a safety notice), an error line its design writes to
+// the log pane, a range it shows from a larger number to a smaller for the values the
+// simulated drive holds, or a picture control it leaves in one colour: window name pattern
+// (which also matches the pictures of the dialogs raised on that window,
+// "<window>-<dialog>"), a pattern of the box's text, the line or the fault, and why.
 struct Expected_Report {
     std::string window;
     std::string text;
@@ -58,13 +61,16 @@ inline std::vector<std::string> reported_failures(const std::vector<std::string>
 }
 
 struct Verdict {
-    std::string line;   // "gallery: <window> <size>: ok", or its faults, one per line below
+    std::string line;   // "gallery: <picture> <size>: ok", or its faults, one per line below
     bool passed = true;
 };
 
+// The verdict on a window, named in its line by its picture's name (the window's own name
+// where that is empty or the same).
 inline Verdict judge(const std::string& window, const std::string& size, std::vector<std::string> faults,
                      const std::vector<std::string>& boxes, const std::vector<std::string>& log_lines,
-                     const std::vector<Known_Failure>& known, const std::vector<Expected_Report>& expected)
+                     const std::vector<Known_Failure>& known, const std::vector<Expected_Report>& expected,
+                     const std::string& picture = {})
 {
     std::set<std::string> reasons;
     std::vector<std::string> notes;
@@ -78,6 +84,16 @@ inline Verdict judge(const std::string& window, const std::string& size, std::ve
             }
         return false;
     };
+    // A fault of a kind that a window may show by design passes where a row names it.
+    static const std::vector<std::pair<std::string, std::string>> by_design = {{"reversed range: ", "range"},
+                                                                               {"drawn in one colour: ", "drawing"}};
+    faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                [&](const std::string& f) {
+                                    for (const auto& [prefix, kind] : by_design)
+                                        if (f.rfind(prefix, 0) == 0) return named(kind, f.substr(prefix.size()));
+                                    return false;
+                                }),
+                 faults.end());
     for (const std::string& b : boxes)
         if (!named("box", b)) faults.push_back("error box: " + b);
     for (const std::string& l : log_lines) {
@@ -100,7 +116,7 @@ inline Verdict judge(const std::string& window, const std::string& size, std::ve
                 }
         if (!is_known) v.passed = false;
     }
-    v.line = "gallery: " + window + " " + size + ": ";
+    v.line = "gallery: " + (picture.empty() ? window : picture) + " " + size + ": ";
     if (faults.empty()) v.line += "ok";
     else if (v.passed) {
         v.line += "known failure";

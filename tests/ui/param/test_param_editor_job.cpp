@@ -4,7 +4,9 @@
 // behind the wait window; a value typed over its cell and Enter writes it to the drive; the
 // tool bar saves the set to a file, opens it again and compares the work area with the drive.
 #include "Editor_Drive_Fixture.h"
+#include "Gallery_Screen.h"
 
+#include "Communication/BASE_COMM.h"
 #include "app/Help_Service.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMessage_F.h"
@@ -263,6 +265,39 @@ TEST_F(EditorJob, TheFirstActivationOpensTheGroupsHelpOnceInFront)
     ASSERT_TRUE(as_user::click(e->pgctlPara));
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_FALSE(help->isVisible()) << "the help opened again";
+    platform::set_ui(&rec);
+}
+
+// The editor is activated once the project tree has settled, while its load question may
+// stand: the help of that first activation comes up, and the question the person must
+// answer first stays in front of it, the window in use, as a window system stacks them.
+TEST_F(EditorJob, TheLoadQuestionStaysInFrontOfTheHelpOfTheFirstActivation)
+{
+    IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 0);
+    platform::set_ui(&ui);   // the program's own screen service: the help window is its
+    const gallery::Window_Stack stack;
+    bool asked = false;
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
+            asked = true;
+            ASSERT_TRUE(as_user::wait_until([] { return Help_Service::Window() && Help_Service::Window()->isVisible(); }))
+                << "no help opened while the question stood";
+            QApplication::processEvents();
+            for (const std::string& covered : stack.covered_faults(&d)) ADD_FAILURE() << covered;
+            EXPECT_EQ(QApplication::activeWindow(), &d);
+            EXPECT_TRUE(as_user::click(static_cast<TParaM_Setting_F&>(d).btnCancel));
+        });
+        p.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) { as_user::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK); });
+        // The person takes the device off line and on again with the main window's switch:
+        // the connect makes the editor, which asks.
+        ASSERT_TRUE(as_user::tree_node(ProjectTree_F->projectTreeView, {Root_Node(), Device_Node()}));
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+        ASSERT_TRUE(as_user::wait_until([&] { return !dev->Get_Comm() || !dev->Get_Comm()->Is_Open(); }));
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+        ASSERT_TRUE(as_user::wait_until([&] { return asked; }));
+    }
+    if (QWidget* help = Help_Service::Window()) help->close();
     platform::set_ui(&rec);
 }
 
