@@ -382,6 +382,11 @@ void TGainAutoTuning_F::init_form()
             pics_[i] = new QPixmap;
             if (std::filesystem::exists(path)) pics_[i]->load(qs(path.string()));
         }
+        // The step panel as the wizard opens: the person stands at its first stage, and the
+        // stages after the path's are still to come (the step machine marks the path's).
+        Stage(imgSelCmdSrc, nullptr, true);
+        Stage(imgTuneProcess, Image3, false);
+        Stage(imgUpdateData, Image4, false);
         Switch_Tune_Step();
         RichEdit4->clear();
     } catch (const std::exception& e) {

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPointer>
@@ -45,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 int32_t TGainControl_F::nTick_Count = 0;
@@ -93,6 +95,45 @@ W* named(W* w, const char* name)
     w->setObjectName(name);
     return w;
 }
+
+// A picture control of the form with its design picture, "icons/GainControl_F/<name>.png"
+// beside the program; a missing file leaves it empty.
+QLabel* picture(QWidget* parent, const char* name)
+{
+    auto* l = named(new QLabel(parent), name);
+    const auto file = platform::AppPaths::program_path(std::string("icons/") + kSec + "/" + name + ".png");
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) l->setPixmap(QPixmap(qs(file.string())));
+    return l;
+}
+
+// The distance between the two points, beside both positions: its leading brace is drawn
+// as tall as the label, which spans the two rows, so that it joins them; the distance
+// after it keeps the text's own size.
+class Brace_Label : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        const QString t = text();
+        if (!t.startsWith('}')) return QLabel::paintEvent(e);
+        QPainter p(this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        const QRectF r = contentsRect();
+        const QFontMetricsF fm(font());
+        const QRectF ink = fm.tightBoundingRect("}");
+        if (ink.height() > 0) {
+            p.save();
+            p.translate(r.left(), r.top());
+            p.scale(1.0, r.height() / ink.height());
+            p.drawText(QPointF(-ink.left(), -ink.top()), "}");
+            p.restore();
+        }
+        p.drawText(r.adjusted(fm.horizontalAdvance("}"), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, t.mid(1));
+    }
+};
 
 } // namespace
 
@@ -191,8 +232,9 @@ void TGainControl_F::Build_Form()
 
     grpStep2 = named(new QGroupBox(tabControl), "grpStep2");
     auto* g2 = new QGridLayout(grpStep2);
-    imgRotateMotor = named(new QLabel(grpStep2), "imgRotateMotor");
-    imgLinearMotor = named(new QLabel(grpStep2), "imgLinearMotor");
+    imgStep2 = picture(grpStep2, "imgStep2");
+    imgRotateMotor = picture(grpStep2, "imgRotateMotor");
+    imgLinearMotor = picture(grpStep2, "imgLinearMotor");
     lbJogSpeed = named(new QLabel("Jog Speed()", grpStep2), "lbJogSpeed");
     edJogSpd2 = named(new QLineEdit("20", grpStep2), "edJogSpd2");
     lbJogSpeedUnit = named(new QLabel("rpm (1~5000)", grpStep2), "lbJogSpeedUnit");
@@ -203,20 +245,27 @@ void TGainControl_F::Build_Form()
     stRev1 = vcl::captioned(new QLabel(QString::fromUtf8("－－－"), grpStep2), "stRev1");
     stRev2 = vcl::captioned(new QLabel(QString::fromUtf8("－－－"), grpStep2), "stRev2");
     stNowRev = named(new QLabel("0", grpStep2), "stNowRev");
-    lbDiff = named(new QLabel("}", grpStep2), "lbDiff");
-    g2->addWidget(imgRotateMotor, 0, 0);
-    g2->addWidget(imgLinearMotor, 0, 1);
-    g2->addWidget(lbJogSpeed, 1, 0);
-    g2->addWidget(edJogSpd2, 1, 1);
-    g2->addWidget(lbJogSpeedUnit, 1, 2);
-    g2->addWidget(bbJogNegetive, 2, 0);
-    g2->addWidget(stNowRev, 2, 1);
-    g2->addWidget(bbJogPositve, 2, 2);
-    g2->addWidget(bbPt1, 3, 0);
-    g2->addWidget(stRev1, 3, 1);
-    g2->addWidget(bbPt2, 4, 0);
-    g2->addWidget(stRev2, 4, 1);
-    g2->addWidget(lbDiff, 4, 2);
+    lbDiff = named(new Brace_Label("}", grpStep2), "lbDiff");
+    // The step's number on the left; the motor over the jog; the positions end where the
+    // brace of their distance joins them.
+    g2->addWidget(imgStep2, 0, 0, 5, 1, Qt::AlignTop);
+    auto* motors = new QHBoxLayout;
+    motors->addWidget(imgRotateMotor);
+    motors->addWidget(imgLinearMotor);
+    motors->addStretch(1);
+    g2->addLayout(motors, 0, 1, 1, 3);
+    g2->addWidget(lbJogSpeed, 1, 1);
+    g2->addWidget(edJogSpd2, 1, 2);
+    g2->addWidget(lbJogSpeedUnit, 1, 3);
+    g2->addWidget(bbJogNegetive, 2, 1);
+    g2->addWidget(stNowRev, 2, 2);
+    g2->addWidget(bbJogPositve, 2, 3);
+    g2->addWidget(bbPt1, 3, 1);
+    g2->addWidget(stRev1, 3, 2);
+    g2->addWidget(bbPt2, 4, 1);
+    g2->addWidget(stRev2, 4, 2);
+    g2->addWidget(lbDiff, 3, 3, 2, 1);
+    for (QLabel* l : {stNowRev, stRev1, stRev2}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grpStep2->hide();
     cl->addWidget(grpStep2);
     // Any mouse button holds a jog; the release reaches the button that took the press,
@@ -263,17 +312,19 @@ void TGainControl_F::Build_Form()
     ps->addWidget(edSCurve, 2, 1);
     ps->addWidget(bbDnPara, 3, 0);
     ps->addWidget(imgDnOk, 3, 1);
-    g3->addWidget(palPrSpd, 0, 0, 1, 3);
+    imgStep3 = picture(grpStep3, "imgStep3");
+    imgStep4 = picture(grpStep3, "imgStep4");
+    // The steps' numbers beside the speed settings and beside the run.
+    g3->addWidget(imgStep3, 0, 0, Qt::AlignTop);
+    g3->addWidget(palPrSpd, 0, 1, 1, 3);
     edPrDelay = named(new QLineEdit("1000", grpStep3), "edPrDelay");
     bbPrStart = named(new QPushButton(grpStep3), "bbPrStart");
     bbPrStart->setEnabled(false);
     bbExp_J = named(new QPushButton("J", grpStep3), "bbExp_J");
-    imgStep2 = named(new QLabel(grpStep3), "imgStep2");
-    imgStep3 = named(new QLabel(grpStep3), "imgStep3");
-    imgStep4 = named(new QLabel(grpStep3), "imgStep4");
-    g3->addWidget(edPrDelay, 1, 0);
-    g3->addWidget(bbPrStart, 1, 1);
-    g3->addWidget(bbExp_J, 1, 2);
+    g3->addWidget(imgStep4, 1, 0, Qt::AlignVCenter);
+    g3->addWidget(edPrDelay, 1, 1);
+    g3->addWidget(bbPrStart, 1, 2);
+    g3->addWidget(bbExp_J, 1, 3);
     grpStep3->hide();
     cl->addWidget(grpStep3);
 

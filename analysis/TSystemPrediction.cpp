@@ -197,6 +197,13 @@ TSystemPrediction::TSystemPrediction(QWidget* owner, DEVICE_APP* device) : QDial
     bHelpClicked = false;
     PageControl1->setCurrentWidget(tabTuneCondictionSetup);
     Load_Step_Bitmaps();
+    // The step panel's design pictures: the window opens at the condition step, whose box
+    // stays blue, with the two steps after it still to come.
+    imgConditionSetting->setPixmap(bmpBlueButton);
+    Image2->setPixmap(bmpGrayArrow);
+    imgStartTuning->setPixmap(bmpGrayButton);
+    Image3->setPixmap(bmpGrayArrow);
+    imgUpdateParameters->setPixmap(bmpGrayButton);
 }
 
 TSystemPrediction::~TSystemPrediction() = default;

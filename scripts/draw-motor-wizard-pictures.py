@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the motor setting wizard's step-indicator pictures, 24-bit bitmaps:
+"""Draws the step pictures of the step panels (the motor setting wizard's, the auto-tuning
+wizard's and the one-touch window's), 24-bit bitmaps:
 - data/icons/blueButton.bmp and grayButton.bmp, 24 x 24: the box of a reached step
   (blue) and of a step still to come (grey);
 - data/icons/blueArrow.bmp and grayArrow.bmp, 24 x 16: the arrow down into a reached

@@ -208,6 +208,11 @@ const std::vector<Held_Item>& held_monitor_items()
         {kDcBusItem, 311, "DC bus voltage, V", "our own: the rectified bus of a 220 V mains, 220 V times the root of 2"},
         {kIgbtTemperatureItem, 35, "IGBT temperature, degrees C",
          "our own: a power stage idling about 10 degrees above a 25 degree cabinet"},
+        {kMotorEncoderTypeItem, kVelEncoderType,
+         "motor encoder type (1: the maker's own encoder of the Vel type, named \"Encoder3\")",
+         "the program's names of the item's values (DEVICE_MODULE::Get_Encoder_Type_Text: 0 and 1 \"Encoder3\") "
+         "and of the encoder's maker (Read_Encoder_Company_By_Monitor: 0 and 1 the Vel type); 1, not 0, since a "
+         "positive value tells a motor connected (DEV_Motor_Connected_Status)"},
     };
     return t;
 }

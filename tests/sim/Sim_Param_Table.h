@@ -101,8 +101,8 @@ struct Held_Value {
 const std::vector<Held_Value>& vel_held_values();
 
 // A monitor item whose value a drive on line holds whatever its motor does, what it is
-// and where the value comes from. The items of the motor's motion are the tuning hook's
-// (Sim_Tuning).
+// and where the value comes from: its bus, its power stage, the encoder of its motor. The
+// items of the motor's motion are the tuning hook's (Sim_Tuning).
 struct Held_Item {
     int32_t item;
     int32_t value;
@@ -111,6 +111,9 @@ struct Held_Item {
 };
 constexpr int32_t kDcBusItem = 14;             // V
 constexpr int32_t kIgbtTemperatureItem = 16;   // degrees C
+constexpr int32_t kMotorEncoderTypeItem = -164;
+// The encoder type a Vel drive's motor reports (the families of Vel's firmware share it).
+constexpr int32_t kVelEncoderType = 1;
 const std::vector<Held_Item>& held_monitor_items();
 // The drive answers those items (on every station and axis without values of their own).
 void hold_monitor_items(Sim_Commands& c);

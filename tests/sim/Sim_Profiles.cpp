@@ -1,5 +1,7 @@
 #include "tests/sim/Sim_Profiles.h"
 
+#include "tests/sim/Sim_Param_Table.h"
+
 #include <stdexcept>
 
 namespace sim {
@@ -22,9 +24,10 @@ const std::vector<Profile_Info>& profiles()
     // second generation; Kip is the multi-axis family answering at station 200; Vez, of
     // the second generation too, has three axes behind one station; Rud is of the first
     // generation (series types 1 to 3); Quarn (series type 15) carries the Ethernet
-    // communication card, with Vel's firmware words.
+    // communication card, with Vel's firmware words. Their motors report the encoder type
+    // the held monitor items list (Sim_Param_Table).
     static const std::vector<Profile_Info> list = {
-        {Profile::Vel, "vel", {3, 7, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608), 1, 8056, 64},
+        {Profile::Vel, "vel", {3, 7, 1}, 1234, 20001, std::nullopt, info_items(2, kVelEncoderType, 8388608), 1, 8056, 64},
         {Profile::Kip, "kip", {3, 18, 0}, 1234, 20001, std::nullopt, {}, 1, 8056, 64},
         {Profile::Unknown, "unknown", {3, 99, 9}, 1234, 20001, std::nullopt, {}, 1, 8056, 64},
         {Profile::DovL, "dovl", {3, 16, 3}, 1310, 31002, std::nullopt, info_items(1, 17, 131072), 1, 7608, 0},
@@ -35,7 +38,7 @@ const std::vector<Profile_Info>& profiles()
         {Profile::CavL, "cavl", {3, 24, 3}, 1630, 24005, std::nullopt, info_items(1, 18, 262144), 1, 7608, 0},
         {Profile::Vez, "vez", {3, 6, 1}, 1208, 6002, std::nullopt, {}, 3, 8056, 64},
         {Profile::Rud, "rud", {3, 3, 1}, 1003, 3001, std::nullopt, {}, 1, 8056, 64},
-        {Profile::Quarn, "quarn", {3, 15, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608), 1, 8056, 64},
+        {Profile::Quarn, "quarn", {3, 15, 1}, 1234, 20001, std::nullopt, info_items(2, kVelEncoderType, 8388608), 1, 8056, 64},
     };
     return list;
 }

@@ -441,9 +441,10 @@ TEST_F(PersonsTuning, ARunLeavesTheGainsOfTheDrivesRuleForItsPlantWithinTheirRan
     }
 }
 
-// The monitor items a drive on line answers whatever its motor does: its bus voltage and
-// the temperature of its power stage, each from the drive's table.
-TEST_F(PersonsTuning, TheMonitorReadsTheBusVoltageAndTheTemperatureOfADriveOnLine)
+// The monitor items a drive on line answers whatever its motor does: its bus voltage, the
+// temperature of its power stage and the type of its motor's encoder, each from the
+// drive's table.
+TEST_F(PersonsTuning, TheMonitorReadsTheBusVoltageTheTemperatureAndTheEncoderTypeOfADriveOnLine)
 {
     ASSERT_FALSE(sim::held_monitor_items().empty());
     for (const sim::Held_Item& h : sim::held_monitor_items()) {

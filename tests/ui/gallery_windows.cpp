@@ -112,16 +112,6 @@ namespace {
 const std::vector<gallery::Known_Failure>& known_failures()
 {
     static const std::vector<gallery::Known_Failure> table = {
-        {"(Vel|Kip)-Auto Tuning.*",
-         {"^drawn in one colour: QLabel (imgSelCmdSrc|imgTuneProcess|imgUpdateData|imgRotateMotor|imgStep[2-4]) "},
-         "the tuning wizard shows no picture in the step box of its first stage nor in those of stages not reached, "
-         "and its gain panel none in its motor and step pictures"},
-        {"(Vel|Kip)-One Touch Tuning.*",
-         {"^drawn in one colour: QLabel (imgConditionSetting|imgStartTuning|imgUpdateParameters) "},
-         "the one-touch window opens with its step boxes empty"},
-        {"(Vel|Kip)-Motor Setting Wizard.*",
-         {"^drawn in one colour: QLabel (imgMotorIdentify|imgMotorFeedbackSetting|imgFlowFinsh) "},
-         "the motor wizard's boxes of the steps not reached show no picture"},
         {"Kip-.*", {"^text cut: QComboBox cmbAxisSta 'Axis\\[\\d+\\] ' needs \\d+x13, shows \\d+x10 "},
          "the status panel's axis box is 14 pixels high, a pixel short of its bold text at the top and the bottom"},
     };

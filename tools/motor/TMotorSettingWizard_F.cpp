@@ -104,6 +104,11 @@ TMotorSettingWizard_F::TMotorSettingWizard_F(QWidget* owner, DEVICE_APP* device)
     picNext = picture("grayButton.bmp ");
     picArrowReached = picture("blueArrow.bmp ");
     picArrowNext = picture("grayArrow.bmp ");
+    // Every step is still to come as the wizard opens; each step marks the ones it reaches.
+    Set_Indicator(imgMotorParameterSetting, imgArrow[0], false);
+    Set_Indicator(imgMotorFeedbackSetting, imgArrow[1], false);
+    Set_Indicator(imgMotorIdentify, imgArrow[2], false);
+    Set_Indicator(imgFlowFinsh, imgArrow[4], false);
     Timer1->stop();
     Show_Step();
     btnOpenFromFile->setVisible(true);

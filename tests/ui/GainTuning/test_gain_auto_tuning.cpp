@@ -1,13 +1,14 @@
 // The auto-tuning wizard as a person works it: opened from its node of the project tree
 // for a Vel drive of the simulated drive on a pseudo-terminal (station 3, the drive's
 // two-point motion and tuning run in real time), the drive-moves path through the
-// embedded inertia panel to the last step, whose rows describe their parameters (kept with
-// Update, or left with Exit, whose Yes puts the gains of before the run back), the speed
-// check on what was typed, the
-// emergency stop (refused, then taken), and a silent drive that neither freezes the window nor lets a second
-// Exit leave the drive in the tuning mode.
+// embedded inertia panel to the last step, its step panel marking each stage reached, and
+// the last step's rows describing their parameters (kept with Update, or left with Exit,
+// whose Yes puts the gains of before the run back), the speed check on what was typed, the
+// emergency stop (refused, then taken), and a silent drive that neither freezes the window
+// nor lets a second Exit leave the drive in the tuning mode.
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
+#include "Step_Pictures.h"
 #include "Ui_Waits.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/Gain_Test_Data.h"
@@ -71,6 +72,8 @@ const std::vector<std::pair<int, int>> kPanelRegisters = {{1, 1}, {0, 18}, {0, 1
 
 class AutoTuningFromTree : public App_Fixture {
 protected:
+    // The step panel's pictures beside the program, each of a colour of its own.
+    void Prepare_Files() override { ASSERT_TRUE(step_pictures::Lay(prog.path())); }
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -254,6 +257,12 @@ protected:
         std::lock_guard lk(drive.lock());
         return tuning.motions[kTuningSt].running;
     }
+    // The step panel from the top: each stage's box and the arrow into the next.
+    static std::string Step_Panel(TGainAutoTuning_F& w)
+    {
+        return step_pictures::Shown(
+            {w.imgSelCmdSrc, w.Image2, w.imgSetPath, w.Image3, w.imgTuneProcess, w.Image4, w.imgUpdateData});
+    }
     // Checks the wizard's one size: the same at every step and inside the screen.
     void Check_Size(TGainAutoTuning_F& w, const char* step)
     {
@@ -282,8 +291,11 @@ TEST_F(AutoTuningFromTree, TheDriveMovesPathRunsToTheLastStepAndKeepsTheTunedGai
 {
     Open_From_Tree([&](TGainAutoTuning_F& w) {
         Check_Size(w, "selection");
+        // The stages reached so far are marked blue, the ones to come grey.
+        EXPECT_EQ(Step_Panel(w), "Bagagag") << "selection";
         ASSERT_TRUE(Start_Panel_Run(w, "199"));
         Check_Size(w, "drive moves");
+        EXPECT_EQ(Step_Panel(w), "BABagag") << "drive moves";
         {
             // A typed speed below 200 rpm is refused, in a box with the program's title.
             const size_t shown = prompts.seen.size();
@@ -303,12 +315,14 @@ TEST_F(AutoTuningFromTree, TheDriveMovesPathRunsToTheLastStepAndKeepsTheTunedGai
         EXPECT_EQ(prompts.seen.back().title, App_Title());
         EXPECT_EQ(p->pJog->nEstiSpd, 500) << "the typed speed reached the drive";
         Check_Size(w, "progress");
+        EXPECT_EQ(Step_Panel(w), "BABABag") << "progress";
         // While the drive moves the motor the emergency stop is at hand, its caption whole.
         EXPECT_TRUE(as_user::sees_whole(w.btnEmergecyStop));
 
         prompts.expect_dialog("MSG_F", Press_OK());   // the run's completion notice
         ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepFinish; }, 30000));
         Check_Size(w, "finish");
+        EXPECT_EQ(Step_Panel(w), "BABABAB") << "finish";
         EXPECT_TRUE(as_user::sees(&w, "Update"));
         EXPECT_TRUE(as_user::sees(&w, "190"));   // P2.000 after the run
         // Each row says what its parameter is, in the shipped description file's words.

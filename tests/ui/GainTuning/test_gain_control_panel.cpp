@@ -42,6 +42,7 @@
 #include "Ui_Waits.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -55,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -190,6 +192,17 @@ protected:
         return n;
     }
     std::string text(QLabel* l) { return l->text().toStdString(); }
+    // Where a label's drawn text lies (its dark pixels), in its jog group's coordinates;
+    // from its left, the columns [from, from + width) only (width 0: all).
+    static QRect ink_of(QLabel* l, int from = 0, int width = 0)
+    {
+        const QImage drawn = l->grab().toImage();
+        QRect ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = from; x < drawn.width() && (width == 0 || x < from + width); ++x)
+                if (qGray(drawn.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+        return ink.isEmpty() ? ink : ink.translated(l->mapTo(l->parentWidget(), QPoint(0, 0)));
+    }
 
     // The program's messages, in place of the program's own service.
     testsupport::Recording_Ui rec;
@@ -248,6 +261,20 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     EXPECT_EQ(text(w->stRev1), "5000");
     EXPECT_EQ(text(w->lbDiff), "} -3000");
     EXPECT_TRUE(w->grpStep3->isVisibleTo(w));
+    {
+        // The distance stands right after both positions, its brace drawn over both rows.
+        const QRect brace = ink_of(w->lbDiff, 0, w->lbDiff->fontMetrics().horizontalAdvance("}"));
+        for (QLabel* position : {w->stRev1, w->stRev2}) {
+            SCOPED_TRACE(position->objectName().toStdString());
+            const QRect shown = ink_of(position);
+            ASSERT_FALSE(shown.isEmpty());
+            ASSERT_FALSE(brace.isEmpty());
+            EXPECT_LE(brace.top(), shown.center().y());
+            EXPECT_GE(brace.bottom(), shown.center().y());
+            EXPECT_GT(brace.left(), shown.right());
+            EXPECT_LT(brace.left() - shown.right(), 2 * w->lbDiff->fontMetrics().averageCharWidth());
+        }
+    }
 
     // The speed settings: out-of-range values write nothing.
     struct Case {
@@ -362,6 +389,57 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     EXPECT_EQ(get(0, 18), 7);
     EXPECT_EQ(get(6, 0), 55);
     delete gw;
+}
+
+// The jog group shows the motor it jogs and its step's number, the run group the numbers
+// of its two steps: the form's pictures beside the program, here each of a colour of its own.
+class GainControlPictures : public GainControlPanel {
+protected:
+    struct Picture {
+        const char* control;
+        QColor colour;
+    };
+    static constexpr Picture kPictures[] = {{"imgRotateMotor", QColor(200, 0, 0)},
+                                            {"imgLinearMotor", QColor(0, 200, 0)},
+                                            {"imgStep2", QColor(0, 0, 200)},
+                                            {"imgStep3", QColor(200, 200, 0)},
+                                            {"imgStep4", QColor(0, 200, 200)}};
+    void Prepare_Files() override
+    {
+        std::filesystem::create_directories(prog / "icons/GainControl_F");
+        for (const Picture& p : kPictures) {
+            QImage image(16, 16, QImage::Format_RGB32);
+            image.fill(p.colour);
+            const auto file = prog / "icons/GainControl_F" / (std::string(p.control) + ".png");
+            ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+        }
+    }
+    // Whether a person sees the control and the picture's colour in it.
+    bool Shows(const char* control, const QColor& colour)
+    {
+        auto* l = w->findChild<QLabel*>(control);
+        if (!l || !l->isVisible()) return false;
+        const QImage drawn = l->grab().toImage();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y) == colour) return true;
+        return false;
+    }
+};
+
+TEST_F(GainControlPictures, TheJogAndRunGroupsShowTheRotaryMotorAndTheirStepNumbers)
+{
+    enable();
+    ASSERT_TRUE(w->grpStep2->isVisible()) << "the drive's servo is on";
+    ASSERT_EQ(w->pJog->nMotorType, 0) << "the drive turns a rotary motor";
+    ASSERT_TRUE(as_user::wait_until([&] { return w->bbPt1->isEnabled() && w->bbPt2->isEnabled(); }));
+    as_user::click(w->bbPt1);
+    as_user::click(w->bbPt2);
+    ASSERT_TRUE(w->grpStep3->isVisible());
+    for (const Picture& p : kPictures) {
+        SCOPED_TRACE(p.control);
+        EXPECT_EQ(Shows(p.control, p.colour), std::string(p.control) != "imgLinearMotor");
+    }
 }
 
 TEST_F(GainControlPanel, AnAlarmStopsTheRunInTheFirstTickAndZeroesTheJogSpeedEveryTick)

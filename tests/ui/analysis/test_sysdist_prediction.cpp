@@ -26,6 +26,7 @@
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Program_Host.h"
 #include "tests/ui/Scope_User_Steps.h"
+#include "tests/ui/Step_Pictures.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/When_Shown.h"
@@ -1095,6 +1096,37 @@ TEST_F(SysDistPrediction, OneTouchActionOffLineStaysOnTheConditionStepWithItsPic
     ASSERT_NO_FATAL_FAILURE(open_one_touch());
     EXPECT_EQ(ui.messages, std::vector<std::string>{"It's offline!"});
     EXPECT_TRUE(drive.requests().empty());
+}
+
+// The step panel marks the steps reached blue and the ones to come grey: it opens at the
+// condition step, the run marks the tuning step while it lasts, and its result the last.
+TEST_F(SysDistPrediction, TheStepPanelOpensAtTheConditionStepAndMarksEachStepAsTheRunReachesIt)
+{
+    Tune_Stub::install(w->Worker->Prediction_Bridge);
+    ASSERT_TRUE(step_pictures::Lay(prog.path()));
+    std::string opened, running, done;
+    Scripted_Prompt script;
+    script.expect_dialog("SystemPrediction", [&](QDialog& d) {
+        auto& f = static_cast<TSystemPrediction&>(d);
+        const auto panel = [&f] {
+            return step_pictures::Shown(
+                {f.imgConditionSetting, f.Image2, f.imgStartTuning, f.Image3, f.imgUpdateParameters});
+        };
+        opened = panel();
+        answer.when_shown(dlg, [&, panel] {
+            running = panel();
+            ASSERT_TRUE(ui_test::click_in_view(dlg->cbxAlreadyReadl));
+            ASSERT_TRUE(ui_test::click_in_view(dlg->bbStep1_Yes));
+        });
+        ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
+        EXPECT_EQ(f.PageControl1->currentWidget(), f.tabResult);
+        done = panel();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
+    });
+    ASSERT_NO_FATAL_FAILURE(open_one_touch());
+    EXPECT_EQ(opened, "Bagag");
+    EXPECT_EQ(running, "BABag");
+    EXPECT_EQ(done, "BABAB");
 }
 
 // The detail gesture: one double-click on each of the three labels shows the detail

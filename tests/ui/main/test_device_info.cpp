@@ -152,6 +152,8 @@ TEST_F(DeviceInfoWindow, SingleDriveRowsOnLineAndOffLine)
     EXPECT_EQ(cell(g, 1, 2).toStdString(), read.Get_Series_Type_Text());
     EXPECT_EQ(cell(g, 1, 3).toStdString(), read.Get_Product_Name());
     EXPECT_EQ(cell(g, 1, 6).toStdString(), read.Get_Version_Text());
+    // The motor row ends with the motor's encoder by the name of the type the drive reports.
+    EXPECT_TRUE(cell(g, 1, 9).endsWith(" : Mon164[1]Encoder3")) << cell(g, 1, 9).toStdString();
     EXPECT_EQ(cell(g, 1, 10).toStdString(), "online: " + dev->ComInf.Get_Com_Text() + "-SN:0x03");
     EXPECT_TRUE(cell(g, 1, 11).endsWith(", 100%, Dec(.)")) << cell(g, 1, 11).toStdString();
     EXPECT_EQ(w->edDevName->text(), "Axis on the bench");

@@ -10,6 +10,7 @@
 #include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
 #include "Motor_Tool_Support.h"
+#include "Step_Pictures.h"
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
@@ -611,6 +612,38 @@ TEST_F(MotorWizardPictures, TheStepIndicatorShowsThePicturesThatExist)
         EXPECT_TRUE(as_user::click(w.bbRotateMotor));
         ASSERT_EQ(w.nStep, 1);
         EXPECT_EQ(centre(w.imgMotorParameterSetting), QColor(0, 0, 255));   // reached
+    });
+}
+
+class MotorWizardStepPictures : public MotorWizard {
+protected:
+    void Prepare_Files() override { ASSERT_TRUE(step_pictures::Lay(prog.path())); }
+};
+
+// The indicator marks the steps reached with the blue box and arrow and every step still
+// to come with the grey ones, from the moment the wizard opens.
+TEST_F(MotorWizardStepPictures, EveryStepToComeShowsTheGreyBoxAndArrow)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        // From the top: each box and the arrow into the next (the direction step is hidden).
+        const auto indicator = [&w] {
+            return step_pictures::Shown({w.imgMotorTypeSelect, w.imgArrow[0], w.imgMotorParameterSetting, w.imgArrow[1],
+                                         w.imgMotorFeedbackSetting, w.imgArrow[2], w.imgMotorIdentify, w.imgArrow[4],
+                                         w.imgFlowFinsh});
+        };
+        EXPECT_EQ(indicator(), "Bagagagag") << "opened";
+        struct Step {
+            QPushButton* button;
+            int step;
+            const char* shown;
+        };
+        for (const Step& s : {Step{w.bbRotateMotor, 1, "BABagagag"}, Step{w.btnPrevStep, 0, "Bagagagag"}}) {
+            SCOPED_TRACE(s.button->objectName().toStdString());
+            ASSERT_TRUE(as_user::click(s.button));
+            ASSERT_EQ(w.nStep, s.step);
+            EXPECT_EQ(indicator(), s.shown);
+        }
     });
 }
 
