@@ -5,13 +5,18 @@ data/icons/GainControl_F/, each named after the picture control that shows it:
   motor with the turn of its shaft, or a linear motor's carriage on its rail with its
   travel both ways;
 - imgStep2.png, imgStep3.png and imgStep4.png, 24 x 24: the numbers of the panel's steps
-  (jog to the two points; set the speed; run between the points), white on a blue disc.
+  (jog to the two points; set the speed; run between the points), white on a blue disc;
+and the glyphs of its two jog buttons, 32-bit BMP files with alpha under data/icons/,
+16 x 16: rotateNegetive.bmp and rotatePositive.bmp, a blue arrow turning round a shaft
+against and with the clock, for a rotary motor; moveNegetive.bmp and movePositive.bmp, a
+blue arrow to the left and to the right, for a linear motor.
 
 Standard library only. Run from the source tree's top folder:
     python3 scripts/draw-gain-panel-pictures.py
 """
 import math
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -133,6 +138,45 @@ def step_number(digit):
     return paint(24, 24, [(disc(11.5), BLUE_EDGE), (disc(10), BLUE), (dots, WHITE)])
 
 
+def bmp(pixels):
+    """A 32-bit BMP (a version 4 header with the alpha mask) of rows of (r, g, b, a) tuples,
+    top row first; the file stores the bottom row first."""
+    width, height = len(pixels[0]), len(pixels)
+    data = b"".join(b"".join(struct.pack("BBBB", p[2], p[1], p[0], p[3]) for p in row) for row in reversed(pixels))
+    header = struct.pack("<IiiHHIIiiII", 108, width, height, 1, 32, 3, len(data), 2835, 2835, 0, 0)
+    header += struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    header += b"BGRs" + bytes(36) + struct.pack("<III", 0, 0, 0)
+    offset = 14 + len(header)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + header + data
+
+
+def turn_arrow(clockwise):
+    """A ring round the glyph's middle, open at the top, and the arrow's head at one end:
+    the turn of a motor's shaft, seen from its end, against or with the clock."""
+    cx, cy = 8.0, 8.5
+
+    def ring(x, y):
+        r = math.hypot(x - cx, y - cy)
+        angle = math.degrees(math.atan2(x - cx, cy - y)) % 360   # 0 at the top, clockwise
+        return 3.5 <= r <= 6.0 and 40 <= angle <= 320
+
+    # The head at the ring's end at 40 degrees (clockwise) or 320 degrees (against it).
+    if clockwise:
+        head = triangle((8.5, 0.5), (8.5, 7.5), (13.5, 4.0))
+    else:
+        head = triangle((7.5, 0.5), (7.5, 7.5), (2.5, 4.0))
+    return paint(16, 16, [(ring, BLUE), (head, BLUE)])
+
+
+def move_arrow(right):
+    """A straight arrow along the rail: a shaft and its head, to the right or the left."""
+    if right:
+        layers = [(rect(1, 6, 10, 10), BLUE), (triangle((9, 2), (9, 14), (15, 8)), BLUE)]
+    else:
+        layers = [(rect(6, 6, 15, 10), BLUE), (triangle((7, 2), (7, 14), (1, 8)), BLUE)]
+    return paint(16, 16, layers)
+
+
 def main():
     if not os.path.isdir(os.path.join("data", "icons")):
         print("run from the source tree's top folder", file=sys.stderr)
@@ -145,6 +189,11 @@ def main():
     for name, pixels in pictures.items():
         with open(os.path.join(folder, name + ".png"), "wb") as f:
             f.write(png(pixels))
+    glyphs = {"rotateNegetive": turn_arrow(False), "rotatePositive": turn_arrow(True),
+              "moveNegetive": move_arrow(False), "movePositive": move_arrow(True)}
+    for name, pixels in glyphs.items():
+        with open(os.path.join("data", "icons", name + ".bmp"), "wb") as f:
+            f.write(bmp(pixels))
     return 0
 
 

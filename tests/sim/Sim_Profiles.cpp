@@ -25,9 +25,10 @@ const std::vector<Profile_Info>& profiles()
     // the second generation too, has three axes behind one station; Rud is of the first
     // generation (series types 1 to 3); Quarn (series type 15) carries the Ethernet
     // communication card, with Vel's firmware words. Their motors report the encoder type
-    // the held monitor items list (Sim_Param_Table).
+    // the held monitor items list (Sim_Param_Table). A Vel's scope samples at the 10K/20K
+    // rates (sample-rate type 0, one the program names), as its scope lists assume.
     static const std::vector<Profile_Info> list = {
-        {Profile::Vel, "vel", {3, 7, 1}, 1234, 20001, std::nullopt, info_items(2, kVelEncoderType, 8388608), 1, 8056, 64},
+        {Profile::Vel, "vel", {3, 7, 1}, 1234, 20001, std::nullopt, info_items(0, kVelEncoderType, 8388608), 1, 8056, 64},
         {Profile::Kip, "kip", {3, 18, 0}, 1234, 20001, std::nullopt, {}, 1, 8056, 64},
         {Profile::Unknown, "unknown", {3, 99, 9}, 1234, 20001, std::nullopt, {}, 1, 8056, 64},
         {Profile::DovL, "dovl", {3, 16, 3}, 1310, 31002, std::nullopt, info_items(1, 17, 131072), 1, 7608, 0},
@@ -38,7 +39,7 @@ const std::vector<Profile_Info>& profiles()
         {Profile::CavL, "cavl", {3, 24, 3}, 1630, 24005, std::nullopt, info_items(1, 18, 262144), 1, 7608, 0},
         {Profile::Vez, "vez", {3, 6, 1}, 1208, 6002, std::nullopt, {}, 3, 8056, 64},
         {Profile::Rud, "rud", {3, 3, 1}, 1003, 3001, std::nullopt, {}, 1, 8056, 64},
-        {Profile::Quarn, "quarn", {3, 15, 1}, 1234, 20001, std::nullopt, info_items(2, kVelEncoderType, 8388608), 1, 8056, 64},
+        {Profile::Quarn, "quarn", {3, 15, 1}, 1234, 20001, std::nullopt, info_items(0, kVelEncoderType, 8388608), 1, 8056, 64},
     };
     return list;
 }

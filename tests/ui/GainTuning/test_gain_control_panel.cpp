@@ -413,6 +413,19 @@ protected:
             const auto file = prog / "icons/GainControl_F" / (std::string(p.control) + ".png");
             ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
         }
+        // The jog buttons' glyphs as the program ships them.
+        for (const char* glyph : {"rotateNegetive.bmp", "rotatePositive.bmp", "moveNegetive.bmp", "movePositive.bmp"})
+            std::filesystem::copy_file(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/icons" / glyph, prog / "icons" / glyph);
+    }
+    // Whether a person sees a widget and a colour in it.
+    static bool Shows_Colour(QWidget* wid, const QColor& colour)
+    {
+        if (!wid || !wid->isVisible()) return false;
+        const QImage drawn = wid->grab().toImage();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y) == colour) return true;
+        return false;
     }
     // Whether a person sees the control and the picture's colour in it.
     bool Shows(const char* control, const QColor& colour)
@@ -440,6 +453,10 @@ TEST_F(GainControlPictures, TheJogAndRunGroupsShowTheRotaryMotorAndTheirStepNumb
         SCOPED_TRACE(p.control);
         EXPECT_EQ(Shows(p.control, p.colour), std::string(p.control) != "imgLinearMotor");
     }
+    // The jog buttons carry the shipped glyphs of a rotary motor's turn: their blue arrows.
+    const QColor glyph_blue(40, 110, 220);
+    EXPECT_TRUE(Shows_Colour(w->bbJogNegetive, glyph_blue));
+    EXPECT_TRUE(Shows_Colour(w->bbJogPositve, glyph_blue));
 }
 
 TEST_F(GainControlPanel, AnAlarmStopsTheRunInTheFirstTickAndZeroesTheJogSpeedEveryTick)
