@@ -29,6 +29,7 @@
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Held_Sleep_Clock.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Test_Sync.h"
 #include "tests/ui/Work_Area_Steps.h"
 #include "tests/ui/support/As_User.h"
@@ -97,7 +98,7 @@ protected:
         if (dio) dio->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (currentProject) currentProject->ClearDevices();
-        platform::set_clock(nullptr);
+        held_in_use.reset();
         own.reset();
         drive.stop();
         platform::unregister_port_path(kKeepAlivePort);
@@ -183,6 +184,7 @@ protected:
 
     testsupport::Scripted_Prompt prompts;
     testsupport::Held_Sleep_Clock held;
+    std::optional<testsupport::Clock_Scope> held_in_use;   // from where the test installs it
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};
     sim::Sim_Jog jog;
@@ -249,7 +251,7 @@ TEST_F(DioJogKeepAlive, APressRightAfterAReleaseWhosePauseIsPendingKeepsTheDrive
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Open_Dio());
-    platform::set_clock(&held);
+    held_in_use.emplace(held);
     ASSERT_NO_FATAL_FAILURE(Hold_Jog());
     TClearTimeoutThread& k = Keep_Alive();
     held.hold_next_sleep(k.native_tid());
