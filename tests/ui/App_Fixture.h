@@ -105,8 +105,9 @@ protected:
     // log an earlier test left open in its own folder is closed first, and the one opened
     // again after the forms were freed at the end.
     testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
-    // The language the tests switch to is put back after them.
-    testsupport::Value_Scope<std::atomic<int>> language_kept{IniCfg::LangSW};
+    // The settings and language tables the program loads, the language the tests switch
+    // to and the tables' locks' bookkeeping are put back after the test.
+    testsupport::Ini_Tables_Scope tables;
     Qt_UI_Service ui;
     std::optional<testsupport::Ui_Scope> ui_in_use;
     // Set by a derived fixture's constructor: the editor registration the program installs

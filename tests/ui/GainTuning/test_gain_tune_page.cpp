@@ -265,11 +265,9 @@ TEST_F(GainTunePage, LanguageChangeRecaptionsThePageFromItsOwnSection)
                              "[Host_Form]\n"
                              "lbLevel.Cap.0=Wrong section\n"
                              "Label3.Cap.0=Wrong section\n");
+    testsupport::Ini_Tables_Scope tables;   // the tables loaded here go at the end
     IniCfg::Create_Locks();
     ASSERT_TRUE(IniCfg::Init_INI_File());
-    struct Table_Closer {
-        ~Table_Closer() { IniCfg::Free_INI_File(); }
-    } closer;
     IniCfg::Load_Language();
 
     open();   // the drive is in mode 1
