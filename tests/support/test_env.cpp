@@ -71,8 +71,8 @@ fs::path Program_Folder()
 std::string Untouched_Failure(const std::string& who, const std::string& changes)
 {
     return who + " changed the program folder " + Program_Folder().string() + " (" + changes +
-           "); keep test files in temporary folders (a test program running beside this one may have done it "
-           "too: its own check names it)";
+           "); keep test files in temporary folders (a build or a test program running beside this one may "
+           "have done it too: the other program's own check names its test)";
 }
 
 // Each test: named in its own failure, so that a whole-program run says which one wrote.
