@@ -1,12 +1,12 @@
 // Program-wide settings a test changes for its own span and puts back as they were: the
 // program's, the user's and the log's folders, the clock, the UI service, an environment
 // variable, the settings and language tables, and any plain program-wide value (the
-// language, the settings file in use). Each guard takes what was
-// in place when it was made and restores exactly that when it goes, whatever the test did
-// meanwhile and however it ended (a failed ASSERT leaves the test body early, a guard still
-// runs). Putting back an empty value or a default instead would leave the next test with
-// the build's program folder or a service that is no longer there: shuffled whole-program
-// runs showed both. tests/support/settings_env.cpp fails a test that leaves one changed.
+// language, the settings file in use). Each guard takes what was in place when it was made
+// and restores exactly that when it goes, whatever the test did meanwhile and however it
+// ended (a failed ASSERT leaves the test body early, a guard still runs). Putting back an
+// empty value or a default instead would leave the next test with the build's program
+// folder or a service that is no longer there: shuffled whole-program runs showed both.
+// tests/support/settings_env.cpp fails a test that leaves one changed.
 #pragma once
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"

@@ -32,7 +32,7 @@ private:
     std::filesystem::path path_;
 };
 
-// The whole file, read in one piece: a character at a time, a printed page's raster of
+// The whole file, read at once: read a character at a time, a printed page's raster of
 // tens of megabytes took seconds.
 inline std::string read_bytes(const std::filesystem::path& p)
 {
