@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -103,18 +104,20 @@ fs::path AppPaths::seeded_user_folder(const std::string& relative)
     return user;
 }
 
-void AppPaths::set_program_dir(const fs::path& p)
+fs::path AppPaths::set_program_dir(const fs::path& p)
 {
     std::lock_guard lk(g_m);
-    g_program_dir_override = p;
+    fs::path was = std::exchange(g_program_dir_override, p);
     g_user_dir_cached.clear();
+    return was;
 }
 
-void AppPaths::set_user_dir(const fs::path& p)
+fs::path AppPaths::set_user_dir(const fs::path& p)
 {
     std::lock_guard lk(g_m);
-    g_user_dir_override = p;
+    fs::path was = std::exchange(g_user_dir_override, p);
     g_user_dir_cached.clear();
+    return was;
 }
 
 bool safe_join(const fs::path& folder, const std::string& name, fs::path& out)

@@ -27,9 +27,10 @@ struct AppPaths {
     // holds (not its subfolders). Nothing is made when the program ships no such folder.
     static std::filesystem::path seeded_user_folder(const std::string& relative);
 
-    // Overrides for tests and embedding; empty paths restore the defaults.
-    static void set_program_dir(const std::filesystem::path& p);
-    static void set_user_dir(const std::filesystem::path& p);
+    // Overrides for tests and embedding; empty paths restore the defaults. Each returns the
+    // override it replaces (empty: there was none), so that a caller can put it back.
+    static std::filesystem::path set_program_dir(const std::filesystem::path& p);
+    static std::filesystem::path set_user_dir(const std::filesystem::path& p);
 };
 
 // Joins a name that came from outside (user, file, drive) to a folder, refusing anything

@@ -26,7 +26,10 @@
 #              gives (--gtest_shuffle --gtest_random_seed), with the working folder and the
 #              environment its CTest tests have, once per --seed, so that a test that leans
 #              on what another left (or did not leave) behind shows; the log of each run is
-#              <build-folder>/stress-logs/shuffle-<program>-<seed>.log
+#              <build-folder>/stress-logs/shuffle-<program>-<seed>.log. The tests that
+#              `make test` leaves out of the build's stage are left out here too (in the
+#              sanitizer build those that load a library into Python), and so are those
+#              whose CTest names match -E
 #
 # Each pass's output is kept in <build-folder>/stress-logs/pass-<n>.log.
 set -u
@@ -167,13 +170,35 @@ if found:
     program=${lines[0]}
     workdir=${lines[1]:-$build}
     envs=("${lines[@]:2}")
+    # The tests the stage leaves out, as a negative filter of the program's own names.
+    leave_out=$exclude
+    if grep -q '^VADOZ_SANITIZE:BOOL=ON' "$cache" 2>/dev/null; then
+        leave_out=${leave_out:+$leave_out|}$(make_value ASAN_EXCLUDE)
+    fi
+    filter=()
+    if [ -n "$leave_out" ]; then
+        left=$("$program" --gtest_list_tests | python3 -c '
+import re, sys
+out, suite = [], ""
+for line in sys.stdin:
+    if not line.strip():
+        continue
+    name = line.split("#")[0].strip()
+    if not line.startswith(" "):
+        suite = name
+    elif re.search(sys.argv[1], suite + name):
+        out.append(suite + name)
+print(":".join(out))
+' "$leave_out")
+        [ -n "$left" ] && filter=(--gtest_filter="-$left")
+    fi
     start_load
     status=0
     echo "$shuffle whole in one process, ${#seeds[@]} seed(s), under a ${load} % load on $ncores core(s)"
     for seed in "${seeds[@]}"; do
         log=$logs/shuffle-$shuffle-$seed.log
         start=$(date +%s)
-        (cd "$workdir" && env "${envs[@]}" "${pin[@]}" "$program" --gtest_shuffle --gtest_random_seed="$seed") >"$log" 2>&1
+        (cd "$workdir" && env "${envs[@]}" "${pin[@]}" "$program" --gtest_shuffle --gtest_random_seed="$seed" "${filter[@]}") >"$log" 2>&1
         rc=$?
         ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log" | tail -n 1)
         mapfile -t bad < <(sed -n 's/^\[  FAILED  \] \([^ ,]*\).*/\1/p' "$log" | sort -u | grep -v '^[0-9]')

@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,11 @@ namespace commtest {
 // Every test gets its own log folder (and the log's text to look into).
 class Log_Env {
 public:
-    Log_Env()
-    {
-        platform::AppPaths::set_user_dir(dir.path());
-        ErrMsg::Set_Log_Dir(dir.path() / "Log");
-        ErrMsg::StartLog("comm test");
-    }
-    ~Log_Env()
-    {
-        ErrMsg::EndLog("comm test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_user_dir({});
-    }
+    Log_Env() { ErrMsg::StartLog("comm test"); }
+    ~Log_Env() { ErrMsg::EndLog("comm test"); }
     std::string text() const { return testsupport::read_bytes(ErrMsg::Log_File_Path()); }
     testsupport::Temp_Dir dir;
+    testsupport::Folder_Scope folders{{.user = dir.path(), .log = dir.path() / "Log"}};
 };
 
 // Takes every message that is already queued.

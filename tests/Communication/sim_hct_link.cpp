@@ -9,6 +9,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/support/Held_Thread_Clock.h"
 #include "tests/support/Reply_Wait_Floor.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Test_Sync.h"
 
 #include <gtest/gtest.h>
@@ -262,7 +263,7 @@ TEST_F(HctLink, AnAnswerTakenBeforeTheHangUpIsStillTheAnswer)
         if (!c.answered) drive.inject({sim::Fault::No_Answer});
         commtest::drain(main_w);
         testsupport::Held_Thread_Clock clk;
-        platform::set_clock(&clk);
+        testsupport::Clock_Scope clock_in_use(clk);
         bool ok = false;
         std::promise<void> go;
         std::thread request([&, started = go.get_future()]() mutable {
@@ -276,7 +277,7 @@ TEST_F(HctLink, AnAnswerTakenBeforeTheHangUpIsStillTheAnswer)
         const bool disconnected = held && wait_msg(main_w, COMM_MAIN_DISCONNECTED, &l);
         clk.release();
         request.join();
-        platform::set_clock(nullptr);
+        clock_in_use.put_back();
         ASSERT_TRUE(held) << "the request never started its wait";
         ASSERT_TRUE(disconnected) << "the drive kept the port";
         EXPECT_EQ(l, 3303401);

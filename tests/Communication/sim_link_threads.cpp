@@ -12,6 +12,7 @@
 #include "tests/Communication/link_rig.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/support/Mutex_Gone_Note.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,7 @@ private:
     platform::Clock& prev_;
     std::thread::id me_;
     std::mutex m_;
+    testsupport::Mutex_Gone_Note m_gone_{m_};
     std::condition_variable cv_;
     bool held_ = true;
 };

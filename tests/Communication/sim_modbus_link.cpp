@@ -248,13 +248,12 @@ TEST(ModbusLinkOpen, PortMapFromSettings)
     ASSERT_TRUE(drive.start());
     platform::IniFile ini(log.dir.path() / "APP.ini");
     ini.WriteString("PortMap", "777", drive.path());
-    IniCfg::pAppIni = &ini;
+    testsupport::Value_Scope app_ini(IniCfg::pAppIni, &ini);
     CMODBUS_COMM link;
     EXPECT_TRUE(link.InitCom(777, 5, 6));
     uint16_t v[1];
     EXPECT_TRUE(link.Read_N(1, 0, 1, v));
     link.CloseCom();
-    IniCfg::pAppIni = nullptr;
     platform::unregister_port_path(777);
 }
 

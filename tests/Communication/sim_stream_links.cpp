@@ -15,6 +15,7 @@
 #include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/support/Held_Thread_Clock.h"
 #include "tests/support/Reply_Wait_Floor.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -206,10 +207,7 @@ TEST_F(HctlLink, SilenceWhileTheScopeRunsIsNoticed)
 {
     open();
     platform::ManualClock clk(platform::tick_count());
-    platform::set_clock(&clk);
-    struct Restore {
-        ~Restore() { platform::set_clock(nullptr); }
-    } restore;
+    testsupport::Clock_Scope clock_in_use(clk);
     link.Set_Scope_Run(1);
     clk.advance(3001);   // three seconds without a byte from the drive
     EXPECT_TRUE(wait_msg(scope_w, COMM_SCOPE_NO_DATA));
@@ -344,7 +342,7 @@ TEST_F(HctlLink, AnAnswerTakenBeforeTheHangUpIsStillTheAnswer)
         open();
         commtest::drain(main_w);
         Held_Request_Clock clk(link);
-        platform::set_clock(&clk);
+        testsupport::Clock_Scope clock_in_use(clk);
         bool ok = false;
         uint16_t reply = 0;
         std::promise<void> go;
@@ -359,7 +357,7 @@ TEST_F(HctlLink, AnAnswerTakenBeforeTheHangUpIsStillTheAnswer)
         const bool disconnected = held && wait_msg(main_w, COMM_MAIN_DISCONNECTED, &l);
         clk.release();
         request.join();
-        platform::set_clock(nullptr);
+        clock_in_use.put_back();
         ASSERT_TRUE(held) << "the request never started its wait";
         EXPECT_TRUE(clk.write_was_raised()) << "held before it raised its write";
         ASSERT_TRUE(disconnected) << "the drive kept the port";

@@ -4,6 +4,7 @@
 #include "Communication/SerialPortInfo.h"
 #include "Communication/Comm_Settings.h"
 #include "platform/Error.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "platform/SerialPort.h"
 #include "platform/IniFile.h"
@@ -287,26 +288,24 @@ TEST(Comm_Ports, APortSearchOnAnotherThreadMeetsTheSettingsLoadedAnew)
 {
     testsupport::Temp_Dir dir;
     testsupport::write_bytes(dir / "APP.ini", "[Global]\nLangSW=0\n[PortMap]\n942=/dev/pts/942\n");
-    platform::AppPaths::set_user_dir(dir.path());
-    platform::IniFile* const old = IniCfg::pAppIni;
-    IniCfg::pAppIni = nullptr;   // kept: the tables loaded here are freed at the end
-    ASSERT_TRUE(IniCfg::Init_INI_File());
-    std::atomic<bool> done{false};
     std::atomic<int> loads{0};
-    // The search goes on until the settings have been loaded anew a few times meanwhile,
-    // however the two threads are given the cores.
-    std::thread search([&] {
-        for (int i = 0; i < 100 || loads.load() < 3; ++i) Comm_Settings::Load_Port_Map();
-        done = true;
-    });
-    while (!done.load()) {
-        IniCfg::Init_INI_File();
-        ++loads;
+    {
+        testsupport::Folder_Scope in_dir{{.user = dir.path()}};
+        testsupport::Ini_Tables_Scope tables;   // the ones loaded here are freed at the end
+        ASSERT_TRUE(IniCfg::Init_INI_File());
+        std::atomic<bool> done{false};
+        // The search goes on until the settings have been loaded anew a few times meanwhile,
+        // however the two threads are given the cores.
+        std::thread search([&] {
+            for (int i = 0; i < 100 || loads.load() < 3; ++i) Comm_Settings::Load_Port_Map();
+            done = true;
+        });
+        while (!done.load()) {
+            IniCfg::Init_INI_File();
+            ++loads;
+        }
+        search.join();
     }
-    search.join();
-    IniCfg::Free_INI_File();
-    IniCfg::pAppIni = old;
-    platform::AppPaths::set_user_dir({});
     const auto ports = platform::registered_port_paths();
     platform::unregister_port_path(942);
     EXPECT_GE(loads.load(), 3);

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/support/Peer_Process.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -175,8 +176,7 @@ TEST(DashboardPageRules, DashboardSetupIsSeededOnlyWhereTheUserHasNone)
     testsupport::Temp_Dir prog, user;
     fs::create_directories(prog.path() / "Data/UDG");
     fs::copy_file(kShipped, prog.path() / "Data/UDG/DASHBOARD.xml");
-    platform::AppPaths::set_program_dir(prog.path());
-    platform::AppPaths::set_user_dir(user.path());
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = user.path()}};
     const fs::path mine = user.path() / "Data/UDG/DASHBOARD.xml";
 
     // No user folder yet: made with the shipped setup.
@@ -192,7 +192,4 @@ TEST(DashboardPageRules, DashboardSetupIsSeededOnlyWhereTheUserHasNone)
     dashpage::Seed_Dashboard_Setup();
     EXPECT_EQ(dp_read(mine), dp_read(kShipped));
     EXPECT_EQ(dp_read(user.path() / "Data/UDG/Other.xml"), "<x/>");
-
-    platform::AppPaths::set_program_dir({});
-    platform::AppPaths::set_user_dir({});
 }

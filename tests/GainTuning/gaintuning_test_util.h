@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "tests/device/device_ds_util.h"
 #include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,12 @@ class Tuning_Device_Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
         tuning.next = &dev.link->cmds;
         dev.link->model.hook = &tuning;
         dev.Add_Unit(0, {10, 10, 10, 10, 10, 10});   // P0.000 and friends: a data set that needs no private switch
     }
-    void TearDown() override { platform::set_clock(nullptr); }
+    void TearDown() override { clock_in_use.reset(); }
 
     std::vector<std::string> requests(bool clear = true)
     {
@@ -93,6 +94,7 @@ protected:
     int32_t get(int group, int index) { return dev.link->model.param(1, group, index); }
 
     platform::ManualClock clock{1000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     device_test::DS_Device dev;
     sim::Sim_Tuning tuning;
 };

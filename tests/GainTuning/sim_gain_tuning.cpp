@@ -16,6 +16,7 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         device_test::temp_root();
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
         {
             std::lock_guard lk(drive.lock());
             tuning.next = &cmds;
@@ -67,7 +68,7 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kPort);
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
     }
     void set(int group, int index, int32_t v)
     {
@@ -94,6 +95,7 @@ protected:
     }
 
     platform::ManualClock clock{5000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};

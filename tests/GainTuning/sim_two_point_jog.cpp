@@ -15,6 +15,7 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Test_Sync.h"
 #include "device/TClearTimeoutThread.h"
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         device_test::temp_root();
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
         {
             std::lock_guard lk(drive.lock());
             tuning.next = &cmds;
@@ -82,7 +83,7 @@ protected:
         dev.Set_ParaM_Worker(nullptr);
         drive.stop();
         platform::unregister_port_path(kPort);
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
     }
     sim::Sim_Tuning::Motion motion()
     {
@@ -120,6 +121,7 @@ protected:
     }
 
     platform::ManualClock clock{10000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};

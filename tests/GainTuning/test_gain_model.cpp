@@ -7,6 +7,7 @@
 #include "tests/device/device_ds_util.h"
 #include "tests/device/device_test_util.h"
 #include "tests/support/Peer_Process.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -239,10 +240,11 @@ protected:
     void SetUp() override
     {
         device_test::temp_root();
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
     }
-    void TearDown() override { platform::set_clock(nullptr); }
+    void TearDown() override { clock_in_use.reset(); }
     platform::ManualClock clock{100};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
 };
 
 TEST_F(PanelNotify, TheLatestSignalIsPendingAndTheWaitTakesIt)

@@ -8,6 +8,7 @@
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
 #include "tests/sim/Sim_HWC_Files.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -30,24 +31,10 @@ inline std::filesystem::path fixture(const std::string& name)
 // Program and user folders of their own, the test catalogue beside the "program", and a
 // log of its own, for each test.
 //
-// The folders are set in the constructor and reset in the destructor, so that members of a
+// The folders are set as the fixture is made and put back as it goes, so that members of a
 // derived fixture (a device that logs as it is made and freed) log into them too.
 class Hwc_Fixture : public ::testing::Test {
 protected:
-    Hwc_Fixture()
-    {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(user.path());
-        ErrMsg::Set_Log_Dir(user / "Log");
-    }
-    ~Hwc_Fixture() override
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
     void SetUp() override
     {
         ErrMsg::EndLog("test");
@@ -77,6 +64,7 @@ protected:
     }
 
     testsupport::Temp_Dir prog, user;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = user.path(), .log = user / "Log"}};
 };
 
 // Test catalogue codes (tests/fixtures/HWconfig/HW Module Spec.csv).

@@ -2,6 +2,7 @@
 #include "hwc_test_util.h"
 
 #include "platform/CodePage.h"
+#include "tests/support/Code_Page_Scope.h"
 
 using namespace hwc_test;
 
@@ -89,9 +90,9 @@ TEST_F(SpecFileTest, EncodingsByByteOrderMark)
         EXPECT_EQ(s.specList[0]->ModelName, "Mod\xC3\xA9le");
         EXPECT_EQ(s.specList[0]->QIPCode, "0x1");   // the mark is not part of the header or a field
     }
-    platform::set_ansi_code_page("CP1252");
+    std::optional<testsupport::Code_Page_Scope> code_page(std::in_place, "CP1252");
     HW_Spec_File legacy(path("h\n0x1,Mod\xE9le,d,Drive Module,1\n"));
-    platform::set_ansi_code_page("UTF-8");
+    code_page.reset();
     ASSERT_EQ(legacy.specList.size(), 1u);
     EXPECT_EQ(legacy.specList[0]->ModelName, "Mod\xC3\xA9le");
 }

@@ -7,6 +7,7 @@
 #include "platform/Process.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/Scope/scpfile_v1_rig.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,15 @@ protected:
         const fs::path run = root / "run";
         fs::create_directories(run);
         fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
-        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        runtime_dir().emplace("XDG_RUNTIME_DIR", run.c_str());
     }
+    // Put back after the suite, before the folder goes.
+    static std::optional<testsupport::Env_Scope>& runtime_dir()
+    {
+        static std::optional<testsupport::Env_Scope> scope;
+        return scope;
+    }
+    static void TearDownTestSuite() { runtime_dir().reset(); }
     void SetUp() override
     {
         Scope_Test::SetUp();

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "tests/Scope/scope_test_util.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -181,12 +182,13 @@ public:
 class Plot_Test : public ::testing::Test {
 protected:
     platform::ManualClock clock{10000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     std::vector<Recording_Canvas*> made;   // every canvas the factory made, in order
     bool next_loads = true;
 
     void SetUp() override
     {
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
         const auto icons = platform::AppPaths::program_dir() / "icons";
         std::filesystem::create_directories(icons);
         std::filesystem::copy_file(scope_test::source_dir() / "data/icons/pos1.bmp", icons / "pos1.bmp",
@@ -201,7 +203,7 @@ protected:
     void TearDown() override
     {
         Set_Scope_Canvas_Factory({});
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
     }
 };
 

@@ -45,11 +45,11 @@ struct Event {
 // one ordered log.
 class Poller_Log : public platform::UiService, public platform::MessageTarget {
 public:
-    Poller_Log() { platform::set_ui(this); }
+    Poller_Log() : old_ui_(&platform::ui()) { platform::set_ui(this); }
     ~Poller_Log() override
     {
         unregister();
-        platform::set_ui(nullptr);
+        platform::set_ui(old_ui_);
     }
 
     void add_msg_line(const std::string& text) override
@@ -89,6 +89,7 @@ private:
         }
         cv_.notify_all();
     }
+    platform::UiService* old_ui_;
     std::mutex m_;
     std::condition_variable cv_;
     std::vector<Event> events_;

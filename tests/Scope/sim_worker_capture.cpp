@@ -19,6 +19,7 @@
 #include "tests/sim/Sim_Scope_Stream.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Test_Folders.h"
 #include "tests/Scope/worker_rig.h"
 
@@ -146,9 +147,9 @@ protected:
         // The link's receive thread may still be inside the clock after it is taken out
         // again, so the clock lives as long as the link.
         fixed = std::make_unique<Fixed_Wall_Clock>(platform::clock(), wall);
-        platform::set_clock(fixed.get());
+        testsupport::Clock_Scope fixed_in_use(*fixed);
         const bool closed = w.Close_ScpCmd();
-        platform::set_clock(nullptr);
+        fixed_in_use.put_back();
         ASSERT_TRUE(closed) << w.asLastErr;
         ASSERT_TRUE(scope->wait_idle());
     }

@@ -17,6 +17,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Scope_Stream.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ protected:
         ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
         ASSERT_EQ(dev.Get_Para_Station_No(), 200);
         clock = std::make_unique<Set_Wall_Clock>(platform::clock());
-        platform::set_clock(clock.get());
+        clock_in_use.emplace(*clock);
     }
     void TearDown() override
     {
@@ -120,7 +121,7 @@ protected:
         dev.FreeComm();
         drive.stop();
         // The link's receive thread is gone: the clock may go.
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
         Scope_Test::TearDown();
     }
 
@@ -238,6 +239,7 @@ protected:
     sim::Tcp_Scope scope{drive};
     Device dev;
     std::unique_ptr<Set_Wall_Clock> clock;   // outlives the link (TearDown frees the link first)
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     std::unique_ptr<CSCOPE_WORKER> w = std::make_unique<CSCOPE_WORKER>();
     sim::Hllt_Config cfg;
 };

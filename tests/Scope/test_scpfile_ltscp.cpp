@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "tests/Scope/scope_test_util.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_F(Long_Term, TermNameCarriesTheCountAndTheLocalTime)
 TEST_F(Long_Term, EveryTermSaveSpendsANumber)
 {
     platform::ManualClock clk;
-    platform::set_clock(&clk);
+    testsupport::Clock_Scope clock_in_use(clk);
     double t = 0;
     ASSERT_TRUE(platform::Encode_DateTime(2024, 3, 5, 14, 7, 9, 123, t));
     clk.set_wall(t);
@@ -94,7 +95,6 @@ TEST_F(Long_Term, EveryTermSaveSpendsANumber)
         EXPECT_EQ(w.LTSCP_Save_One_Term(), 0);
         EXPECT_EQ(w.LTSCP.nFileCnt, i);
     }
-    platform::set_clock(nullptr);
 }
 
 struct Size_Case {

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "tests/Scope/scope_test_util.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -150,14 +151,14 @@ protected:
     void SetUp() override
     {
         Scope_Test::SetUp();
-        platform::set_clock(&clk);
+        clock_in_use.emplace(clk);
         double t = 0;
         ASSERT_TRUE(platform::Encode_DateTime(2024, 3, 5, 14, 7, 9, 123, t));
         clk.wall = t;
     }
     void TearDown() override
     {
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
         Scope_Test::TearDown();
     }
     // A 2 kHz capture with terms of `seconds`, its files going to dir/run.scp-...
@@ -169,6 +170,7 @@ protected:
         ASSERT_EQ(w.LTSCP_Calc_Data_Size_From_Freq(), 2000 * seconds) << w.asLastErr;
     }
     Fixed_Wall_Clock clk;
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     testsupport::Temp_Dir dir;
 };
 

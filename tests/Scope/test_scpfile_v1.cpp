@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/Scope/scpfile_v1_rig.h"
+#include "tests/support/Code_Page_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -306,7 +307,7 @@ TEST_F(Scp_V1, RoundTripsBringBackTheCapture)
     };
     for (const Trip& t : trips) {
         SCOPED_TRACE(t.what);
-        platform::set_ansi_code_page(t.code_page);
+        testsupport::Code_Page_Scope code_page(t.code_page);
         auto w = capture();
         w->asTitle = t.title;
         int k = 0;
@@ -374,7 +375,6 @@ TEST_F(Scp_V1, RoundTripsBringBackTheCapture)
             EXPECT_EQ(tb, ta);
         }
     }
-    platform::set_ansi_code_page("UTF-8");
 }
 
 // A ring that has wrapped is written oldest first, across the wrap.

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
 #include "tests/Scope/scpfile_write_rig.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -233,14 +234,13 @@ TEST_F(Scp_Write, ConfigurationLinesOnlyForTheStreamingTypes)
 // Texts reach the file in the one 8-bit code page, their byte counts stored.
 TEST_F(Scp_Write, TextsAreStoredInTheCodePageWithTheirByteCounts)
 {
-    const std::string old = platform::ansi_code_page();
-    platform::set_ansi_code_page("CP950");
+    std::optional<testsupport::Code_Page_Scope> code_page(std::in_place, "CP950");
     auto w = capture(1, 1);
     w->asTitle = "\xE9\x80\x9F\xE5\xBA\xA6";   // two characters, 2 bytes each in CP950
     use(*w, 0, 8, 3).asChName = "\xE8\xBD\x89";
     CScope_File_FV2001 f;
     const bool ok = f.Save_As_Scp_File_FV2001(w.get(), (dir / "cp.scp").string());
-    platform::set_ansi_code_page(old);
+    code_page.reset();
     ASSERT_TRUE(ok) << f.strLastErr;
     const Layout l = parse(read_bytes(dir / "cp.scp"));
     const std::string title = platform::from_utf8(w->asTitle, "CP950");

@@ -3,6 +3,7 @@
 // line's run code, the channel queues filled with the drive's 32-bit pairs, the stop
 // that takes decoder and queues away from the link, and a refused stop.
 #include "tests/analysis/sysdist_stream_rig.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -167,9 +168,9 @@ TEST_F(SysDistRun, RefusalsBeforeTheDriveIsChanged)
         drive.model().set_param(1, 0, 46, 0);
     }
     drive.clear_log();
-    Racing_Tick_Clock::Install();
+    testsupport::Clock_Scope racing(Racing_Tick_Clock::For_This_Thread());
     EXPECT_FALSE(w.Do_Start_SysDist_Scan(1));
-    Racing_Tick_Clock::Uninstall();
+    racing.put_back();
     EXPECT_EQ(w.strErrMsg, "Axis0 : Servo is Off! Please set Servo On to execute this function!");
     EXPECT_FALSE(w.bScopeRunning);
     EXPECT_TRUE(para_writes(drive).empty());

@@ -121,15 +121,14 @@ inline std::vector<std::tuple<int, int, int32_t>> para_writes(sim::Sim_Drive& dr
 // still be inside a reading of it when the test puts the real clock back.
 class Racing_Tick_Clock : public platform::Clock {
 public:
-    // The one clock of the test program, installed until `Uninstall`.
-    static Racing_Tick_Clock& Install()
+    // The one clock of the test program, for the calling thread (install it with
+    // testsupport::Clock_Scope).
+    static Racing_Tick_Clock& For_This_Thread()
     {
         static Racing_Tick_Clock& c = *new Racing_Tick_Clock;
         c.me_ = std::this_thread::get_id();
-        platform::set_clock(&c);
         return c;
     }
-    static void Uninstall() { platform::set_clock(nullptr); }
     uint32_t tick_count() override
     {
         if (std::this_thread::get_id() != me_) return prev_.tick_count();

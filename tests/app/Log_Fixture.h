@@ -1,9 +1,11 @@
-// Points the log and the program's folders at a temporary folder for one test.
+// Points the log and the program's folders at temporary folders for one test, and puts back
+// the ones before.
 #pragma once
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +15,6 @@
 
 class Log_Fixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(user.path());
-        ErrMsg::Set_Log_Dir(user / "Log");
-    }
-    void TearDown() override
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::set_clock(nullptr);
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
-
     std::vector<std::string> log_lines() const
     {
         std::istringstream in(testsupport::read_bytes(ErrMsg::Log_File_Path()));
@@ -48,8 +34,11 @@ protected:
         return v;
     }
 
-    // A test that wants to steer time installs this clock with platform::set_clock.
+    // A test that wants to steer time installs this clock with platform::set_clock; the
+    // clock in place before the test is put back after it.
     platform::ManualClock clk{0};
+    testsupport::Clock_Scope clock_kept;
     testsupport::Temp_Dir prog, user;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = user.path(), .log = user / "Log"}};
     testsupport::Recording_Ui ui;
 };

@@ -1,6 +1,7 @@
 #include "Log_Fixture.h"
 
 #include "app/IniCfg.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <atomic>
 #include <thread>
@@ -26,13 +27,7 @@ protected:
         IniCfg::LangSW = IniCfg::Get_LangSW();
         IniCfg::Load_Language();
     }
-    void TearDown() override
-    {
-        IniCfg::Free_INI_File();
-        IniCfg::LangSW = 0;
-        IniCfg::Free_Locks();
-        Log_Fixture::TearDown();
-    }
+    testsupport::Ini_Tables_Scope tables;
 };
 
 TEST_F(IniCfgTest, LookupsPreferTheLanguageThenZeroOnlyForPresentEmptyEntries)

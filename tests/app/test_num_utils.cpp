@@ -3,6 +3,7 @@
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -269,9 +270,8 @@ TEST(NumUtilsMath, ClampToInt32)
 
 class NumUtilsTimer : public ::testing::Test {
 protected:
-    void SetUp() override { platform::set_clock(&clock_); }
-    void TearDown() override { platform::set_clock(nullptr); }
     platform::ManualClock clock_{5000};
+    testsupport::Clock_Scope clock_in_use{clock_};
 };
 
 TEST_F(NumUtilsTimer, TimeoutRecord)

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/UiService.h"
 #include "tests/support/Code_Page_Scope.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -44,24 +45,7 @@ bool ends_with(const std::string& s, const std::string& tail)
 }
 
 // Sets or removes an environment variable for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~EnvVar()
-    {
-        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using EnvVar = testsupport::Env_Scope;
 
 // Switches the ANSI code page for one test.
 using CodePageScope = testsupport::Code_Page_Scope;
@@ -72,18 +56,9 @@ using CodePageScope = testsupport::Code_Page_Scope;
 
 class StrUtilsFloat : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = IniCfg::bDecimalComma;
-        platform::set_ui(&pane_);
-    }
-    void TearDown() override
-    {
-        platform::set_ui(nullptr);
-        IniCfg::bDecimalComma = saved_;
-    }
     PaneRecorder pane_;
-    bool saved_ = false;
+    testsupport::Ui_Scope ui_in_use{pane_};
+    testsupport::Value_Scope<bool> comma_kept{IniCfg::bDecimalComma};
 };
 
 TEST_F(StrUtilsFloat, ReadsNumbersUnderBothSeparatorSettings)

@@ -6,6 +6,7 @@
 #include "device/TMonThread.h"
 #include "platform/Clock.h"
 #include "tests/device/device_app_fake.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(StopThreads, HungKeepAliveThreadIsEndedAndJoined)
 {
     device_test::temp_root();
     platform::ManualClock clock(1000);
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     {
         Test_Device dev;
         std::mutex m;
@@ -120,7 +121,6 @@ TEST(StopThreads, HungKeepAliveThreadIsEndedAndJoined)
         EXPECT_TRUE(logged);
         dev.link->on_request = nullptr;
     }
-    platform::set_clock(nullptr);
 }
 
 // Real time, but a sleep on the stopping thread is counted: waiting for a thread to go
@@ -152,7 +152,7 @@ TEST(StopThreads, WaitsForTheKeepAliveSignalWithoutPolling)
 {
     device_test::temp_root();
     Counting_Clock clock;
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     {
         Test_Device dev;
         std::mutex m;
@@ -188,7 +188,6 @@ TEST(StopThreads, WaitsForTheKeepAliveSignalWithoutPolling)
         EXPECT_TRUE(dev.Get_Clear_Timeout_Thread()->finished());
         dev.link->on_request = nullptr;
     }
-    platform::set_clock(nullptr);
 }
 
 TEST(StopThreads, IdleThreadsStopAtOnce)
@@ -206,10 +205,11 @@ protected:
     void SetUp() override
     {
         device_test::temp_root();
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
     }
-    void TearDown() override { platform::set_clock(nullptr); }
+    void TearDown() override { clock_in_use.reset(); }
     platform::ManualClock clock{0};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
 };
 
 TEST_F(Alias, RoundTripsBytesUnchangedAtTheLengthsThatMatter)

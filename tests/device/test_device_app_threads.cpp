@@ -5,6 +5,7 @@
 #include "device/TClearTimeoutThread.h"
 #include "platform/Clock.h"
 #include "tests/device/device_app_fake.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -218,7 +219,7 @@ TEST(AliasWindow, AnotherThreadCannotMoveTheWindowDuringTheTransfer)
     for (bool writing : {false, true}) {
         SCOPED_TRACE(writing ? "write" : "read");
         Gate_Clock clock;
-        platform::set_clock(&clock);
+        testsupport::Clock_Scope clock_in_use(clock);
         {
             Test_Device dev;
             dev.link->cmds.data_array = std::vector<int32_t>(200, 0);
@@ -278,7 +279,6 @@ TEST(AliasWindow, AnotherThreadCannotMoveTheWindowDuringTheTransfer)
             EXPECT_NE(dev.link->cmds.data_array[0], 0);
             EXPECT_EQ(dev.link->cmds.data_array[100], 0);
         }
-        platform::set_clock(nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "tests/device/device_cmd_fake.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,13 @@ struct Env {
 
 class DeviceCmd : public ::testing::Test {
 protected:
-    void SetUp() override { platform::set_clock(&clk); }
-    void TearDown() override { platform::set_clock(nullptr); }
+    void SetUp() override { clock_in_use.emplace(clk); }
+    void TearDown() override { clock_in_use.reset(); }
     device_test::Fake_Link& L() { return *d.link; }
 
     Env env;
     platform::ManualClock clk{1000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     Fake_Device d;
 };
 

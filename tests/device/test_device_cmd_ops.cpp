@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "tests/device/device_cmd_fake.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ struct Env {
 
 class DeviceOps : public ::testing::Test {
 protected:
-    void SetUp() override { platform::set_clock(&clk); }
-    void TearDown() override { platform::set_clock(nullptr); }
+    void SetUp() override { clock_in_use.emplace(clk); }
+    void TearDown() override { clock_in_use.reset(); }
     device_test::Fake_Link& L() { return *d.link; }
     sim::Sim_Commands& S() { return d.link->cmds; }
     bool starts(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
@@ -42,6 +43,7 @@ protected:
 
     Env env;
     platform::ManualClock clk{1000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     Fake_Device d;
     std::vector<int> depths;
     const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
@@ -621,7 +623,7 @@ struct Polling_Clock : platform::Clock {
 TEST_F(DeviceOps, FileHandshake)
 {
     Polling_Clock pc;
-    platform::set_clock(&pc);
+    testsupport::Clock_Scope pc_in_use(pc);
     struct Case {
         std::vector<int32_t> statuses;
         int32_t echo;

@@ -12,6 +12,7 @@
 #include "tests/device/device_app_fake.h"
 #include "tests/device/device_test_util.h"
 #include "tests/param/para_editor_fake.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,8 @@ public:
 };
 
 struct App_Ini {
-    App_Ini() : ini(device_test::temp_root() / "user" / "APP_selection.ini") { IniCfg::pAppIni = &ini; }
-    ~App_Ini() { IniCfg::pAppIni = nullptr; }
-    platform::IniFile ini;
+    platform::IniFile ini{device_test::temp_root() / "user" / "APP_selection.ini"};
+    testsupport::Value_Scope<platform::IniFile*> in_use{IniCfg::pAppIni, &ini};
 };
 
 } // namespace

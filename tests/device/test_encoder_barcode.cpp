@@ -12,6 +12,7 @@
 #include "tests/device/device_cmd_fake.h"
 #include "tests/sim/Sim_Encoder_Window.h"
 #include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "device/Encoder_Barcode_Access.h"
 
@@ -58,13 +59,13 @@ protected:
     void SetUp() override
     {
         device_test::temp_root();
-        platform::set_clock(&clk);
+        clock_in_use.emplace(clk);
         saved_ = Set_Encoder_Barcode_Hooks({});
     }
     void TearDown() override
     {
         Set_Encoder_Barcode_Hooks(saved_);
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
     }
     // A drive of the family whose identity the device has read, the encoder window in
     // front of the drive's command functions, and a clean request log.
@@ -101,6 +102,7 @@ protected:
     std::string err() const { return ErrMsg::Last_Err_Text.get(); }
 
     Pause_Clock clk{1000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     device_test::Fake_Device d;
     sim::Sim_Encoder_Window win;
     const Encoder_Reg_Codes codes = DEVICE_CMD_Settings::Encoder_Codes();

@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "tests/device/device_test_util.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,6 @@ protected:
     void SetUp() override
     {
         device_test::temp_root();
-        platform::AppPaths::set_program_dir(prog.path());
         // Shipped: the Dov help in English and Traditional Chinese, the English and
         // Simplified Chinese HTML folders.
         fs::create_directories(prog / "Document/HELP_Dov_ENG/Parameter");
@@ -37,14 +37,11 @@ protected:
         fs::create_directories(prog / "HTML/ENG/ECAT");
         fs::create_directories(prog / "HTML/CHS");
     }
-    void TearDown() override
-    {
-        IniCfg::LangSW = 0;
-        platform::AppPaths::set_program_dir(device_test::temp_root() / "prog");
-    }
     std::string p(const std::string& rel) const { return (prog.path() / rel).string(); }
 
     testsupport::Temp_Dir prog;
+    testsupport::Folder_Scope folders{{.program = prog.path()}};
+    testsupport::Value_Scope<std::atomic<int>> language_kept{IniCfg::LangSW};
     const DEV_INF dov = id(3, 16, 0);
 };
 

@@ -6,6 +6,7 @@
 #include "device/Device_base.h"
 #include "device/Help_Docs.h"
 #include "device/Help_Topics.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ protected:
         ASSERT_TRUE(IniCfg::Init_INI_File());
         IniCfg::Load_Language();
     }
-    void TearDown() override
-    {
-        IniCfg::Free_INI_File();
-        IniCfg::LangSW = 0;
-        IniCfg::Free_Locks();
-        Log_Fixture::TearDown();
-    }
+    testsupport::Ini_Tables_Scope tables;
     std::string p(const std::string& rel) const { return (prog.path() / rel).string(); }
 
     std::string app_ini = "[Global]\nLangSW=0\n[Help]\nSupport_URL_ENG=\nSupport_URL_CHT=\nSupport_URL_CHS=\n";

@@ -8,6 +8,7 @@
 #include "settings/Encoder_Codes.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Encoder.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,7 @@ namespace enctest {
 class Exchange_Clock : public platform::Clock {
 public:
     static constexpr uint32_t kStepMs = 5;   // what one exchange costs
-    Exchange_Clock() : me_(std::this_thread::get_id()) { platform::set_clock(this); }
-    ~Exchange_Clock() override { platform::set_clock(nullptr); }
+    Exchange_Clock() : me_(std::this_thread::get_id()) {}
     uint32_t tick_count() override { return now_; }
     void sleep_ms(uint32_t ms) override
     {
@@ -36,6 +36,7 @@ public:
 private:
     std::atomic<uint32_t> now_{0};
     std::thread::id me_;
+    testsupport::Clock_Scope in_use_{*this};   // installed while it lives
 };
 
 // Moves the clock with every request, then lets the encoder answer.

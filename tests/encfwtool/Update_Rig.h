@@ -5,6 +5,7 @@
 #include "Update_Test_Support.h"
 #include "platform/Clock.h"
 #include "tests/sim/Sim_Encoder.h"
+#include "tests/support/Setting_Scope.h"
 #include "update/Firmware_Image.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,9 @@ inline sim::Encoder_Keys keys_from(const encfw::Encoder_Codes& c)
     return k;
 }
 
-struct Clock_Install {
-    explicit Clock_Install(platform::Clock* c) { platform::set_clock(c); }
-    ~Clock_Install() { platform::set_clock(nullptr); }
+// The clock installed until the guard goes, and the one before put back.
+struct Clock_Install : testsupport::Clock_Scope {
+    explicit Clock_Install(platform::Clock* c) : Clock_Scope(*c) {}
 };
 
 // A drive with an encoder behind it, as the update meets it.

@@ -25,7 +25,7 @@ namespace enctest {
 class Recording_Clock : public platform::Clock {
 public:
     Recording_Clock() : prev_(platform::clock()), me_(std::this_thread::get_id()) { platform::set_clock(this); }
-    ~Recording_Clock() override { platform::set_clock(nullptr); }
+    ~Recording_Clock() override { platform::set_clock(&prev_ == this ? nullptr : &prev_); }
     uint32_t tick_count() override { return now_; }
     void sleep_ms(uint32_t ms) override
     {

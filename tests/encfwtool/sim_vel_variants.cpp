@@ -7,6 +7,7 @@
 #include "protocol/Kvr_Vel_VelPTCL.h"
 #include "protocol/Kvr_Vel_VelPTCL_DDM.h"
 #include "protocol/Kvr_Vel_VelPTCL_LHP.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST(VelShared, BarcodesRoundTripAndRefuseWhatDoesNotFit)
             for (int which : {0, 10}) {
                 SCOPED_TRACE(std::string(name) + " " + c.page + " " + platform::wide_to_utf8(c.text) + " at word " +
                              std::to_string(which));
-                platform::set_ansi_code_page(c.page);
+                testsupport::Code_Page_Scope code_page(c.page);
                 Vel_Rig<C> rig(enctest::vel_codes(), st);
                 ASSERT_TRUE(rig.ok);
                 rig.with_vel([&](Vel& e) { e.words.fill(0xFFFF); });
@@ -219,7 +220,6 @@ TEST(VelShared, BarcodesRoundTripAndRefuseWhatDoesNotFit)
                 EXPECT_EQ(back, c.text);
             }
     });
-    platform::set_ansi_code_page("UTF-8");
 }
 
 TEST(VelShared, ScopeFrameReadsNothingPastTheFrame)

@@ -18,6 +18,7 @@
 #include "protocol/Kvr_Vel_VelPTCL.h"
 #include "protocol/Kvr_Vel_VelPTCL_DDM.h"
 #include "protocol/Kvr_Vel_VelPTCL_LHP.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST(EncFamily, RowsAreTheTablesShape)
 TEST(EncFamily, OperationsOutsideTheRowKeepTheDefault)
 {
     platform::ManualClock clock;
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     enctest::Port_Timeouts timeouts{30};   // the far end stays silent
     enctest::Pty_Port pty(981);
     ASSERT_TRUE(pty.ok());
@@ -147,7 +148,6 @@ TEST(EncFamily, OperationsOutsideTheRowKeepTheDefault)
         EXPECT_EQ(checked, enctest::kOperations - int(implements.size()));
         object->Disconnect_Drive();
     }
-    platform::set_clock(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "modbus/Vadoz_Modbus.h"
 #include "platform/Clock.h"
 #include "port/SerialPort.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Step_Clock.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +204,7 @@ TEST(EncSerialPort, AWriteThatCannotGoOutWholeFails)
 TEST(EncSerialPort, ElapsedTimeIsATickDifference)
 {
     platform::ManualClock clk;
-    platform::set_clock(&clk);
+    testsupport::Clock_Scope clock_in_use(clk);
     SerialPort port;
     struct Case {
         const char* what;
@@ -222,7 +223,6 @@ TEST(EncSerialPort, ElapsedTimeIsATickDifference)
         clk.set(c.now);
         EXPECT_EQ(port.IsTimeElapsed(c.start, c.limit), c.expected) << c.what;
     }
-    platform::set_clock(nullptr);
 }
 
 TEST(EncSerialPort, DroppingAnOpenPortReleasesItSilently)

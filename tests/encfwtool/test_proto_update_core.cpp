@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "protocol/Kvr_Vel_VelPTCL.h"
 #include "protocol/Spin_Wait.h"
+#include "tests/support/Setting_Scope.h"
 #include "update/Firmware_Image.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,6 @@ TEST(EncProto, ConvertToMultibyteKeepsToTheCallersBuffer)
 
 // ---------------- counted waits ----------------
 struct Sleep_Log : platform::Clock {
-    Sleep_Log() { platform::set_clock(this); }
-    ~Sleep_Log() override { platform::set_clock(nullptr); }
     uint32_t tick_count() override { return now; }
     void sleep_ms(uint32_t ms) override
     {
@@ -62,6 +61,7 @@ struct Sleep_Log : platform::Clock {
     }
     uint32_t now = 0;
     std::vector<uint32_t> sleeps;
+    testsupport::Clock_Scope in_use{*this};   // installed while it lives
 };
 
 TEST(EncProto, CountedWaitsBecomePausesOnTheProgramClock)
@@ -248,10 +248,7 @@ struct Double_Run {
         request.image.assign(encfw::kImageWords, 0x1234);
     }
     platform::ManualClock clock;
-    struct Install {
-        explicit Install(platform::Clock* c) { platform::set_clock(c); }
-        ~Install() { platform::set_clock(nullptr); }
-    } install{&clock};
+    testsupport::Clock_Scope install{clock};
     Temp_Folder tmp;
     Recording_Display display;
     std::shared_ptr<Fake_Protocol> fake = std::make_shared<Fake_Protocol>();

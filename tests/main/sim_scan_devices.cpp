@@ -8,6 +8,7 @@
 #include "Communication/SerialPortInfo.h"
 #include "app/ErrMsg.h"
 #include "platform/SerialPort.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Refuse_Identity.h"
@@ -37,11 +38,8 @@ struct Port {
 // port enumeration in the order they were added.
 class Scan_Rig : public ::testing::Test {
 protected:
-    Scan_Rig() { ErrMsg::Set_Log_Dir(logs / "Log"); }
     ~Scan_Rig() override
     {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
         SerialPortInfo::Set_Enumerator({});
         for (auto& p : ports) {
             p.drive->stop();
@@ -109,6 +107,7 @@ protected:
     }
 
     testsupport::Temp_Dir logs;
+    testsupport::Folder_Scope folders{{.log = logs / "Log"}};
     std::vector<Port> ports;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "tests/app/Log_Fixture.h"
 #include "tests/main/tools_test_device.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,8 @@ protected:
     {
         Log_Fixture::SetUp();
         ErrMsg::StartLog("test");
-        saved_lang_ = IniCfg::LangSW.load();
     }
-    void TearDown() override
-    {
-        IniCfg::LangSW = saved_lang_;
-        Log_Fixture::TearDown();
-    }
+    testsupport::Value_Scope<std::atomic<int>> language_kept{IniCfg::LangSW};
 
     // An executable script at the tool's place that records how it was started.
     fs::path Install_Tool(const std::string& rel)
@@ -80,8 +76,6 @@ protected:
     }
 
     static std::string Here() { return fs::canonical(fs::current_path()).string(); }
-
-    int saved_lang_ = 0;
 };
 
 using Drive_Tool = void (*)(const Burn_Tools::Device_List&, const std::function<void()>&);

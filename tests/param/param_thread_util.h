@@ -16,6 +16,7 @@
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -80,8 +81,7 @@ protected:
     {
         temp_root();
         // The configuration database lives in the user data folder: a fresh one each test.
-        saved_user = platform::AppPaths::user_dir();
-        platform::AppPaths::set_user_dir(user.path());
+        user_in_use.emplace(testsupport::Folder_Scope::Folders{.user = user.path()});
         table = sim::profile_param_table(sim::Profile::Vel);
         ASSERT_NO_FATAL_FAILURE(connect_tcp_drive(drive, &cmds, dev));
         set_profile_identity(dev.DevInf, sim::Profile::Vel);
@@ -104,7 +104,7 @@ protected:
         dev.Set_ParaM_Worker(nullptr);
         dev.FreeComm();
         if (drive) drive->stop();
-        platform::AppPaths::set_user_dir(saved_user);
+        user_in_use.reset();
     }
     template <class F>
     void with_drive(F f)
@@ -128,7 +128,7 @@ protected:
     }
 
     testsupport::Temp_Dir user;
-    std::filesystem::path saved_user;
+    std::optional<testsupport::Folder_Scope> user_in_use;   // the configuration database's folder
     sim::Sim_Commands cmds;
     sim::Param_Table table;
     std::unique_ptr<sim::Sim_Mbtcp_Drive> drive;

@@ -5,6 +5,7 @@
 #include "param_test_util.h"
 #include "platform/IniFile.h"
 #include "platform/Process.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -53,8 +54,15 @@ protected:
         const fs::path run = temp_root() / "run";
         fs::create_directories(run);
         fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
-        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        runtime_dir().emplace("XDG_RUNTIME_DIR", run.c_str());
     }
+    // Put back after the suite, before the folder goes.
+    static std::optional<testsupport::Env_Scope>& runtime_dir()
+    {
+        static std::optional<testsupport::Env_Scope> scope;
+        return scope;
+    }
+    static void TearDownTestSuite() { runtime_dir().reset(); }
 
     void SetUp() override
     {
@@ -244,18 +252,16 @@ TEST_F(ParScp, CopyAndProgramFailures)
 TEST_F(ParScp, RefusedWithoutAWorkFolder)
 {
     const fs::path a = pack("p.parscp", {{"parTemp.par", "x"}});
-    const std::string saved_run = std::getenv("XDG_RUNTIME_DIR");
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string saved_tmp = tmp ? tmp : "";
     // A temporary folder in which our sub-folder's name is taken by a file.
     testsupport::write_bytes(dir_->path() / "tmp" / ("Vadoz_Soft-" + std::to_string(::geteuid())), "");
-    ::setenv("XDG_RUNTIME_DIR", "relative", 1);
-    ::setenv("TMPDIR", (dir_->path() / "tmp").c_str(), 1);
-    const bool no_folder = Get_Zip_Temp_Dir().empty();
-    const std::string r = File_API::ExtractParScpFile(a.string(), 0);
-    ::setenv("XDG_RUNTIME_DIR", saved_run.c_str(), 1);
-    if (tmp) ::setenv("TMPDIR", saved_tmp.c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    bool no_folder = false;
+    std::string r;
+    {
+        testsupport::Env_Scope run("XDG_RUNTIME_DIR", "relative");
+        testsupport::Env_Scope tmp("TMPDIR", (dir_->path() / "tmp").c_str());
+        no_folder = Get_Zip_Temp_Dir().empty();
+        r = File_API::ExtractParScpFile(a.string(), 0);
+    }
     ASSERT_TRUE(no_folder);
     EXPECT_EQ(r, "0");
     EXPECT_FALSE(fs::exists("parTemp.par"));

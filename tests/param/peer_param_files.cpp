@@ -8,6 +8,7 @@
 #include "param_test_util.h"
 #include "platform/Process.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +90,15 @@ protected:
         const fs::path run = temp_root() / "run";
         fs::create_directories(run);
         fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
-        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        runtime_dir().emplace("XDG_RUNTIME_DIR", run.c_str());
     }
+    // Put back after the suite.
+    static std::optional<testsupport::Env_Scope>& runtime_dir()
+    {
+        static std::optional<testsupport::Env_Scope> scope;
+        return scope;
+    }
+    static void TearDownTestSuite() { runtime_dir().reset(); }
     void SetUp() override
     {
         work = Get_Zip_Temp_Dir();

@@ -17,6 +17,7 @@
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,7 @@ protected:
     {
         temp_root();
         // The configuration database lives in the user data folder: a fresh one each test.
-        saved_user = platform::AppPaths::user_dir();
-        platform::AppPaths::set_user_dir(user.path());
+        user_in_use.emplace(testsupport::Folder_Scope::Folders{.user = user.path()});
         ASSERT_NO_FATAL_FAILURE(connect_tcp_drive(tcp, &cmds, dev));
         set_profile_identity(dev.DevInf, sim::Profile::Vel);
         {
@@ -52,7 +52,7 @@ protected:
     {
         dev.FreeComm();
         tcp->stop();
-        platform::AppPaths::set_user_dir(saved_user);
+        user_in_use.reset();
     }
     // The drive's set with P1.020 changed, saved as a parameter file.
     std::string changed_file()
@@ -74,7 +74,7 @@ protected:
 
     testsupport::Recording_Ui ui;
     testsupport::Temp_Dir user, dir;
-    std::filesystem::path saved_user;
+    std::optional<testsupport::Folder_Scope> user_in_use;   // the configuration database's folder
     sim::Sim_Commands cmds;
     std::unique_ptr<sim::Sim_Mbtcp_Drive> tcp;
     DEVICE_MODULE dev;

@@ -13,6 +13,7 @@
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ protected:
     void SetUp() override
     {
         temp_root();
-        saved_user = platform::AppPaths::user_dir();
-        platform::AppPaths::set_user_dir(user.path());
+        user_in_use.emplace(testsupport::Folder_Scope::Folders{.user = user.path()});
         table = sim::profile_param_table(sim::Profile::Vel);
         // An older firmware of the model: P1 ends at P1.081 and P2 at P2.046 (no P2.060).
         for (auto& g : table.groups) {
@@ -52,7 +52,7 @@ protected:
     {
         dev.FreeComm();
         tcp->stop();
-        platform::AppPaths::set_user_dir(saved_user);
+        user_in_use.reset();
     }
     // A conversion record as the editor fills it: the target set has the drive's identity
     // and one empty unit.
@@ -76,7 +76,7 @@ protected:
     }
 
     testsupport::Temp_Dir user;
-    std::filesystem::path saved_user;
+    std::optional<testsupport::Folder_Scope> user_in_use;   // the configuration database's folder
     testsupport::Recording_Ui ui;
     sim::Sim_Commands cmds;
     sim::Param_Table table;

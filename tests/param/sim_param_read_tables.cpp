@@ -14,6 +14,7 @@
 #include "param_test_util.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Step_Clock.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
@@ -43,8 +44,7 @@ protected:
     void start(sim::Profile p)
     {
         temp_root();
-        saved_user = platform::AppPaths::user_dir();
-        platform::AppPaths::set_user_dir(user.path());
+        user_in_use.emplace(testsupport::Folder_Scope::Folders{.user = user.path()});
         drive.model().hook = &tables;
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kPort, drive.path());
@@ -73,7 +73,7 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kPort);
-        platform::AppPaths::set_user_dir(saved_user);
+        user_in_use.reset();
     }
     template <class F>
     void with_drive(F f)
@@ -97,7 +97,7 @@ protected:
 
     bool started = false;
     testsupport::Temp_Dir user;
-    std::filesystem::path saved_user;
+    std::optional<testsupport::Folder_Scope> user_in_use;   // the configuration database's folder
     Skip_Clock clock;
     sim::Sim_Commands cmds;
     sim::Sim_Comp_Tables tables{cmds};

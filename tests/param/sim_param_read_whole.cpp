@@ -20,6 +20,7 @@
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,7 @@ protected:
     {
         temp_root();
         // The configuration database lives in the user data folder: a fresh one each test.
-        saved_user = platform::AppPaths::user_dir();
-        platform::AppPaths::set_user_dir(user.path());
+        user_in_use.emplace(testsupport::Folder_Scope::Folders{.user = user.path()});
         fault.next = &cmds;
         use_table(sim::profile_param_table(sim::Profile::Vel));
         if (GetParam() == Link::RTU) {
@@ -80,7 +80,7 @@ protected:
         if (rtu) rtu->stop();
         if (tcp) tcp->stop();
         platform::unregister_port_path(kPort);
-        platform::AppPaths::set_user_dir(saved_user);
+        user_in_use.reset();
     }
     void use_table(const sim::Param_Table& t) { table = t; }
     void reinstall(const sim::Param_Table& t)
@@ -147,7 +147,7 @@ protected:
 
     size_t seen = 0;
     testsupport::Temp_Dir user;
-    std::filesystem::path saved_user;
+    std::optional<testsupport::Folder_Scope> user_in_use;   // the configuration database's folder
     sim::Sim_Commands cmds;
     sim::Sim_Register_Fault fault;
     std::unique_ptr<sim::Sim_Drive> rtu;

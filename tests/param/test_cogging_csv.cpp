@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "param_test_util.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -157,11 +158,9 @@ TEST(CoggingCsv, TheFileIsInTheAnsiCodePageAndReplacedOnlyWhole)
     fs::remove(planted);
 
     // Both ways in the code page the settings name.
-    const std::string saved = platform::ansi_code_page();
-    platform::set_ansi_code_page("CP950");
+    testsupport::Code_Page_Scope code_page("CP950");
     const std::string big5 = platform::from_utf8("表", "CP950");
     cogging_csv::Write_File(file, {{"表", "1"}});
     EXPECT_EQ(cogging_csv::Read_File(file), big5 + ",1\n");
     EXPECT_EQ(cogging_csv::Parse("0,1\n" + big5 + ",2\n3,4\n").rows, (Rows{{"0", "1"}, {"表", "2"}, {"3", "4"}}));
-    platform::set_ansi_code_page(saved);
 }

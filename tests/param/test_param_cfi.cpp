@@ -11,6 +11,7 @@
 #include "param_test_util.h"
 #include "param_worker_util.h"
 #include "platform/Clock.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -159,9 +160,9 @@ protected:
 TEST_F(Cfi, AMissingFileIsCreatedWithOnlyTheTickCountBesideItsLock)
 {
     platform::ManualClock clock(4000000123u);
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     auto db = open_db(file());
-    platform::set_clock(nullptr);
+    clock_in_use.put_back();
     EXPECT_EQ(read_bytes(file()), "[TEST]\r\nGetTickCount=4000000123\r\n\r\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "CfgAll.cfi.lock"));
     EXPECT_EQ(CPARAM_CONFIG_FILE_CFI::Default_File_Name(), platform::AppPaths::user_dir() / "CfgAll.cfi");

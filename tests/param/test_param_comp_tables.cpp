@@ -17,6 +17,7 @@
 #endif
 #include "tests/device/device_cmd_fake.h"
 #include "tests/sim/Sim_Comp_Tables.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -248,10 +249,7 @@ TEST(CompTables, FailedDeadTimeReadLeavesTheModeOnceAndReportsTheReadsFailure)
 {
     param_test::temp_root();
     platform::ManualClock clk{1000};
-    platform::set_clock(&clk);
-    struct Restore {
-        ~Restore() { platform::set_clock(nullptr); }
-    } restore;
+    testsupport::Clock_Scope clock_in_use(clk);
     for (const bool leaving_fails : {false, true}) {
         SCOPED_TRACE(leaving_fails ? "leaving write fails" : "leaving write succeeds");
         device_test::Fake_Device d;

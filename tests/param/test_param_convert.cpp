@@ -9,6 +9,7 @@
 #include "param/ParaM_Action_Options.h"
 #include "param/ParaM_Convert_Tables.h"
 #include "param_convert_util.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -155,10 +156,10 @@ TEST(Param_Convert, RefusalsOfTheConversion)
         c.opt.pTargetWorker->Free_All();
         // A database without the identity and a target set without a unit.
         testsupport::Temp_Dir user;
-        const auto saved = platform::AppPaths::user_dir();
-        platform::AppPaths::set_user_dir(user.path());
-        EXPECT_FALSE(c.run());
-        platform::AppPaths::set_user_dir(saved);
+        {
+            testsupport::Folder_Scope in_user{{.user = user.path()}};
+            EXPECT_FALSE(c.run());
+        }
         EXPECT_EQ(c.fn.Get_Last_Error(), "The Para_MUnit is null!");
     }
     {

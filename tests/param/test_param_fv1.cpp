@@ -6,6 +6,7 @@
 #include "param/CParaM_File_FV1.h"
 #include "param_fv1_util.h"
 #include "platform/CodePage.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -258,11 +259,7 @@ TEST(ParamFV1, LongTextsAreCutAtACharacterBoundary)
 // converts nothing fails the load even when every slot is empty.
 TEST(ParamFV1, MemoSlotsComeBackOneByOneInTheCodePage)
 {
-    struct Code_Page {
-        explicit Code_Page(const std::string& cp) : saved(platform::ansi_code_page()) { platform::set_ansi_code_page(cp); }
-        ~Code_Page() { platform::set_ansi_code_page(saved); }
-        std::string saved;
-    };
+    using Code_Page = testsupport::Code_Page_Scope;
     struct Row {
         const char* cp;
         std::vector<std::string> texts;   // statements 0-3 and the comments of elements 0-3

@@ -6,6 +6,7 @@
 #include "fv2_test_sets.h"
 #include "param/CParaM_File_FV2.h"
 #include "platform/CodePage.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,7 @@ bool all_zero(const std::string& b, size_t at, size_t n)
     return true;
 }
 
-struct Code_Page {
-    explicit Code_Page(const std::string& cp) : saved(platform::ansi_code_page()) { platform::set_ansi_code_page(cp); }
-    ~Code_Page() { platform::set_ansi_code_page(saved); }
-    std::string saved;
-};
+using Code_Page = testsupport::Code_Page_Scope;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "param_test_util.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -529,7 +530,7 @@ TEST(Param_Grid_Rules, NotLoadedWarningOnThePlatformClock)
     }
     // Without a clock of its own it reads the program's clock.
     platform::ManualClock program(0xFFFFFFF0u);
-    platform::set_clock(&program);
+    testsupport::Clock_Scope program_in_use(program);
     Not_Loaded_Warning w;
     EXPECT_EQ(w.On_Enter(false), S::Warn_Then_Write);
     w.Warned();
@@ -537,6 +538,6 @@ TEST(Param_Grid_Rules, NotLoadedWarningOnThePlatformClock)
     EXPECT_EQ(w.On_Enter(false), S::Skip);
     program.advance(1);
     EXPECT_EQ(w.On_Enter(false), S::Warn_Then_Write);
-    platform::set_clock(nullptr);
+    program_in_use.put_back();
     EXPECT_EQ(&Not_Loaded_Warning::Shared(), &Not_Loaded_Warning::Shared());
 }

@@ -13,6 +13,7 @@
 #define VADOZ_TEST_SOURCE_DIR VADOZ_SOURCE_DIR
 #endif
 #include "tests/device/device_app_fake.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <filesystem>
 #include <fstream>
@@ -29,9 +30,8 @@ using Calls = std::vector<std::string>;
 
 // The program settings for one test; missing keys unless given.
 struct App_Ini {
-    App_Ini() : ini(param_test::temp_root() / "user" / "APP_test.ini") { IniCfg::pAppIni = &ini; }
-    ~App_Ini() { IniCfg::pAppIni = nullptr; }
-    platform::IniFile ini;
+    platform::IniFile ini{param_test::temp_root() / "user" / "APP_test.ini"};
+    testsupport::Value_Scope<platform::IniFile*> in_use{IniCfg::pAppIni, &ini};
 };
 
 std::string kip_file()

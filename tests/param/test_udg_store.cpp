@@ -8,6 +8,7 @@
 #include "param_test_util.h"
 #include "platform/AppPaths.h"
 #include "tests/support/File_Size_Limit.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -388,8 +389,7 @@ TEST_F(UdgStore, WritesReplaceTheFileWholeAndAFailedWriteKeepsTheOldOne)
 TEST(UdgStoreFolder, IsTheUsersMadeFromTheShippedOne)
 {
     testsupport::Temp_Dir prog, user;
-    platform::AppPaths::set_program_dir(prog.path());
-    platform::AppPaths::set_user_dir(user.path());
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = user.path()}};
     {
         // No shipped folder: nothing is made, and there is nothing to list.
         CUDG_CONTAINER_T2 store;
@@ -411,6 +411,4 @@ TEST(UdgStoreFolder, IsTheUsersMadeFromTheShippedOne)
         ASSERT_TRUE(store.Scan_UDG_Files());
         EXPECT_TRUE(store.SetupNameList.empty());
     }
-    platform::AppPaths::set_program_dir(param_test::temp_root() / "prog");
-    platform::AppPaths::set_user_dir(param_test::temp_root() / "user");
 }

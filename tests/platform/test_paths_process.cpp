@@ -44,8 +44,8 @@ TEST(AppPaths, SeedsUserFilesFromTheShippedOnesOnce)
 {
     Temp_Dir prog, user;
     testsupport::write_bytes(prog / "APP.ini", "[Global]\nLangSW=0\n");
-    AppPaths::set_program_dir(prog.path());
-    AppPaths::set_user_dir(user.path());
+    const auto was_prog = AppPaths::set_program_dir(prog.path());
+    const auto was_user = AppPaths::set_user_dir(user.path());
     auto p = AppPaths::seeded_user_file("APP.ini");
     EXPECT_EQ(p, user / "APP.ini");
     EXPECT_EQ(testsupport::read_bytes(p), "[Global]\nLangSW=0\n");
@@ -53,8 +53,9 @@ TEST(AppPaths, SeedsUserFilesFromTheShippedOnesOnce)
     AppPaths::seeded_user_file("APP.ini");
     EXPECT_EQ(testsupport::read_bytes(p), "changed");
     EXPECT_EQ(AppPaths::program_path("Data\\PFDD\\a.xml"), prog / "Data/PFDD/a.xml");
-    AppPaths::set_program_dir({});
-    AppPaths::set_user_dir({});
+    // Each setter gives back the override it replaced, so that a caller can put it back.
+    EXPECT_EQ(AppPaths::set_program_dir(was_prog), prog.path());
+    EXPECT_EQ(AppPaths::set_user_dir(was_user), user.path());
 }
 
 TEST(Process, ArgumentsAreAVectorNeverAShellLine)

@@ -18,6 +18,7 @@
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -36,20 +37,8 @@ constexpr int kTablePort = 948;
 // The program's folders and its log in a temporary folder, from before the device is
 // made until after it is gone.
 struct Table_Folders {
-    Table_Folders()
-    {
-        platform::AppPaths::set_program_dir(dir / "prog");
-        platform::AppPaths::set_user_dir(dir / "user");
-        ErrMsg::Set_Log_Dir(dir / "Log");
-    }
-    ~Table_Folders()
-    {
-        ErrMsg::EndLog("sim tests");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_user_dir({});
-        platform::AppPaths::set_program_dir({});
-    }
     testsupport::Temp_Dir dir;
+    testsupport::Folder_Scope folders{{.program = dir / "prog", .user = dir / "user", .log = dir / "Log"}};
 };
 
 class ModelTable : public ::testing::Test {

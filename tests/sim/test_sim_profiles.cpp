@@ -9,6 +9,7 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -28,20 +29,8 @@ using Req = std::tuple<int, int, int, int>;
 // The program's folders and its log in a temporary folder, from before the device is
 // made (it logs at once) until after it is gone.
 struct Temp_Folders {
-    Temp_Folders()
-    {
-        platform::AppPaths::set_program_dir(dir / "prog");
-        platform::AppPaths::set_user_dir(dir / "user");
-        ErrMsg::Set_Log_Dir(dir / "Log");
-    }
-    ~Temp_Folders()
-    {
-        ErrMsg::EndLog("sim tests");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_user_dir({});
-        platform::AppPaths::set_program_dir({});
-    }
     testsupport::Temp_Dir dir;
+    testsupport::Folder_Scope folders{{.program = dir / "prog", .user = dir / "user", .log = dir / "Log"}};
 };
 
 class DriveFamilies : public ::testing::Test {

@@ -26,6 +26,7 @@
 #include "tests/sim/Sim_Own_Clock.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Standalone.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -53,20 +54,8 @@ struct Link_Case {
 // The program's folders and its log in a temporary folder, from before the device is
 // made until after it is gone.
 struct Standalone_Folders {
-    Standalone_Folders()
-    {
-        platform::AppPaths::set_program_dir(dir / "prog");
-        platform::AppPaths::set_user_dir(dir / "user");
-        ErrMsg::Set_Log_Dir(dir / "Log");
-    }
-    ~Standalone_Folders()
-    {
-        ErrMsg::EndLog("sim tests");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_user_dir({});
-        platform::AppPaths::set_program_dir({});
-    }
     testsupport::Temp_Dir dir;
+    testsupport::Folder_Scope folders{{.program = dir / "prog", .user = dir / "user", .log = dir / "Log"}};
 };
 
 class StandaloneDrive : public ::testing::TestWithParam<Link_Case> {
@@ -147,13 +136,14 @@ struct Clock_Case {
 
 class OwnClock : public ::testing::TestWithParam<Clock_Case> {
 protected:
-    void SetUp() override { platform::set_clock(&clock); }
+    void SetUp() override { clock_in_use.emplace(clock); }
     void TearDown() override
     {
         own.stop();
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
     }
     platform::ManualClock clock{1000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     std::mutex lock;
     sim::Drive_Model m{1};
     sim::Sim_Commands cmds;
@@ -212,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Links, OwnClock,
 // stays where the motor came to and the speed and torque are 0.
 class MotorOnTheMonitor : public ::testing::Test {
 protected:
-    void SetUp() override { platform::set_clock(&clock); }
-    void TearDown() override { platform::set_clock(nullptr); }
+    void SetUp() override { clock_in_use.emplace(clock); }
+    void TearDown() override { clock_in_use.reset(); }
     int32_t Read(int group, int index)
     {
         const uint16_t r = uint16_t(group * 256 + 2 * index);
@@ -232,6 +222,7 @@ protected:
     }
 
     platform::ManualClock clock{1000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     sim::Drive_Model m{1};
     sim::Sim_Commands cmds;
     sim::Standalone_Hooks hooks{m, cmds, sim::Profile::Vel, 1};

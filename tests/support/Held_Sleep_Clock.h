@@ -6,6 +6,7 @@
 // test; release() before the held thread is joined.
 #pragma once
 #include "platform/Clock.h"
+#include "tests/support/Mutex_Gone_Note.h"
 
 #include <unistd.h>
 
@@ -70,6 +71,7 @@ public:
 private:
     platform::Clock& real_;
     std::mutex m_;
+    Mutex_Gone_Note m_gone_{m_};
     std::condition_variable cv_;
     uint32_t tid_ = 0;
     bool armed_ = false, holding_ = false, open_ = false;

@@ -4,6 +4,7 @@
 // request looks: a race that otherwise needs a busy machine, made certain.
 #pragma once
 #include "platform/Clock.h"
+#include "tests/support/Mutex_Gone_Note.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -63,6 +64,7 @@ protected:
 private:
     platform::Clock& real_;
     std::mutex m_;
+    Mutex_Gone_Note m_gone_{m_};
     std::condition_variable cv_;
     std::thread::id held_;
     bool holding_ = false, released_ = false;

@@ -1,4 +1,5 @@
-// A UI service that records what the core asked to show, for tests without a screen.
+// A UI service that records what the core asked to show, for tests without a screen. It is
+// installed while it lives, and the service in place before is put back when it goes.
 #pragma once
 #include "platform/UiService.h"
 
@@ -10,8 +11,8 @@ namespace testsupport {
 
 class Recording_Ui : public platform::UiService {
 public:
-    Recording_Ui() { platform::set_ui(this); }
-    ~Recording_Ui() override { platform::set_ui(nullptr); }
+    Recording_Ui() : old_(&platform::ui()) { platform::set_ui(this); }
+    ~Recording_Ui() override { platform::set_ui(old_); }
 
     void show_message(const std::string& text, const std::string& detail) override
     {
@@ -71,6 +72,9 @@ public:
     std::vector<std::string> inputs;
     int input_result = 2;
     std::string input_answer;
+
+private:
+    platform::UiService* old_;
 };
 
 } // namespace testsupport

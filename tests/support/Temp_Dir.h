@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace testsupport {
@@ -31,10 +32,14 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole file, read at once: read a character at a time, a printed page's raster of
+// tens of megabytes took seconds.
 inline std::string read_bytes(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream all;
+    if (in.peek() != std::ifstream::traits_type::eof()) all << in.rdbuf();
+    return all.str();
 }
 
 inline void write_bytes(const std::filesystem::path& p, const std::string& bytes)

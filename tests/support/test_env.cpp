@@ -1,9 +1,12 @@
 // Linked into every test program: makes the build's folders known to tests (and to the
 // outside programs they start) as environment variables, and keeps windows offscreen.
 //
-// Tests keep all their files in temporary folders. The program's own folder in the build is
-// where the program writes when nothing points it elsewhere (its log folder and its settings
-// file): a test program that leaves anything changed there fails.
+// Tests keep all their files in temporary folders. The program's own folder in the build
+// holds what ships with the program (its data, language files, icons, libraries and
+// settings) and is where the program writes when nothing points it elsewhere: a test that
+// writes, changes or deletes anything there fails, and so does the test program. A test
+// that pointed the program's folders back at nothing once let a whole run rewrite the
+// build's logs, icons and data files and delete a shipped rule file.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -19,33 +22,78 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every file and folder under the program folder with its size and its time of last
+// change (a folder's changes when anything is made, removed or renamed in it).
 using Stamps = std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>>;
 
-Stamps Program_Written_Files(const fs::path& bin)
+Stamps Program_Folder_Stamps(const fs::path& bin)
 {
     Stamps out;
     std::error_code ec;
-    auto add = [&](const fs::path& p) {
-        if (fs::is_regular_file(p, ec)) out[fs::relative(p, bin, ec)] = {fs::file_size(p, ec), fs::last_write_time(p, ec)};
+    auto add = [&](const fs::directory_entry& e) {
+        std::error_code fec;
+        const fs::path rel = fs::relative(e.path(), bin, fec);
+        const bool dir = e.is_directory(fec);
+        out[rel] = {dir ? std::uintmax_t(-1) : e.file_size(fec), e.last_write_time(fec)};
     };
-    add(bin / "APP.ini");
-    for (auto it = fs::recursive_directory_iterator(bin / "Log", ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        add(it->path());
+    add(fs::directory_entry(bin, ec));
+    for (auto it = fs::recursive_directory_iterator(bin, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        add(*it);
     return out;
 }
 
+// What differs between two listings, as "written: a, b; deleted: c".
+std::string Changes(const Stamps& before, const Stamps& after)
+{
+    std::string written, deleted;
+    auto add = [](std::string& list, const fs::path& p) { list += (list.empty() ? "" : ", ") + p.string(); };
+    for (const auto& [p, stamp] : after) {
+        auto was = before.find(p);
+        if (was == before.end() || was->second != stamp) add(written, p);
+    }
+    for (const auto& [p, stamp] : before)
+        if (!after.count(p)) add(deleted, p);
+    std::string out;
+    if (!written.empty()) out += "written: " + written;
+    if (!deleted.empty()) out += (out.empty() ? "" : "; ") + std::string("deleted: ") + deleted;
+    return out;
+}
+
+// The build's program folder, or the one the environment names instead (a test of these
+// checks runs a program of planted faults on a copy of its own).
+fs::path Program_Folder()
+{
+    const char* dir = std::getenv("VADOZ_BIN_DIR");
+    return dir && *dir ? fs::path(dir) : fs::path(VADOZ_BIN_DIR);
+}
+
+std::string Untouched_Failure(const std::string& who, const std::string& changes)
+{
+    return who + " changed the program folder " + Program_Folder().string() + " (" + changes +
+           "); keep test files in temporary folders (a build or a test program running beside this one may "
+           "have done it too: the other program's own check names its test)";
+}
+
+// Each test: named in its own failure, so that a whole-program run says which one wrote.
+class Program_Folder_Untouched_By_Test : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { before_ = Program_Folder_Stamps(Program_Folder()); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const std::string changes = Changes(before_, Program_Folder_Stamps(Program_Folder()));
+        if (!changes.empty()) ADD_FAILURE() << Untouched_Failure("the test", changes);
+    }
+    Stamps before_;
+};
+
+// The whole program: what its environments, suites' set-ups and tear-downs wrote too.
 class Program_Folder_Untouched : public ::testing::Environment {
 public:
-    void SetUp() override { before_ = Program_Written_Files(VADOZ_BIN_DIR); }
+    void SetUp() override { before_ = Program_Folder_Stamps(Program_Folder()); }
     void TearDown() override
     {
-        for (const auto& [p, stamp] : Program_Written_Files(VADOZ_BIN_DIR)) {
-            auto was = before_.find(p);
-            if (was == before_.end() || was->second != stamp)
-                ADD_FAILURE() << "the tests wrote " << p.string() << " in the program folder " << VADOZ_BIN_DIR
-                              << "; keep test files in temporary folders";
-        }
+        const std::string changes = Changes(before_, Program_Folder_Stamps(Program_Folder()));
+        if (!changes.empty()) ADD_FAILURE() << Untouched_Failure("the test program", changes);
     }
 
 private:
@@ -73,6 +121,7 @@ struct Test_Env {
         ::setenv("VADOZ_SOURCE_DIR", VADOZ_SOURCE_DIR, 0);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         ::testing::AddGlobalTestEnvironment(new Program_Folder_Untouched);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new Program_Folder_Untouched_By_Test);
     }
 } g_test_env;
 

@@ -15,6 +15,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Test_Sync.h"
 #include "device/CMONINF.h"
 #include "device/TMonThread.h"
@@ -389,7 +390,7 @@ TEST_F(SimMonitor, AStaleHeartbeatStopsTheKeepAliveReadsAndAStartWithoutOneReads
     // The test's clock moves only with the keep-alive's own 1 ms pauses: a heartbeat
     // that is never stamped again goes stale after 300 passes.
     platform::ManualClock clock{50000};
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     TClearTimeoutThread& k = *dev.Get_Clear_Timeout_Thread();
     drive.clear_log();
     dev.Run_Clear_Timeout_Thread_Heartbeat(platform::NO_TARGET);
@@ -412,7 +413,6 @@ TEST_F(SimMonitor, AStaleHeartbeatStopsTheKeepAliveReadsAndAStartWithoutOneReads
     EXPECT_TRUE(testsupport::eventually([&] { return keep_alive_reads(drive) > 1000; }));
     dev.Pause_Clear_Timeout_Thread();
     ASSERT_TRUE(testsupport::eventually([&] { return k.suspended(); }));
-    platform::set_clock(nullptr);
 }
 
 // A keep-alive read that the drive holds until the test lets it go: the keep-alive thread
@@ -489,10 +489,7 @@ TEST_F(SimMonitor, AStartWhileAPauseIsPendingTakesItsOwnHeartbeatChoice)
 {
     Attach(sim::Profile::Tav);
     platform::ManualClock clock{50000};
-    platform::set_clock(&clock);
-    struct Real_Clock_Again {
-        ~Real_Clock_Again() { platform::set_clock(nullptr); }
-    } real_clock_again;
+    testsupport::Clock_Scope clock_in_use(clock);
     TClearTimeoutThread& k = *dev.Get_Clear_Timeout_Thread();
     const auto start = [&](bool heartbeat) {
         if (heartbeat) dev.Run_Clear_Timeout_Thread_Heartbeat(platform::NO_TARGET);

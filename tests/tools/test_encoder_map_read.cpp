@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "tests/device/device_cmd_fake.h"
 #include "tests/sim/Sim_Encoder_Window.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/tools/tools_test_util.h"
 #include "tools/motor/Encoder_Map_Read.h"
 
@@ -20,14 +21,14 @@ protected:
     void SetUp() override
     {
         tools_test::temp_root();
-        platform::set_clock(&clk);
+        clock_in_use.emplace(clk);
         win.next = &d.link->cmds;
         d.link->model.hook = &win;
         d.DevInf.nDev1 = 4;
         win.encoder(1, 0).memory[0xEC8] = 0x1234;
         win.encoder(1, 0).memory[0xEC9] = 0xBEEF;
     }
-    void TearDown() override { platform::set_clock(nullptr); }
+    void TearDown() override { clock_in_use.reset(); }
     bool read(int32_t address)
     {
         lines.clear();
@@ -35,6 +36,7 @@ protected:
     }
 
     platform::ManualClock clk{1000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     device_test::Fake_Device d;
     sim::Sim_Encoder_Window win;
     int32_t first = 0, second = 0;

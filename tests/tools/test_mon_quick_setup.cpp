@@ -3,6 +3,7 @@
 // names a user may type.
 #include "platform/AppPaths.h"
 #include "tests/support/Peer_Process.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tools/CMonQuickSetupManager.h"
 
@@ -186,9 +187,7 @@ TEST(MonQuickSetup, TheFolderIsSeededFromTheShippedCopies)
     testsupport::Temp_Dir prog, user;
     std::filesystem::create_directories(prog / "Data" / "MonQuickSetup");
     std::ofstream(prog / "Data" / "MonQuickSetup" / "Shipped.MQS") << "[Header]\nFileCode=27696\n";
-    const auto old_prog = platform::AppPaths::program_dir(), old_user = platform::AppPaths::user_dir();
-    platform::AppPaths::set_program_dir(prog.path());
-    platform::AppPaths::set_user_dir(user.path());
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = user.path()}};
     CMonQuickSetupManager m;
     EXPECT_TRUE(m.ReLoadQuickSetupList());
     EXPECT_EQ(m.Names, (std::vector<std::string>{"Shipped"}));
@@ -197,8 +196,6 @@ TEST(MonQuickSetup, TheFolderIsSeededFromTheShippedCopies)
     EXPECT_TRUE(m.SaveQuickSetup("Mine"));
     EXPECT_TRUE(std::filesystem::exists(user / "Data" / "MonQuickSetup" / "Mine.MQS"));
     EXPECT_FALSE(std::filesystem::exists(prog / "Data" / "MonQuickSetup" / "Mine.MQS"));
-    platform::AppPaths::set_program_dir(old_prog);
-    platform::AppPaths::set_user_dir(old_user);
 }
 
 TEST(MonQuickSetup, EntriesReachTheirRowsAndTheRestAreSkipped)

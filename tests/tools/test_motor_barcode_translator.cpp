@@ -4,6 +4,8 @@
 // same translations.
 #include "platform/AppPaths.h"
 #include "tests/support/Peer_Process.h"
+#include "tests/support/Setting_Scope.h"
+#include "tests/support/Temp_Dir.h"
 #include "tests/tools/tools_test_util.h"
 #include "device/CMotorBarcodeTranslator_V45.h"
 
@@ -96,10 +98,13 @@ const Case kCases[] = {
     {"\xC1\xC2\xC3", "\xC1\xC2-\xC3", "\xC1\xC2-\xC3", 3},
 };
 
+// The rule file is read from the program's folder: a temporary one of each test's own,
+// so that the tests write and delete their rules there and never the build's shipped file.
 class Translator : public ::testing::Test {
 protected:
     void SetUp() override { tools_test::temp_root(); }
-    void TearDown() override { std::filesystem::remove(rule_path()); }
+    testsupport::Temp_Dir prog;
+    testsupport::Folder_Scope folders{{.program = prog.path()}};
 };
 
 } // namespace

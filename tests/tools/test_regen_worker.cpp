@@ -17,6 +17,7 @@
 #include "tests/tools/regen_archives.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tools/regen/CLOG_DEGUB.h"
 #include "tools/regen/Regen_Settings.h"
@@ -67,31 +68,32 @@ protected:
         const fs::path run = root / "run";
         fs::create_directories(run);
         fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
-        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        runtime_dir().emplace("XDG_RUNTIME_DIR", run.c_str());
     }
+    // Put back after the suite, before the folder goes.
+    static std::optional<testsupport::Env_Scope>& runtime_dir()
+    {
+        static std::optional<testsupport::Env_Scope> scope;
+        return scope;
+    }
+    static void TearDownTestSuite() { runtime_dir().reset(); }
     void SetUp() override
     {
-        platform::AppPaths::set_program_dir(dir.path());
-        platform::AppPaths::set_user_dir(dir.path());
         testsupport::write_bytes(dir / "APP.ini", "");
         app_ = std::make_unique<platform::IniFile>(dir / "APP.ini");
-        saved_ = IniCfg::pAppIni;
-        IniCfg::pAppIni = app_.get();
-        platform::set_ui(&ui);
+        app_ini.emplace(IniCfg::pAppIni, app_.get());
     }
     void TearDown() override
     {
         Rege_Debug_Log().Close_File();
-        platform::set_ui(nullptr);
-        IniCfg::pAppIni = saved_;
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
+        app_ini.reset();
     }
 
     testsupport::Temp_Dir dir;
+    testsupport::Folder_Scope folders{{.program = dir.path(), .user = dir.path()}};
     testsupport::Recording_Ui ui;
     std::unique_ptr<platform::IniFile> app_;
-    platform::IniFile* saved_ = nullptr;
+    std::optional<testsupport::Value_Scope<platform::IniFile*>> app_ini;
 };
 
 // ---------------------------------------------------------------- the debug log
@@ -100,7 +102,7 @@ using DebugLog = Regen_Test;
 TEST_F(DebugLog, EntriesOfOneTickCountUpAndEveryRunIsItsOwnSection)
 {
     platform::ManualClock clock(5000);
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     const fs::path file = dir / "log.ini", other = dir / "other.ini";
     CLOG_DEGUB a, b;
     a.Write_Log("before any start");
@@ -121,7 +123,7 @@ TEST_F(DebugLog, EntriesOfOneTickCountUpAndEveryRunIsItsOwnSection)
     a.Write_Log("second run");
     a.Close_File();
     b.Close_File();
-    platform::set_clock(nullptr);
+    clock_in_use.put_back();
 
     auto read = [](const fs::path& f) {
         const auto r = reference("ini", f);
@@ -282,7 +284,7 @@ TEST_F(EnergyCalc, MatchesTheNumpyReference)
 TEST_F(EnergyCalc, TheWorkedExampleTracesItsFiguresAndTheBelowMinimumRangeIsFlat)
 {
     platform::ManualClock clock(100);
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     const fs::path log = dir / "calc.ini";
     Rege_Debug_Log().Start_Log(log.string());
     {
@@ -315,7 +317,7 @@ TEST_F(EnergyCalc, TheWorkedExampleTracesItsFiguresAndTheBelowMinimumRangeIsFlat
         EXPECT_EQ(rig.w.RltInfList, std::vector<std::string>{"  (E_re< Ec)  (3.141560 < 3.141560)"});
     }
     Rege_Debug_Log().Close_File();
-    platform::set_clock(nullptr);
+    clock_in_use.put_back();
     const std::string text = testsupport::read_bytes(log);
     EXPECT_NE(text.find("    RegeAX[0]:dFactor=0.0000000524,  KT=1.000000 , tms=1.000000"), std::string::npos);
     EXPECT_NE(text.find("Max Merged zone at0 ==>sum zone : nStartP=100, nEndP=2099, nSize=2000, dSumVal=-31.415600,  "),

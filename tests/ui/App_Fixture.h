@@ -13,6 +13,7 @@
 #include "param/TParaM_Setting_F.h"
 #include "platform/AppPaths.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <fstream>
@@ -28,23 +29,6 @@
 
 class App_Fixture : public ::testing::Test {
 protected:
-    // The program's folders and its log point at the test's folder from before a derived
-    // fixture builds its members (a device, a simulated drive) until after they are gone:
-    // whatever they log lands there too, never in the program folder of the build.
-    App_Fixture()
-    {
-        ErrMsg::EndLog("test");   // a log an earlier test left open in its own folder
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
-    }
-    ~App_Fixture() override
-    {
-        ErrMsg::EndLog("test");   // a log opened again after the forms were freed
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
     void SetUp() override
     {
         namespace fs = std::filesystem;
@@ -60,7 +44,7 @@ protected:
         // So is the language the device nodes were last captioned in: the program starts
         // with none, and its first refresh captions the new tree's nodes in the language.
         nCaptionLangSW = -1;
-        platform::set_ui(&ui);
+        ui_in_use.emplace(ui);
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});
         ASSERT_NE(Main_F, nullptr);
@@ -76,8 +60,7 @@ protected:
     void TearDown() override
     {
         App_Start::Free_Auto_Forms();
-        platform::set_ui(nullptr);
-        IniCfg::LangSW = 0;
+        ui_in_use.reset();
         treeChangeDone = false;
         nCaptionLangSW = -1;
     }
@@ -116,7 +99,17 @@ protected:
     }
 
     testsupport::Temp_Dir prog;
+    // The program's folders and its log point at the test's folder from before a derived
+    // fixture builds its members (a device, a simulated drive) until after they are gone:
+    // whatever they log lands there too, never in the program folder of the build. The
+    // log an earlier test left open in its own folder is closed first, and the one opened
+    // again after the forms were freed at the end.
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
+    // The settings and language tables the program loads, the language the tests switch
+    // to and the tables' locks' bookkeeping are put back after the test.
+    testsupport::Ini_Tables_Scope tables;
     Qt_UI_Service ui;
+    std::optional<testsupport::Ui_Scope> ui_in_use;
     // Set by a derived fixture's constructor: the editor registration the program installs
     // at start stays.
     bool keep_para_editor = false;

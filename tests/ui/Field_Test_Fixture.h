@@ -15,6 +15,7 @@
 #include "param/CParaM_Worker.h"
 #include "platform/AppPaths.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <QColor>
@@ -176,10 +177,6 @@ class Field_Test : public ::testing::Test {
 protected:
     Field_Test()
     {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
         CPARA_FIELD_MANAGER::Free_All();
         write_text(prog / "Data/PFDD/PFDD_FRMT.xml", Description_Xml);
         write_text(prog / "Language/PFDD_LANG/FRMT/ParaField_0.ini", Field_Texts);
@@ -192,10 +189,6 @@ protected:
     {
         dev.reset();
         CPARA_FIELD_MANAGER::Free_All();
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
     }
 
     // A field of parameter P1.009 (or the given parameter) of axis 0.
@@ -238,6 +231,8 @@ protected:
     }
 
     testsupport::Temp_Dir prog;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
+    testsupport::Value_Scope<std::atomic<int>> language_kept{IniCfg::LangSW};
     testsupport::Recording_Ui ui;
     std::unique_ptr<Field_Device> dev;   // made once the folders point at the test's own
 };

@@ -94,11 +94,6 @@ protected:
         put_path(3, 0x00543212, -20000);        // position: CMD ABS, ACC 2, DEC 3, SPD 4, DLY 5, INS
         put_path(50, 0x00000003, 777);          // position, next: P7.000/P7.001
     }
-    void TearDown() override
-    {
-        platform::set_clock(nullptr);
-        Editor_Drive_Fixture::TearDown();
-    }
     void servo(bool on) { put(0, 46, on ? 2 : 0); }
     std::vector<int32_t> triggers()
     {

@@ -17,6 +17,7 @@
 #include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Editor_F_Registration.h"
 #include "param/TParaM_Setting_F.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/Work_Area_Steps.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Tree_Steps.h"
@@ -60,6 +61,7 @@ public:
         }
         // A tree change a test before left behind must not seem just finished.
         treeChangeDone = false;
+        tables.emplace();
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});
         ASSERT_NE(Main_F, nullptr);
@@ -130,7 +132,7 @@ public:
         device = nullptr;
         App_Start::Free_Auto_Forms();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        IniCfg::LangSW = 0;
+        tables.reset();
         treeChangeDone = false;
     }
     ~Program_Host() { Stop(); }
@@ -140,6 +142,9 @@ public:
 private:
     bool started = false;
     Device* device = nullptr;
+    // The settings and language tables, the language and the tables' locks as they were
+    // before the program started, put back once it has closed.
+    std::optional<testsupport::Ini_Tables_Scope> tables;
 };
 
 } // namespace ui_test

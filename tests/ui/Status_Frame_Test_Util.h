@@ -6,6 +6,7 @@
 #include "main/TDevice_Status_Frame_F.h"
 #include "platform/AppPaths.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Test_Log_Folder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,23 +18,7 @@ namespace status_frame_test {
 
 // The program's folders and its log point at a temporary folder for the life of the
 // fixture (the device and the drive log as they go).
-struct Temp_Folders {
-    Temp_Folders()
-    {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
-    }
-    ~Temp_Folders()
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
-    testsupport::Temp_Dir prog;
-};
+using Temp_Folders = ui_test::Temp_Program_Folders;
 
 // A single drive (outside the modular family) whose DEVICE_SPEC lists 10 DI and 6 DO.
 inline void make_single_drive(Device& dev)

@@ -283,7 +283,14 @@ public:   // the cases' lambdas play the user on the fixture
     }
     void add_kip_modules()
     {
-        // A control module and a three-axis drive module at stations 1..3.
+        // A control module and a three-axis drive module at stations 1..3, each of which
+        // the drive answers, as a modular drive answers for every unit of its modules
+        // (the window reads each axis' alarm for its list; a silent station costs every
+        // read of it the link's whole wait).
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().extra_stations.insert({2, 3, 200});
+        }
         auto cm = std::make_unique<Module_Base>();
         cm->moduleID = 1;
         cm->modelName = "KC24";

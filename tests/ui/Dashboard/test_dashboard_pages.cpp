@@ -35,6 +35,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Test_Folders.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
@@ -78,7 +79,7 @@ class DashGainModePage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
         {
             std::lock_guard lk(drive.lock());
             missing.next = &fault;
@@ -107,7 +108,7 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kGainModePort);
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
     }
     // As the motion page docks it: made in its tab, shown, given the device and the axis.
     TDashboard_Page_GainMode_F* open(DEVICE_APP* device, bool* bound = nullptr)
@@ -161,6 +162,7 @@ protected:
     ui_test::Temp_Program_Folders folders;
     testsupport::Recording_Ui ui;
     platform::ManualClock clock{10000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     sim::Sim_Commands cmds;
     sim::Sim_Register_Fault fault;
@@ -424,7 +426,7 @@ protected:
         namespace fs = std::filesystem;
         fs::create_directories(prog / "Data/UDG");
         fs::copy_file(fs::path(VADOZ_BIN_DIR) / "Data/UDG/DASHBOARD.xml", prog / "Data/UDG/DASHBOARD.xml");
-        platform::AppPaths::set_user_dir(user.path());
+        in_user.emplace(testsupport::Folder_Scope::Folders{.user = user.path()});
         host.resize(900, 500);
         new QVBoxLayout(&host);
         host.show();
@@ -433,7 +435,7 @@ protected:
     {
         delete page;
         page = nullptr;
-        platform::AppPaths::set_user_dir(prog.path());
+        in_user.reset();
         Helper_Fixture::TearDown();
     }
     void bind()
@@ -486,6 +488,7 @@ protected:
     }
 
     testsupport::Temp_Dir user;
+    std::optional<testsupport::Folder_Scope> in_user;
     QWidget host;
     TDashboard_Page_Para_F* page = nullptr;
 };

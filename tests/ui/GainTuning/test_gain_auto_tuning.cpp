@@ -134,6 +134,8 @@ protected:
         if (currentProject) currentProject->ClearDevices();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         drive.stop();
+        // The connect registered the drive's terminal under the port of APP.ini.
+        platform::unregister_port_path(kTuningTreePort);
         App_Fixture::TearDown();
     }
 

@@ -37,6 +37,7 @@
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "Grid_Kip_Fixture.h"
 #include "Ui_Waits.h"
@@ -81,7 +82,7 @@ protected:
         Main_F->Timer_Status_Scan->Set_Enabled(false);
         platform::set_ui(&rec);
         Main_F->show();
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
         {
             std::lock_guard lk(drive.lock());
             tuning.next = &cmds;
@@ -137,7 +138,7 @@ protected:
         dev.Set_ParaM_Worker(nullptr);
         drive.stop();
         platform::unregister_port_path(kGainPanelPort);
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
         delete Dlg_Msg_Detail_F;   // the shared window is made on first use: the next test's is new
         App_Fixture::TearDown();
     }
@@ -207,6 +208,7 @@ protected:
     // The program's messages, in place of the program's own service.
     testsupport::Recording_Ui rec;
     platform::ManualClock clock{10000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};

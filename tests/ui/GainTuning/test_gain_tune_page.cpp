@@ -28,6 +28,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Adjust_Node_Steps.h"
 #include "tests/ui/Work_Area_Steps.h"
@@ -86,7 +87,7 @@ class GainTunePage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
         {
             std::lock_guard lk(drive.lock());
             tuning.next = &cmds;
@@ -128,7 +129,7 @@ protected:
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kTunePagePort);
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
     }
     void P2_032_Max(int64_t max)
     {
@@ -179,6 +180,7 @@ protected:
     ui_test::Temp_Program_Folders folders;
     testsupport::Recording_Ui ui;
     platform::ManualClock clock{10000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};
@@ -263,11 +265,9 @@ TEST_F(GainTunePage, LanguageChangeRecaptionsThePageFromItsOwnSection)
                              "[Host_Form]\n"
                              "lbLevel.Cap.0=Wrong section\n"
                              "Label3.Cap.0=Wrong section\n");
+    testsupport::Ini_Tables_Scope tables;   // the tables loaded here go at the end
     IniCfg::Create_Locks();
     ASSERT_TRUE(IniCfg::Init_INI_File());
-    struct Table_Closer {
-        ~Table_Closer() { IniCfg::Free_INI_File(); }
-    } closer;
     IniCfg::Load_Language();
 
     open();   // the drive is in mode 1

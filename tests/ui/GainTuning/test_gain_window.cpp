@@ -31,6 +31,7 @@
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Adjust_Node_Steps.h"
 #include "device/Project.h"
@@ -80,7 +81,7 @@ protected:
         Main_F->Timer_Status_Scan->Set_Enabled(false);
         platform::set_ui(&rec);
         Main_F->show();
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
         {
             std::lock_guard lk(drive.lock());
             tuning.next = &cmds;
@@ -158,7 +159,7 @@ protected:
         }
         drive.stop();
         platform::unregister_port_path(kGainWindowPort);
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
         App_Fixture::TearDown();
     }
     // Opened as a person opens it, by the device's gain node in the project tree: the main
@@ -267,6 +268,7 @@ protected:
     // The program's messages, in place of the program's own service.
     testsupport::Recording_Ui rec;
     platform::ManualClock clock{10000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};

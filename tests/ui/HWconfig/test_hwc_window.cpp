@@ -20,6 +20,7 @@
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Program_Host.h"
 
@@ -105,24 +106,14 @@ sim::HWC_Files upload_files(const std::vector<std::string>& list)
 struct Temp_Program_Folders {
     Temp_Program_Folders()
     {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
         const fs::path bin = VADOZ_BIN_DIR;
         fs::create_directories(prog / "Data");
         fs::copy_file(bin / "Data/HW Module Spec.csv", prog / "Data/HW Module Spec.csv");
         fs::create_directories(prog / "icons");
         fs::copy(bin / "icons/HW_Img", prog / "icons/HW_Img", fs::copy_options::recursive);
     }
-    ~Temp_Program_Folders()
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
     testsupport::Temp_Dir prog;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/support/As_User.h"
 
@@ -52,22 +53,11 @@ class HwcWorkspace : public ::testing::Test {
 protected:
     HwcWorkspace()
     {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
         const fs::path bin = VADOZ_BIN_DIR;
         fs::create_directories(prog / "Data");
         fs::copy_file(bin / "Data/HW Module Spec.csv", prog / "Data/HW Module Spec.csv");
         fs::create_directories(prog / "icons");
         fs::copy(bin / "icons/HW_Img", prog / "icons/HW_Img", fs::copy_options::recursive);
-    }
-    ~HwcWorkspace() override
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
     }
     void add(const std::string& code)
     {
@@ -75,6 +65,7 @@ protected:
         ASSERT_TRUE(cfg.AddNewModuleAuto(code, index)) << cfg.ErrMsg;
     }
     testsupport::Temp_Dir prog;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
     testsupport::Recording_Ui ui;
     HWconfig_Worker cfg;
 };

@@ -2,6 +2,7 @@
 // checks before the first write, the switch, the burn's polls, reads of the table and of
 // data arrays, the password and information pages, and values refused by their ranges.
 #include "Ecam_Window_Fixture.h"
+#include "tests/support/Setting_Scope.h"
 
 
 TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
@@ -140,7 +141,7 @@ TEST_F(EcamDownload, TableDownloadAndTheSwitch)
 TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
 {
     platform::ManualClock clk(1000);
-    platform::set_clock(&clk);
+    testsupport::Clock_Scope clock_in_use(clk);
     struct Case {
         int polls;   // -1: the drive never reports the end
         std::string msg;
@@ -194,7 +195,6 @@ TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Burn E-CAM table Failed! : \nServo is ON now! Please set Servo off!"}));
     EXPECT_EQ(cmds.data_array_burns, burns);
     EXPECT_FALSE(w->Timer2->Enabled());
-    platform::set_clock(nullptr);
 }
 
 TEST_F(EcamDownload, ReadFromTheDriveShowsItsTable)

@@ -5,6 +5,7 @@
 // one path and all paths written to the drive; a statement path edited cell by cell in
 // the statement editor, and an edit the compiler refuses.
 #include "Pr_Editor_Window_Fixture.h"
+#include "tests/support/Setting_Scope.h"
 
 using pr_editor_test::choose_in;
 using pr_editor_test::tick_box;
@@ -513,7 +514,7 @@ TEST_F(PrEditorWindow, RunAndStopGoThroughTheTriggerAndTheMonitorFollowsTheRunni
 
     servo(true);
     platform::ManualClock clock(1000);
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     {
         std::lock_guard lk(drive.lock());
         trigger.busy_reads = 1;

@@ -37,6 +37,7 @@
 #include "tests/ui/support/As_User.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
@@ -132,14 +133,14 @@ protected:
     BallBarWindow() : Scope_Vel_Window_Fixture(kPort) {}
     void SetUp() override
     {
-        platform::set_clock(&clock);
+        clock_in_use.emplace(clock);
         ASSERT_NO_FATAL_FAILURE(Scope_Vel_Window_Fixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
     }
     void TearDown() override
     {
         Scope_Vel_Window_Fixture::TearDown();
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
     }
 
     // Lets the rate limits of the window pass.
@@ -250,6 +251,7 @@ protected:
     // shared by the whole program.
     static uint32_t next_start() { static uint32_t t = 5'000'000; return t += 10'000'000; }
     platform::ManualClock clock{next_start()};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
 };
 
 TEST_F(BallBarWindow, TheBallbarNodeOpensOneWindowThatGoesWithTheScopeWindow)

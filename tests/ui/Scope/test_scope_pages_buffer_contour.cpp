@@ -30,6 +30,7 @@
 #include "tests/support/Hex_Text.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Contour_Axis_Files.h"
@@ -149,7 +150,7 @@ TEST_F(ScopePages, AContourWindowOnAFreshUserFolderTakesTheShippedChannelConfigu
     ASSERT_TRUE(fs::exists(laid)) << "the build lays no " << laid;
     fs::copy_file(laid, prog / rel, fs::copy_options::overwrite_existing);
     testsupport::Temp_Dir user;
-    platform::AppPaths::set_user_dir(user.path());
+    testsupport::Folder_Scope in_user{{.user = user.path()}};
 
     ASSERT_NO_FATAL_FAILURE(ui_test::Click_Device_Node(dev, "Data Scope", "Scope Contour"));
     contour = TScopeVel_F::Of_Device(&dev, 2);
@@ -193,7 +194,6 @@ TEST_F(ScopePages, AContourWindowOnAFreshUserFolderTakesTheShippedChannelConfigu
     }
     contour->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::AppPaths::set_user_dir(prog.path());
 }
 
 // ------------------------------------------------------------------ buffered capture

@@ -20,6 +20,8 @@
 #include "Scope/Scope_graph_xy.h"
 #include "platform/DateTime.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
+#include "tests/support/Temp_Dir.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 
@@ -494,10 +496,13 @@ public:
 class ScopePlotGolden : public ::testing::Test {
 protected:
     platform::ManualClock clock{10000};
+    std::optional<testsupport::Clock_Scope> clock_in_use;
+    // The marker icon is read from the program's folder: a temporary one of the test's own.
+    testsupport::Temp_Dir prog;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
     void SetUp() override
     {
-        platform::set_clock(&clock);
-        // The marker icon goes into the test program's own (temporary) program folder.
+        clock_in_use.emplace(clock);
         const auto icons = platform::AppPaths::program_dir() / "icons";
         std::filesystem::create_directories(icons);
         std::filesystem::copy_file(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/icons/pos1.bmp", icons / "pos1.bmp",
@@ -507,7 +512,7 @@ protected:
     void TearDown() override
     {
         Set_Scope_Canvas_Factory({});
-        platform::set_clock(nullptr);
+        clock_in_use.reset();
     }
 };
 

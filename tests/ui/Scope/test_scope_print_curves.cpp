@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,8 +88,9 @@ const std::vector<Capture>& captures()
              for (size_t k = 0; k < zigzag.size(); ++k) zigzag[k] = (k % 2 ? 80.0 : -80.0) * double(k) / 40.0;
              return std::vector<Channel>{{zigzag}, {{-50, 70, 10, 90, -90, 0, 30}}, {swing(300, 20, 70, 10, 5)}};
          }},
+        // Fewer samples than an A8 page's curves have columns.
         {"one sample a column: lines from column to column only", [] {
-             return std::vector<Channel>{{swing(5000, 400, 90, 0, 1)}, {swing(2600, 100, 90, 20, 2)}};
+             return std::vector<Channel>{{swing(2800, 400, 90, 0, 1)}, {swing(1400, 100, 90, 20, 2)}};
          }},
         {"level, steps and spikes beside a slanted channel", [] {
              std::vector<double> level(20000, 12.0), steps(20000), spikes(9000);
@@ -153,14 +156,25 @@ int print(CSCOPE_WORKER& w, QPageSize::PageSizeId paper, Print_Curves curves, co
     return printer.resolution();
 }
 
-// The page's grey map at `dpi` dots an inch, without smoothing.
-std::string raster(const fs::path& pdf, int dpi)
+// The pages' grey maps at `dpi` dots an inch, without smoothing. The rasteriser takes
+// most of the test's time: the pages are rasterised side by side, each by its own process.
+std::vector<std::string> rasters(const std::vector<fs::path>& pdfs, int dpi)
 {
-    const fs::path out = pdf.parent_path() / pdf.stem();
-    const auto r = testsupport::run_program({"/usr/bin/pdftoppm", "-r", std::to_string(dpi), "-gray", "-aa", "no",
-                                             "-aaVector", "no", "-singlefile", pdf.string(), out.string()});
-    EXPECT_EQ(r.exit_code, 0) << r.err << r.describe;
-    return testsupport::read_bytes(out.string() + ".pgm");
+    std::vector<std::unique_ptr<testsupport::Peer_Process>> runs;
+    for (const fs::path& pdf : pdfs)
+        runs.push_back(std::make_unique<testsupport::Peer_Process>(std::vector<std::string>{
+            "/usr/bin/pdftoppm", "-r", std::to_string(dpi), "-gray", "-aa", "no", "-aaVector", "no", "-singlefile",
+            pdf.string(), (pdf.parent_path() / pdf.stem()).string()}));
+    std::vector<std::string> out;
+    for (size_t i = 0; i < pdfs.size(); ++i) {
+        testsupport::Peer_Process& run = *runs[i];
+        EXPECT_TRUE(run.start_error().empty()) << run.start_error();
+        run.close_input();
+        const int st = run.wait_exit();
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << run.err_text() << run.describe();
+        out.push_back(testsupport::read_bytes((pdfs[i].parent_path() / pdfs[i].stem()).string() + ".pgm"));
+    }
+    return out;
 }
 
 // Where two grey maps of the same header first differ, as "x,y", and how many dots do.
@@ -181,7 +195,9 @@ std::string first_difference(const std::string& a, const std::string& b)
 
 TEST(ScopePrintCurves, JoinedCurvesPrintTheSameDotsAsOnePolylinePerChannel)
 {
-    const Paper papers[] = {{"A6", QPageSize::A6}, {"A7", QPageSize::A7}};
+    // Two small papers: the rasterising of a page at the printer's resolution, which takes
+    // most of the test's time, grows with the page.
+    const Paper papers[] = {{"A7", QPageSize::A7}, {"A8", QPageSize::A8}};
     testsupport::Temp_Dir dir;
     for (const Capture& capture : captures())
         for (const Paper& paper : papers) {
@@ -192,7 +208,8 @@ TEST(ScopePrintCurves, JoinedCurvesPrintTheSameDotsAsOnePolylinePerChannel)
             const int dpi = print(w, paper.id, Print_Curves::Joined, joined);
             ASSERT_EQ(print(w, paper.id, Print_Curves::Per_Channel, plain), dpi);
             ASSERT_EQ(dpi, 1200);
-            const std::string a = raster(joined, dpi), b = raster(plain, dpi);
+            const std::vector<std::string> pages = rasters({joined, plain}, dpi);
+            const std::string &a = pages[0], &b = pages[1];
             ASSERT_GT(a.size(), 1000u);
             EXPECT_TRUE(a == b) << "the joined page differs: " << first_difference(a, b);
         }

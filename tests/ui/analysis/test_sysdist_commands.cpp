@@ -21,6 +21,7 @@
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Program_Host.h"
 #include "tests/ui/Scope_User_Steps.h"
@@ -54,7 +55,11 @@ namespace {
 
 const std::string kOpenFail = "Failed to Open File! :\n\n";
 
-class SysDistCommands : protected ui_test::Temp_Program_Folders, public analysis_test::SysDistRun {
+// The temporary folders come first: the rig's device logs as it is made; the settings
+// tables the test loads go, and the ones before come back, after the rig is gone.
+class SysDistCommands : protected ui_test::Temp_Program_Folders,
+                        protected testsupport::Ini_Tables_Scope,
+                        public analysis_test::SysDistRun {
 protected:
     void SetUp() override
     {

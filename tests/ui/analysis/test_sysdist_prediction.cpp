@@ -23,6 +23,7 @@
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Program_Host.h"
 #include "tests/ui/Scope_User_Steps.h"
@@ -135,8 +136,11 @@ struct Tune_Stub {
     }
 };
 
-// The temporary folders come first: the rig's device logs as it is made.
-class SysDistPrediction : protected ui_test::Temp_Program_Folders, public analysis_test::SysDistRun {
+// The temporary folders come first: the rig's device logs as it is made; the settings
+// tables the test loads go, and the ones before come back, after the rig is gone.
+class SysDistPrediction : protected ui_test::Temp_Program_Folders,
+                          protected testsupport::Ini_Tables_Scope,
+                          public analysis_test::SysDistRun {
 protected:
     void SetUp() override
     {
@@ -754,6 +758,13 @@ TEST_F(SysDistPrediction, KipDriveShowsTheAxisBarAndActionNeedsAChosenAxis)
         return m;
     };
     // Drive module (axes 1, 2), the control module, drive module (axis 3, and a unit that is no axis).
+    // The drive answers for each of them, as a modular drive answers for the units of its
+    // modules: the window reads each axis' alarm for its list, and a silent station costs
+    // every read of it the link's whole wait.
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().extra_stations.insert({2, 3, 9, 200});
+    }
     dev.HWC().moduleList.push_back(module(3, {{1, 0}, {2, 1}}));
     dev.HWC().moduleList.push_back(module(1, {{200, 0}}));
     dev.HWC().moduleList.push_back(module(3, {{3, 2}, {9, -1}}));

@@ -12,6 +12,7 @@
 #include "tests/analysis/sysdist_stream_rig.h"
 #include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/English_Texts.h"
 #include "tests/ui/Plant_Margins.h"
 #include "tests/ui/Program_Host.h"
@@ -61,8 +62,11 @@ public:
     bool gain_panel_active = false;
 };
 
-// The temporary folders come first: the rig's device logs as it is made.
-class SysDistWindowRun : protected ui_test::Temp_Program_Folders, public analysis_test::SysDistRun {
+// The temporary folders come first: the rig's device logs as it is made; the settings
+// tables the test loads go, and the ones before come back, after the rig is gone.
+class SysDistWindowRun : protected ui_test::Temp_Program_Folders,
+                         protected testsupport::Ini_Tables_Scope,
+                         public analysis_test::SysDistRun {
 protected:
     void SetUp() override
     {

@@ -16,6 +16,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/Program_Host.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
@@ -105,6 +106,7 @@ protected:
     bool tab_shown(QTabWidget* pages, QWidget* page) const { return pages->isTabVisible(pages->indexOf(page)); }
 
     ui_test::Temp_Program_Folders folders;
+    testsupport::Ini_Tables_Scope tables;
     testsupport::Recording_Ui ui;
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};

@@ -3,6 +3,7 @@
 #include "app/IniCfg_Caption.h"
 #include "platform/AppPaths.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <QAction>
@@ -79,23 +80,11 @@ class CaptionLoader : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
         write_bytes(prog / "Language/Caption.ini", kCaptions);
         IniCfg::Create_Locks();
         ASSERT_TRUE(IniCfg::Init_INI_File());
         IniCfg::LangSW = 2;
         IniCfg::Load_Language();
-    }
-    void TearDown() override
-    {
-        IniCfg::Free_INI_File();
-        IniCfg::LangSW = 0;
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
     }
     template <class W> W* add(const char* cls, const char* name, W* w)
     {
@@ -105,6 +94,8 @@ protected:
     std::string log_text() { return testsupport::read_bytes(ErrMsg::Log_File_Path()); }
 
     testsupport::Temp_Dir prog;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
+    testsupport::Ini_Tables_Scope tables;
     testsupport::Recording_Ui ui;
 };
 

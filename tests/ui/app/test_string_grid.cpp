@@ -7,6 +7,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_String_Grid.h"
 #include "platform/AppPaths.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/support/As_User.h"
 
@@ -723,9 +724,6 @@ class StringGridCaptions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
         testsupport::write_bytes(prog / "Language/Caption.ini", "[Grid_F]\n"
                                                                 "strgTest.Cap.2=Name,,Value;P0.001\n"
                                                                 "strgTest.Cap.0=Name0,Read0,Value0;P0.000\n"
@@ -735,16 +733,9 @@ protected:
         IniCfg::LangSW = 2;
         IniCfg::Load_Language();
     }
-    void TearDown() override
-    {
-        IniCfg::Free_INI_File();
-        IniCfg::LangSW = 0;
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
     testsupport::Temp_Dir prog;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
+    testsupport::Ini_Tables_Scope tables;
 };
 
 } // namespace

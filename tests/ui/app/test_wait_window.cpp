@@ -1,4 +1,5 @@
 #include "App_Fixture.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/support/Setting_Menu.h"
 
 #include "app/App_Dialogs.h"
@@ -17,11 +18,6 @@ using testsupport::Scripted_Prompt;
 
 class WaitWindow : public App_Fixture {
 protected:
-    void TearDown() override
-    {
-        platform::set_clock(nullptr);
-        App_Fixture::TearDown();
-    }
     TMSG_F& w() { return *MSG_F; }
 };
 
@@ -40,7 +36,7 @@ TEST_F(WaitWindow, StartsHiddenOnTheFirstPageWithTheApplicationTitle)
 TEST_F(WaitWindow, TimerTextIsTheElapsedTimeSinceTheStartAcrossTheTickWrap)
 {
     platform::ManualClock clock(0xFFFFFF00u);
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     w().Set_Function_Caption("Read all parameters");
     w().Start(4, false);
     EXPECT_TRUE(w().isVisible());

@@ -15,6 +15,7 @@
 #include "platform/MessageTarget.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <QApplication>
@@ -75,19 +76,6 @@ Form_Registration tool(const std::string& name)
 
 class FormRegistry : public ::testing::Test {
 protected:
-    FormRegistry()
-    {
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog.path() / "Log");
-    }
-    ~FormRegistry() override
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
     void SetUp() override
     {
         g_events.clear();
@@ -121,6 +109,7 @@ protected:
     Qt_Form_Registry& registry() { return *Qt_Form_Registry::Of(dev.get()); }
 
     testsupport::Temp_Dir prog;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
     testsupport::Recording_Ui ui;
     std::vector<std::string> shown;
     std::unique_ptr<Device> dev;   // made by each test, after the factory is installed

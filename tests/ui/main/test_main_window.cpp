@@ -7,6 +7,7 @@
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <QApplication>
@@ -37,10 +38,9 @@ TEST(MainWindow, StartsAndStopsCleanly)
 {
     testsupport::Temp_Dir prog;
     lay_shipped_data(prog);
-    platform::AppPaths::set_program_dir(prog.path());
-    platform::AppPaths::set_user_dir(prog.path());
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
     Qt_UI_Service ui;
-    platform::set_ui(&ui);
+    testsupport::Ui_Scope ui_in_use(ui);
     QApplication::setApplicationDisplayName("Norvik Vadoz-Soft(V7)-V7.2.2.0");
 
     auto* w = new TMain_F({});
@@ -81,11 +81,6 @@ TEST(MainWindow, StartsAndStopsCleanly)
     EXPECT_EQ(app.ReadInteger("RWERR", "OpenToday", 0), 1);
     EXPECT_EQ(app.ReadInteger("DEBUG", "count", 0), 1);
     EXPECT_FALSE(app.ReadString("DEBUG", "DATE", "").empty());
-
-    platform::set_ui(nullptr);
-    platform::AppPaths::set_program_dir({});
-    platform::AppPaths::set_user_dir({});
-    ErrMsg::Set_Log_Dir({});
 }
 
 // The start counters in APP.ini are the user's file: at the largest number they stay
@@ -103,10 +98,9 @@ TEST(MainWindow, StartCountersAtTheLargestNumberStayThere)
         app.WriteInteger("DEBUG", "count", kMost);
         ASSERT_TRUE(app.UpdateFile());
     }
-    platform::AppPaths::set_program_dir(prog.path());
-    platform::AppPaths::set_user_dir(prog.path());
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
     Qt_UI_Service ui;
-    platform::set_ui(&ui);
+    testsupport::Ui_Scope ui_in_use(ui);
     auto* w = new TMain_F({});
     w->show();
     QApplication::processEvents();
@@ -116,9 +110,4 @@ TEST(MainWindow, StartCountersAtTheLargestNumberStayThere)
     platform::IniFile app(prog / "APP.ini");
     EXPECT_EQ(app.ReadInteger("RWERR", "OpenToday", 0), kMost);
     EXPECT_EQ(app.ReadInteger("DEBUG", "count", 0), kMost);
-
-    platform::set_ui(nullptr);
-    platform::AppPaths::set_program_dir({});
-    platform::AppPaths::set_user_dir({});
-    ErrMsg::Set_Log_Dir({});
 }

@@ -4,6 +4,7 @@
 // the last device kept), link notices from a drive that hangs up and the on/off-line
 // switch against the simulated drive.
 #include "App_Fixture.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Setting_Menu.h"
 #include "Ui_Waits.h"
@@ -535,11 +536,9 @@ TEST(MainFrameEmbedded, AnArgumentStartsTheBareWindowWithoutTheDialog)
     const std::filesystem::path bin = VADOZ_BIN_DIR;
     std::filesystem::copy(bin / "Language", prog / "Language", std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(bin / "APP.ini", prog / "APP.ini");
-    platform::AppPaths::set_program_dir(prog.path());
-    platform::AppPaths::set_user_dir(prog.path());
-    ErrMsg::Set_Log_Dir(prog / "Log");
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = prog.path(), .log = prog / "Log"}};
     Qt_UI_Service ui;
-    platform::set_ui(&ui);
+    testsupport::Ui_Scope ui_in_use(ui);
     bool asked = false;
     TMain_F::Add_Device_Window.Create = [&](QWidget*) -> QWidget* {
         asked = true;
@@ -558,11 +557,6 @@ TEST(MainFrameEmbedded, AnArgumentStartsTheBareWindowWithoutTheDialog)
         w.close();
     }
     TMain_F::Add_Device_Window = {};
-    platform::set_ui(nullptr);
-    ErrMsg::EndLog("test");
-    ErrMsg::Set_Log_Dir({});
-    platform::AppPaths::set_program_dir({});
-    platform::AppPaths::set_user_dir({});
 }
 
 // ---------------- closing ----------------
@@ -1098,13 +1092,9 @@ TEST_F(MainFrameSim, TheTestLoopTogglesTheServoOnlyAfterTheDeveloperWindowWasCon
     }
     bGod_Confirmed = false;   // program-wide: an earlier window may have been confirmed
     platform::ManualClock clock(1000);
-    platform::set_clock(&clock);
+    testsupport::Clock_Scope clock_in_use(clock);
     struct Restore {
-        ~Restore()
-        {
-            platform::set_clock(nullptr);
-            bGod_Confirmed = false;
-        }
+        ~Restore() { bGod_Confirmed = false; }
     } restore;
 
     for (int i = 0; i < 3; ++i) {

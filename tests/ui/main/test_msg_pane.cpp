@@ -8,6 +8,7 @@
 #include "app/TMessage_F.h"
 #include "main/TMsg_Pane.h"
 #include "platform/AppPaths.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <QAction>
@@ -30,11 +31,8 @@ class Msg_Pane : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_user_dir(dir.path());
-        ErrMsg::Set_Log_Dir(dir / "Log");
         fs::create_directories(dir / "Log");
-        platform::set_ui(&service);
+        ui_in_use.emplace(service);
         desktop_open = Help_Service::Desktop_Open;
         Help_Service::Desktop_Open = [this](const QUrl& u) {
             opened.push_back(u);
@@ -64,9 +62,7 @@ protected:
         delete message;
         Help_Service::Desktop_Open = desktop_open;
         bDetailDebug = false;
-        platform::set_ui(nullptr);
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_user_dir({});
+        ui_in_use.reset();
     }
 
     QStringList lines() const { return pane->meErrMsg->toPlainText().split('\n', Qt::SkipEmptyParts); }
@@ -97,7 +93,9 @@ protected:
     }
 
     testsupport::Temp_Dir dir;
+    testsupport::Folder_Scope folders{{.user = dir.path(), .log = dir / "Log"}};
     Qt_UI_Service service;
+    std::optional<testsupport::Ui_Scope> ui_in_use;
     std::function<bool(const QUrl&)> desktop_open;
     std::vector<QUrl> opened;
     std::vector<int> images;

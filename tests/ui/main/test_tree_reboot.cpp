@@ -4,6 +4,7 @@
 // off-line notice an accepted reboot brings.
 #include "App_Fixture.h"
 #include "Ui_Waits.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
@@ -206,18 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Links, TreeReboot,
 TEST(StreamLinkReply, AReplyThatCameBeforeTheDropIsKept)
 {
     testsupport::Temp_Dir folder;   // the link logs: into the test's folder
-    platform::AppPaths::set_program_dir(folder.path());
-    platform::AppPaths::set_user_dir(folder.path());
-    ErrMsg::Set_Log_Dir(folder / "Log");
-    struct Restore {
-        ~Restore()
-        {
-            ErrMsg::EndLog("test");
-            ErrMsg::Set_Log_Dir({});
-            platform::AppPaths::set_program_dir({});
-            platform::AppPaths::set_user_dir({});
-        }
-    } restore;
+    testsupport::Folder_Scope folders{{.program = folder.path(), .user = folder.path(), .log = folder / "Log"}};
     for (sim::Tcp_Framing framing : {sim::Tcp_Framing::HLLT, sim::Tcp_Framing::HLT}) {
         SCOPED_TRACE(framing == sim::Tcp_Framing::HLLT ? "HLLT" : "HLT");
         sim::Sim_Commands cmds;

@@ -24,6 +24,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/File_Size_Limit.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/Ui_Waits.h"
 
 #include <QAction>
@@ -491,7 +492,7 @@ TEST_F(Para_View, AltDTogglesTheDeveloperViewOfEveryWindow)
 TEST_F(Para_View, TheDeveloperMemoIsSavedWholeToItsFileInTheUserFolder)
 {
     testsupport::Temp_Dir user;
-    platform::AppPaths::set_user_dir(user.path());
+    testsupport::Folder_Scope in_user{{.user = user.path()}};
     const std::string path = TPara_Field_View_F::Default_Xml_Path();
     EXPECT_EQ(path, (user / "Data/PFDD/PFDD_R12KP.xml").string());
     view().show();
@@ -538,7 +539,6 @@ TEST_F(Para_View, TheDeveloperMemoIsSavedWholeToItsFileInTheUserFolder)
         EXPECT_EQ(entries, 2u);   // the saved file and the folder
     }
     view().hide();
-    platform::AppPaths::set_user_dir(prog.path());
 }
 
 namespace {

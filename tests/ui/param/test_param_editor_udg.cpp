@@ -10,6 +10,7 @@
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Grid_FrameF.h"
 #include "platform/AppPaths.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/param/param_worker_util.h"
 
@@ -287,7 +288,7 @@ TEST_F(EditorUDG, TheDialogsSetupIsTakenTheListRefilledAndTheSetupShown)
 TEST_F(EditorUDG, TheSetupsAreTheUserDataFoldersNotThoseBesideTheProgram)
 {
     testsupport::Temp_Dir user;
-    platform::AppPaths::set_user_dir(user.path());
+    testsupport::Folder_Scope in_user{{.user = user.path()}};
     std::filesystem::create_directories(prog / "Data/UDG");
     std::filesystem::create_directories(user / "Data/UDG");
     {
@@ -302,5 +303,4 @@ TEST_F(EditorUDG, TheSetupsAreTheUserDataFoldersNotThoseBesideTheProgram)
     Choose("Mine");
     EXPECT_EQ(Page_Caption(), "C");
     editor.reset();
-    platform::AppPaths::set_user_dir(prog.path());
 }

@@ -5,6 +5,7 @@
 // link switch and the off-line connect of the frame's own device; leaving the box keeps
 // the typed value in the data set. The boxes are scripted or recorded.
 #include "Helper_Test_Fixture.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/support/As_User.h"
 
 #include "app/TDlg_Msg_Detail_F.h"
@@ -243,10 +244,7 @@ TEST_F(GridEdit, LeavingWithoutEnterKeepsTheTypedValueUnwritten)
 TEST_F(GridEdit, NotLoadedWarnsThenWritesAndASecondEnterSoonAfterDoesNothing)
 {
     platform::ManualClock clock(20);   // just after the tick counter wrapped
-    platform::set_clock(&clock);
-    struct Restore {
-        ~Restore() { platform::set_clock(nullptr); }
-    } restore;
+    testsupport::Clock_Scope clock_in_use(clock);
     ASSERT_TRUE(Go_On_Line());
     ds->nParaLoadSrc = 0;
     Page(1);

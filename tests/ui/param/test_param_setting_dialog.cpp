@@ -23,7 +23,9 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Test_Log_Folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,31 +147,11 @@ void make_vel_set(CParaM_Worker& ds)
 
 } // namespace
 
-// The program's folders and its log in a temporary folder from before the members are
-// made until after they are gone (a device logs as it goes).
-struct Temp_Program_Folders {
-    Temp_Program_Folders()
-    {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
-    }
-    ~Temp_Program_Folders()
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
-    testsupport::Temp_Dir prog;
-};
-
 class ParaSettingDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        IniCfg::pAppIni = &ini;
+        app_ini.emplace(IniCfg::pAppIni, &ini);
         Qt_Form_Registry::Register_Para_Editor([this](DEVICE_APP&) {
             auto e = std::make_unique<Recording_Editor_With_Dialog>();
             editor = e.get();
@@ -188,7 +170,7 @@ protected:
         dev.Set_Form_Registry(nullptr);
         Qt_Form_Registry::Register_Para_Editor({});
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        IniCfg::pAppIni = nullptr;
+        app_ini.reset();
     }
     // The parameter system built off line: the editor and the dialog, no question; the
     // device of the family asked for, and the editor's data set one of that family.
@@ -214,9 +196,12 @@ protected:
         return editor->Dialog_Open(action, dev, ds);
     }
 
-    Temp_Program_Folders folders;
+    // The program's folders and its log in a temporary folder from before the members are
+    // made until after they are gone (a device logs as it goes).
+    ui_test::Temp_Program_Folders folders;
     const testsupport::Temp_Dir& prog = folders.prog;
     platform::IniFile ini{prog / "APP.ini"};
+    std::optional<testsupport::Value_Scope<platform::IniFile*>> app_ini;
     testsupport::Recording_Ui ui;
     Scripted_Prompt prompt;
     Device dev;

@@ -18,6 +18,7 @@
 #include "tests/support/File_Size_Limit.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <QCheckBox>
@@ -145,21 +146,8 @@ CUDG_SETUP setup_of(const std::string& name, int groups = 1)
 // The program's folders and its log point at temporary folders from before the fixture's
 // members are made until after they are gone (the device logs as it goes).
 struct Udg_Folders {
-    Udg_Folders()
-    {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(user.path());
-        ErrMsg::Set_Log_Dir(user / "Log");
-    }
-    ~Udg_Folders()
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
     testsupport::Temp_Dir prog, user;
+    testsupport::Folder_Scope folders{{.program = prog.path(), .user = user.path(), .log = user / "Log"}};
 };
 
 class UdgDialog : public ::testing::Test {
@@ -167,9 +155,8 @@ protected:
     void SetUp() override
     {
         fs::create_directories(prog / "Data/UDG");   // shipped empty
-        saved_app = IniCfg::pAppIni;
         app = std::make_unique<platform::IniFile>(user / "APP.ini");
-        IniCfg::pAppIni = app.get();
+        app_ini.emplace(IniCfg::pAppIni, app.get());
         // One drive unit: groups 0 to 2 of five parameters, the motor group of four.
         auto* u = new CParaM_MUnit(&ds);
         u->Setup_Group_Size(3, 3);
@@ -184,7 +171,7 @@ protected:
         dlg.reset();
         dev.Set_ParaM_Worker(nullptr);
         IniCfg::Close_UD_Para_Desc();
-        IniCfg::pAppIni = saved_app;
+        app_ini.reset();
     }
     // The editor's dialog over the given setup, shown (its activation has run).
     TPara_UDG_Dlg_F& Open(const CUDG_SETUP& setup = {})
@@ -209,7 +196,7 @@ protected:
     CParaM_Worker ds;
     Device dev;
     std::unique_ptr<platform::IniFile> app;
-    platform::IniFile* saved_app = nullptr;
+    std::optional<testsupport::Value_Scope<platform::IniFile*>> app_ini;
     std::unique_ptr<TPara_UDG_Dlg_F> dlg;
 };
 

@@ -30,6 +30,7 @@
 #include "tests/support/Held_Sleep_Clock.h"
 #include "tests/support/Reply_Wait_Floor.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Test_Sync.h"
 #include "tests/ui/Work_Area_Steps.h"
 #include "tests/ui/support/As_User.h"
@@ -109,7 +110,7 @@ protected:
         if (dio) dio->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (currentProject) currentProject->ClearDevices();
-        platform::set_clock(nullptr);
+        held_in_use.reset();
         own.reset();
         drive.stop();
         platform::unregister_port_path(kKeepAlivePort);
@@ -207,6 +208,7 @@ protected:
 
     testsupport::Scripted_Prompt prompts;
     testsupport::Held_Sleep_Clock held;
+    std::optional<testsupport::Clock_Scope> held_in_use;   // from where the test installs it
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};
     sim::Sim_Jog jog;
@@ -273,7 +275,7 @@ TEST_F(DioJogKeepAlive, APressRightAfterAReleaseWhosePauseIsPendingKeepsTheDrive
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Open_Dio());
-    platform::set_clock(&held);
+    held_in_use.emplace(held);
     ASSERT_NO_FATAL_FAILURE(Hold_Jog());
     TClearTimeoutThread& k = Keep_Alive();
     held.hold_next_sleep(k.native_tid());

@@ -4,6 +4,7 @@
 // an encoder that never gets ready (3,000 ms on the injected clock), and an off-line
 // device.
 #include "App_Fixture.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/ui/support/As_User.h"
 #include "Motor_Tool_Support.h"
 #include "Ui_Sim_Vel.h"
@@ -147,10 +148,7 @@ TEST_F(EncoderTool, NeverReadyEncoderAndOffLineDeviceGiveTheMessageBox)
 
     ASSERT_NE(On_Line(), nullptr);
     platform::ManualClock clock(5000);
-    platform::set_clock(&clock);
-    struct Restore {
-        ~Restore() { platform::set_clock(nullptr); }
-    } restore;
+    testsupport::Clock_Scope clock_in_use(clock);
     {
         std::lock_guard lk(drive.lock());
         win.busy_forever = true;

@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/tools/regen_archives.h"
 #include "tests/ui/Program_Host.h"
@@ -75,8 +76,15 @@ protected:
         const fs::path run = root / "run";
         fs::create_directories(run);
         fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
-        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        runtime_dir().emplace("XDG_RUNTIME_DIR", run.c_str());
     }
+    // Put back after the suite, before the folder goes.
+    static std::optional<testsupport::Env_Scope>& runtime_dir()
+    {
+        static std::optional<testsupport::Env_Scope> scope;
+        return scope;
+    }
+    static void TearDownTestSuite() { runtime_dir().reset(); }
     void SetUp() override
     {
         // The program with the access code set in its APP.ini, and the device in its
