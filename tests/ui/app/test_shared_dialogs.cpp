@@ -351,8 +351,10 @@ TEST_F(SharedDialogs, AMessageThatWaitedShowsTheTimeItWasGivenAt)
         // has gone on.
         const QDateTime link_given = given["The link is lost"].to;
         while (QDateTime::currentDateTime() <= link_given.addMSecs(20)) std::this_thread::yield();
-        // Given in the loop, the failure's call returns only once it is answered: it was
-        // given at its call.
+        // Given in the loop, the failure's call returns only once it is answered, so its
+        // bounds are its call's start and its return; the stamp's being earlier than the
+        // first window's end is what tells the time given from the time shown. (Both bounds
+        // at the start failed whenever the clock's millisecond turned inside the call.)
         Given& g = given["Write failed"];
         g.from = QDateTime::currentDateTime();
         g.tick_from = platform::tick_count();
@@ -360,6 +362,8 @@ TEST_F(SharedDialogs, AMessageThatWaitedShowsTheTimeItWasGivenAt)
         g.tick_to = g.tick_from;
         both_given = true;
         MyShowMessage("Write failed", "");
+        g.to = QDateTime::currentDateTime();
+        g.tick_to = platform::tick_count();
     });
     Dlg_Msg_Detail_Info(first.toStdString(), "");
     ASSERT_TRUE(as_user::wait_until([&] { return status.size() == 2; })) << status.size();
