@@ -38,7 +38,10 @@ public:
 
 // The clock in use (the real monotonic clock unless a test installed another).
 Clock& clock();
-// Installs a clock; nullptr restores the real one. The caller keeps ownership.
+// Installs a clock; nullptr restores the real one. The caller keeps ownership, and keeps
+// the clock alive until every thread that may have read it (a link's receive loop) has
+// ended: a thread that took it as the program's clock just before it was put back still
+// calls it.
 void set_clock(Clock* c);
 
 inline uint32_t tick_count() { return clock().tick_count(); }

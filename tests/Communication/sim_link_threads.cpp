@@ -151,21 +151,21 @@ class LateLoop : public ::testing::TestWithParam<Threaded_Case> {};
 // thread gets to run: its first request goes through.
 TEST_P(LateLoop, AnOpenedLinksLoopRunsWhenTheOpenReturns)
 {
-    std::unique_ptr<commtest::Link_Rig> r;
-    {
-        Late_Loop_Clock clk;
-        std::thread late([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            clk.release();
-        });
-        r = std::make_unique<commtest::Link_Rig>(GetParam().type, 6);
-        const bool open = r->link && r->link->Is_Open();
-        late.join();
-        ASSERT_TRUE(r->link && r->opened) << ErrMsg::Last_Msg_Text.get();
-        EXPECT_TRUE(open) << "the open returned before the receive loop ran";
-    }
+    // The clock outlives the link: its loop's thread reads the clock until the link is
+    // closed, and may have taken this clock as the program's just before it was put back.
+    Late_Loop_Clock clk;
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        clk.release();
+    });
+    auto r = std::make_unique<commtest::Link_Rig>(GetParam().type, 6);
+    const bool open = r->link && r->link->Is_Open();
+    late.join();
+    ASSERT_TRUE(r->link && r->opened) << ErrMsg::Last_Msg_Text.get();
+    EXPECT_TRUE(open) << "the open returned before the receive loop ran";
     uint16_t v[1] = {};
     EXPECT_TRUE(r->link->Read_N(1, 0, 1, v)) << r->link->Get_Err_Msg();
+    r.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LateLoop,
