@@ -111,10 +111,7 @@ namespace {
 // row once its window is mended, so that the fault cannot come back unseen.
 const std::vector<gallery::Known_Failure>& known_failures()
 {
-    static const std::vector<gallery::Known_Failure> table = {
-        {"Kip-.*", {"^text cut: QComboBox cmbAxisSta 'Axis\\[\\d+\\] ' needs \\d+x13, shows \\d+x10 "},
-         "the status panel's axis box is 14 pixels high, a pixel short of its bold text at the top and the bottom"},
-    };
+    static const std::vector<gallery::Known_Failure> table = {};
     return table;
 }
 
