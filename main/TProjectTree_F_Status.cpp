@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLayoutItem>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -285,17 +287,32 @@ void TProjectTree_F::Set_Status_Text(QLabel* l, const QString& text, const QColo
 
 void TProjectTree_F::Show_Axis_List(bool show)
 {
-    QTreeWidgetItem* button = Status_Button(1);
-    const bool high = button->data(0, Qt::SizeHintRole).isValid();
-    if (cmbAxisSta->isVisibleTo(CategoryButtons1) == show && high == show) return;
+    if (cmbAxisSta->isVisibleTo(CategoryButtons1) == show && CategoryButtons1->maximumHeight() < QWIDGETSIZE_MAX) return;
+    cmbAxisSta->setFixedHeight(Axis_List_Height());
     cmbAxisSta->setVisible(show);
-    // The tree takes a row's height from the item's size hint, when it has one; the widgets
-    // over its rows follow their rows when it lays its items out again.
-    button->setData(0, Qt::SizeHintRole, show ? QVariant(QSize(0, cmbAxisSta->sizeHint().height())) : QVariant());
+    // The tree takes the height of a row with a widget over it from the widget's size
+    // hint (a hidden one asks none), and the widgets over its rows follow their rows when
+    // it lays its items out again.
     CategoryButtons1->doItemsLayout();
     // The tree ends below the last button in use (button 4 stays empty).
     CategoryButtons1->setFixedHeight(CategoryButtons1->visualItemRect(Status_Button(3)).bottom() + 1 +
                                      2 * CategoryButtons1->frameWidth());
+}
+
+int TProjectTree_F::Axis_List_Height() const
+{
+    // The lowest box whose text field, as the style lays it out, holds a line of its font:
+    // the panel's fixed height has no room to spare for the box's full height.
+    QStyleOptionComboBox opt;
+    opt.initFrom(cmbAxisSta);
+    const int line = cmbAxisSta->fontMetrics().height();
+    const int full = cmbAxisSta->QComboBox::sizeHint().height();
+    for (int h = line; h < full; ++h) {
+        opt.rect = QRect(0, 0, cmbAxisSta->width(), h);
+        if (cmbAxisSta->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cmbAxisSta).height() >= line)
+            return h;
+    }
+    return full;
 }
 
 void TProjectTree_F::Set_Lamp(const QColor& c)
