@@ -6,6 +6,8 @@
 // with the layout it keeps.
 #include "GainTuning/TGain_Mode_UI_F_Value_Label.h"
 
+#include "app/Cut_Text.h"
+
 #include <QPainter>
 #include <QPen>
 #include <QStyle>
@@ -18,8 +20,10 @@
 
 bool Gain_Value_Label::Draws_Itself(const QString& text) const
 {
-    // Another style may draw a label's text its own way (or etch a disabled one).
+    // Another style may draw a label's text its own way (or etch a disabled one). The
+    // application's style fits only combo boxes' texts and draws labels as its base.
     const QStyle* s = style();
+    if (const auto* own = dynamic_cast<const Cut_Text_Style*>(s)) s = own->baseStyle();
     if (!s || std::strcmp(s->metaObject()->className(), "QFusionStyle") != 0) return false;
     if (text.isEmpty() || !pixmap().isNull() || !picture().isNull() || movie()) return false;
     const Qt::TextFormat format = textFormat();

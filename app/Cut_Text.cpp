@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -111,6 +112,19 @@ QString Tip_Of(const QString& text, const QString& own_html)
     return QStringLiteral("<qt>") + s + QStringLiteral("</qt>");
 }
 
+QRect Combo_Label_Room(const QStyleOptionComboBox& opt, const QStyle* style, const QWidget* box)
+{
+    QRect room = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+    // As the style draws the closed box's label: after the icon, a pixel in at each side.
+    if (!opt.currentIcon.isNull()) {
+        if (opt.direction == Qt::RightToLeft)
+            room.setRight(room.right() - opt.iconSize.width() - 4);
+        else
+            room.setLeft(room.left() + opt.iconSize.width() + 4);
+    }
+    return room.adjusted(1, 0, -1, 0);
+}
+
 QString Cut_Combo_Text(const QComboBox* box)
 {
     if (!box) return {};
@@ -123,17 +137,52 @@ QString Cut_Combo_Text(const QComboBox* box)
     opt.currentText = text;
     opt.currentIcon = box->itemIcon(box->currentIndex());
     opt.iconSize = box->iconSize();
-    const QStyle* style = box->style();
-    QRect room = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+    QRect room;
     if (const QLineEdit* edit = box->lineEdit()) {
         // The field's own room, less the margins it keeps beside its text.
         room = edit->contentsRect().adjusted(2, 0, -2, 0);
     } else {
-        // As the style draws the closed box's label: after the icon, a pixel in each side.
-        if (!opt.currentIcon.isNull()) room.setLeft(room.left() + opt.iconSize.width() + 4);
-        room.adjust(1, 0, -1, 0);
+        room = Combo_Label_Room(opt, box->style(), box);
     }
     return box->fontMetrics().horizontalAdvance(text) > room.width() ? text : QString();
+}
+
+bool Standard_Draw_Cuts(const QStyleOptionViewItem& o)
+{
+    if (!(o.features & QStyleOptionViewItem::HasDisplay) || o.text.isEmpty() || o.textElideMode == Qt::ElideNone)
+        return false;
+    // The room the style gives the text: its text rectangle less the margin it keeps.
+    const QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).adjusted(margin, 0, -margin, 0);
+    const int flags = int(o.displayAlignment) | (o.features & QStyleOptionViewItem::WrapText ? int(Qt::TextWordWrap) : 0);
+    bool cut = false;
+    Fitted(o.font, room, flags, o.text, &cut);
+    return cut;
+}
+
+namespace {
+// The view's and the delegate's own filling of an item's option, as their painting fills
+// it (both are protected and virtual: a view or a delegate that fills it otherwise is
+// asked through its override).
+struct Opened_View : QAbstractItemView {
+    using QAbstractItemView::initViewItemOption;
+};
+struct Opened_Delegate : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
+} // namespace
+
+QString Cut_Cell_Text(const QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!view || !index.isValid()) return {};
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(view->itemDelegateForIndex(index));
+    if (!delegate || dynamic_cast<const Cut_Text_Delegate*>(delegate)) return {};
+    QStyleOptionViewItem o;
+    (view->*(&Opened_View::initViewItemOption))(&o);
+    o.rect = view->visualRect(index);
+    (delegate->*(&Opened_Delegate::initStyleOption))(&o, index);
+    return Standard_Draw_Cuts(o) ? o.text : QString();
 }
 
 } // namespace cut_text
@@ -164,18 +213,7 @@ void Cut_Text_Delegate::Paint_Standard(QPainter* p, const QStyleOptionViewItem& 
     QStyledItemDelegate::paint(p, option, index);
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
-    if (!(o.features & QStyleOptionViewItem::HasDisplay) || o.text.isEmpty() || o.textElideMode == Qt::ElideNone) {
-        Keep(index, {}, false);
-        return;
-    }
-    // The room the style gives the text: its text rectangle less the margin it keeps.
-    const QStyle* style = o.widget ? o.widget->style() : QApplication::style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
-    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).adjusted(margin, 0, -margin, 0);
-    const int flags = int(o.displayAlignment) | (o.features & QStyleOptionViewItem::WrapText ? int(Qt::TextWordWrap) : 0);
-    bool cut = false;
-    cut_text::Fitted(o.font, room, flags, o.text, &cut);
-    Keep(index, o.text, cut);
+    Keep(index, o.text, cut_text::Standard_Draw_Cuts(o));
 }
 
 QString Cut_Text_Delegate::Cut_Whole_Text(const QModelIndex& index) const
@@ -200,19 +238,62 @@ bool Cut_Text_Delegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
-// ---------------- combo boxes ----------------
+// ---------------- the style ----------------
 
-bool Cut_Combo_Tips::eventFilter(QObject* watched, QEvent* event)
+void Cut_Text_Style::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const
+{
+    const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (element != CE_ComboBoxLabel || !box || box->editable || box->currentText.isEmpty())
+        return QProxyStyle::drawControl(element, option, painter, widget);
+    QStyleOptionComboBox fitted = *box;
+    const QRect room = cut_text::Combo_Label_Room(*box, proxy(), widget);
+    // One line, as the label draws it, in the box's font; a box whose painting shortened
+    // its text itself passes one that fits, drawn as it is.
+    if (box->fontMetrics.horizontalAdvance(box->currentText) > room.width())
+        fitted.currentText = box->fontMetrics.elidedText(box->currentText, Qt::ElideRight, room.width());
+    QProxyStyle::drawControl(element, &fitted, painter, widget);
+}
+
+// ---------------- tool tips ----------------
+
+namespace {
+
+// The combo box a widget is for the person: the box, or an editable box's field.
+QComboBox* Box_Of(QWidget* w)
+{
+    auto* box = qobject_cast<QComboBox*>(w);
+    if (!box && qobject_cast<QLineEdit*>(w)) box = qobject_cast<QComboBox*>(w->parentWidget());
+    return box && (box == w || box->lineEdit() == w) ? box : nullptr;
+}
+
+// The plain table whose viewport the widget is.
+QTableView* Table_Of(QWidget* w)
+{
+    auto* view = qobject_cast<QTableView*>(w->parentWidget());
+    return view && view->viewport() == w ? view : nullptr;
+}
+
+} // namespace
+
+bool Cut_Text_Tips::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
-    auto* box = qobject_cast<QComboBox*>(w);
-    // An editable box's field is the box for the person.
-    if (!box && qobject_cast<QLineEdit*>(w)) box = qobject_cast<QComboBox*>(w->parentWidget());
-    if (!box || (box != w && box->lineEdit() != w)) return false;
-    const QString whole = cut_text::Cut_Combo_Text(box);
-    if (whole.isEmpty()) return false;
-    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), cut_text::Tip_Of(whole, cut_text::Rich(box->toolTip())), box,
-                       box->rect());
-    return true;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (QComboBox* box = Box_Of(w)) {
+        const QString whole = cut_text::Cut_Combo_Text(box);
+        if (whole.isEmpty()) return false;
+        QToolTip::showText(help->globalPos(), cut_text::Tip_Of(whole, cut_text::Rich(box->toolTip())), box, box->rect());
+        return true;
+    }
+    if (QTableView* view = Table_Of(w)) {
+        const QModelIndex index = view->indexAt(help->pos());
+        const QString whole = cut_text::Cut_Cell_Text(view, index);
+        if (whole.isEmpty()) return false;
+        QToolTip::showText(help->globalPos(), cut_text::Tip_Of(whole, cut_text::Rich(index.data(Qt::ToolTipRole).toString())),
+                           w, view->visualRect(index));
+        return true;
+    }
+    return false;
 }

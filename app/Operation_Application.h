@@ -6,7 +6,8 @@
 //
 // It also carries the manners every field of the program shares, whichever form made it:
 // the wheel over a field that has no focus scrolls the area instead (Field_Wheel.h), and a
-// combo box showing its current text cut gives the whole text as its tool tip (Cut_Text.h).
+// combo box draws a current text it cuts with an ellipsis where it is cut, and such a box or
+// a plain table's cell shortened so gives the whole text as its tool tip (Cut_Text.h).
 // The window tests run on this same application, so their windows behave as the program's.
 #pragma once
 #include "app/Cut_Text.h"
@@ -19,8 +20,11 @@ class Operation_Application : public QApplication {
 public:
     Operation_Application(int& argc, char** argv) : QApplication(argc, argv)
     {
+        // The platform's style as the base: the program looks as before, its cut combo
+        // texts ended by an ellipsis. The application owns the style.
+        setStyle(new Cut_Text_Style(style()->name()));
         installEventFilter(&field_wheel_);
-        installEventFilter(&combo_tips_);
+        installEventFilter(&cut_tips_);
     }
 
     bool notify(QObject* receiver, QEvent* event) override
@@ -31,5 +35,5 @@ public:
 
 private:
     Field_Wheel_Filter field_wheel_;
-    Cut_Combo_Tips combo_tips_;
+    Cut_Text_Tips cut_tips_;
 };

@@ -188,6 +188,12 @@ private:
     QTreeWidgetItem* Status_Button(int index) const;
     // Binds the frame to the selected device and shows its grids for a modular drive only.
     void Lay_Out_Status_Frame();
+    // Shows or hides the axis list over button 1; its button's row is as high as the list
+    // needs to show its bold text whole while it shows (a row laid out while the list was
+    // hidden is only a caption's height, too low for it), and a caption's height while it
+    // is hidden.
+    void Show_Axis_List(bool show);
+    int Axis_List_Height() const;
     // The labels' form while the drive's state is not read.
     void Show_Status_Unread();
     void Ask_Status(DEVICE_APP* device, const Device_Status_Request& request);

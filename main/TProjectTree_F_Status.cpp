@@ -21,7 +21,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -79,6 +82,14 @@ protected:
 
 private:
     std::function<void()> on_click_;
+};
+
+// A widget laid out as if it could be as low as nothing: it keeps its own height from the
+// top of its slot, and what the slot has no room for is cut by the bottom of the panel.
+class Cut_At_Bottom_Item : public QWidgetItem {
+public:
+    using QWidgetItem::QWidgetItem;
+    QSize minimumSize() const override { return {QWidgetItem::minimumSize().width(), 0}; }
 };
 
 // The tree view shows the widget laid over an item whenever it lays itself out, so each
@@ -140,7 +151,10 @@ void TProjectTree_F::Build_Status_Panel()
         if (it->parent()) CategoryButtons1ButtonClicked(it->parent()->indexOfChild(it));
     });
     connect(CategoryButtons1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) { CategoryButtons1CategoryCollapase(); });
-    CategoryButtons1->setFixedHeight(6 * 25 + 4);
+    // The panel's fixed height holds the tree's rows, the motor row and the top of the
+    // status frame: the tree is as high as its used rows (Show_Axis_List), no frame of its
+    // own, so that nothing lies over them; the frame takes the rest.
+    CategoryButtons1->setFrameShape(QFrame::NoFrame);
     lay->addWidget(CategoryButtons1);
 
     cmbAxisSta = new QComboBox;
@@ -148,10 +162,10 @@ void TProjectTree_F::Build_Status_Panel()
     QFont bold = cmbAxisSta->font();
     bold.setBold(true);
     cmbAxisSta->setFont(bold);
-    cmbAxisSta->hide();
     // A change by code runs nothing; the user's pick runs the handler.
     connect(cmbAxisSta, &QComboBox::activated, this, [this](int) { cmbAxisStaChange(); });
     CategoryButtons1->setItemWidget(Status_Button(1), 0, holder(cmbAxisSta));
+    Show_Axis_List(false);
 
     stServoOnStatus = new QLabel;
     vcl::tag(stServoOnStatus, "TStaticText", "stServoOnStatus");
@@ -171,7 +185,7 @@ void TProjectTree_F::Build_Status_Panel()
     auto* row = new QWidget(palStatus);
     row->setObjectName("palMotor");
     auto* rl = new QHBoxLayout(row);
-    rl->setContentsMargins(2, 2, 2, 2);
+    rl->setContentsMargins(2, 0, 2, 0);
     stSTO = new QLabel("STO", row);
     vcl::tag(stSTO, "TStaticText", "stSTO");
     stSTO->setAlignment(Qt::AlignCenter);
@@ -211,8 +225,14 @@ void TProjectTree_F::Build_Status_Panel()
     Button1->hide();
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
+    // The frame is as high as its grids; what the panel has no room for is cut at the
+    // panel's bottom, never laid over the rows above (a layout short of room for every
+    // part's height would squeeze the tree's slot, and the tree's rows would lie under
+    // the motor row and the frame).
     Device_Status_Frame_F1 = new TDevice_Status_Frame_F(palStatus);
-    lay->addWidget(Device_Status_Frame_F1, 1);
+    lay->addItem(new Cut_At_Bottom_Item(Device_Status_Frame_F1));
+    // A frame lower than the room left (a drive's caption alone) leaves the room below it.
+    lay->addStretch(1);
 
     palSP_Tool = new QWidget(palStatus);
     palSP_Tool->setObjectName("palSP_Tool");
@@ -263,6 +283,36 @@ void TProjectTree_F::Set_Status_Text(QLabel* l, const QString& text, const QColo
     p.setColor(QPalette::Window, back);
     if (font) p.setColor(QPalette::WindowText, *font);
     l->setPalette(p);
+}
+
+void TProjectTree_F::Show_Axis_List(bool show)
+{
+    if (cmbAxisSta->isVisibleTo(CategoryButtons1) == show && CategoryButtons1->maximumHeight() < QWIDGETSIZE_MAX) return;
+    cmbAxisSta->setFixedHeight(Axis_List_Height());
+    cmbAxisSta->setVisible(show);
+    // The tree takes the height of a row with a widget over it from the widget's size
+    // hint (a hidden one asks none), and the widgets over its rows follow their rows when
+    // it lays its items out again.
+    CategoryButtons1->doItemsLayout();
+    // The tree ends below the last button in use (button 4 stays empty).
+    CategoryButtons1->setFixedHeight(CategoryButtons1->visualItemRect(Status_Button(3)).bottom() + 1 +
+                                     2 * CategoryButtons1->frameWidth());
+}
+
+int TProjectTree_F::Axis_List_Height() const
+{
+    // The lowest box whose text field, as the style lays it out, holds a line of its font:
+    // the panel's fixed height has no room to spare for the box's full height.
+    QStyleOptionComboBox opt;
+    opt.initFrom(cmbAxisSta);
+    const int line = cmbAxisSta->fontMetrics().height();
+    const int full = cmbAxisSta->QComboBox::sizeHint().height();
+    for (int h = line; h < full; ++h) {
+        opt.rect = QRect(0, 0, cmbAxisSta->width(), h);
+        if (cmbAxisSta->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cmbAxisSta).height() >= line)
+            return h;
+    }
+    return full;
 }
 
 void TProjectTree_F::Set_Lamp(const QColor& c)
@@ -431,7 +481,7 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
 
         const bool open = link_open(device);
         if (device->DevInf.Is_Kip_Family()) {
-            cmbAxisSta->show();
+            Show_Axis_List(true);
             if (nActiveAxis < 1 && open) {
                 Show_AxisStationList_PrjTree();
                 // An empty list is a drive without drive modules, not a bad entry: the
@@ -441,7 +491,7 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
             }
         } else {
             nActiveAxis = 0;
-            cmbAxisSta->hide();
+            Show_Axis_List(false);
         }
         Status_Button(0)->setText(
             0, QString::fromStdString(device->Get_Dev_Title_Text() + " Axis[" + std::to_string(nActiveAxis) + "]"));
@@ -564,10 +614,10 @@ bool TProjectTree_F::Show_AxisStationList_PrjTree()
     try {
         if (!selectedDevice) fail("selectedDevice doesn't exist!");
         if (!selectedDevice->DevInf.Is_Kip_Family()) {
-            cmbAxisSta->hide();
+            Show_Axis_List(false);
             return true;
         }
-        cmbAxisSta->show();
+        Show_Axis_List(true);
         cmbAxisSta->clear();
         std::vector<std::string> list;
         selectedDevice->HWC_Get_All_DM_Axis_Text_List(list, false, false);

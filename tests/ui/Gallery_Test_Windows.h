@@ -1,20 +1,26 @@
 // Widgets of the windows the verdict's own tests feed it, each drawn as a window of the
-// program may draw it: a combo box that shortens its current text with an ellipsis, and a
-// chart that paints its picture in one colour.
+// program may draw it: a combo box that shortens its current text with an ellipsis, a
+// table whose delegate does so with its cells' texts, and a chart that paints its picture
+// in one colour. The program's application ends a text that a box or a plain table cuts
+// in an ellipsis and gives it whole as the tool tip; what these shorten beyond that (a
+// text shortened though its room holds it) is what it cannot know, so the verdict is seen
+// to fail on them.
 #pragma once
 #include <QColor>
 #include <QComboBox>
 #include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QWidget>
 
 namespace gallery {
 
-// A combo box drawing its current text shortened to the room its style gives it.
+// A combo box drawing its current text shortened to the room its style gives it, or to
+// `shorten_to` pixels when given.
 class Eliding_Combo : public QComboBox {
 public:
-    explicit Eliding_Combo(QWidget* parent) : QComboBox(parent) {}
+    explicit Eliding_Combo(QWidget* parent, int shorten_to = 0) : QComboBox(parent), shorten_to_(shorten_to) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -23,10 +29,29 @@ protected:
         QStyleOptionComboBox opt;
         initStyleOption(&opt);
         const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-        opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width() - 2);
+        opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, shorten_to_ ? shorten_to_ : field.width() - 2);
         p.drawComplexControl(QStyle::CC_ComboBox, opt);
         p.drawControl(QStyle::CE_ComboBoxLabel, opt);
     }
+
+private:
+    int shorten_to_;
+};
+
+// A delegate drawing its cells' texts shortened to a width, whatever room the cell has.
+class Shortening_Delegate : public QStyledItemDelegate {
+public:
+    Shortening_Delegate(QObject* parent, int width) : QStyledItemDelegate(parent), width_(width) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        o.text = o.fontMetrics.elidedText(o.text, Qt::ElideRight, width_);
+        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+    }
+
+private:
+    int width_;
 };
 
 // A chart that draws its picture: one colour, or that colour with a line across it.

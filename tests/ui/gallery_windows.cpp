@@ -111,10 +111,7 @@ namespace {
 // row once its window is mended, so that the fault cannot come back unseen.
 const std::vector<gallery::Known_Failure>& known_failures()
 {
-    static const std::vector<gallery::Known_Failure> table = {
-        {"Kip-.*", {"^text cut: QComboBox cmbAxisSta 'Axis\\[\\d+\\] ' needs \\d+x13, shows \\d+x10 "},
-         "the status panel's axis box is 14 pixels high, a pixel short of its bold text at the top and the bottom"},
-    };
+    static const std::vector<gallery::Known_Failure> table = {};
     return table;
 }
 
@@ -962,12 +959,12 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
     const QString axis = "Choose the axis to operate";
     const QString mode = "0: Disable Auto Resonance Suppression Mode";
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    // A combo box of that width (0: the width it asks for); its list kept as narrow when
-    // `narrow_list`.
-    const auto combo = [&](QComboBox* c, int width, bool narrow_list = false) {
+    // A combo box of that width (0: the width it asks for); its list kept that narrow when
+    // `list_width` is given.
+    const auto combo = [&](QComboBox* c, int width, int list_width = 0) {
         c->addItems({mode, "1: Enable"});
         c->setGeometry(10, 10, width ? width : c->sizeHint().width(), 24);
-        if (narrow_list) c->view()->window()->setMaximumWidth(width);
+        if (list_width) c->view()->window()->setMaximumWidth(list_width);
         return c;
     };
     // A table whose first column is 60 pixels wide, its first cell holding the text.
@@ -1021,22 +1018,50 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
              combo(new QComboBox(&w), 0);
          },
          nullptr},
-        {"Test window-squeezed combo box", [&](QWidget& w) { combo(new QComboBox(&w), 120); },
+        // A box too low for its text: no ellipsis mends its top and bottom.
+        {"Test window-squeezed combo box",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             QComboBox* c = combo(new QComboBox(&w), 0);
+             c->resize(c->width(), 14);
+         },
          "text cut: QComboBox '0: Disable Auto Resonance"},
+        // The program fits a text its box cuts and gives it whole as the tip; a box that
+        // shortens its text though it has room for it does so unseen.
         {"Test window-shortened combo box with its list as narrow",
-         [&](QWidget& w) { combo(new gallery::Eliding_Combo(&w), 120, true); }, "shortened text out of reach: QComboBox"},
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             combo(new gallery::Eliding_Combo(&w, 120), 0, 120);
+         },
+         "shortened text out of reach: QComboBox"},
         {"Test window-shortened combo box with its tool tip",
-         [&](QWidget& w) { combo(new gallery::Eliding_Combo(&w), 120, true)->setToolTip(mode); }, nullptr},
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             combo(new gallery::Eliding_Combo(&w, 120), 0, 120)->setToolTip(mode);
+         },
+         nullptr},
+        {"Test window-combo box cut by the program's style",
+         [&](QWidget& w) { combo(new QComboBox(&w), 120, 120); }, nullptr},
         {"Test window-shortened combo box whose list shows it whole",
          [&](QWidget& w) { combo(new gallery::Eliding_Combo(&w), 120); }, nullptr},
         // Table cells, of Qt's table and of the program's grid.
         {"Test window-whole cells", [&](QWidget& w) { table(w, "-32768"); }, nullptr},
         {"Test window-cut cell", [&](QWidget& w) { table(w, "-2147483648")->setTextElideMode(Qt::ElideNone); },
          "text cut: QTableWidget cell (0, 0) '-2147483648'"},
-        {"Test window-shortened cell", [&](QWidget& w) { table(w, "-2147483648"); },
+        // The program gives a cell that Qt's drawing shortens its tip; a delegate that
+        // shortens a text its cell has room for does so unseen.
+        {"Test window-shortened cell",
+         [&](QWidget& w) {
+             auto* t = table(w, "-2147483648");
+             t->setColumnWidth(0, 120);
+             t->setItemDelegate(new gallery::Shortening_Delegate(t, 40));
+         },
          "shortened text out of reach: QTableWidget cell (0, 0)"},
+        {"Test window-cell shortened by Qt's drawing", [&](QWidget& w) { table(w, "-2147483648"); }, nullptr},
         {"Test window-shortened cell with its tool tip",
          [&](QWidget& w) { table(w, "-2147483648")->item(0, 0)->setToolTip("-2147483648"); }, nullptr},
+        // The grid fits its own texts; a form's draw-cell hook that draws a text past the
+        // grid's fitting (Vcl_String_Grid::Draw_Cell_Text) cuts it.
         {"Test window-cut cell of the program's grid",
          [](QWidget& w) {
              auto* g = new Vcl_String_Grid(&w, "strgPara");
@@ -1044,8 +1069,21 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
              g->Set_ColWidths(1, 60);
              g->Set_Cells(1, 1, "-2147483648");
              g->Set_Cells(1, 2, "12");
+             g->OnDrawCell = [g](int col, int row, QPainter& p, const QRect& r, int) {
+                 if (col != 1 || row != 1) return;
+                 p.fillRect(r, Qt::white);
+                 p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, g->Cells(col, row));
+             };
          },
          "text cut: Vcl_String_Grid strgPara cell (1, 1) '-2147483648'"},
+        {"Test window-shortened cell of the program's grid",
+         [](QWidget& w) {
+             auto* g = new Vcl_String_Grid(&w, "strgPara");
+             g->setGeometry(10, 10, 280, 150);
+             g->Set_ColWidths(1, 60);
+             g->Set_Cells(1, 1, "-2147483648");
+         },
+         nullptr},
     };
     judge_test_windows(cases);
 }

@@ -1,7 +1,8 @@
 // Texts in less room than they need: how a text is fitted (an ellipsis where it is cut, on
 // one line or wrapped), that a fitted text is drawn exactly as that text, the tool tip of a
-// cell whose delegate drew its text cut, and the tool tip of a combo box whose closed box
-// cuts its current text.
+// cell whose delegate drew its text cut, the tool tip of a combo box whose closed box cuts
+// its current text, and what the program's application does for every combo box and plain
+// table: a cut text drawn with an ellipsis, and shown whole as the tool tip.
 #include "app/Cut_Text.h"
 #include "tests/ui/support/As_User.h"
 
@@ -10,6 +11,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QHeaderView>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QWidget>
@@ -221,6 +224,107 @@ TEST(CutText, AComboBoxWhoseClosedBoxCutsItsTextShowsItWholeAsItsToolTip)
         EXPECT_EQ(as_user::tool_tip_at(c, c->rect().center() - QPoint(20, 0)), boxes[i].tip);
         EXPECT_EQ(c->width(), boxes[i].width) << "the box keeps its width";
     }
+}
+
+// What a widget shows: its picture as the screen has it.
+QImage Seen(QWidget* w)
+{
+    QApplication::processEvents();
+    return w->grab().toImage();
+}
+
+// Every combo box of the program, whatever form made it: a closed box that cuts its
+// current text shows the text's start ended by an ellipsis, exactly as a box showing that
+// shortened text, and resting the mouse on it shows the whole text; a box keeps the width
+// its form gives it (the port box's 145 pixels), and a box with room shows its text as it
+// is.
+TEST(CutText, AComboBoxThatCutsItsCurrentTextDrawsAnEllipsisAndShowsItWholeAsItsToolTip)
+{
+    QWidget window;
+    window.setObjectName("comboWindow");
+    window.resize(520, 160);
+    const QString port = "[COM951] /tmp/vadoz-sim-18619-YwJ4VK/tty1";
+    const auto box = [&](const QString& text, int width, int y) {
+        auto* c = new QComboBox(&window);
+        c->addItems({text, "[COM3]"});
+        c->setGeometry(5, y, width, 24);
+        return c;
+    };
+    QComboBox* narrow = box(port, 145, 0);
+    QComboBox* wide = box(port, 500, 30);
+    window.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return window.isVisible(); }));
+
+    // The room the box gives its label, and the text a person should read there.
+    QStyleOptionComboBox opt;
+    opt.initFrom(narrow);
+    opt.currentText = port;
+    const QRect room = cut_text::Combo_Label_Room(opt, narrow->style(), narrow);
+    const QString shortened = narrow->fontMetrics().elidedText(port, Qt::ElideRight, room.width());
+    ASSERT_TRUE(shortened.endsWith(kEllipsis)) << "the port's path is wider than the box";
+    // A box of the same width whose entry is that shortened text, which fits it.
+    QComboBox* reference = box(shortened, 145, 60);
+
+    // What the label's room shows, the mouse resting on neither box (the box under it, or
+    // the one with the focus, draws its frame otherwise).
+    ASSERT_TRUE(as_user::hover(&window, {510, 150}));
+    EXPECT_EQ(Seen(narrow).copy(room), Seen(reference).copy(room))
+        << "the box shows the text's start and an ellipsis, not the text cut at its edge";
+    EXPECT_EQ(narrow->width(), 145) << "the box keeps its form's width";
+    EXPECT_EQ(as_user::tool_tip_at(narrow, narrow->rect().center()), "<qt>" + port + "</qt>");
+    EXPECT_EQ(as_user::tool_tip_at(wide, wide->rect().center()), "") << "a whole text has no tip";
+
+    // The person picks the short entry: it shows as it is, and the tip goes.
+    ASSERT_TRUE(as_user::choose(narrow, "[COM3]"));
+    reference->setItemText(0, "[COM3]");
+    ASSERT_TRUE(as_user::hover(&window, {510, 150}));
+    EXPECT_EQ(Seen(narrow).copy(room), Seen(reference).copy(room));
+    EXPECT_EQ(as_user::tool_tip_at(narrow, narrow->rect().center()), "");
+}
+
+// Every plain table of the program (Qt's own item drawing, as the device information's and
+// the alarm window's lists): a cell whose text Qt's drawing shortens with an ellipsis shows
+// the whole text as its tool tip, before the cell's own tip; a cell whose text fits keeps
+// only its own tip.
+TEST(CutText, APlainTablesCellShortenedByItsDrawingShowsItsWholeTextAsItsToolTip)
+{
+    QWidget window;
+    window.setObjectName("tableWindow");
+    window.resize(420, 200);
+    auto* table = new QTableWidget(3, 2, &window);
+    table->setObjectName("strdModel");
+    table->setGeometry(0, 0, 420, 200);
+    table->setColumnWidth(0, 60);
+    table->setColumnWidth(1, 200);   // two lines of the row's height hold less than half the text
+    const QString os = "Debian GNU/Linux 12 (bookworm) (7.3.0-fc-v793), L1033, IP:127.0.0.1, 100%, Dec(.)";
+    const auto set = [&](int row, int col, const QString& text, const QString& tip = {}) {
+        auto* it = new QTableWidgetItem(text);
+        if (!tip.isEmpty()) it->setToolTip(tip);
+        table->setItem(row, col, it);
+    };
+    set(0, 0, "-2147483648");
+    set(0, 1, os);
+    set(1, 0, "-32768");
+    set(1, 1, "a < b", "own tip");
+    set(2, 0, ">>>>>>>>>>>>>>>>", "click to see more");
+    window.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return window.isVisible(); }));
+    const auto tip = [&](int row, int col) {
+        QApplication::processEvents();
+        return as_user::tool_tip_at(table->viewport(), table->visualRect(table->model()->index(row, col)).center());
+    };
+    EXPECT_EQ(tip(0, 0), "<qt>-2147483648</qt>");
+    EXPECT_EQ(tip(0, 1), "<qt>" + os.toHtmlEscaped() + "</qt>");
+    EXPECT_EQ(tip(1, 0), "") << "a text that fits has no tip";
+    EXPECT_EQ(tip(1, 1), "own tip") << "a text that fits keeps its own tip";
+    EXPECT_EQ(tip(2, 0), "<qt>&gt;&gt;&gt;&gt;&gt;&gt;&gt;&gt;&gt;&gt;&gt;&gt;&gt;&gt;&gt;&gt;<br>click to see more</qt>");
+    // The person drags the first column's edge in the header to the right: the whole
+    // number shows, and its tip goes.
+    QHeaderView* header = table->horizontalHeader();
+    const int edge = header->sectionViewportPosition(1) - 1;
+    ASSERT_TRUE(as_user::drag(header->viewport(), {edge, header->height() / 2}, {edge + 60, header->height() / 2}));
+    ASSERT_GT(table->columnWidth(0), 100);
+    EXPECT_EQ(tip(0, 0), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // does not ask, the axis and station list, reboot and absolute home, and the modular
 // drive's axis grid read whole.
 #include "App_Fixture.h"
+#include "Gallery_Reading.h"
 #include "Kip_Link_Device.h"
 #include "Status_Grid_Reading.h"
 #include "tests/ui/support/As_User.h"
@@ -536,5 +537,32 @@ TEST_F(KipAxisGrid, EveryHeadingAndValueOfTheFirstRowReadsWholeOnALargeAndASmall
         Main_F->resize(size);
         as_user::detail::settle();
         ASSERT_NO_FATAL_FAILURE(status_frame_test::check_first_row_reads_whole(g));
+    }
+}
+
+// The axis list of a modular drive lies over its button in the status panel: once the panel
+// has read the drive's axes it shows the chosen axis whole (its bold text neither clipped
+// at the top and the bottom nor cut at its side, as the person's eye takes it from the box's
+// own drawing), and the servo and alarm texts below it are read whole, nothing of the motor
+// row or the status frame lying over them, on a large and a small screen.
+TEST_F(KipAxisGrid, TheAxisListShowsItsAxisWholeAboveTheStatusTexts)
+{
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    ASSERT_TRUE(tree_steps::choose_first_device(tree));
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+    ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); })) << dev->Get_Last_Error();
+    HWconfig_Worker modules;
+    ASSERT_TRUE(dev->HWC_Read_Info(modules)) << dev->Get_Last_Error();
+    ASSERT_TRUE(dev->HWC_Set_Info(&modules));
+    QComboBox* axes = ProjectTree_F->cmbAxisSta;
+    ASSERT_TRUE(as_user::wait_until([&] { return axes->isVisible() && axes->currentText().startsWith("Axis["); }))
+        << axes->count() << " entries";
+    for (const QSize size : {QSize(1600, 1000), QSize(1366, 768)}) {
+        SCOPED_TRACE(size.width());
+        Main_F->resize(size);
+        as_user::detail::settle();
+        for (const std::string& fault : gallery::combo_faults(axes)) ADD_FAILURE() << fault;
+        EXPECT_TRUE(as_user::reads_whole(ProjectTree_F->stServoOnStatus));
+        EXPECT_TRUE(as_user::reads_whole(ProjectTree_F->stAlarmStatus));
     }
 }
