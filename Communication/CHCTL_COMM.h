@@ -21,10 +21,10 @@ constexpr int HCTL_PORT_CHECK_MS = 1000; // idle time between two port-presence 
 constexpr int HCTL_IDLE_WAIT_MS = 50;    // longest wait for the first byte of a pass
 // The gap of the streaming serial link (Comm_Head_Given_Up): a head still short this long,
 // beyond the time its length takes on the line, is no frame still arriving. The drive
-// writes each frame whole to its USB port, which hands it over in full-speed packets of
-// 64 bytes at every 1 ms frame of the bus; a frame of at most 257 bytes is five packets.
-// 100 ms is twice the loop's own idle wait for a byte (HCTL_IDLE_WAIT_MS) and leaves a
-// busy host scheduling slack.
+// writes each frame whole; what holds its bytes back on the way is the host's USB serial
+// driver, which hands received bytes over at the latest every 16 ms (an FTDI-type
+// adapter's default latency timer), and the loop's own idle wait of 50 ms for a byte
+// (HCTL_IDLE_WAIT_MS). 100 ms is twice that wait and six latency ticks.
 constexpr uint32_t HCTL_HEAD_GAP_MS = 100;
 
 class CHCTL_COMM : public Receive_Loop_Link {

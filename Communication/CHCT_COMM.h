@@ -17,10 +17,11 @@
 constexpr int HCT_FRAME_MAX_LEN = 100;   // largest length byte of a frame
 constexpr int HCT_RECV_LIMIT = 110;      // the receive buffer is rescanned beyond this
 // The gap of the threaded serial link (Comm_Head_Given_Up): a head still short this long,
-// beyond the time its length takes on the line, is no frame still arriving. The port
-// itself ends a read after 100 ms without a byte (SetupCom's read interval); a drive
-// sends a frame without a pause, and a USB serial adapter hands its bytes over at least
-// every 16 ms (its latency timer), so a frame's bytes never stall that long.
+// beyond the time its length takes on the line, is no frame still arriving. The drive
+// sends a frame without a pause; the port itself ends a read after 100 ms without a byte
+// (SetupCom's read interval), and a USB serial adapter hands its bytes over at the
+// latest every 16 ms (an FTDI-type adapter's default latency timer), so a frame's bytes
+// never stall that long on a working line.
 constexpr uint32_t HCT_HEAD_GAP_MS = 100;
 
 class CHCT_COMM : public Receive_Loop_Link {
