@@ -224,7 +224,7 @@ void COMM_HLLT::Com_Thread_Start()
                 } else if (n == 0) {
                     // What waits in the queue gets nothing more behind it for a while: a
                     // head that can no longer be a frame still arriving is given up.
-                    if (RawPackQueue.nDataLen > 0) Decode_Raw_Data();
+                    if (RawPackQueue.nDataLen > 0 && Decode_Raw_Data() > 0) last_data = platform::tick_count();
                 } else {
                     Set_Lost_Reason(Tcp_Lost_Reason(n));
                     nFatalErrType = 5304422;

@@ -45,7 +45,7 @@ void COMM_HLT::Com_Thread_Start()
             } else if (n == 0) {
                 // Nothing more came for a while: a head that can no longer be a frame
                 // still arriving is given up.
-                if (RawPackQueue.nDataLen > 0) Parse_HLT_Packet_V2();
+                if (RawPackQueue.nDataLen > 0 && Parse_HLT_Packet_V2() > 0) last_packet = platform::tick_count();
             } else {
                 // The connection is gone: every further pass would return at once.
                 Set_Lost_Reason(Tcp_Lost_Reason(n));
