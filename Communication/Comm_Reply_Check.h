@@ -5,7 +5,9 @@
 // address, value or count it echoes. A reply of another station, another request or cut
 // from two frames fails here even when its check code happens to match.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum class Reply_Verdict {
     Ok,          // the reply the request asks for
@@ -137,9 +139,10 @@ private:
         uint32_t tick;  // ...this time
     };
     static constexpr int kReads = 256;
-    const Read& at(int i) const { return reads_[(first_ + i) % kReads]; }
-    Read& at(int i) { return reads_[(first_ + i) % kReads]; }
-    Read reads_[kReads] = {};
+    const Read& at(int i) const { return reads_[size_t((first_ + i) % kReads)]; }
+    Read& at(int i) { return reads_[size_t((first_ + i) % kReads)]; }
+    // Apart from the link's buffers, so that it moves none of them.
+    std::vector<Read> reads_ = std::vector<Read>(kReads);
     int first_ = 0, count_ = 0;
     uint64_t base_ = 0;   // the count of the byte now at the front of the buffer
     uint64_t end_ = 0;    // the count past the last byte held
