@@ -323,7 +323,9 @@ void CHCTL_COMM::Com_Thread_Start()
                 MonitorDevCom.clear();
             }
             // ---- frames ----
-            if (got > 0) {
+            // Also after a read that brought nothing: a head that can no longer be a
+            // frame still arriving is given up while the line is quiet.
+            if (got > 0 || count > 0) {
                 const int used = Parse_Stream(Recv_Buff, count);
                 if (used > 0) {
                     std::memmove(Recv_Buff, Recv_Buff + used, size_t(count - used));
@@ -342,6 +344,12 @@ void CHCTL_COMM::Com_Thread_Start()
 
 int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
 {
+    const uint32_t now = platform::tick_count();
+    // Only bytes that came in this pass are heard: a head given up on a pass that read
+    // nothing was counted when its bytes came.
+    const bool came = n != Cut_Times_.Held();
+    Cut_Times_.Came(n, now);
+    const uint32_t us = Comm_Serial_Byte_Us(Dcb.baud, Dcb.data_bits, Dcb.parity, Dcb.stop_bits);
     int head = 0;
     bool scope_seen = false;
     // Bytes that are neither a whole good frame nor the start of a scope frame: stray
@@ -364,14 +372,12 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
         const uint8_t* f = data + head;
         const int L = f[1];
         if (L + 2 > n - head) {
-            // Incomplete. A whole good frame behind its head tells it was none, or one cut
-            // short: the frames behind it are not held back (Comm_Later_Whole_Frame).
-            const int later = Comm_Later_Whole_Frame(data, head, n, 0xFE, [this](const uint8_t* g, int avail) {
-                return avail >= 2 && g[1] >= 6 && g[1] + 2 <= avail && pChk_crc32(g, g[1] - 2);
-            });
-            if (later > head) {
+            // A frame still arriving: wait for the rest of it, and search none of its
+            // bytes. Given up (only its marker, as a frame failing its check) once it
+            // cannot be one any more: the bytes behind the marker are cut again.
+            if (Comm_Head_Given_Up(Cut_Times_, head, L + 2, now, us, HCTL_HEAD_GAP_MS)) {
                 noise = true;
-                head = later;
+                ++head;
                 continue;
             }
             if (n - head >= 3 && f[2] == 0) noise = true;
@@ -391,9 +397,10 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
         if (kind == 0) Set_RX_OG(f, L + 2);
         // In order: what came before this reply is not behind it.
         if (noise && kind == 0) {
-            Count_Line_Noise();
+            if (came) Count_Line_Noise();
             noise = false;
         }
+        Frame_Cut(f, L + 2);
         Dispatch(kind, f + 4, L - 6, f[3]);
         scope_seen = scope_seen || kind != 0;
         head += L + 2;
@@ -401,7 +408,8 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
     // The no-data watch needs the time of the last scope frame to the millisecond: one
     // clock reading per received block does.
     if (scope_seen) nLastDataTick = platform::tick_count();
-    if (noise) Count_Line_Noise();
+    if (noise && came) Count_Line_Noise();
+    Cut_Times_.Cut(head);
     return head;
 }
 

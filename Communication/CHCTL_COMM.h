@@ -9,6 +9,7 @@
 // The TCP stream links derive from this class and keep its thread control, accessors and
 // Modbus request builders.
 #pragma once
+#include "Communication/Comm_Reply_Check.h"
 #include "Communication/Receive_Loop_Link.h"
 
 #include <atomic>
@@ -18,6 +19,13 @@
 constexpr int HCTL_DROP_LIMIT = 28000;   // unparsed bytes beyond this are dropped
 constexpr int HCTL_PORT_CHECK_MS = 1000; // idle time between two port-presence checks
 constexpr int HCTL_IDLE_WAIT_MS = 50;    // longest wait for the first byte of a pass
+// The gap of the streaming serial link (Comm_Head_Given_Up): a head still short this long,
+// beyond the time its length takes on the line, is no frame still arriving. The drive
+// writes each frame whole; what holds its bytes back on the way is the host's USB serial
+// driver, which hands received bytes over at the latest every 16 ms (an FTDI-type
+// adapter's default latency timer), and the loop's own idle wait of 50 ms for a byte
+// (HCTL_IDLE_WAIT_MS). 100 ms is twice that wait and six latency ticks.
+constexpr uint32_t HCTL_HEAD_GAP_MS = 100;
 
 class CHCTL_COMM : public Receive_Loop_Link {
 public:
@@ -66,8 +74,19 @@ public:
 
     // ---- stream ----
     // Cuts the stream frames out of n received bytes and dispatches every good one;
-    // returns the bytes consumed (an incomplete frame at the end is left).
+    // returns the bytes consumed (an incomplete frame at the end is left). The receive
+    // loop calls it with the bytes it holds after every read, with new bytes or none: the
+    // bytes past what the last call left came at this call's platform::tick_count(). A
+    // head short of its length is a frame still arriving: none of its bytes is searched
+    // until it proves no frame (Comm_Head_Given_Up).
     int Parse_Stream(const uint8_t* data, int n);
+    // Every frame the cutting of the stream links takes whole, its check passed, before
+    // it is handled (the fuzz target's oracle watches here).
+    virtual void Frame_Cut(const uint8_t* frame, int size)
+    {
+        (void)frame;
+        (void)size;
+    }
     // One checked frame: kind, payload (plen bytes there), S.
     void Dispatch_Packet(uint8_t kind, const uint8_t* payload, int plen, uint8_t S);
 
@@ -101,6 +120,9 @@ protected:
 
     // The request time-outs are the caller's: traced as the loop starts, never read by it.
     void Trace_Run() override;
+
+    // When the bytes the stream links' cutting holds came (each link's loop its own).
+    Comm_Byte_Times Cut_Times_;
 
 private:
     // Dispatch_Packet without the clock reading (Parse_Stream reads it once a block).

@@ -138,20 +138,35 @@ void CHCT_COMM::Cut_Reset()
     nCut_Wanted_ = 2;
     bCut_Body_ = false;
     nPartial_ = 0;
+    Cut_Times_.Clear();
 }
 
-void CHCT_COMM::Cut_Buffered(int fp)
+void CHCT_COMM::Cut_Noise()
+{
+    // Only bytes that came in this pass are heard: a head given up on a pass that read
+    // nothing was counted when its bytes came.
+    if (bCut_Came_) Count_Line_Noise();
+}
+
+void CHCT_COMM::Cut_Buffered(int fp, uint32_t now)
 {
     const int wp = nCut_Have_;
+    const uint32_t us = Comm_Serial_Byte_Us(Dcb.baud, Dcb.data_bits, Dcb.parity, Dcb.stop_bits);
     for (;;) {
         const int have = wp - fp;
         if (!bCut_Body_) {
             if (have < 2) {
+                // A marker alone: its length byte is still to come, unless it is too late.
+                if (have == 1 && Frame_Buff[fp] == 0xFE &&
+                    Comm_Head_Given_Up(Cut_Times_, fp, 2, now, us, HCT_HEAD_GAP_MS)) {
+                    fp += 1;
+                    continue;
+                }
                 nCut_Wanted_ = 2 - have;
                 break;
             }
             if (Frame_Buff[fp] != 0xFE) {
-                Count_Line_Noise();
+                Cut_Noise();
                 fp += 1;
                 continue;
             }
@@ -167,21 +182,34 @@ void CHCT_COMM::Cut_Buffered(int fp)
         }
         const int L = nCut_L_;
         if (have < L + 2) {
+            // A frame still arriving: wait for the rest of it, and search none of its
+            // bytes. Given up (only its marker) once it cannot be one any more
+            // (Comm_Head_Given_Up): the bytes behind the marker are cut again.
+            if (Comm_Head_Given_Up(Cut_Times_, fp, L + 2, now, us, HCT_HEAD_GAP_MS)) {
+                bCut_Body_ = false;
+                if (have >= 3 && Frame_Buff[fp + 2] == 0) Cut_Noise();   // a reply's head: as one failing its check
+                fp += 1;
+                continue;
+            }
             nCut_Wanted_ = L + 2 - have;
             break;
         }
         bCut_Body_ = false;
         if (L < 2 || !Chk_HCT_Sum(Frame_Buff + fp + 2)) {
-            Count_Line_Noise();
+            Cut_Noise();
             fp += 1;
             continue;
         }
         Set_RX_OG(Frame_Buff + fp, L + 2);
         const int at = fp;
         fp += L + 2;   // cut before it is decoded: a decoder that throws drops it once
+        Frame_Cut(Frame_Buff + at, L + 2);
         Decode_HCT_Frame(Frame_Buff[at + 2], Frame_Buff + at + 3, L);
     }
-    if (fp > 0) std::memmove(Frame_Buff, Frame_Buff + fp, size_t(wp - fp));
+    if (fp > 0) {
+        std::memmove(Frame_Buff, Frame_Buff + fp, size_t(wp - fp));
+        Cut_Times_.Cut(fp);
+    }
     nCut_Have_ = wp - fp;
     nPartial_ = nCut_Have_;
 }
@@ -191,29 +219,19 @@ void CHCT_COMM::Cut_Read(int k)
     nCut_Wanted_ -= k;
     nCut_Have_ += k;
     nPartial_ = nCut_Have_;
+    const uint32_t now = platform::tick_count();
+    bCut_Came_ = k > 0;
+    if (k > 0) Cut_Times_.Came(nCut_Have_, now);
     try {
         if (nCut_Wanted_ > 0) {
             if (k > 0 && bCut_Body_ && nCut_Have_ >= 3 && Frame_Buff[2] == 0) Count_Line_Noise();
-            // A whole good frame behind a head still short of its length: the head was
-            // none, or a frame cut short; the frames behind it are cut now, not once the
-            // head's length is filled (Comm_Later_Whole_Frame).
-            if (k > 0 && bCut_Body_) {
-                const int at = Comm_Later_Whole_Frame(Frame_Buff, 0, nCut_Have_, 0xFE, [](const uint8_t* f, int avail) {
-                    return avail >= 2 && f[1] >= 2 && f[1] <= HCT_FRAME_MAX_LEN && f[1] + 2 <= avail &&
-                           Chk_HCT_Sum(f + 2);
-                });
-                if (at > 0) {
-                    Count_Line_Noise();
-                    bCut_Body_ = false;
-                    Cut_Buffered(at);
-                    return;
-                }
-            }
-            if (nCut_Have_ > HCT_RECV_LIMIT) Cut_Reset();
-            return;
+        } else {
+            nLastDataTick = now;
         }
-        nLastDataTick = platform::tick_count();
-        Cut_Buffered(0);
+        // Every pass, with bytes or without: a head that can no longer be a frame still
+        // arriving is given up even while nothing more comes.
+        Cut_Buffered(0, now);
+        if (nCut_Have_ > HCT_RECV_LIMIT) Cut_Reset();
     } catch (...) {
         Cut_Reset();   // what the buffer held is dropped: the next bytes are cut afresh
     }

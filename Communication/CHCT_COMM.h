@@ -7,6 +7,7 @@
 // requester fills TX_MB_Frame and hands it to the loop, then waits (bounded) on a
 // condition for the write and for RX_MB_Size to become non-zero.
 #pragma once
+#include "Communication/Comm_Reply_Check.h"
 #include "Communication/Receive_Loop_Link.h"
 
 #include <atomic>
@@ -15,6 +16,13 @@
 
 constexpr int HCT_FRAME_MAX_LEN = 100;   // largest length byte of a frame
 constexpr int HCT_RECV_LIMIT = 110;      // the receive buffer is rescanned beyond this
+// The gap of the threaded serial link (Comm_Head_Given_Up): a head still short this long,
+// beyond the time its length takes on the line, is no frame still arriving. The drive
+// sends a frame without a pause; the port itself ends a read after 100 ms without a byte
+// (SetupCom's read interval), and a USB serial adapter hands its bytes over at the
+// latest every 16 ms (an FTDI-type adapter's default latency timer), so a frame's bytes
+// never stall that long on a working line.
+constexpr uint32_t HCT_HEAD_GAP_MS = 100;
 
 class CHCT_COMM : public Receive_Loop_Link {
 public:
@@ -62,13 +70,21 @@ public:
     // the loop reads no more than the head there still needs (Cut_Wanted) at a time.
     int Cut_Have() const { return nCut_Have_; }
     int Cut_Wanted() const { return nCut_Wanted_; }
-    // k bytes were read into Frame_Buff at Cut_Have(): the frames they complete are cut
-    // and decoded. A head that proves no frame (its check fails, or a whole good frame
-    // came behind it while it was still short of its length) gives up only its marker,
-    // and the bytes behind it are cut again: a whole reply read behind a frame cut short
-    // is taken as it comes (Comm_Later_Whole_Frame), never held or dropped with it.
+    // k bytes were read into Frame_Buff at Cut_Have() (k = 0: a read that timed out),
+    // at platform::tick_count(): the frames they complete are cut and decoded. A head
+    // short of its length is a frame still arriving, and none of its bytes is searched;
+    // a head that proves no frame (its check fails once its bytes came, or it cannot be a
+    // frame still arriving any more, Comm_Head_Given_Up) gives up only its marker, and the
+    // bytes behind it are cut again, never dropped with it.
     void Cut_Read(int k);
     void Cut_Reset();
+    // Every frame the cutting takes whole, its check passed, before it is handled (the
+    // fuzz target's oracle watches here).
+    virtual void Frame_Cut(const uint8_t* frame, int size)
+    {
+        (void)frame;
+        (void)size;
+    }
 
 private:
     // Runs one RTU request: send, wait, then the checks in check().
@@ -80,8 +96,11 @@ private:
     void Push_Sample(int channels, bool zero_2_4);
 
     std::atomic<int> nPartial_{0};   // bytes of an unfinished frame in the receive buffer
-    // Cuts the bytes from fp on; what is left moves to the front.
-    void Cut_Buffered(int fp);
+    // Cuts the bytes from fp on at `now`; what is left moves to the front.
+    void Cut_Buffered(int fp, uint32_t now);
+    void Cut_Noise();
+    Comm_Byte_Times Cut_Times_;   // when the bytes in Frame_Buff came
+    bool bCut_Came_ = false;      // this pass read bytes
     int nCut_Have_ = 0;
     int nCut_Wanted_ = 2;
     int nCut_L_ = 0;          // the length byte of the head at the front

@@ -222,9 +222,9 @@ void COMM_HLLT::Com_Thread_Start()
                     RawPackQueue.push_data(Recv_Buff, n);
                     if (Decode_Raw_Data() > 0) last_data = platform::tick_count();
                 } else if (n == 0) {
-                    // What waits in the queue now gets nothing more behind it for a while:
-                    // a reply's head seen inside a skipped scope frame is no reply.
-                    if (bSkipping_Scope_Frame_ && RawPackQueue.nDataLen > 0) Decode_Raw_Data(true);
+                    // What waits in the queue gets nothing more behind it for a while: a
+                    // head that can no longer be a frame still arriving is given up.
+                    if (RawPackQueue.nDataLen > 0 && Decode_Raw_Data() > 0) last_data = platform::tick_count();
                 } else {
                     Set_Lost_Reason(Tcp_Lost_Reason(n));
                     nFatalErrType = 5304422;
@@ -347,7 +347,7 @@ void COMM_HLLT::Publish_Reply(const uint8_t* reply, int count)
     else ErrMsg::Log_Trace("HLLT reply without a request dropped");
 }
 
-int COMM_HLLT::Decode_Raw_Data(bool line_idle)
+int COMM_HLLT::Decode_Raw_Data()
 {
     try {
         const uint8_t* q = RawPackQueue.DataBuf.data();
@@ -361,25 +361,15 @@ int COMM_HLLT::Decode_Raw_Data(bool line_idle)
         // keep every wait for owed answers waiting its whole bound.
         bool noise = false;
         bool& in_scope = bSkipping_Scope_Frame_;
-        // Whether a whole frame starts at f, of the `avail` bytes that came from it: a reply
-        // passing its check, or a scope frame of the bound decoder's size with its tail.
-        const auto whole_good = [this](const uint8_t* f, int avail) {
-            if (avail < 4) return false;
-            const uint8_t K = f[3];
-            if (Is_HLLT_Scope_Kind(K) && f[1] == 0) {
-                int F = 0;
-                {
-                    std::lock_guard lk(Scope_Lock);
-                    if (pScopeDecoder) F = pScopeDecoder->Get_HLT_Frame_Size();
-                }
-                return F >= 6 && F <= avail && f[F - 2] == 0xFF && f[F - 1] == 0x00;
-            }
-            const int L = 256 * f[1] + f[2];
-            return K == 0 && L >= 3 && L <= HLLT_MAX_REPLY_LEN && L + 3 <= avail && Chk_HLLT_LRC2(f + 3, L - 2);
-        };
-        // Before the wait for the rest of an incomplete head: a whole good frame behind it
-        // tells the head was none, or a frame cut short (Comm_Later_Whole_Frame).
-        const auto later_frame = [&] { return Comm_Later_Whole_Frame(q, p, N, 0xFE, whole_good); };
+        // A head short of its length is a frame still arriving: none of its bytes is
+        // searched until it proves no frame, its check failing once its bytes came, or it
+        // cannot be one any more (Comm_Head_Given_Up, HLLT_HEAD_GAP_MS).
+        const uint32_t now = platform::tick_count();
+        // Only bytes that came in this pass are heard: a head given up on a pass that
+        // read nothing was counted when its bytes came.
+        const bool came = N != Cut_Times_.Held();
+        Cut_Times_.Came(N, now);
+        const auto given_up = [&](int size) { return Comm_Head_Given_Up(Cut_Times_, p, size, now, 0, HLLT_HEAD_GAP_MS); };
         while (N - p >= 4) {
             if (q[p] != 0xFE) {
                 // Jump to the next frame marker (the bytes before it are junk).
@@ -402,15 +392,13 @@ int COMM_HLLT::Decode_Raw_Data(bool line_idle)
                 }
                 if (F >= 6 && F <= RAW_QUEUE_SIZE) {
                     if (N - p < F) {
-                        if (const int at = later_frame(); at > p) {
-                            noise = noise || !in_scope;
-                            p = at;
-                            continue;
-                        }
                         in_scope = true;   // the rest of the scope frame is still to come
-                        break;
+                        if (!given_up(F)) break;
+                        ++p;   // lost, as a frame whose tail is wrong: the bytes behind are cut again
+                        continue;
                     }
                     if (q[p + F - 2] == 0xFF && q[p + F - 1] == 0x00) {
+                        Frame_Cut(q + p, F);
                         int count = 0;
                         if (Decode_HLT(nComType, S, K, 0, q + p + 4, F - 6, Decode_Buff, count)) ++accepted;
                         p += F;
@@ -430,17 +418,12 @@ int COMM_HLLT::Decode_Raw_Data(bool line_idle)
                     continue;
                 }
                 if (N - p < L + 3) {
-                    if (const int at = later_frame(); at > p) {
-                        if (!in_scope) noise = true;
-                        p = at;
-                        continue;
-                    }
-                    if (in_scope && line_idle) {   // nothing more came: not a reply's head
-                        ++p;
-                        continue;
-                    }
+                    // Inside a skipped scope frame too: a reply's head there waits like any
+                    // other, as the reply may be arriving behind a scope frame cut short.
                     if (!in_scope) noise = true;
-                    break;
+                    if (!given_up(L + 3)) break;
+                    ++p;   // as a reply failing its check
+                    continue;
                 }
                 Set_RX_OG(q + p, L + 3);
                 if (L < 3 || !Chk_HLLT_LRC2(q + p + 3, L - 2)) {
@@ -454,11 +437,12 @@ int COMM_HLLT::Decode_Raw_Data(bool line_idle)
                     continue;
                 }
                 in_scope = false;
+                Frame_Cut(q + p, L + 3);
                 // The stop of a streaming capture times the arrival of its reply.
                 if (bEnableDebugPrint) ErrMsg::TT[2].store(platform::tick_count(), std::memory_order_relaxed);
                 int count = 0;
                 if (noise) {   // in order: what came before this reply is not behind it
-                    Count_Line_Noise();
+                    if (came) Count_Line_Noise();
                     noise = false;
                 }
                 if (Decode_HLT(nComType, L, 0, 0, q + p + 4, L - 1, Decode_Buff, count)) {
@@ -474,8 +458,11 @@ int COMM_HLLT::Decode_Raw_Data(bool line_idle)
         }
         p = std::min(p, N);
         if (p < N && !in_scope && q[p] != 0xFE) noise = true;   // stray bytes shorter than a frame head
-        if (p > 0) RawPackQueue.pop_data(p);
-        if (noise) Count_Line_Noise();
+        if (p > 0) {
+            RawPackQueue.pop_data(p);
+            Cut_Times_.Cut(p);
+        }
+        if (noise && came) Count_Line_Noise();
         return accepted;
     } catch (...) {
         nErr_COM = 5521399;

@@ -23,6 +23,14 @@
 constexpr int RAW_QUEUE_SIZE = 200000;
 constexpr int HLLT_RECV_CHUNK = 2000;      // bytes taken from the socket per pass
 constexpr int HLLT_MAX_REPLY_LEN = 1024;   // largest L of a reply frame
+// The gap of the TCP stream links, HLLT and HLT (Comm_Head_Given_Up): a head still short
+// this long after its first byte came is no frame still arriving. A drive sends each
+// frame in one write; on a network the rest of it stalls only while a lost segment waits
+// for its retransmission, at least 200 ms on Linux (its least retransmission time-out,
+// TCP_RTO_MIN) and 300 ms on Windows, behind a delayed acknowledgement of up to 40 ms.
+// 300 ms covers one such loss and stays well below the 1,000 ms try, so a reply behind a
+// false head still meets its try.
+constexpr uint32_t HLLT_HEAD_GAP_MS = 300;
 
 // Received bytes not yet cut into frames, oldest first.
 class CRAW_DATA_PACK_QUEUE {
@@ -96,9 +104,11 @@ public:
 
     // ---- stream ----
     // Cuts the raw packet queue into frames and handles them; the frames accepted, -1 on
-    // an exception. line_idle: the receive loop found nothing more on the line, so a
-    // reply's head inside a skipped scope frame that waits for more bytes is skipped too.
-    int Decode_Raw_Data(bool line_idle = false);
+    // an exception. The receive loop calls it after every read, with new bytes or none:
+    // the bytes past what the last call left came at this call's platform::tick_count().
+    // A head short of its length is a frame still arriving: none of its bytes is searched
+    // until it proves no frame (Comm_Head_Given_Up).
+    int Decode_Raw_Data();
     // Decode_Raw_Data is inside a scope frame whose end it does not know (no decoder is
     // bound): from one read of the socket to the next, until a whole frame is cut. The
     // receive thread's alone.

@@ -42,7 +42,11 @@ void COMM_HLT::Com_Thread_Start()
             if (n > 0) {
                 RawPackQueue.push_data(Recv_Buff, n);
                 if (Parse_HLT_Packet_V2() > 0) last_packet = platform::tick_count();
-            } else if (n < 0) {
+            } else if (n == 0) {
+                // Nothing more came for a while: a head that can no longer be a frame
+                // still arriving is given up.
+                if (RawPackQueue.nDataLen > 0 && Parse_HLT_Packet_V2() > 0) last_packet = platform::tick_count();
+            } else {
                 // The connection is gone: every further pass would return at once.
                 Set_Lost_Reason(Tcp_Lost_Reason(n));
                 ErrMsg::Log_Trace("HLT connection lost (" + std::to_string(n) + "), receive loop ends");
@@ -80,18 +84,16 @@ int COMM_HLT::Parse_HLT_Packet_V2()
         // Stray bytes and reply frames that fail their check or are still incomplete
         // keep the drain waiting like a reply (see CHCTL_COMM::Count_Line_Noise).
         bool noise = false;
-        // Whether a whole frame starts at f, of the `avail` bytes that came from it: a scope
-        // packet with its tail, or a reply passing its check.
-        const auto whole_good = [](const uint8_t* f, int avail) {
-            if (avail < 3) return false;
-            const uint8_t C = f[1], T = f[2];
-            if (T >= 5 && T <= 10 && C >= 0x80)
-                return avail >= HLT_SCOPE_PACKET_SIZE && f[4099] == 0xFF && f[4100] == 0x00;
-            return T == 0 && C >= 3 && C < 0x80 && C + 2 <= avail && Chk_HCT_Sum(f + 2);
-        };
-        // Before the wait for the rest of an incomplete head: a whole good frame behind it
-        // tells the head was none, or a frame cut short (Comm_Later_Whole_Frame).
-        const auto later_frame = [&] { return Comm_Later_Whole_Frame(q, pos, size, 0xFE, whole_good); };
+        // A head short of its length is a frame still arriving: none of its bytes is
+        // searched until it proves no frame, its check failing once its bytes came, or it
+        // cannot be one any more (Comm_Head_Given_Up, HLLT_HEAD_GAP_MS). The loop takes
+        // at most 2,000 bytes a pass, so every scope packet is cut at least twice short.
+        const uint32_t now = platform::tick_count();
+        // Only bytes that came in this pass are heard: a head given up on a pass that
+        // read nothing was counted when its bytes came.
+        const bool came = size != Cut_Times_.Held();
+        Cut_Times_.Came(size, now);
+        const auto given_up = [&](int n) { return Comm_Head_Given_Up(Cut_Times_, pos, n, now, 0, HLLT_HEAD_GAP_MS); };
         while (size - pos >= 3) {
             const uint8_t H = q[pos], C = q[pos + 1], T = q[pos + 2];
             if (H != 0xFE) {
@@ -101,17 +103,15 @@ int COMM_HLT::Parse_HLT_Packet_V2()
             }
             if (T >= 5 && T <= 10 && C >= 0x80) {
                 if (size - pos < HLT_SCOPE_PACKET_SIZE) {
-                    if (const int at = later_frame(); at > pos) {
-                        noise = true;
-                        pos = at;
-                        continue;
-                    }
-                    break;
+                    if (!given_up(HLT_SCOPE_PACKET_SIZE)) break;
+                    ++pos;   // lost, as a packet whose tail is wrong: the bytes behind are cut again
+                    continue;
                 }
                 if (q[pos + 4099] != 0xFF || q[pos + 4100] != 0x00) {
                     ++pos;
                     continue;
                 }
+                Frame_Cut(q + pos, HLT_SCOPE_PACKET_SIZE);
                 int len = 0;
                 if (Decode_HLT(nComType, C, T, 0, q + pos + 3, HLT_SCOPE_PACKET_SIZE - 5, Decode_Buff, len)) ++taken;
                 pos += HLT_SCOPE_PACKET_SIZE;
@@ -125,20 +125,19 @@ int COMM_HLT::Parse_HLT_Packet_V2()
             }
             if (size - pos < C + 2) {
                 noise = true;
-                if (const int at = later_frame(); at > pos) {
-                    pos = at;
-                    continue;
-                }
-                break;
+                if (!given_up(C + 2)) break;
+                ++pos;   // as a reply failing its check
+                continue;
             }
             if (!Chk_HCT_Sum(q + pos + 2)) {
                 noise = true;
                 ++pos;
                 continue;
             }
+            Frame_Cut(q + pos, C + 2);
             int len = 0;
             if (noise) {   // in order: what came before this reply is not behind it
-                Count_Line_Noise();
+                if (came) Count_Line_Noise();
                 noise = false;
             }
             if (Decode_HLT(nComType, C, T, 0, q + pos + 3, C - 1, Decode_Buff, len)) {
@@ -148,8 +147,11 @@ int COMM_HLT::Parse_HLT_Packet_V2()
             pos += C + 2;
         }
         pos = std::min(pos, size);
-        if (pos > 0) RawPackQueue.pop_data(pos);
-        if (noise) Count_Line_Noise();
+        if (pos > 0) {
+            RawPackQueue.pop_data(pos);
+            Cut_Times_.Cut(pos);
+        }
+        if (noise && came) Count_Line_Noise();
         return taken;
     } catch (...) {
         ErrMsg::Log_Trace("Parse_HLT_Packet_V2() unknown exception!");

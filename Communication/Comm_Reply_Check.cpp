@@ -2,6 +2,7 @@
 
 #include "Communication/Comm_Check_Codes.h"
 
+#include <algorithm>
 #include <cstring>
 
 Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, uint8_t& exc_code,
@@ -187,15 +188,49 @@ Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n)
     return {n >= kMost ? -1 : 0, false};
 }
 
-int Comm_Later_Whole_Frame(const uint8_t* b, int head, int n, uint8_t marker,
-                           const std::function<bool(const uint8_t*, int)>& whole_good)
+// ---- a frame head that reaches past what came ----
+void Comm_Byte_Times::Came(int held, uint32_t tick)
 {
-    for (int at = head + 1; at < n;) {
-        const void* m = std::memchr(b + at, marker, size_t(n - at));
-        if (!m) return -1;
-        at = int(static_cast<const uint8_t*>(m) - b);
-        if (whole_good(b + at, n - at)) return at;
-        ++at;
+    if (held < Held()) Clear();
+    if (held <= Held()) return;
+    end_ = base_ + uint64_t(held);
+    if (count_ > 0 && at(count_ - 1).tick == tick) {
+        at(count_ - 1).end = end_;
+        return;
     }
-    return -1;
+    if (count_ == kReads) --count_;   // the newest two become one, of the later's time
+    at(count_++) = {end_, tick};
+}
+
+void Comm_Byte_Times::Cut(int n)
+{
+    if (n <= 0) return;
+    base_ = std::min(end_, base_ + uint64_t(n));
+    while (count_ > 0 && at(0).end <= base_) {
+        first_ = (first_ + 1) % kReads;
+        --count_;
+    }
+}
+
+uint32_t Comm_Byte_Times::At(int offset) const
+{
+    const uint64_t pos = base_ + uint64_t(std::max(offset, 0));
+    for (int i = 0; i < count_; ++i)
+        if (pos < at(i).end) return at(i).tick;
+    return count_ ? at(count_ - 1).tick : 0;
+}
+
+bool Comm_Head_Given_Up(const Comm_Byte_Times& t, int offset, int size, uint32_t now, uint32_t us_per_byte,
+                        uint32_t gap_ms)
+{
+    const uint64_t line_ms = (uint64_t(std::max(size, 0)) * us_per_byte + 999) / 1000;
+    // The clock's count wraps: the difference is taken in its own width.
+    return uint64_t(uint32_t(now - t.At(offset))) > line_ms + gap_ms;
+}
+
+uint32_t Comm_Serial_Byte_Us(int baud, int data_bits, char parity, int stop_bits)
+{
+    if (baud <= 0) return 0;
+    const int bits = 1 + data_bits + (parity == 'N' ? 0 : 1) + stop_bits;
+    return uint32_t((uint64_t(bits) * 1000000u + uint64_t(baud) - 1) / uint64_t(baud));
 }

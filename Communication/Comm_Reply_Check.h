@@ -5,8 +5,9 @@
 // address, value or count it echoes. A reply of another station, another request or cut
 // from two frames fails here even when its check code happens to match.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <vector>
 
 enum class Reply_Verdict {
     Ok,          // the reply the request asks for
@@ -82,21 +83,76 @@ Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n);
 Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n);
 
 // ---- a frame head that reaches past what came ----
-// The stream links cut their frames from the bytes as the receive loop reads them: a
-// marker, a length, the frame and its check. A frame cut short on the line, or a marker
-// byte among its data, leaves a head whose length reaches past what came. Waiting for the
-// rest of such a head holds back the whole frames behind it until enough bytes have come
-// to fill its length (up to the framing's largest frame): the replies among them are then
-// cut seconds late and all at once, long after the tries they answer were given up, and
-// the ledger of answers owed, which pays a reply by the time it was read, pays them to
-// later tries. So every stream link holds to this:
+// The stream links (HCT, HCTL, HLLT, HLT) cut their frames from the bytes as the receive
+// loop reads them: a marker, a length (or a scope frame's known size), the frame and its
+// check. A head whose length reaches past what came is, as the framing has it, a frame
+// still arriving: the loop waits for the rest of it, and the bytes that came of it are
+// never searched for a frame of their own (a marker byte, a length and a run of zeros in
+// a scope frame's data pass the HCT and HLLT checks as a whole reply).
 //
-//   A whole frame that passes its check is cut in the pass that read its last byte,
-//   whatever bytes came before it.
+// The one departure from that wait: a head is given up (its marker skipped and the bytes
+// behind it cut again) once it cannot be a frame still arriving, because its check failed
+// once its bytes came, or because it is still short when more time has passed since its
+// first byte came than its whole length takes on the line plus the link's gap (the
+// longest a drive's frame stalls on that line: each link states its gap and its measure).
+// The wait of the framing alone held the replies behind a frame cut short on the line
+// until that frame's length was filled (up to 4,101 bytes), and then cut them all at
+// once, seconds late, to be paid to later tries: one read took another's value. A real
+// frame delayed past the gap is lost, counted as the framing counts a frame that fails
+// its check. The time is measured from the head's first byte, not from the last byte
+// that came: replies coming one behind the other, less than a gap apart, would else
+// hold a false head (and the replies behind it) until its length was filled.
 //
-// Before a link waits for the rest of the head at `head`, it looks for a later marker in
-// the n bytes of b that starts a whole frame passing its check (whole_good(frame, bytes
-// from it to the end of what came)). Returns its offset, or -1 when none does (the head
-// may be a frame still arriving: then the link waits). The bytes it skips are noise.
-int Comm_Later_Whole_Frame(const uint8_t* b, int head, int n, uint8_t marker,
-                           const std::function<bool(const uint8_t*, int)>& whole_good);
+// With that, every stream link holds to these (its fuzz target checks them, cutting at
+// random points with the loops' clock):
+//   (a) every whole frame that passes its check, and whose bytes all came within its
+//       line time plus the gap of its first, is cut whole and once, however its bytes are
+//       split into reads and whatever bytes its data hold;
+//   (b) a whole frame behind a false or cut-short head is cut no later than the gap, plus
+//       the time that head's length takes on the line, after its own last byte came.
+
+// When the bytes waiting in a receive loop's buffer came: the reads that brought them,
+// oldest first, by the clock of the loops (platform::tick_count). A byte is given the time
+// of the read that brought it or a later one, never an earlier one, so a head is never
+// given up early: reads of one tick are kept as one, and when more reads are pending than
+// it keeps (a head is given up within its gap, so few are), the newest two become one of
+// the later's time.
+class Comm_Byte_Times {
+public:
+    // The buffer holds `held` bytes now, read by `tick`: those past the ones already
+    // known came then. Fewer than known: the buffer was emptied meanwhile, all came now.
+    void Came(int held, uint32_t tick);
+    // n bytes were taken off the front of the buffer.
+    void Cut(int n);
+    // The time the byte at `offset` came (the time of the latest read when not known).
+    uint32_t At(int offset) const;
+    int Held() const { return int(end_ - base_); }
+    void Clear()
+    {
+        first_ = count_ = 0;
+        base_ = end_ = 0;
+    }
+
+private:
+    struct Read {
+        uint64_t end;   // the bytes up to here (counted since the start) came by...
+        uint32_t tick;  // ...this time
+    };
+    static constexpr int kReads = 256;
+    const Read& at(int i) const { return reads_[size_t((first_ + i) % kReads)]; }
+    Read& at(int i) { return reads_[size_t((first_ + i) % kReads)]; }
+    // Apart from the link's buffers, so that it moves none of them.
+    std::vector<Read> reads_ = std::vector<Read>(kReads);
+    int first_ = 0, count_ = 0;
+    uint64_t base_ = 0;   // the count of the byte now at the front of the buffer
+    uint64_t end_ = 0;    // the count past the last byte held
+};
+
+// Whether the head at `offset`, a frame of `size` bytes in all, can no longer be a frame
+// still arriving at `now`: its first byte came longer ago than its size takes on the
+// line (`us_per_byte` microseconds a byte; 0 on a network) plus `gap_ms`.
+bool Comm_Head_Given_Up(const Comm_Byte_Times& t, int offset, int size, uint32_t now, uint32_t us_per_byte,
+                        uint32_t gap_ms);
+// Microseconds a byte takes on a serial line of these settings (start bit, data bits,
+// parity, stop bits).
+uint32_t Comm_Serial_Byte_Us(int baud, int data_bits, char parity, int stop_bits);

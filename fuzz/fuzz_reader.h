@@ -15,6 +15,8 @@ public:
         --n_;
         return *p_++;
     }
+    // The input bytes not taken yet.
+    size_t left() const { return n_; }
     uint32_t u32()
     {
         uint32_t v = 0;

@@ -2,6 +2,7 @@
 // checking of the streaming serial link, its scope loaders and lost-packet counting, the
 // TCP stream links' raw packet queue and parsers, and the scope decoder's reply path.
 #include "Communication/CHCTL_COMM.h"
+#include "Communication/CHCT_COMM.h"
 #include "Communication/COMM_HLLT.h"
 #include "Communication/COMM_HLT.h"
 #include "Communication/Comm_Check_Codes.h"
@@ -11,6 +12,7 @@
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/support/Setting_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -541,5 +543,157 @@ TEST(ScopeDecoder, ReplyPathAndUnboundQueues)
     EXPECT_TRUE(commtest::has_msg(commtest::drain(data_w), WM_COMM_SCOPE_MSG, SCP_DEC_NOT_READY, 0x22));
     EXPECT_EQ(dec.Get_HLT_Frame_Size(), 6);
 }
+
+// ---------------- a frame head still short of its length ----------------
+// A frame cut short on the line leaves a head whose length reaches past what came: a
+// sample frame or a reply of the threaded serial link, a reply of the streaming one, a
+// scope frame (of the bound decoder's 1,006 bytes) or a reply on HLLT, a scope packet or a
+// reply on HLT. While it may be a frame still arriving none of the bytes behind it is
+// searched, so the whole reply right behind it is not cut at once; when it has been short
+// for longer than its length takes on the line plus the link's gap, its marker is given
+// up and the bytes behind it are cut again: the reply comes out then, and a reply that
+// comes after such a pause comes out as it comes, not once the head's length is filled.
+template <class Link>
+struct Cut_Seen : Link {
+    std::vector<Bytes> cuts;
+    void Frame_Cut(const uint8_t* f, int n) override { cuts.emplace_back(f, f + n); }
+};
+
+struct Head_Case {
+    const char* name;
+    int link;      // 0 HCT, 1 HCTL, 2 HLLT, 3 HLT
+    Bytes head;    // the frame cut short
+    int size;      // the length its head gives
+    Bytes reply;   // a whole reply
+};
+void PrintTo(const Head_Case& c, std::ostream* os) { *os << c.name; }
+
+class HeadStillShort : public ::testing::TestWithParam<Head_Case> {
+protected:
+    void SetUp() override
+    {
+        dec.Parser.StreamInfo.nFrameDataSize = 1000;
+        hllt.Set_Scope_Decoder(&dec);
+    }
+    void TearDown() override { hllt.Set_Scope_Decoder(nullptr); }
+    // One pass of the link's receive loop with these bytes (none: a read that timed out).
+    void pass(const Bytes& b)
+    {
+        switch (GetParam().link) {
+        case 0:
+            for (size_t i = 0; i < b.size() || (b.empty() && i == 0);) {
+                const size_t k = std::min(b.size() - i, size_t(hct.Cut_Wanted()));
+                std::copy(b.begin() + long(i), b.begin() + long(i + k), hct.Frame_Buff + hct.Cut_Have());
+                hct.Cut_Read(int(k));
+                i += std::max<size_t>(k, 1);
+            }
+            break;
+        case 1: {
+            buf.insert(buf.end(), b.begin(), b.end());
+            const int used = hctl.Parse_Stream(buf.data(), int(buf.size()));
+            buf.erase(buf.begin(), buf.begin() + used);
+            break;
+        }
+        case 2:
+            hllt.RawPackQueue.push_data(b.data(), int(b.size()));
+            hllt.Decode_Raw_Data();
+            break;
+        default:
+            hlt.RawPackQueue.push_data(b.data(), int(b.size()));
+            hlt.Parse_HLT_Packet_V2();
+            break;
+        }
+    }
+    const std::vector<Bytes>& cuts() const
+    {
+        const int l = GetParam().link;
+        return l == 0 ? hct.cuts : l == 1 ? hctl.cuts : l == 2 ? hllt.cuts : hlt.cuts;
+    }
+    uint32_t gap_ms() const
+    {
+        const int l = GetParam().link;
+        return l == 0 ? HCT_HEAD_GAP_MS : l == 1 ? HCTL_HEAD_GAP_MS : HLLT_HEAD_GAP_MS;
+    }
+    // The longest the head may wait: the gap and the time its length takes on the line.
+    uint32_t wait_ms() const
+    {
+        const Head_Case& c = GetParam();
+        if (c.link >= 2) return HLLT_HEAD_GAP_MS;
+        const platform::SerialLine& d = c.link == 0 ? hct.Dcb : hctl.Dcb;
+        const uint32_t us = Comm_Serial_Byte_Us(d.baud, d.data_bits, d.parity, d.stop_bits);
+        return (c.link == 0 ? HCT_HEAD_GAP_MS : HCTL_HEAD_GAP_MS) + (uint32_t(c.size) * us + 999) / 1000;
+    }
+
+    commtest::Log_Env log;
+    platform::ManualClock clk{1000};
+    testsupport::Clock_Scope clock_scope{clk};
+    Cut_Seen<CHCT_COMM> hct;
+    Cut_Seen<CHCTL_COMM> hctl;
+    Cut_Seen<COMM_HLLT> hllt;
+    Cut_Seen<COMM_HLT> hlt;
+    CScope_Decoder dec;
+    Bytes buf;
+};
+
+TEST_P(HeadStillShort, TheReplyBehindItIsCutOnceItCannotBeAFrameStillArriving)
+{
+    const Head_Case& c = GetParam();
+    ASSERT_LT(c.head.size(), size_t(c.size));
+    // Right behind the head: not searched while the head may still be arriving...
+    pass(cat({c.head, c.reply}));
+    EXPECT_TRUE(cuts().empty()) << "the bytes of a frame still arriving were searched";
+    clk.advance(wait_ms());
+    pass({});
+    EXPECT_TRUE(cuts().empty()) << "the head was given up before its time";
+    // ...and cut once it cannot be one any more.
+    clk.advance(1);
+    pass({});
+    ASSERT_EQ(cuts().size(), 1u) << "the reply behind the head is still held";
+    EXPECT_EQ(cuts()[0], c.reply);
+
+    // After a pause past its time the head is given up, and the next reply comes out as it
+    // comes, however long the head's length.
+    pass(c.head);
+    clk.advance(wait_ms() + 1);
+    pass({});
+    pass(c.reply);
+    ASSERT_EQ(cuts().size(), 2u) << "the reply after a pause past the head's time was held";
+    EXPECT_EQ(cuts()[1], c.reply);
+    // And a whole frame split in reads less than the gap apart is cut whole, once.
+    pass(Bytes(c.reply.begin(), c.reply.begin() + 2));
+    clk.advance(gap_ms() - 1);
+    pass({});
+    pass(Bytes(c.reply.begin() + 2, c.reply.end()));
+    ASSERT_EQ(cuts().size(), 3u);
+    EXPECT_EQ(cuts()[2], c.reply);
+}
+
+Bytes hct_reply(const Bytes& mb)
+{
+    return Sim_Drive::hct_frame(0, mb);
+}
+
+std::vector<Head_Case> head_cases()
+{
+    const Bytes mb{0x01, 0x03, 0x02, 0x12, 0x34, 0xB5, 0x33};
+    Bytes hct_sample = Sim_Drive::hct_frame(7, Bytes(64, 0));
+    hct_sample.resize(20);
+    Bytes hlt_packet = Sim_Tcp_Drive::hlt_scope(0x81, 7);
+    hlt_packet.resize(1460);
+    Bytes hllt_scope = Sim_Tcp_Drive::hllt_scope(0x20, 7, Bytes(1000, 0));
+    hllt_scope.resize(500);
+    return {
+        {"HctSampleFrame", 0, hct_sample, 69, hct_reply(mb)},
+        {"HctReply", 0, {0xFE, 0x64, 0x00, 0x01}, 102, hct_reply(mb)},
+        {"HctlReply", 1, {0xFE, 0xFF, 0x00, 0x07}, 257, Sim_Drive::hctl_frame(0, uint8_t(mb.size()), mb)},
+        {"HlltScopeFrame", 2, hllt_scope, 1006, Sim_Tcp_Drive::hllt_reply(mb)},
+        {"HlltReply", 2, {0xFE, 0x03, 0xFF, 0x00, 0x01}, 1026, Sim_Tcp_Drive::hllt_reply(mb)},
+        {"HltScopePacket", 3, hlt_packet, HLT_SCOPE_PACKET_SIZE, Sim_Tcp_Drive::hlt_reply(mb)},
+        {"HltReply", 3, {0xFE, 0x7F, 0x00, 0x01}, 129, Sim_Tcp_Drive::hlt_reply(mb)},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, HeadStillShort, ::testing::ValuesIn(head_cases()),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -374,7 +375,27 @@ TEST(ScopeE2E, VelEpStreamsOnTheirRunCommands)
 struct Hlt_Case {
     uint8_t kind;
     std::vector<int> codes;
+    // Values in place of the channels' own (Hlt_Source::value_at), as 16-bit channels.
+    std::function<bool(int ch, int64_t index, int64_t& value)> value_at = {};
 };
+
+// Two 16-bit channels in the 8-byte slots of kind 7, the other fourteen slots empty: the
+// packet is mostly zero padding. Every eighth sample channel 1 holds 5,630 (FE 15 on the
+// line) with channel 2 at 0, and three samples later channel 2 holds 2,814 (FE 0A): a
+// marker, a length and zeros that pass the reply check as a whole reply of 23 or 12
+// bytes, inside a packet the loop reads in pieces of at most 2,000 bytes.
+bool reply_like_values(int ch, int64_t index, int64_t& v)
+{
+    if (index % 8 == 3) {
+        v = ch == 0 ? 5630 : 0;
+        return true;
+    }
+    if (index % 8 == 6 && ch == 1) {
+        v = 2814;
+        return true;
+    }
+    return false;
+}
 
 const Hlt_Case kHlt[] = {
     {5, {sim::DC_INT16, sim::DC_FLOAT32, sim::DC_UINT16, sim::DC_INT64, sim::DC_BOOLEAN, sim::DC_INT32}},
@@ -389,6 +410,7 @@ const Hlt_Case kHlt[] = {
           sim::DC_INT16}},
     {10, {sim::DC_FLOAT64, sim::DC_INT16, sim::DC_INT16, sim::DC_INT16, sim::DC_UINT8, sim::DC_INT16, sim::DC_INT16,
           sim::DC_INT16}},
+    {7, {sim::DC_INT16, sim::DC_INT16}, reply_like_values},
 };
 
 std::vector<Sample> expected_hlt(const Hlt_Case& hc, int ch, int packets, const std::map<int64_t, Stream_Fault>& plan,
@@ -408,7 +430,9 @@ std::vector<Sample> expected_hlt(const Hlt_Case& hc, int ch, int packets, const 
         for (int copy = 0; copy < (f == Stream_Fault::Repeat ? 2 : 1); ++copy)
             for (int i = 0; i < (rows_cut >= 0 ? rows_cut : n); ++i) {
                 bool has = false;
-                const double v = sim::hlt_expected(hc.kind, hc.codes, ch, int64_t(p) * n + i, has);
+                double v = sim::hlt_expected(hc.kind, hc.codes, ch, int64_t(p) * n + i, has);
+                if (int64_t own = 0; has && hc.value_at && hc.value_at(ch, int64_t(p) * n + i, own))
+                    v = double(int16_t(own));
                 if (has) out.push_back({v, 1});
             }
     }
@@ -424,6 +448,7 @@ TEST(ScopeE2E, EveryFixedLayoutOverTheHltLink)
         sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLT};
         ASSERT_TRUE(drive.start());
         sim::Hlt_Source src(hc.kind, hc.codes);
+        src.value_at = hc.value_at;
         sim::Stream_Player player(src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); },
                                   [&] { drive.close_client(); });
         player.hold_writes = [&](const std::function<void()>& fn) { drive.with_writes_held(fn); };

@@ -438,8 +438,15 @@ std::vector<uint8_t> Hlt_Source::frame(uint8_t s, int64_t packet) const
     uint8_t* p = f.data() + 3;
     const int64_t base = packet * hlt_samples_per_packet(kind);
     auto put = [&](const Plan& plan, uint8_t* unit, int64_t index) {
-        for (const auto& pl : plan.places)
-            if (!pl.zero) put_scope_value(pl.code, pl.ch, index, unit + pl.offset);
+        for (const auto& pl : plan.places) {
+            if (pl.zero) continue;
+            int64_t v = 0;
+            if (value_at && value_at(pl.ch, index, v)) {
+                for (int i = 0, n = data_code_bytes(pl.code); i < n; ++i) unit[pl.offset + i] = uint8_t(uint64_t(v) >> (8 * i));
+            } else {
+                put_scope_value(pl.code, pl.ch, index, unit + pl.offset);
+            }
+        }
     };
     if (kind >= 5 && kind <= 8) {
         const Plan plan = row_plan(kind, codes);

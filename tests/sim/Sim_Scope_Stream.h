@@ -157,6 +157,9 @@ public:
     Hlt_Source(uint8_t kind, std::vector<int> codes);
     uint8_t kind;
     std::vector<int> codes;
+    // When set and true for a channel and sample index: the value it carries there
+    // instead of its own function's (written in its code's width).
+    std::function<bool(int ch, int64_t index, int64_t& value)> value_at;
     uint8_t seq = 0x80;
     std::vector<uint8_t> frame(uint8_t s, int64_t packet) const;
     std::vector<uint8_t> next() override;
