@@ -19,6 +19,7 @@
 #include "platform/SerialPort.h"
 #include "stream/CINTERPOLATION.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CQueue_Short;
 class CScope_Decoder;
@@ -325,6 +327,26 @@ protected:
     // A broken reply or bytes that fail their check pay nothing: whose they were is not
     // known, and a try counted as owed once too often costs a later request one try, while
     // one counted as answered too soon would let its answer be taken for another's.
+    //
+    // What the line tells of a try is what its own station said: two drives on one line
+    // answer apart, and one answering says nothing of the other, busy or not. So the
+    // ledger keeps for each station when it was last heard, and the wait before a request
+    // reads for each try only that of the try's station (a try to station 255, or one
+    // whose station is not known, any station's). A reply is heard for the station it
+    // names; one whose framing names none, and bytes that are no whole reply, for the
+    // station of the try they may answer and for no other.
+    //
+    // A drive that answers each try as it comes tells it by its timing: a reply that comes
+    // at once after a try of its station went out (within half a try), the station quiet
+    // since that try went out, answers that try or the one of the station before it (its
+    // answer held until the drive heard the next request); a busy drive, done at last,
+    // sends the answers it owes one after the other, with no try's quiet between them. So
+    // once two tries of a station in a row were each answered so, the drive answered the
+    // first of them or the one before it: it has dropped every try of the station ahead of
+    // those, and they are given up then. One such reply alone proves nothing (a busy drive
+    // may be done just as a try goes out). Its cost: a drive busy twice in a row, whose
+    // second late answer comes at once after a try once a try's quiet has followed the
+    // first, has that answer taken for one of its two newest tries.
     struct Owed_Ledger {
         using Clock = std::chrono::steady_clock;
         struct Try {
@@ -334,6 +356,16 @@ protected:
             bool answered = false;      // its request took an answer on another try
             bool broken = false;        // bytes came for it that were no whole reply
             uint32_t key = 0;           // the station and function it asked (Comm_Key), 0: not known
+            Clock::duration one{};      // one try of its link (One_Try_Wait)
+            Clock::time_point before{}; // when the try of its station before it went out ({}: none)
+        };
+        // What the line said of one station.
+        struct Station {
+            Clock::time_point heard{};     // when it was last heard, whole reply or broken bytes
+            Clock::time_point last_sent{}; // when its newest try went out
+            // Its last reply came at once after the try sent then, the station quiet since
+            // that try went out ({}: it did not).
+            Clock::time_point at_once_after{};
         };
         // Whose answer a whole reply is.
         enum class Whose {
@@ -342,8 +374,10 @@ protected:
             Other,         // a try of another request: dropped
             Nobody,        // nothing owed went out before it: dropped
         };
-        // A try of `request` went out at `sent`, asking `key`; it is owed for `life`.
-        void Sent(uint32_t request, Clock::time_point sent, Clock::duration life, uint32_t key = 0);
+        // A try of `request` went out at `sent`, asking `key`; it is owed for `life`, and
+        // one try of its link is `one`.
+        void Sent(uint32_t request, Clock::time_point sent, Clock::duration life, uint32_t key = 0,
+                  Clock::duration one = {});
         // The newest try did not go out after all (its send failed): nothing owes it.
         void Unsent(uint32_t request);
         // Bytes came while the newest try waited that were no whole reply (cut short,
@@ -366,10 +400,21 @@ protected:
         void Clear()
         {
             tries.clear();
-            heard = {};
+            stations.fill({});
         }
+        // The station a key names: its station byte, or kUnknown_Station when not known.
+        static constexpr size_t kUnknown_Station = 256;
+        static size_t Station_Of(uint32_t key) { return key == 0 ? kUnknown_Station : size_t(key >> 8 & 0xFF); }
+        // When the line was last heard for try t: its station's time (any station's for a
+        // try to station 255 or one whose station is not known).
+        Clock::time_point Heard_For(const Try& t) const;
+        // For each try, whether it is the newest of its station that heard nothing and
+        // whose request took no answer.
+        std::vector<bool> Newest_Silent() const;
+        // When the wait for the answer of an answered try may end.
+        Clock::time_point Answered_End(const Try& t, Clock::duration one_try) const;
         std::deque<Try> tries;   // oldest first
-        Clock::time_point heard{};   // when the last reply came, whole or broken
+        std::array<Station, kUnknown_Station + 1> stations{};
     };
     // Under the link lock; a link whose receive loop pays the tries also under the lock of
     // its hand-over. A link opened anew clears it: nothing sent before is answered there.
@@ -419,7 +464,17 @@ protected:
     //     first try. A try whose answer came broken goes along with none (the drive did
     //     answer it, and does not send it again), nor does one of a request that took an
     //     answer: its answer comes right behind the one taken, or never (the drive dropped
-    //     the try whose answer was taken for another's).
+    //     the try whose answer was taken for another's). Where the answer taken came at
+    //     once after a try, the station quiet before it, the wait for those behind it ends
+    //     a try after it: a request after one answered on a later try waits no longer
+    //     than one try. Its cost: a drive slow on one try and then again on the next, its
+    //     second answer more than a try behind its first, has that answer taken for the
+    //     next request's.
+    //   Tries during which the drive said nothing at all stay owed, however long: nothing
+    //   tells a drive that dropped them (off, or deaf for a moment) from one busy with the
+    //   first of them. The next request pays them with its own answers until two of its
+    //   tries in a row were answered at once (see Owed_Ledger), and takes its own on its
+    //   second try; before the ledger it took the first answer, whoever's it was.
     int Owed_Answer_Life_Ms();
     // Before a request's first try (under the link lock): waits for the answers that
     // earlier requests' tries still owe, until every one of them has come or each has no

@@ -118,7 +118,7 @@ TEST(OwedLedger, TheWaitBeforeARequestGivesUpWhatMayNoLongerCome)
             if (c.broken) l.Broken();
         }
         if (c.answered) l.Answered(1);
-        if (c.replies_at >= 0) l.heard = at(c.replies_at);
+        if (c.replies_at >= 0) l.stations[Ledger::kUnknown_Station].heard = at(c.replies_at);
         ASSERT_EQ(l.Drain_End(kTry, kLife), at(c.end));
         EXPECT_EQ(l.Give_Up(at(c.end), kTry, kLife), int(3 - c.owed.size()));
         EXPECT_EQ(requests(l), c.owed);
@@ -127,7 +127,7 @@ TEST(OwedLedger, TheWaitBeforeARequestGivesUpWhatMayNoLongerCome)
     // hold its answer until it hears that one), and is given up at the next wait.
     Ledger l;
     l.Sent(1, at(0), kLife);
-    l.heard = at(10);
+    l.stations[Ledger::kUnknown_Station].heard = at(10);
     ASSERT_EQ(l.Drain_End(kTry, kLife), at(400));
     EXPECT_EQ(l.Give_Up(at(400), kTry, kLife), 0);
     EXPECT_EQ(l.Give_Up(at(510), kTry, kLife), 1);

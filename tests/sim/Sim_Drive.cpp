@@ -783,6 +783,19 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
         const std::vector<uint8_t> once = out;
         out.insert(out.end(), once.begin(), once.end());
     }
+    {
+        std::lock_guard lk(m_);
+        if (f.kind == Fault::Held_For_Station) {
+            held_by_station_[sent.reply[0]] = out;
+        } else if (auto it = held_by_station_.find(sent.reply[0]); it != held_by_station_.end()) {
+            out.insert(out.begin(), it->second.begin(), it->second.end());
+            held_by_station_.erase(it);
+        }
+    }
+    if (f.kind == Fault::Held_For_Station) {
+        taken_only();
+        return;
+    }
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Held_For_Next) {
         // The serving thread is here, so the next request's bytes wait in the terminal

@@ -45,6 +45,11 @@ enum class Fault {
     // exception `code` and not applied; every other request goes on as usual. `count` is
     // the number of such writes it refuses. The serial and the Ethernet drives alike.
     Refuse_Write,
+    // The answer is held back while the drive goes on answering, and goes out right ahead
+    // of its answer to the next request of the same station: a second drive on the line,
+    // busy past the answer's life while the first answers, that answers in order once the
+    // next request for it comes. Every drive.
+    Held_For_Station,
 };
 
 // A reply as it went out: the request PDU it answers, the reply PDU after its fault's
@@ -321,6 +326,7 @@ private:
     std::condition_variable cv_;
     std::vector<Fault_Spec> faults_;
     std::vector<Fault_Spec> refusals_;   // the Refuse_Write faults
+    std::map<uint8_t, std::vector<uint8_t>> held_by_station_;   // Fault::Held_For_Station, under m_
     std::vector<Logged_Request> log_;
     std::vector<uint8_t> in_;
     Mode serving_ = Mode::RTU;   // the framing of the request being answered (drive thread)
