@@ -133,4 +133,128 @@ TEST(OwedLedger, TheWaitBeforeARequestGivesUpWhatMayNoLongerCome)
     EXPECT_EQ(l.Give_Up(at(510), kTry, kLife), 1);
 }
 
+// The times of the cases below, from a start well in the past: a reply is heard no later
+// than now.
+struct Past {
+    Ledger::Clock::time_point base = Ledger::Clock::now() - std::chrono::seconds(60);
+    Ledger::Clock::time_point operator()(int t) const { return base + ms(t); }
+};
+
+std::vector<uint32_t> requests_of(const Ledger& l, uint32_t key)
+{
+    std::vector<uint32_t> v;
+    for (const auto& t : l.tries)
+        if (t.key == key) v.push_back(t.request);
+    return v;
+}
+
+// Two drives on one line answer apart: what one station said tells nothing of another's
+// tries. A reply is heard for the station it names, broken bytes and a reply that names
+// none for the station of the try they may answer.
+TEST(OwedLedger, EachStationsTriesAreKeptApart)
+{
+    const Past when;
+    const uint32_t rd1 = Comm_Key(1, 0x03), rd2 = Comm_Key(2, 0x03);
+    struct Case {
+        const char* what;
+        uint32_t reply;   // what came at 50 ms: a whole reply with this key
+        bool broken;      // or bytes that are no whole reply, while station 1's try waited
+        std::vector<uint32_t> owed;   // station 2's tries after the wait at 700 ms, a life on
+    };
+    // Request 1 asked station 2 at 0 ms (its answer never came), request 2 station 1 at 10.
+    const Case cases[] = {
+        {"station 1's answer leaves station 2's try owed", rd1, false, {1}},
+        {"station 2 heard: its try is given up after a life", rd2, false, {}},
+        {"broken bytes for station 1 say nothing of station 2", 0, true, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ledger l;
+        l.Sent(1, when(0), kLife, rd2, kTry);
+        l.Sent(2, when(10), kLife, rd1, kTry);
+        if (c.broken) l.Broken();
+        else l.Paid(when(50), c.reply);
+        l.Answered(2);
+        l.Give_Up(when(700), kTry, kLife);
+        EXPECT_EQ(requests_of(l, rd2), c.owed);
+        EXPECT_EQ(requests_of(l, rd1), std::vector<uint32_t>{});
+    }
+    // A reply that names no station is heard for the station of the try it pays.
+    Ledger l;
+    l.Sent(1, when(0), kLife, rd2, kTry);
+    l.Sent(2, when(10), kLife, rd1, kTry);
+    EXPECT_EQ(l.Paid(when(20), 0), Whose::Other);
+    EXPECT_EQ(l.stations[2].heard, when(20));
+    EXPECT_EQ(l.stations[1].heard, Ledger::Clock::time_point{});
+}
+
+// A drive that answers each try as it comes: a reply at once after a try (within half a
+// try), the station quiet since the try went out. Once two tries of a station in a row
+// are answered so, the tries of that station ahead of the one before them were dropped.
+TEST(OwedLedger, TwoTriesInARowAnsweredAtOnceGiveUpTheStationsTriesAheadOfThem)
+{
+    const Past when;
+    const uint32_t rd1 = Comm_Key(1, 0x03), rd2 = Comm_Key(2, 0x03);
+    struct Case {
+        const char* what;
+        std::vector<int> replies;   // when station 1's replies came
+        Whose last;                 // whose the last one is
+        std::vector<uint32_t> owed;   // the requests station 1 is still owed after it
+    };
+    // Request 1 left three tries to station 1 unanswered (0, 100 and 200 ms) and one to
+    // station 2 (250 ms); request 2's tries to station 1 go out at 300, 400 and 500 ms,
+    // each once the replies before it came.
+    const Case cases[] = {
+        {"one at once proves nothing", {310}, Whose::Other, {1, 1, 2}},
+        {"two in a row: the second is the request's own", {310, 410}, Whose::Own_Earlier, {2}},
+        {"a try's half late: not at once", {360, 410}, Whose::Other, {1, 2, 2}},
+        {"the station heard since the try went out: not quiet", {310, 390, 410}, Whose::Other, {2, 2}},
+        {"not in a row: a try left unanswered between them", {310, 510}, Whose::Other, {1, 2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ledger l;
+        for (int t : {0, 100, 200}) l.Sent(1, when(t), kLife, rd1, kTry);
+        l.Sent(1, when(250), kLife, rd2, kTry);
+        Whose whose = Whose::Nobody;
+        size_t next = 0;
+        for (int t : {300, 400, 500}) {
+            if (next == c.replies.size()) break;
+            l.Sent(2, when(t), kLife, rd1, kTry);
+            for (; next < c.replies.size() && c.replies[next] < t + 100; ++next) whose = l.Paid(when(c.replies[next]), rd1);
+        }
+        EXPECT_EQ(whose, c.last);
+        EXPECT_EQ(requests_of(l, rd1), c.owed);
+        EXPECT_EQ(requests_of(l, rd2), std::vector<uint32_t>{1}) << "station 2's try stays owed";
+    }
+}
+
+// The wait for the answers an answered request's other tries owe: a try after an answer
+// that came at once, the tries' life after one that did not.
+TEST(OwedLedger, AnAnsweredTryWaitsATryBehindAnAnswerThatCameAtOnce)
+{
+    const Past when;
+    const uint32_t rd1 = Comm_Key(1, 0x03);
+    struct Case {
+        const char* what;
+        int reply;   // request 1's tries went out at 0 and 100 ms; its answer came then
+        int end;     // when the wait before the next request ends
+    };
+    const Case cases[] = {
+        {"at once after the second try", 110, 210},
+        {"later than half a try after it", 170, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ledger l;
+        l.Sent(1, when(0), kLife, rd1, kTry);
+        l.Sent(1, when(100), kLife, rd1, kTry);
+        EXPECT_EQ(l.Paid(when(c.reply), rd1), Whose::Own_Earlier);
+        l.Answered(1);
+        EXPECT_EQ(l.Drain_End(kTry, kLife), when(c.end));
+        EXPECT_EQ(l.Give_Up(when(c.end) - ms(1), kTry, kLife), 0);
+        EXPECT_EQ(l.Give_Up(when(c.end), kTry, kLife), 1);
+    }
+}
+
 } // namespace
