@@ -467,20 +467,17 @@ BASE_COMM::Owed_Ledger::Whose BASE_COMM::Owed_Ledger::Paid(Clock::time_point rea
     for (const Try& t : tries)
         if (t.sent <= read && Station_Of(t.key) == station) w = &t;
     const bool at_once = w != nullptr && st.heard < w->sent && read - w->sent <= w->one / 2;
+    const Clock::time_point w_sent = w != nullptr ? w->sent : Clock::time_point{};
     if (at_once && st.at_once_after != Clock::time_point{} && st.at_once_after == w->before) {
         // The second try of the station in a row answered at once: the drive answers
         // each try as it comes, and has dropped those of the station ahead of the one
         // before this try.
         const Clock::time_point from = w->before;
+        w = nullptr;   // the tries move
         std::erase_if(tries, [&](const Try& t) { return Station_Of(t.key) == station && t.sent < from; });
-        if (tries.empty() || tries.front().sent > read) {
-            st.heard = std::max(st.heard, heard);
-            st.at_once_after = {};
-            return Whose::Nobody;
-        }
-        at = oldest_asking();
+        at = oldest_asking();   // this try is still there: it went out after those
     }
-    st.at_once_after = at_once ? w->sent : Clock::time_point{};
+    st.at_once_after = at_once ? w_sent : Clock::time_point{};
     st.heard = std::max(st.heard, heard);
     const Try paid = tries[at];
     const bool newest = at + 1 == tries.size();
