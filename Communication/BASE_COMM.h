@@ -341,12 +341,14 @@ protected:
     // since that try went out, answers that try or the one of the station before it (its
     // answer held until the drive heard the next request); a busy drive, done at last,
     // sends the answers it owes one after the other, with no try's quiet between them. So
-    // once two tries of a station in a row were each answered so, the drive answered the
-    // first of them or the one before it: it has dropped every try of the station ahead of
-    // those, and they are given up then. One such reply alone proves nothing (a busy drive
-    // may be done just as a try goes out). Its cost: a drive busy twice in a row, whose
-    // second late answer comes at once after a try once a try's quiet has followed the
-    // first, has that answer taken for one of its two newest tries.
+    // once two tries of a station in a row were each answered so, the second reply answers
+    // one of those two tries, and every try of the station ahead of them was answered or
+    // dropped: they are given up then, and the reply pays the earlier of the two. One
+    // such reply alone proves nothing (a busy drive may be done just as a try goes out).
+    // Its cost: a drive busy twice in a row whose late answers each come within half a
+    // try after a try went out, a try's quiet between them, has its second late answer
+    // taken for the earlier of the two tries (measured with the simulated drive: a
+    // request after three silent tries now succeeds on its second try, where it failed).
     struct Owed_Ledger {
         using Clock = std::chrono::steady_clock;
         struct Try {
