@@ -148,8 +148,9 @@ TEST_P(OwedCosts, ARequestTheDriveAnsweredWithinItsTriesSucceeds)
         const int next_ms = ms_between(at, Clock::now());
         EXPECT_TRUE(ok) << rig.link->Get_Err_Msg();
         EXPECT_EQ(requests, 1u);
-        // The wait for the answer still owed and the read's own answer: a try and the
-        // time its answer takes, well short of the three tries more the try's life gave.
+        // The wait for an answer the first read's second try may still owe, and the read's
+        // own answer: a try and the time its answer takes (waiting out that try's life
+        // took four).
         EXPECT_LT(next_ms, 3 * l.try_ms) << "the next read waited out the earlier tries' life";
         measured = "the next read took " + std::to_string(next_ms) + " ms (a try is " + std::to_string(l.try_ms) + " ms)";
         break;
