@@ -406,29 +406,21 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
 }
 
 // ---- the ledger of answers owed ----
-void BASE_COMM::Owed_Ledger::Sent(uint32_t request, Clock::time_point sent, Clock::duration life, uint32_t key,
-                                  Clock::duration one)
+void BASE_COMM::Owed_Ledger::Sent(uint32_t request, Clock::time_point sent, Clock::duration life, uint32_t key)
 {
-    Station& st = stations[Station_Of(key)];
-    tries.push_back({request, sent, sent + life, false, false, key, one, st.last_sent});
-    st.last_sent = sent;
+    tries.push_back({request, sent, sent + life, false, false, key});
 }
 
 void BASE_COMM::Owed_Ledger::Unsent(uint32_t request)
 {
-    if (tries.empty() || tries.back().request != request) return;
-    Station& st = stations[Station_Of(tries.back().key)];
-    if (st.last_sent == tries.back().sent) st.last_sent = tries.back().before;
-    tries.pop_back();
+    if (!tries.empty() && tries.back().request == request) tries.pop_back();
 }
 
 void BASE_COMM::Owed_Ledger::Broken()
 {
     if (tries.empty()) return;   // bytes no try can have asked for: heard for nobody
     tries.back().broken = true;
-    Station& st = stations[Station_Of(tries.back().key)];
-    st.heard = Clock::now();
-    st.at_once_after = {};
+    stations[Station_Of(tries.back().key)].heard = Clock::now();
 }
 
 BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Heard_For(const Try& t) const
@@ -448,45 +440,25 @@ BASE_COMM::Owed_Ledger::Whose BASE_COMM::Owed_Ledger::Paid(Clock::time_point rea
         if (key != 0) {
             Station& st = stations[Station_Of(key)];
             st.heard = std::max(st.heard, heard);
-            st.at_once_after = {};
         }
         return Whose::Nobody;
     }
     // The oldest try sent before the read that asked what the reply answers; where none
     // did, the oldest, as when not known.
-    const auto oldest_asking = [&] {
-        size_t i = 0;
-        while (i < tries.size() && tries[i].sent <= read && !Comm_Key_Answers(tries[i].key, key)) ++i;
-        return i == tries.size() || tries[i].sent > read ? size_t(0) : i;
-    };
-    size_t at = oldest_asking();
-    // The station it is heard for, and the newest try of that station sent before it.
-    const size_t station = key != 0 ? Station_Of(key) : Station_Of(tries[at].key);
-    Station& st = stations[station];
-    const Try* w = nullptr;
-    for (const Try& t : tries)
-        if (t.sent <= read && Station_Of(t.key) == station) w = &t;
-    const bool at_once = w != nullptr && st.heard < w->sent && read - w->sent <= w->one / 2;
-    const Clock::time_point w_sent = w != nullptr ? w->sent : Clock::time_point{};
-    if (at_once && st.at_once_after != Clock::time_point{} && st.at_once_after == w->before) {
-        // The second try of the station in a row answered at once: the drive answers
-        // each try as it comes, and has dropped those of the station ahead of the one
-        // before this try.
-        const Clock::time_point from = w->before;
-        w = nullptr;   // the tries move
-        std::erase_if(tries, [&](const Try& t) { return Station_Of(t.key) == station && t.sent < from; });
-        at = oldest_asking();   // this try is still there: it went out after those
-    }
-    st.at_once_after = at_once ? w_sent : Clock::time_point{};
+    size_t at = 0;
+    while (at < tries.size() && tries[at].sent <= read && !Comm_Key_Answers(tries[at].key, key)) ++at;
+    if (at == tries.size() || tries[at].sent > read) at = 0;
+    // Heard for the station it names, or for that of the try it pays.
+    Station& st = stations[key != 0 ? Station_Of(key) : Station_Of(tries[at].key)];
     st.heard = std::max(st.heard, heard);
     const Try paid = tries[at];
     const bool newest = at + 1 == tries.size();
     const uint32_t waiting = tries.back().request;   // the newest try is the one waiting (or the last one's)
     // Those of its station ahead of it the drive dropped (it answers in order).
-    const uint32_t paid_station = paid.key >> 8 & 0xFF;
+    const uint32_t station = paid.key >> 8 & 0xFF;
     size_t k = 0;
     for (size_t i = 0; i < tries.size(); ++i) {
-        const bool dropped = i < at && paid.key != 0 && tries[i].key != 0 && (tries[i].key >> 8 & 0xFF) == paid_station;
+        const bool dropped = i < at && paid.key != 0 && tries[i].key != 0 && (tries[i].key >> 8 & 0xFF) == station;
         if (i != at && !dropped) tries[k++] = tries[i];
     }
     tries.resize(k);
@@ -529,13 +501,9 @@ BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Drain_End(Cloc
     for (size_t i = 0; i < tries.size(); ++i) {
         const Try& t = tries[i];
         const Clock::time_point heard = Heard_For(t);
-        if (t.answered) {
-            end = std::max(end, Answered_End(t, one_try));
-            continue;
-        }
         end = std::max(end, t.until - one_try);
         // Left behind an answer without its own: given up only after a life of silence.
-        if (!t.broken && !newest[i] && heard > t.sent) end = std::max(end, heard + life);
+        if (!t.answered && !t.broken && !newest[i] && heard > t.sent) end = std::max(end, heard + life);
     }
     return end;
 }
@@ -550,8 +518,7 @@ int BASE_COMM::Owed_Ledger::Give_Up(Clock::time_point now, Clock::duration one_t
     for (size_t i = 0; i < tries.size(); ++i) {
         const Try& t = tries[i];
         const Clock::time_point heard = Heard_For(t);
-        if (t.answered) gone.push_back(Answered_End(t, one_try) <= now);
-        else if (t.broken) gone.push_back(t.until - one_try <= now);
+        if (t.answered || t.broken) gone.push_back(t.until - one_try <= now);
         else gone.push_back(heard > t.sent && heard + life <= now && (newest[i] ? t.until : t.until - one_try) <= now);
     }
     size_t k = 0, i = 0;
@@ -559,19 +526,6 @@ int BASE_COMM::Owed_Ledger::Give_Up(Clock::time_point now, Clock::duration one_t
         if (!gone[i++]) tries[k++] = t;
     tries.resize(k);
     return int(before - tries.size());
-}
-
-BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Answered_End(const Try& t,
-                                                                               Clock::duration one_try) const
-{
-    // Its answer comes right behind the one its request took, or never. Where that one
-    // came at once after a try, the station quiet before it, the drive answers as the
-    // tries come: a try after it is time enough. Behind answers that came one after
-    // another (a busy drive done at last, a busy machine holding them up between them),
-    // the try's life.
-    const Station& st = stations[Station_Of(t.key)];
-    if (st.at_once_after != Clock::time_point{}) return std::min(t.until - one_try, st.heard + one_try);
-    return t.until - one_try;
 }
 
 std::chrono::milliseconds BASE_COMM::One_Try_Wait()
@@ -589,8 +543,7 @@ int BASE_COMM::Owed_Answer_Life_Ms()
 void BASE_COMM::Try_Sent(uint32_t request, Owed_Ledger::Clock::time_point sent, uint32_t key)
 {
     const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
-    const auto one = One_Try_Wait();
-    With_Ledger([&](Owed_Ledger& l) { l.Sent(request, sent, life, key, one); });
+    With_Ledger([&](Owed_Ledger& l) { l.Sent(request, sent, life, key); });
 }
 
 void BASE_COMM::Pay_Line_Replies(uint8_t* buf, int& have, Reply_Cut (*cut)(const uint8_t*, int),

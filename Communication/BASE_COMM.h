@@ -336,19 +336,25 @@ protected:
     // names; one whose framing names none, and bytes that are no whole reply, for the
     // station of the try they may answer and for no other.
     //
-    // A drive that answers each try as it comes tells it by its timing: a reply that comes
-    // at once after a try of its station went out (within half a try), the station quiet
-    // since that try went out, answers that try or the one of the station before it (its
-    // answer held until the drive heard the next request); a busy drive, done at last,
-    // sends the answers it owes one after the other, with no try's quiet between them. So
-    // once two tries of a station in a row were each answered so, the second reply answers
-    // one of those two tries, and every try of the station ahead of them was answered or
-    // dropped: they are given up then, and the reply pays the earlier of the two. One
-    // such reply alone proves nothing (a busy drive may be done just as a try goes out).
-    // Its cost: a drive busy twice in a row whose late answers each come within half a
-    // try after a try went out, a try's quiet between them, has its second late answer
-    // taken for the earlier of the two tries (measured with the simulated drive: a
-    // request after three silent tries now succeeds on its second try, where it failed).
+    // A reply's timing says nothing of whose it is. A drive that answers each try as it
+    // comes sends its answer at once after the try; so does a drive busy with an earlier
+    // request that is done just as a try of the next one went out. Read X's three tries go
+    // unanswered (the drive busy with the first past the wait), X1's answer comes within
+    // half a try after read Y's first try, and the drive, busy again with X2 for about a
+    // try, sends X2's within half a try after Y's second, the station quiet before each:
+    // two tries of Y in a row answered at once, as by a drive that answers as the tries
+    // come, and both answers X's. So a reply pays the oldest try owed whatever its timing,
+    // and tries during which the station said nothing stay owed (Owed_Answer_Life_Ms): a
+    // link that took the second of two such answers for Y's own handed Y X's value. The
+    // cost, measured with the simulated drive on all eight links with three tries: after
+    // a request the drive left unanswered on a silent line, the next request's own answers
+    // pay those tries and it fails, reported as failed; the nine after it succeed. That
+    // first read takes 6.0 s on HLLT and HLT, 2.4 s on HCT and HCTL, 1.35 s on RTU and
+    // ASCII at 38400 baud, 0.3 s on MBAP and RTU over TCP. Likewise the read during which a
+    // power-cycled drive comes back fails, and the first good value comes 6.0 s, 2.4 s,
+    // 1.25 s and 0.3 s after the drive's first answer. Taking the second of two answers
+    // that came at once for the request's own spared that read (10 of 10 good, the first
+    // after 4.0 s on HLT, 0.85 s on RTU) and handed read Y the value of read X, as above.
     struct Owed_Ledger {
         using Clock = std::chrono::steady_clock;
         struct Try {
@@ -358,16 +364,10 @@ protected:
             bool answered = false;      // its request took an answer on another try
             bool broken = false;        // bytes came for it that were no whole reply
             uint32_t key = 0;           // the station and function it asked (Comm_Key), 0: not known
-            Clock::duration one{};      // one try of its link (One_Try_Wait)
-            Clock::time_point before{}; // when the try of its station before it went out ({}: none)
         };
         // What the line said of one station.
         struct Station {
-            Clock::time_point heard{};     // when it was last heard, whole reply or broken bytes
-            Clock::time_point last_sent{}; // when its newest try went out
-            // Its last reply came at once after the try sent then, the station quiet since
-            // that try went out ({}: it did not).
-            Clock::time_point at_once_after{};
+            Clock::time_point heard{};   // when it was last heard, whole reply or broken bytes
         };
         // Whose answer a whole reply is.
         enum class Whose {
@@ -376,10 +376,8 @@ protected:
             Other,         // a try of another request: dropped
             Nobody,        // nothing owed went out before it: dropped
         };
-        // A try of `request` went out at `sent`, asking `key`; it is owed for `life`, and
-        // one try of its link is `one`.
-        void Sent(uint32_t request, Clock::time_point sent, Clock::duration life, uint32_t key = 0,
-                  Clock::duration one = {});
+        // A try of `request` went out at `sent`, asking `key`; it is owed for `life`.
+        void Sent(uint32_t request, Clock::time_point sent, Clock::duration life, uint32_t key = 0);
         // The newest try did not go out after all (its send failed): nothing owes it.
         void Unsent(uint32_t request);
         // Bytes came while the newest try waited that were no whole reply (cut short,
@@ -413,8 +411,6 @@ protected:
         // For each try, whether it is the newest of its station that heard nothing and
         // whose request took no answer.
         std::vector<bool> Newest_Silent() const;
-        // When the wait for the answer of an answered try may end.
-        Clock::time_point Answered_End(const Try& t, Clock::duration one_try) const;
         std::deque<Try> tries;   // oldest first
         std::array<Station, kUnknown_Station + 1> stations{};
     };
@@ -466,17 +462,22 @@ protected:
     //     first try. A try whose answer came broken goes along with none (the drive did
     //     answer it, and does not send it again), nor does one of a request that took an
     //     answer: its answer comes right behind the one taken, or never (the drive dropped
-    //     the try whose answer was taken for another's). Where the answer taken came at
-    //     once after a try, the station quiet before it, the wait for those behind it ends
-    //     a try after it: a request after one answered on a later try waits no longer
-    //     than one try. Its cost: a drive slow on one try and then again on the next, its
-    //     second answer more than a try behind its first, has that answer taken for the
-    //     next request's.
+    //     the try whose answer was taken for another's). They are waited for as long as
+    //     they live, however soon the answer taken came: a drive that answers a request's
+    //     first try at once after its second went out may be busy with the second for
+    //     longer than a try, and that answer, its try given up a try after the first one,
+    //     would be taken for the next request's own. The cost: the request after one
+    //     answered on a later try waits for the earlier tries' answers up to their life,
+    //     four tries after the request's end (measured: 4.0 s on HLLT and HLT, 1.6 s on
+    //     HCT and HCTL, 0.8 s on RTU and ASCII at 38400 baud, 0.2 s on MBAP and RTU over
+    //     TCP). A wait of one try (1.0 s on HLT) gave the answer the drive sent a try and
+    //     a half behind the first one to the next request as its own.
     //   Tries during which the drive said nothing at all stay owed, however long: nothing
     //   tells a drive that dropped them (off, or deaf for a moment) from one busy with the
-    //   first of them. The next request pays them with its own answers until two of its
-    //   tries in a row were answered at once (see Owed_Ledger), and takes its own on its
-    //   second try; before the ledger it took the first answer, whoever's it was.
+    //   first of them, nor the next request's answers that come at once from theirs (see
+    //   Owed_Ledger). The next request pays them with its own answers, and fails when they
+    //   are as many as its tries; before the ledger it took the first answer, whoever's it
+    //   was.
     int Owed_Answer_Life_Ms();
     // Before a request's first try (under the link lock): waits for the answers that
     // earlier requests' tries still owe, until every one of them has come or each has no

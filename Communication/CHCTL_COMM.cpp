@@ -1132,7 +1132,7 @@ void CHCTL_COMM::Write_Raw_Handed()
     {
         std::lock_guard pl(port_m_);
         bRawOk_ = hCom.write(pRawOut_, nRawOut_, w) && w == nRawOut_;
-        if (w > 0) Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()), 0, One_Try_Wait());
+        if (w > 0) Ledger.Sent(nWrite_Request_, sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()));
         nRawErr_ = bRawOk_ ? 0 : hCom.last_error();
     }
     pRawOut_ = nullptr;

@@ -553,7 +553,7 @@ bool COMM_HLLT::Write_Modbus(int n)
             bReply_Owed_ = bPaid_Other_ = false;
             nWrite_Request_ = nRequest_Number;
             Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(), std::chrono::milliseconds(Owed_Answer_Life_Ms()),
-                        Comm_Key_RTU(TX_MB_Frame, n), One_Try_Wait());
+                        Comm_Key_RTU(TX_MB_Frame, n));
         }
         int sent = 0;
         for (int i = 0; i < 4 && sent < n; ++i) {
@@ -771,8 +771,7 @@ bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
             bReplyWanted_ = true;
             bReply_Owed_ = bPaid_Other_ = false;
             nWrite_Request_ = ++nRequest_Number;
-            Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(), std::chrono::milliseconds(Owed_Answer_Life_Ms()), 0,
-                        One_Try_Wait());
+            Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(), std::chrono::milliseconds(Owed_Answer_Life_Ms()));
         }
         const int r = aTCP.Send3(bytes, n);
         if (r <= 0) {

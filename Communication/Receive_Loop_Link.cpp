@@ -286,7 +286,7 @@ Receive_Loop_Link::Handed_Write Receive_Loop_Link::Write_Handed_Frame()
 void Receive_Loop_Link::Handed_Try_Sent(const Handed_Write& h)
 {
     Ledger.Sent(nWrite_Request_, h.sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()),
-                Comm_Key_RTU(TX_MB_Frame, int(h.size)), One_Try_Wait());
+                Comm_Key_RTU(TX_MB_Frame, int(h.size)));
 }
 
 Receive_Loop_Link::Reply_Fate Receive_Loop_Link::Take_Reply(const uint8_t* reply, int n)

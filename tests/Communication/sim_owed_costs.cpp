@@ -1,7 +1,13 @@
 // What the ledger of answers owed costs the requests after a fault, on every link type
-// against the simulated drive with the product's three tries and the links' own waits: a
-// request the drive answered within its own tries succeeds, and the wait before it is no
-// longer than the answers still owed can take. Each row prints what it measured.
+// against the simulated drive with the product's three tries and the links' own waits.
+// Whatever the fault, no read takes another request's value: a read reported good holds
+// its own register's value, and one the link cannot be sure of is reported failed. The
+// price is bounded: after tries the drive left unanswered on a silent line (or while it
+// was off) one request fails, and behind a request answered on a later try the next one
+// waits for the earlier tries' answers no longer than their life. The last two rows are
+// the sequences in which a link that spared the next request that price (its answers
+// taken at once, its wait cut to a try) hands one request's value to another. Each row
+// prints what it measured.
 #include "tests/Communication/link_rig.h"
 #include "tests/support/Reply_Wait_Floor.h"
 
@@ -30,13 +36,25 @@ const Link kLinks[] = {
 
 enum class Cost {
     // A request whose three tries the drive left unanswered, the line silent throughout,
-    // then ten reads the drive answers at once: all ten succeed.
+    // then ten reads the drive answers at once: the first may pay the tries owed and
+    // fail, the other nine succeed.
     Silent_Then_Ten,
     // A drive off for a read's three tries and the next read's first (its power cycled):
-    // the read during which it comes back succeeds.
+    // the read during which it comes back may fail, the next one succeeds.
     Power_Cycle,
-    // A request answered on its second try, then the next: it waits no longer than a try.
+    // A request answered on its second try, then the next: it succeeds on its first try,
+    // after a wait no longer than the earlier tries' life.
     Second_Try_Then_Next,
+    // Read X's three tries go unanswered, the drive busy with X; its answer to X's first
+    // try comes at once after read Y's first try has gone out, and, the drive busy again
+    // for a try, its answer to X's second try at once after Y's second try. Two tries of
+    // Y in a row answered at once: to the line, a drive that answers each try as it
+    // comes. Y must not take X's value.
+    Busy_Twice_Answered_At_Once,
+    // X's first try goes unanswered until its second has gone out, then its answer comes
+    // at once (X succeeds on its second try); the answer to X's second try comes one and
+    // a half tries after that. The next read Y must not take it.
+    Second_Answer_A_Try_Late,
 };
 
 struct Cost_Case {
@@ -53,6 +71,8 @@ std::vector<Cost_Case> rows()
         out.push_back({l, Cost::Silent_Then_Ten, "SilentThenTen"});
         out.push_back({l, Cost::Power_Cycle, "PowerCycle"});
         out.push_back({l, Cost::Second_Try_Then_Next, "SecondTryThenNext"});
+        out.push_back({l, Cost::Busy_Twice_Answered_At_Once, "BusyTwiceAnsweredAtOnce"});
+        out.push_back({l, Cost::Second_Answer_A_Try_Late, "SecondAnswerATryLate"});
     }
     return out;
 }
@@ -67,7 +87,7 @@ int ms_between(Clock::time_point a, Clock::time_point b)
 
 class OwedCosts : public ::testing::TestWithParam<Cost_Case> {};
 
-TEST_P(OwedCosts, ARequestTheDriveAnsweredWithinItsTriesSucceeds)
+TEST_P(OwedCosts, NoReadTakesAnotherRequestsValueAndTheCostIsBounded)
 {
     const testsupport::Shipped_Reply_Waits shipped;
     const Cost_Case& c = GetParam();
@@ -97,6 +117,7 @@ TEST_P(OwedCosts, ARequestTheDriveAnsweredWithinItsTriesSucceeds)
     };
     size_t requests = 0;
     std::string measured;
+    const auto result = [&](bool ok) { return ok ? "good" : "failed"; };
     switch (c.cost) {
     case Cost::Silent_Then_Ten: {
         rig.inject({sim::Fault::No_Answer, 3});
@@ -107,7 +128,10 @@ TEST_P(OwedCosts, ARequestTheDriveAnsweredWithinItsTriesSucceeds)
         for (int i = 0; i < 10; ++i) {
             const auto at = Clock::now();
             const bool ok = read(kRegs[i % 3], requests);
-            EXPECT_TRUE(ok) << "read " << i + 1 << " of ten: " << rig.link->Get_Err_Msg();
+            // The first may pay the tries still owed with its own answers: a failure it
+            // reports, never a value of another read.
+            if (i > 0) { EXPECT_TRUE(ok) << "read " << i + 1 << " of ten: " << rig.link->Get_Err_Msg(); }
+            if (!ok) { EXPECT_FALSE(rig.link->Get_Err_Msg().empty()) << "a failed read says why"; }
             ok_count += ok;
             tries += requests;
             if (i == 0) first_ms = ms_between(at, Clock::now());
@@ -130,12 +154,12 @@ TEST_P(OwedCosts, ARequestTheDriveAnsweredWithinItsTriesSucceeds)
                 break;
             }
         }
-        EXPECT_TRUE(back_read_ok) << "the read during which the drive came back failed: " << rig.link->Get_Err_Msg();
         ASSERT_NE(first_reply.load(), 0) << "the drive never answered";
         ASSERT_LT(reads, 8) << "no read succeeded";
+        EXPECT_LE(reads, 1) << "the read after the one during which the drive came back failed too";
         const Clock::time_point back{Clock::duration(first_reply.load())};
-        measured = std::string("the read during which it came back ") + (back_read_ok ? "good" : "failed") +
-                   "; first good value " + std::to_string(ms_between(back, good)) + " ms after its first answer, read " +
+        measured = std::string("the read during which it came back ") + result(back_read_ok) + "; first good value " +
+                   std::to_string(ms_between(back, good)) + " ms after its first answer, read " +
                    std::to_string(reads + 1) + " after it came back";
         break;
     }
@@ -148,11 +172,52 @@ TEST_P(OwedCosts, ARequestTheDriveAnsweredWithinItsTriesSucceeds)
         const int next_ms = ms_between(at, Clock::now());
         EXPECT_TRUE(ok) << rig.link->Get_Err_Msg();
         EXPECT_EQ(requests, 1u);
-        // The wait for an answer the first read's second try may still owe, and the read's
-        // own answer: a try and the time its answer takes (waiting out that try's life
-        // took four).
-        EXPECT_LT(next_ms, 3 * l.try_ms) << "the next read waited out the earlier tries' life";
+        // The wait for the answer the first read's first try still owes ends with that
+        // try's life (five tries from when it went out, four from its request's end),
+        // and the read's own answer comes within its try.
+        EXPECT_LT(next_ms, 6 * l.try_ms) << "the next read waited longer than the earlier tries' life";
         measured = "the next read took " + std::to_string(next_ms) + " ms (a try is " + std::to_string(l.try_ms) + " ms)";
+        break;
+    }
+    case Cost::Busy_Twice_Answered_At_Once: {
+        // The drive holds X's three answers, then answers each of Y's first two tries with
+        // the oldest answer it holds: on the line, X1's answer at once after Y1 and X2's
+        // at once after Y2, the station quiet before each. The rest it owes follow its
+        // answer to Y's third try.
+        rig.inject({sim::Fault::Held_For_Station, 3});
+        rig.inject({sim::Fault::Held_In_Turn, 2});
+        const bool x = read(0x0100, requests);
+        EXPECT_FALSE(x) << "the drive answered none of X's tries in time";
+        const auto at = Clock::now();
+        const bool y = read(0x0200, requests);
+        const int y_ms = ms_between(at, Clock::now());
+        const uint16_t y_value = v;
+        const bool z = read(0x0300, requests);
+        EXPECT_TRUE(z) << "the read after them: " << rig.link->Get_Err_Msg();
+        char value[16];
+        std::snprintf(value, sizeof value, "0x%04X", unsigned(y_value));
+        measured = std::string("X ") + result(x) + ", Y " + result(y) + (y ? std::string(" with ") + value : "") +
+                   " after " + std::to_string(y_ms) + " ms, the read after them " + result(z);
+        break;
+    }
+    case Cost::Second_Answer_A_Try_Late: {
+        // X1's answer held until X2 has come in; the drive then works on X2 for one and a
+        // half tries.
+        const int try_ms = l.try_ms;
+        rig.inject({sim::Fault::Held_For_Next, 1});
+        rig.inject({sim::Fault::Late_Answer, 1, try_ms * 3 / 2});
+        const size_t before = rig.requests();
+        const bool x = read(0x0100, requests);
+        EXPECT_TRUE(x) << rig.link->Get_Err_Msg();
+        // The drive takes X's second try in once it has sent the first one's answer.
+        EXPECT_TRUE(rig.wait_requests(before + 2));
+        EXPECT_EQ(rig.requests() - before, 2u) << "X answered on its second try";
+        const auto at = Clock::now();
+        const bool y = read(0x0200, requests);
+        const int y_ms = ms_between(at, Clock::now());
+        EXPECT_TRUE(y) << rig.link->Get_Err_Msg();
+        measured = std::string("X ") + result(x) + " on its second try, Y " + result(y) + " after " +
+                   std::to_string(y_ms) + " ms (a try is " + std::to_string(try_ms) + " ms)";
         break;
     }
     }

@@ -170,8 +170,8 @@ TEST(OwedLedger, EachStationsTriesAreKeptApart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Ledger l;
-        l.Sent(1, when(0), kLife, rd2, kTry);
-        l.Sent(2, when(10), kLife, rd1, kTry);
+        l.Sent(1, when(0), kLife, rd2);
+        l.Sent(2, when(10), kLife, rd1);
         if (c.broken) l.Broken();
         else l.Paid(when(50), c.reply);
         l.Answered(2);
@@ -181,79 +181,57 @@ TEST(OwedLedger, EachStationsTriesAreKeptApart)
     }
     // A reply that names no station is heard for the station of the try it pays.
     Ledger l;
-    l.Sent(1, when(0), kLife, rd2, kTry);
-    l.Sent(2, when(10), kLife, rd1, kTry);
+    l.Sent(1, when(0), kLife, rd2);
+    l.Sent(2, when(10), kLife, rd1);
     EXPECT_EQ(l.Paid(when(20), 0), Whose::Other);
     EXPECT_EQ(l.stations[2].heard, when(20));
     EXPECT_EQ(l.stations[1].heard, Ledger::Clock::time_point{});
 }
 
-// A drive that answers each try as it comes: a reply at once after a try (within half a
-// try), the station quiet since the try went out. Once two tries of a station in a row
-// are answered so, the tries of that station ahead of the one before them were dropped.
-TEST(OwedLedger, TwoTriesInARowAnsweredAtOnceGiveUpTheStationsTriesAheadOfThem)
-{
-    const Past when;
-    const uint32_t rd1 = Comm_Key(1, 0x03), rd2 = Comm_Key(2, 0x03);
-    struct Case {
-        const char* what;
-        std::vector<int> replies;   // when station 1's replies came
-        Whose last;                 // whose the last one is
-        std::vector<uint32_t> owed;   // the requests station 1 is still owed after it
-    };
-    // Request 1 left three tries to station 1 unanswered (0, 100 and 200 ms) and one to
-    // station 2 (250 ms); request 2's tries to station 1 go out at 300, 400 and 500 ms,
-    // each once the replies before it came.
-    const Case cases[] = {
-        {"one at once proves nothing", {310}, Whose::Other, {1, 1, 2}},
-        {"two in a row: the second is the request's own", {310, 410}, Whose::Own_Earlier, {2}},
-        {"a try's half late: not at once", {360, 410}, Whose::Other, {1, 2, 2}},
-        {"the station heard since the try went out: not quiet", {310, 390, 410}, Whose::Other, {2, 2}},
-        {"not in a row: a try left unanswered between them", {310, 510}, Whose::Other, {1, 2, 2, 2}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Ledger l;
-        for (int t : {0, 100, 200}) l.Sent(1, when(t), kLife, rd1, kTry);
-        l.Sent(1, when(250), kLife, rd2, kTry);
-        Whose whose = Whose::Nobody;
-        size_t next = 0;
-        for (int t : {300, 400, 500}) {
-            if (next == c.replies.size()) break;
-            l.Sent(2, when(t), kLife, rd1, kTry);
-            for (; next < c.replies.size() && c.replies[next] < t + 100; ++next) whose = l.Paid(when(c.replies[next]), rd1);
-        }
-        EXPECT_EQ(whose, c.last);
-        EXPECT_EQ(requests_of(l, rd1), c.owed);
-        EXPECT_EQ(requests_of(l, rd2), std::vector<uint32_t>{1}) << "station 2's try stays owed";
-    }
-}
-
-// The wait for the answers an answered request's other tries owe: a try after an answer
-// that came at once, the tries' life after one that did not.
-TEST(OwedLedger, AnAnsweredTryWaitsATryBehindAnAnswerThatCameAtOnce)
+// A drive busy with a request answers its tries late, in order, whenever it is done: an
+// answer that comes at once after a try of the next request, the station quiet before,
+// may as well be the late answer of an earlier one, and nothing on the line tells the
+// two apart. So the timing of a reply never makes it the next request's own: it pays the
+// oldest try owed, and the other tries of a request answered on a later try are waited
+// for their life.
+TEST(OwedLedger, NoTimingOfAReplyMakesItTheNextRequestsOwn)
 {
     const Past when;
     const uint32_t rd1 = Comm_Key(1, 0x03);
-    struct Case {
-        const char* what;
-        int reply;   // request 1's tries went out at 0 and 100 ms; its answer came then
-        int end;     // when the wait before the next request ends
-    };
-    const Case cases[] = {
-        {"at once after the second try", 110, 210},
-        {"later than half a try after it", 170, 500},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    {
+        SCOPED_TRACE("two tries of the next request in a row answered at once");
+        // Read X's tries at 0, 100 and 200 ms go unanswered, the station quiet: all stay
+        // owed past the wait, which ends a try before the newest one's life does.
         Ledger l;
-        l.Sent(1, when(0), kLife, rd1, kTry);
-        l.Sent(1, when(100), kLife, rd1, kTry);
-        EXPECT_EQ(l.Paid(when(c.reply), rd1), Whose::Own_Earlier);
+        for (int t : {0, 100, 200}) l.Sent(1, when(t), kLife, rd1);
+        ASSERT_EQ(l.Drain_End(kTry, kLife), when(600));
+        EXPECT_EQ(l.Give_Up(when(600), kTry, kLife), 0);
+        // X1's answer comes at once after read Y's first try, X2's (the drive busy for a
+        // try again) at once after Y's second.
+        l.Sent(2, when(600), kLife, rd1);
+        EXPECT_EQ(l.Paid(when(610), rd1), Whose::Other) << "X1's answer";
+        l.Sent(2, when(700), kLife, rd1);
+        EXPECT_EQ(l.Paid(when(710), rd1), Whose::Other) << "X2's answer, not Y's own";
+        EXPECT_EQ(requests(l), (std::vector<uint32_t>{1, 2, 2}));
+        EXPECT_EQ(l.Paid(when(720), rd1), Whose::Other) << "X3's answer";
+        EXPECT_EQ(l.Paid(when(730), rd1), Whose::Own_Earlier) << "Y1's own, behind them";
+    }
+    {
+        SCOPED_TRACE("the answer to a request's second try more than a try behind its first");
+        // X's first try at 0 ms is answered at once after its second went out, at 100.
+        Ledger l;
+        l.Sent(1, when(0), kLife, rd1);
+        l.Sent(1, when(100), kLife, rd1);
+        EXPECT_EQ(l.Paid(when(110), rd1), Whose::Own_Earlier);
         l.Answered(1);
-        EXPECT_EQ(l.Drain_End(kTry, kLife), when(c.end));
-        EXPECT_EQ(l.Give_Up(when(c.end) - ms(1), kTry, kLife), 0);
-        EXPECT_EQ(l.Give_Up(when(c.end), kTry, kLife), 1);
+        // The answer to X's second try may come at any time in its life: the wait before
+        // the next request lasts that long (a try after X's answer would end at 210).
+        ASSERT_EQ(l.Drain_End(kTry, kLife), when(500));
+        EXPECT_EQ(l.Give_Up(when(210), kTry, kLife), 0);
+        l.Paid(when(260), rd1);
+        EXPECT_EQ(requests(l), std::vector<uint32_t>{}) << "it paid X's second try, during the wait";
+        l.Sent(2, when(500), kLife, rd1);
+        EXPECT_EQ(l.Paid(when(510), rd1), Whose::Own) << "Y takes its own";
     }
 }
 

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -84,21 +83,12 @@ protected:
     std::vector<Fault_Spec> faults_;
     std::vector<Fault_Spec> refusals_;   // the Refuse_Write faults, apart from the answer faults
     std::deque<std::vector<uint8_t>> scripted_;
-    std::map<uint8_t, std::vector<uint8_t>> held_by_station_;   // Fault::Held_For_Station
-    // Fault::Held_For_Station: keeps the framed answer `out` of station st back and
-    // returns true; otherwise puts what the station held in front of out.
+    Held_Answers held_by_station_;   // Fault::Held_For_Station
+    // The hold of fault f on the framed answer `out` of station st (sim::hold_for_station).
     bool hold_for_station(const Fault_Spec& f, uint8_t st, std::vector<uint8_t>& out)
     {
         std::lock_guard lk(m_);
-        if (f.kind == Fault::Held_For_Station) {
-            held_by_station_[st] = out;
-            return true;
-        }
-        if (auto it = held_by_station_.find(st); it != held_by_station_.end()) {
-            out.insert(out.begin(), it->second.begin(), it->second.end());
-            held_by_station_.erase(it);
-        }
-        return false;
+        return sim::hold_for_station(held_by_station_, f.kind, st, out);
     }
     std::vector<Logged_Request> log_;
     std::vector<std::vector<uint8_t>> frames_;

@@ -452,6 +452,27 @@ bool refuses_write(std::vector<Fault_Spec>& refusals, const std::vector<uint8_t>
     return false;
 }
 
+bool hold_for_station(Held_Answers& held, Fault kind, uint8_t st, std::vector<uint8_t>& out)
+{
+    auto it = held.find(st);
+    if (kind == Fault::Held_For_Station) {
+        held[st].push_back(out);
+        return true;
+    }
+    if (it == held.end()) return false;
+    if (kind == Fault::Held_In_Turn) {
+        it->second.push_back(std::move(out));
+        out = std::move(it->second.front());
+        it->second.pop_front();
+        return false;
+    }
+    std::vector<uint8_t> all;
+    for (const std::vector<uint8_t>& a : it->second) all.insert(all.end(), a.begin(), a.end());
+    out.insert(out.begin(), all.begin(), all.end());
+    held.erase(it);
+    return false;
+}
+
 bool Sim_Drive::refused_write(const std::vector<uint8_t>& q, uint8_t& code) { return refuses_write(refusals_, q, code); }
 
 void Sim_Drive::taken_with_writes_held()
@@ -783,16 +804,12 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
         const std::vector<uint8_t> once = out;
         out.insert(out.end(), once.begin(), once.end());
     }
+    bool held = false;
     {
         std::lock_guard lk(m_);
-        if (f.kind == Fault::Held_For_Station) {
-            held_by_station_[sent.reply[0]] = out;
-        } else if (auto it = held_by_station_.find(sent.reply[0]); it != held_by_station_.end()) {
-            out.insert(out.begin(), it->second.begin(), it->second.end());
-            held_by_station_.erase(it);
-        }
+        held = hold_for_station(held_by_station_, f.kind, sent.reply[0], out);
     }
-    if (f.kind == Fault::Held_For_Station) {
+    if (held) {
         taken_only();
         return;
     }
