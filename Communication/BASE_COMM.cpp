@@ -418,17 +418,39 @@ void BASE_COMM::Owed_Ledger::Unsent(uint32_t request)
 
 void BASE_COMM::Owed_Ledger::Broken()
 {
-    heard = Clock::now();
-    if (!tries.empty()) tries.back().broken = true;
+    if (tries.empty()) return;   // bytes no try can have asked for: heard for nobody
+    tries.back().broken = true;
+    stations[Station_Of(tries.back().key)].heard = Clock::now();
+}
+
+BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Heard_For(const Try& t) const
+{
+    const size_t s = Station_Of(t.key);
+    if (s != 0xFF && s != kUnknown_Station) return stations[s].heard;
+    Clock::time_point h{};
+    for (const Station& st : stations) h = std::max(h, st.heard);
+    return h;
 }
 
 BASE_COMM::Owed_Ledger::Whose BASE_COMM::Owed_Ledger::Paid(Clock::time_point read, uint32_t key)
 {
-    heard = std::max(heard, std::min(read, Clock::now()));
-    if (tries.empty() || tries.front().sent > read) return Whose::Nobody;
-    size_t at = 0;   // the oldest try sent before the read that asked what the reply answers
+    const Clock::time_point heard = std::min(read, Clock::now());
+    if (tries.empty() || tries.front().sent > read) {
+        // Heard for the station it names; one that names none answers no try here.
+        if (key != 0) {
+            Station& st = stations[Station_Of(key)];
+            st.heard = std::max(st.heard, heard);
+        }
+        return Whose::Nobody;
+    }
+    // The oldest try sent before the read that asked what the reply answers; where none
+    // did, the oldest, as when not known.
+    size_t at = 0;
     while (at < tries.size() && tries[at].sent <= read && !Comm_Key_Answers(tries[at].key, key)) ++at;
-    if (at == tries.size() || tries[at].sent > read) at = 0;   // none did: the oldest, as when not known
+    if (at == tries.size() || tries[at].sent > read) at = 0;
+    // Heard for the station it names, or for that of the try it pays.
+    Station& st = stations[key != 0 ? Station_Of(key) : Station_Of(tries[at].key)];
+    st.heard = std::max(st.heard, heard);
     const Try paid = tries[at];
     const bool newest = at + 1 == tries.size();
     const uint32_t waiting = tries.back().request;   // the newest try is the one waiting (or the last one's)
@@ -456,27 +478,32 @@ void BASE_COMM::Owed_Ledger::Answered(uint32_t request)
         if (t.request == request) t.answered = true;
 }
 
-namespace {
-// The newest try of the ledger that heard nothing and whose request took no answer.
-template <class Tries>
-auto newest_silent(const Tries& tries) -> decltype(&tries.front())
+std::vector<bool> BASE_COMM::Owed_Ledger::Newest_Silent() const
 {
-    decltype(&tries.front()) n = nullptr;
-    for (const auto& t : tries)
-        if (!t.answered && !t.broken) n = &t;
-    return n;
+    std::vector<bool> newest(tries.size(), false);
+    std::vector<size_t> seen;   // the stations met, newest first
+    for (size_t i = tries.size(); i-- > 0;) {
+        const Try& t = tries[i];
+        if (t.answered || t.broken) continue;
+        const size_t s = Station_Of(t.key);
+        if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
+        seen.push_back(s);
+        newest[i] = true;
+    }
+    return newest;
 }
-} // namespace
 
 BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Drain_End(Clock::duration one_try,
                                                                             Clock::duration life) const
 {
     Clock::time_point end{};
-    const Try* newest = newest_silent(tries);
-    for (const Try& t : tries) {
+    const std::vector<bool> newest = Newest_Silent();
+    for (size_t i = 0; i < tries.size(); ++i) {
+        const Try& t = tries[i];
+        const Clock::time_point heard = Heard_For(t);
         end = std::max(end, t.until - one_try);
         // Left behind an answer without its own: given up only after a life of silence.
-        if (!t.answered && !t.broken && &t != newest && heard > t.sent) end = std::max(end, heard + life);
+        if (!t.answered && !t.broken && !newest[i] && heard > t.sent) end = std::max(end, heard + life);
     }
     return end;
 }
@@ -484,15 +511,16 @@ BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Drain_End(Cloc
 int BASE_COMM::Owed_Ledger::Give_Up(Clock::time_point now, Clock::duration one_try, Clock::duration life)
 {
     const size_t before = tries.size();
-    const Try* newest = newest_silent(tries);
-    const auto up = [&](const Try& t) {
-        if (t.answered || t.broken) return t.until - one_try <= now;
-        return heard > t.sent && heard + life <= now && (&t == newest ? t.until : t.until - one_try) <= now;
-    };
-    // Decided for every try before any is moved: the newest silent one is known by its place.
+    // Decided for every try before any is moved: the newest silent ones are known by their place.
+    const std::vector<bool> newest = Newest_Silent();
     std::vector<bool> gone;
     gone.reserve(tries.size());
-    for (const Try& t : tries) gone.push_back(up(t));
+    for (size_t i = 0; i < tries.size(); ++i) {
+        const Try& t = tries[i];
+        const Clock::time_point heard = Heard_For(t);
+        if (t.answered || t.broken) gone.push_back(t.until - one_try <= now);
+        else gone.push_back(heard > t.sent && heard + life <= now && (newest[i] ? t.until : t.until - one_try) <= now);
+    }
     size_t k = 0, i = 0;
     for (Try& t : tries)
         if (!gone[i++]) tries[k++] = t;

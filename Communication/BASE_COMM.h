@@ -19,6 +19,7 @@
 #include "platform/SerialPort.h"
 #include "stream/CINTERPOLATION.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CQueue_Short;
 class CScope_Decoder;
@@ -325,6 +327,34 @@ protected:
     // A broken reply or bytes that fail their check pay nothing: whose they were is not
     // known, and a try counted as owed once too often costs a later request one try, while
     // one counted as answered too soon would let its answer be taken for another's.
+    //
+    // What the line tells of a try is what its own station said: two drives on one line
+    // answer apart, and one answering says nothing of the other, busy or not. So the
+    // ledger keeps for each station when it was last heard, and the wait before a request
+    // reads for each try only that of the try's station (a try to station 255, or one
+    // whose station is not known, any station's). A reply is heard for the station it
+    // names; one whose framing names none, and bytes that are no whole reply, for the
+    // station of the try they may answer and for no other.
+    //
+    // A reply's timing says nothing of whose it is. A drive that answers each try as it
+    // comes sends its answer at once after the try; so does a drive busy with an earlier
+    // request that is done just as a try of the next one went out. Read X's three tries go
+    // unanswered (the drive busy with the first past the wait), X1's answer comes within
+    // half a try after read Y's first try, and the drive, busy again with X2 for about a
+    // try, sends X2's within half a try after Y's second, the station quiet before each:
+    // two tries of Y in a row answered at once, as by a drive that answers as the tries
+    // come, and both answers X's. So a reply pays the oldest try owed whatever its timing,
+    // and tries during which the station said nothing stay owed (Owed_Answer_Life_Ms): a
+    // link that took the second of two such answers for Y's own handed Y X's value. The
+    // cost, measured with the simulated drive on all eight links with three tries: after
+    // a request the drive left unanswered on a silent line, the next request's own answers
+    // pay those tries and it fails, reported as failed; the nine after it succeed. That
+    // first read takes 6.0 s on HLLT and HLT, 2.4 s on HCT and HCTL, 1.35 s on RTU and
+    // ASCII at 38400 baud, 0.3 s on MBAP and RTU over TCP. Likewise the read during which a
+    // power-cycled drive comes back fails, and the first good value comes 6.0 s, 2.4 s,
+    // 1.25 s and 0.3 s after the drive's first answer. Taking the second of two answers
+    // that came at once for the request's own spared that read (10 of 10 good, the first
+    // after 4.0 s on HLT, 0.85 s on RTU) and handed read Y the value of read X, as above.
     struct Owed_Ledger {
         using Clock = std::chrono::steady_clock;
         struct Try {
@@ -334,6 +364,10 @@ protected:
             bool answered = false;      // its request took an answer on another try
             bool broken = false;        // bytes came for it that were no whole reply
             uint32_t key = 0;           // the station and function it asked (Comm_Key), 0: not known
+        };
+        // What the line said of one station.
+        struct Station {
+            Clock::time_point heard{};   // when it was last heard, whole reply or broken bytes
         };
         // Whose answer a whole reply is.
         enum class Whose {
@@ -366,10 +400,19 @@ protected:
         void Clear()
         {
             tries.clear();
-            heard = {};
+            stations.fill({});
         }
+        // The station a key names: its station byte, or kUnknown_Station when not known.
+        static constexpr size_t kUnknown_Station = 256;
+        static size_t Station_Of(uint32_t key) { return key == 0 ? kUnknown_Station : size_t(key >> 8 & 0xFF); }
+        // When the line was last heard for try t: its station's time (any station's for a
+        // try to station 255 or one whose station is not known).
+        Clock::time_point Heard_For(const Try& t) const;
+        // For each try, whether it is the newest of its station that heard nothing and
+        // whose request took no answer.
+        std::vector<bool> Newest_Silent() const;
         std::deque<Try> tries;   // oldest first
-        Clock::time_point heard{};   // when the last reply came, whole or broken
+        std::array<Station, kUnknown_Station + 1> stations{};
     };
     // Under the link lock; a link whose receive loop pays the tries also under the lock of
     // its hand-over. A link opened anew clears it: nothing sent before is answered there.
@@ -419,7 +462,22 @@ protected:
     //     first try. A try whose answer came broken goes along with none (the drive did
     //     answer it, and does not send it again), nor does one of a request that took an
     //     answer: its answer comes right behind the one taken, or never (the drive dropped
-    //     the try whose answer was taken for another's).
+    //     the try whose answer was taken for another's). They are waited for as long as
+    //     they live, however soon the answer taken came: a drive that answers a request's
+    //     first try at once after its second went out may be busy with the second for
+    //     longer than a try, and that answer, its try given up a try after the first one,
+    //     would be taken for the next request's own. The cost: the request after one
+    //     answered on a later try waits for the earlier tries' answers up to their life,
+    //     four tries after the request's end (measured: 4.0 s on HLLT and HLT, 1.6 s on
+    //     HCT and HCTL, 0.8 s on RTU and ASCII at 38400 baud, 0.2 s on MBAP and RTU over
+    //     TCP). A wait of one try (1.0 s on HLT) gave the answer the drive sent a try and
+    //     a half behind the first one to the next request as its own.
+    //   Tries during which the drive said nothing at all stay owed, however long: nothing
+    //   tells a drive that dropped them (off, or deaf for a moment) from one busy with the
+    //   first of them, nor the next request's answers that come at once from theirs (see
+    //   Owed_Ledger). The next request pays them with its own answers, and fails when they
+    //   are as many as its tries; before the ledger it took the first answer, whoever's it
+    //   was.
     int Owed_Answer_Life_Ms();
     // Before a request's first try (under the link lock): waits for the answers that
     // earlier requests' tries still owe, until every one of them has come or each has no

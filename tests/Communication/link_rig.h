@@ -66,6 +66,8 @@ struct Link_Rig {
     std::mutex& lock() { return serial ? serial->lock() : tcp->lock(); }
     void inject(const sim::Fault_Spec& f) { serial ? serial->inject(f) : tcp->inject(f); }
     size_t requests() { return serial ? serial->requests().size() : tcp->requests().size(); }
+    // Waits until the drive has taken at least n requests (bounded); false on time-out.
+    bool wait_requests(size_t n) { return serial ? serial->wait_requests(n) : tcp->wait_requests(n); }
     void set_regs(std::initializer_list<std::pair<uint16_t, uint16_t>> regs)
     {
         std::lock_guard lk(lock());

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ios>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -230,6 +232,65 @@ TEST_P(OwedOtherFunction, ARequestLeftUnansweredDoesNotTakeTheNextFunctionsAnswe
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedOtherFunction, ::testing::ValuesIn(kLinks),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// Two drives on one line answer apart. Station 2 is busy with read A past its answer's
+// life, and answers in order once the next request for it comes; station 1 answers a read
+// meanwhile, and the line is then quiet for longer than a life. Station 1's answer says
+// nothing of station 2's try: read B of station 2 must not take A's answer (0x2111, the
+// register B reads holding 0x2222). With one station the same sequence is right: the
+// read meanwhile is the busy drive's next request, and its answer comes behind A's.
+struct Station_Case {
+    Link link;
+    const char* what;
+    uint8_t meanwhile;   // the station the read meanwhile asks
+};
+void PrintTo(const Station_Case& c, std::ostream* os) { *os << c.link.name << "/" << c.what; }
+
+std::vector<Station_Case> station_cases()
+{
+    std::vector<Station_Case> out;
+    for (const Link& l : kLinks) {
+        out.push_back({l, "TwoStations", 1});
+        out.push_back({l, "OneStation", 2});
+    }
+    return out;
+}
+
+class OwedStations : public ::testing::TestWithParam<Station_Case> {};
+
+TEST_P(OwedStations, ABusyStationsTryIsNotGivenUpForAnotherStationsAnswer)
+{
+    const testsupport::Shipped_Reply_Waits shipped;
+    const Station_Case& c = GetParam();
+    const Link& l = c.link;
+    commtest::Link_Rig rig(l.type, l.ptrl);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    if (l.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, l.ptrl)); }
+    {
+        std::lock_guard lk(rig.lock());
+        rig.model().extra_stations.insert(2);
+        rig.model().set_reg(1, 0x0100, 0x1111);
+        rig.model().set_reg(2, 0x0100, 0x2111);
+        rig.model().set_reg(2, 0x0200, 0x2222);
+    }
+    uint16_t v = 0;
+    rig.link->Set_Max_Retry(1);
+    rig.inject({sim::Fault::Held_For_Station, 1});
+    EXPECT_FALSE(rig.link->Read_N(2, 0x0100, 1, &v)) << "read A: its answer is held";
+    rig.link->Set_Max_Retry(3);
+    v = 0;
+    ASSERT_TRUE(rig.link->Read_N(c.meanwhile, 0x0100, 1, &v)) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(v, c.meanwhile == 1 ? 0x1111 : 0x2111);
+    // Quiet for longer than any try's life: four tries and one, the Modbus serial link's
+    // try counted as the reads of its three tries.
+    std::this_thread::sleep_for(std::chrono::milliseconds(6 * l.try_ms + 200));
+    v = 0;
+    ASSERT_TRUE(rig.link->Read_N(2, 0x0200, 1, &v)) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(v, 0x2222) << "read B took read A's answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OwedStations, ::testing::ValuesIn(station_cases()),
+                         [](const auto& i) { return std::string(i.param.link.name) + "_" + i.param.what; });
 
 // A frame cut short on the line whose kept bytes end in a marker byte and what follows it
 // makes a frame head whose length reaches past what came: the HCTL stream's 0xFE, 0xFE

@@ -118,7 +118,7 @@ TEST(OwedLedger, TheWaitBeforeARequestGivesUpWhatMayNoLongerCome)
             if (c.broken) l.Broken();
         }
         if (c.answered) l.Answered(1);
-        if (c.replies_at >= 0) l.heard = at(c.replies_at);
+        if (c.replies_at >= 0) l.stations[Ledger::kUnknown_Station].heard = at(c.replies_at);
         ASSERT_EQ(l.Drain_End(kTry, kLife), at(c.end));
         EXPECT_EQ(l.Give_Up(at(c.end), kTry, kLife), int(3 - c.owed.size()));
         EXPECT_EQ(requests(l), c.owed);
@@ -127,10 +127,112 @@ TEST(OwedLedger, TheWaitBeforeARequestGivesUpWhatMayNoLongerCome)
     // hold its answer until it hears that one), and is given up at the next wait.
     Ledger l;
     l.Sent(1, at(0), kLife);
-    l.heard = at(10);
+    l.stations[Ledger::kUnknown_Station].heard = at(10);
     ASSERT_EQ(l.Drain_End(kTry, kLife), at(400));
     EXPECT_EQ(l.Give_Up(at(400), kTry, kLife), 0);
     EXPECT_EQ(l.Give_Up(at(510), kTry, kLife), 1);
+}
+
+// The times of the cases below, from a start well in the past: a reply is heard no later
+// than now.
+struct Past {
+    Ledger::Clock::time_point base = Ledger::Clock::now() - std::chrono::seconds(60);
+    Ledger::Clock::time_point operator()(int t) const { return base + ms(t); }
+};
+
+std::vector<uint32_t> requests_of(const Ledger& l, uint32_t key)
+{
+    std::vector<uint32_t> v;
+    for (const auto& t : l.tries)
+        if (t.key == key) v.push_back(t.request);
+    return v;
+}
+
+// Two drives on one line answer apart: what one station said tells nothing of another's
+// tries. A reply is heard for the station it names, broken bytes and a reply that names
+// none for the station of the try they may answer.
+TEST(OwedLedger, EachStationsTriesAreKeptApart)
+{
+    const Past when;
+    const uint32_t rd1 = Comm_Key(1, 0x03), rd2 = Comm_Key(2, 0x03);
+    struct Case {
+        const char* what;
+        uint32_t reply;   // what came at 50 ms: a whole reply with this key
+        bool broken;      // or bytes that are no whole reply, while station 1's try waited
+        std::vector<uint32_t> owed;   // station 2's tries after the wait at 700 ms, a life on
+    };
+    // Request 1 asked station 2 at 0 ms (its answer never came), request 2 station 1 at 10.
+    const Case cases[] = {
+        {"station 1's answer leaves station 2's try owed", rd1, false, {1}},
+        {"station 2 heard: its try is given up after a life", rd2, false, {}},
+        {"broken bytes for station 1 say nothing of station 2", 0, true, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ledger l;
+        l.Sent(1, when(0), kLife, rd2);
+        l.Sent(2, when(10), kLife, rd1);
+        if (c.broken) l.Broken();
+        else l.Paid(when(50), c.reply);
+        l.Answered(2);
+        l.Give_Up(when(700), kTry, kLife);
+        EXPECT_EQ(requests_of(l, rd2), c.owed);
+        EXPECT_EQ(requests_of(l, rd1), std::vector<uint32_t>{});
+    }
+    // A reply that names no station is heard for the station of the try it pays.
+    Ledger l;
+    l.Sent(1, when(0), kLife, rd2);
+    l.Sent(2, when(10), kLife, rd1);
+    EXPECT_EQ(l.Paid(when(20), 0), Whose::Other);
+    EXPECT_EQ(l.stations[2].heard, when(20));
+    EXPECT_EQ(l.stations[1].heard, Ledger::Clock::time_point{});
+}
+
+// A drive busy with a request answers its tries late, in order, whenever it is done: an
+// answer that comes at once after a try of the next request, the station quiet before,
+// may as well be the late answer of an earlier one, and nothing on the line tells the
+// two apart. So the timing of a reply never makes it the next request's own: it pays the
+// oldest try owed, and the other tries of a request answered on a later try are waited
+// for their life.
+TEST(OwedLedger, NoTimingOfAReplyMakesItTheNextRequestsOwn)
+{
+    const Past when;
+    const uint32_t rd1 = Comm_Key(1, 0x03);
+    {
+        SCOPED_TRACE("two tries of the next request in a row answered at once");
+        // Read X's tries at 0, 100 and 200 ms go unanswered, the station quiet: all stay
+        // owed past the wait, which ends a try before the newest one's life does.
+        Ledger l;
+        for (int t : {0, 100, 200}) l.Sent(1, when(t), kLife, rd1);
+        ASSERT_EQ(l.Drain_End(kTry, kLife), when(600));
+        EXPECT_EQ(l.Give_Up(when(600), kTry, kLife), 0);
+        // X1's answer comes at once after read Y's first try, X2's (the drive busy for a
+        // try again) at once after Y's second.
+        l.Sent(2, when(600), kLife, rd1);
+        EXPECT_EQ(l.Paid(when(610), rd1), Whose::Other) << "X1's answer";
+        l.Sent(2, when(700), kLife, rd1);
+        EXPECT_EQ(l.Paid(when(710), rd1), Whose::Other) << "X2's answer, not Y's own";
+        EXPECT_EQ(requests(l), (std::vector<uint32_t>{1, 2, 2}));
+        EXPECT_EQ(l.Paid(when(720), rd1), Whose::Other) << "X3's answer";
+        EXPECT_EQ(l.Paid(when(730), rd1), Whose::Own_Earlier) << "Y1's own, behind them";
+    }
+    {
+        SCOPED_TRACE("the answer to a request's second try more than a try behind its first");
+        // X's first try at 0 ms is answered at once after its second went out, at 100.
+        Ledger l;
+        l.Sent(1, when(0), kLife, rd1);
+        l.Sent(1, when(100), kLife, rd1);
+        EXPECT_EQ(l.Paid(when(110), rd1), Whose::Own_Earlier);
+        l.Answered(1);
+        // The answer to X's second try may come at any time in its life: the wait before
+        // the next request lasts that long (a try after X's answer would end at 210).
+        ASSERT_EQ(l.Drain_End(kTry, kLife), when(500));
+        EXPECT_EQ(l.Give_Up(when(210), kTry, kLife), 0);
+        l.Paid(when(260), rd1);
+        EXPECT_EQ(requests(l), std::vector<uint32_t>{}) << "it paid X's second try, during the wait";
+        l.Sent(2, when(500), kLife, rd1);
+        EXPECT_EQ(l.Paid(when(510), rd1), Whose::Own) << "Y takes its own";
+    }
 }
 
 } // namespace

@@ -83,6 +83,13 @@ protected:
     std::vector<Fault_Spec> faults_;
     std::vector<Fault_Spec> refusals_;   // the Refuse_Write faults, apart from the answer faults
     std::deque<std::vector<uint8_t>> scripted_;
+    Held_Answers held_by_station_;   // Fault::Held_For_Station
+    // The hold of fault f on the framed answer `out` of station st (sim::hold_for_station).
+    bool hold_for_station(const Fault_Spec& f, uint8_t st, std::vector<uint8_t>& out)
+    {
+        std::lock_guard lk(m_);
+        return sim::hold_for_station(held_by_station_, f.kind, st, out);
+    }
     std::vector<Logged_Request> log_;
     std::vector<std::vector<uint8_t>> frames_;
     int stop_fd_ = -1;

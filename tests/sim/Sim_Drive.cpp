@@ -452,6 +452,27 @@ bool refuses_write(std::vector<Fault_Spec>& refusals, const std::vector<uint8_t>
     return false;
 }
 
+bool hold_for_station(Held_Answers& held, Fault kind, uint8_t st, std::vector<uint8_t>& out)
+{
+    auto it = held.find(st);
+    if (kind == Fault::Held_For_Station) {
+        held[st].push_back(out);
+        return true;
+    }
+    if (it == held.end()) return false;
+    if (kind == Fault::Held_In_Turn) {
+        it->second.push_back(std::move(out));
+        out = std::move(it->second.front());
+        it->second.pop_front();
+        return false;
+    }
+    std::vector<uint8_t> all;
+    for (const std::vector<uint8_t>& a : it->second) all.insert(all.end(), a.begin(), a.end());
+    out.insert(out.begin(), all.begin(), all.end());
+    held.erase(it);
+    return false;
+}
+
 bool Sim_Drive::refused_write(const std::vector<uint8_t>& q, uint8_t& code) { return refuses_write(refusals_, q, code); }
 
 void Sim_Drive::taken_with_writes_held()
@@ -782,6 +803,15 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
     if (f.kind == Fault::Answered_Twice) {
         const std::vector<uint8_t> once = out;
         out.insert(out.end(), once.begin(), once.end());
+    }
+    bool held = false;
+    {
+        std::lock_guard lk(m_);
+        held = hold_for_station(held_by_station_, f.kind, sent.reply[0], out);
+    }
+    if (held) {
+        taken_only();
+        return;
     }
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Held_For_Next) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -45,6 +46,17 @@ enum class Fault {
     // exception `code` and not applied; every other request goes on as usual. `count` is
     // the number of such writes it refuses. The serial and the Ethernet drives alike.
     Refuse_Write,
+    // The answer is held back while the drive goes on answering, and goes out right ahead
+    // of its answer to the next request of the same station: a second drive on the line,
+    // busy past the answer's life while the first answers, that answers in order once the
+    // next request for it comes. Held answers wait in order, and all go out ahead of the
+    // next answer of the station that no fault holds. Every drive.
+    Held_For_Station,
+    // The drive is behind by the answers its station holds (Held_For_Station): the oldest
+    // of them goes out instead of this answer, which is held behind the others. A drive
+    // busy with an earlier request that answers it, late, each time a try of the next one
+    // has just gone out. Without held answers, an answer as any other. Every drive.
+    Held_In_Turn,
 };
 
 // A reply as it went out: the request PDU it answers, the reply PDU after its fault's
@@ -69,6 +81,13 @@ struct Fault_Spec {
 // function, data); the exception code goes to `code`, and a fault that has refused its
 // count of writes leaves the list.
 bool refuses_write(std::vector<Fault_Spec>& refusals, const std::vector<uint8_t>& pdu, uint8_t& code);
+
+// The framed answers each station holds back (Fault::Held_For_Station), oldest first.
+using Held_Answers = std::map<uint8_t, std::deque<std::vector<uint8_t>>>;
+// Applies the hold of a fault of `kind` to the framed answer `out` of station st: true
+// when nothing goes out now; otherwise out is what goes out (the held answers in front of
+// it, or the oldest held one instead of it).
+bool hold_for_station(Held_Answers& held, Fault kind, uint8_t st, std::vector<uint8_t>& out);
 
 // The line setting of the drive's pseudo-terminal as the link set it. A pseudo-terminal
 // keeps the rate and the stop bits; it always reports 8 data bits without parity.
@@ -321,6 +340,7 @@ private:
     std::condition_variable cv_;
     std::vector<Fault_Spec> faults_;
     std::vector<Fault_Spec> refusals_;   // the Refuse_Write faults
+    Held_Answers held_by_station_;   // Fault::Held_For_Station, under m_
     std::vector<Logged_Request> log_;
     std::vector<uint8_t> in_;
     Mode serving_ = Mode::RTU;   // the framing of the request being answered (drive thread)

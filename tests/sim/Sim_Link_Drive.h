@@ -35,6 +35,11 @@ struct Link_Drive {
     // The terminal a serial link opens ("" for a TCP drive).
     std::string path() const { return pty ? pty->path() : std::string(); }
     std::vector<Logged_Request> requests() { return pty ? pty->requests() : mb ? mb->requests() : st->requests(); }
+    // Waits until at least n requests were taken (bounded); false on time-out.
+    bool wait_requests(size_t n, int timeout_ms = 2000)
+    {
+        return pty ? pty->wait_requests(n, timeout_ms) : mb ? mb->wait_requests(n, timeout_ms) : st->wait_requests(n, timeout_ms);
+    }
     // Faults hit the next answers in turn, in any framing.
     void inject(const Fault_Spec& f) { pty ? pty->inject(f) : mb ? mb->inject(f) : st->inject(f); }
     void clear_faults() { pty ? pty->clear_faults() : mb ? mb->clear_faults() : st->clear_faults(); }

@@ -160,6 +160,7 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
             const std::vector<uint8_t> once = out;
             out.insert(out.end(), once.begin(), once.end());
         }
+        if (hold_for_station(f, sent.reply[0], out)) return;
     }
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Held_For_Next) hold_for_next_request();
