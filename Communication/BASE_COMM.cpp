@@ -270,6 +270,10 @@ bool BASE_COMM::Before_MB_Funt(int caller)
 bool BASE_COMM::After_MB_Funt(int caller, bool result, bool lock_taken)
 {
     const int max = Effective_Max_Retry();
+    // Any byte starts the silence afresh, also one heard by a request that failed for
+    // another cause than silence (a late or broken answer): such a request leaves the run
+    // of silent requests as it was, but the line was not dead during its tries.
+    if (bLast_Tries_Heard) nLine_Dead_Ms = 0;
     if (!result && nNowRetry == max) {
         if (MB_Recv_Empty_Cnt >= max) {
             int n = ++Silent_Fail_Count;
