@@ -19,7 +19,7 @@
 #include "platform/SerialPort.h"
 #include "stream/CINTERPOLATION.h"
 
-#include <array>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -400,7 +400,7 @@ protected:
         void Clear()
         {
             tries.clear();
-            stations.fill({});
+            std::fill(stations.begin(), stations.end(), Station{});
         }
         // The station a key names: its station byte, or kUnknown_Station when not known.
         static constexpr size_t kUnknown_Station = 256;
@@ -412,7 +412,9 @@ protected:
         // whose request took no answer.
         std::vector<bool> Newest_Silent() const;
         std::deque<Try> tries;   // oldest first
-        std::array<Station, kUnknown_Station + 1> stations{};
+        // Apart from the link (2 KB): inside it, the table moved the buffers of the links
+        // behind it and cost the HLT packet cutting about a tenth of its speed.
+        std::vector<Station> stations = std::vector<Station>(kUnknown_Station + 1);
     };
     // Under the link lock; a link whose receive loop pays the tries also under the lock of
     // its hand-over. A link opened anew clears it: nothing sent before is answered there.

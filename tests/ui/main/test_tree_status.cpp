@@ -513,6 +513,19 @@ protected:
         App_Fixture::TearDown();
     }
 
+    // The person chooses the drive in the tree and switches it on line; its modules are
+    // read as the hardware configuration's read gives them to the device.
+    void Connect_With_Modules()
+    {
+        ASSERT_TRUE(tree_steps::choose_first_device(ProjectTree_F->projectTreeView));
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+        ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }))
+            << dev->Get_Last_Error();
+        HWconfig_Worker modules;
+        ASSERT_TRUE(dev->HWC_Read_Info(modules)) << dev->Get_Last_Error();
+        ASSERT_TRUE(dev->HWC_Set_Info(&modules));
+    }
+
     sim::Sim_Commands cmds;
     sim::Sim_HWC_Files hwc;
     sim::Link_Drive drive{5, 200};
@@ -521,13 +534,7 @@ protected:
 
 TEST_F(KipAxisGrid, EveryHeadingAndValueOfTheFirstRowReadsWholeOnALargeAndASmallScreen)
 {
-    QTreeWidget* tree = ProjectTree_F->projectTreeView;
-    ASSERT_TRUE(tree_steps::choose_first_device(tree));
-    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
-    ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); })) << dev->Get_Last_Error();
-    HWconfig_Worker modules;
-    ASSERT_TRUE(dev->HWC_Read_Info(modules)) << dev->Get_Last_Error();
-    ASSERT_TRUE(dev->HWC_Set_Info(&modules));
+    ASSERT_NO_FATAL_FAILURE(Connect_With_Modules());
     QTableWidget* g = ProjectTree_F->Device_Status_Frame_F1->strgStatus;
     // The panel's read of the first axis row: its alarm code.
     ASSERT_TRUE(as_user::wait_until([&] { return g->rowCount() > 1 && g->item(1, 2) && g->item(1, 2)->text().startsWith("AL"); }))
@@ -547,13 +554,7 @@ TEST_F(KipAxisGrid, EveryHeadingAndValueOfTheFirstRowReadsWholeOnALargeAndASmall
 // row or the status frame lying over them, on a large and a small screen.
 TEST_F(KipAxisGrid, TheAxisListShowsItsAxisWholeAboveTheStatusTexts)
 {
-    QTreeWidget* tree = ProjectTree_F->projectTreeView;
-    ASSERT_TRUE(tree_steps::choose_first_device(tree));
-    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
-    ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); })) << dev->Get_Last_Error();
-    HWconfig_Worker modules;
-    ASSERT_TRUE(dev->HWC_Read_Info(modules)) << dev->Get_Last_Error();
-    ASSERT_TRUE(dev->HWC_Set_Info(&modules));
+    ASSERT_NO_FATAL_FAILURE(Connect_With_Modules());
     QComboBox* axes = ProjectTree_F->cmbAxisSta;
     ASSERT_TRUE(as_user::wait_until([&] { return axes->isVisible() && axes->currentText().startsWith("Axis["); }))
         << axes->count() << " entries";
