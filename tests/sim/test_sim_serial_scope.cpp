@@ -340,8 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
 // moving position) never has its halves from two moments.
 TEST(SimSerialScope, APairCarriesOneSampleOfItsItem)
 {
+    std::atomic<int64_t> asked{0};   // outlives the drive's scope thread, which asks it
     Rig rig;
-    std::atomic<int64_t> asked{0};
     // Each ask answers a new value whose halves both hold the ask's number.
     rig.scope.sample_hook = [&](int32_t, int64_t, int, int64_t& v) {
         const int64_t n = ++asked & 0x7FFF;
