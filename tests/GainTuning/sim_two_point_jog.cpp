@@ -152,7 +152,7 @@ TEST_F(SimTwoPoint, GeneralVariantSwitchesTheDriveToPrControlAndBackAndEstimates
     ASSERT_TRUE(jog.Read_Monitor_Paras()) << jog.sErrText;
     jog.nPt1Pos = jog.nCurPos;
     jog.bPt1Set = true;
-    EXPECT_GT(jog.nPt1Pos, 0);
+    EXPECT_LT(jog.nPt1Pos, 0) << "the CW run's 4999 turns the motor in the drive's negative sense";
     jog.nPt2Pos = jog.nPt1Pos + 16777216;
     jog.bPt2Set = true;
     ASSERT_TRUE(jog.Write_Velocity(300, 100, 0)) << jog.sErrText;
@@ -206,7 +206,7 @@ TEST_F(SimTwoPoint, AJogThatHearsNothingForTheArmedTimeIsStoppedByTheDrive)
         ASSERT_TRUE(jog.Read_Monitor_Paras());
     }
     EXPECT_EQ(jog.nAlarmCode, 0);
-    EXPECT_EQ(motion().jog_dir, -1);
+    EXPECT_EQ(motion().jog_dir, 1) << "the CCW run's 4998 turns the motor in the drive's positive sense";
     clock.advance(20001);   // the link went quiet
     ASSERT_TRUE(jog.Read_Monitor_Paras());
     EXPECT_EQ(jog.nAlarmCode, sim::Sim_Tuning::kKeepAliveAlarm);
@@ -281,7 +281,7 @@ TEST_F(SimTwoPoint, AHungJogEndsInTheDrivesStopAlsoBesideAPlainKeepAliveAndEndsO
         }
         EXPECT_TRUE(k.Uses_Heartbeat());
         ASSERT_TRUE(jog.Write_CCW_Run(10));   // P3.004 = 20: 20 s of silence stop it
-        EXPECT_EQ(motion().jog_dir, -1);
+        EXPECT_EQ(motion().jog_dir, 1);       // 4998: the drive's positive sense
         // The keep-alive's own 1 ms pauses move the test's clock past the armed time.
         const uint32_t from = clock.tick_count();
         ASSERT_TRUE(testsupport::eventually([&] { return clock.tick_count() - from > 25000; }))
@@ -347,14 +347,14 @@ TEST_F(SimTwoPoint, TheDovLAndCavLVariantsEnterJogRunToTheEstimateAndLeave)
         drive.clear_log();
         ASSERT_TRUE(jog->Write_CW_Run(3)) << jog->sErrText;
         EXPECT_EQ(writes(), (std::vector<std::string>{"P3.004=1", "P4.005=3", "P4.005=4999"}));
-        EXPECT_EQ(motion().jog_dir, 1);
+        EXPECT_EQ(motion().jog_dir, -1) << "4999 runs the drive's negative sense";
         clock.advance(100);
         drive.clear_log();
         ASSERT_TRUE(jog->Write_CW_Stop()) << jog->sErrText;
         EXPECT_EQ(writes(), (std::vector<std::string>{"P4.005=0", "P3.004=0"}));
         EXPECT_EQ(motion().jog_dir, 0);
         ASSERT_TRUE(jog->Read_Monitor_Paras()) << jog->sErrText;
-        EXPECT_GT(jog->nCurPos, 0) << "the jog moved the motor";
+        EXPECT_LT(jog->nCurPos, 0) << "the jog moved the motor the negative way";
 
         // The points and the run to the estimate.
         jog->nPt1Pos = jog->nCurPos;

@@ -114,14 +114,14 @@ protected:
     void Runs(const std::vector<Channel>& channels, bool jog_positions)
     {
         ASSERT_NO_FATAL_FAILURE(Jog(100));
-        ASSERT_NO_FATAL_FAILURE(Jog(4999));
+        ASSERT_NO_FATAL_FAILURE(Jog(4998));   // the positive sense
         platform::sleep_ms(20);
         ASSERT_NO_FATAL_FAILURE(Jog(0));
         struct Run {
             const char* name;
-            int32_t jog;   // P4.005 after the speed: 4998 back, 0 at rest
+            int32_t jog;   // P4.005 after the speed: 4999 back (the negative sense), 0 at rest
         };
-        for (const Run& r : {Run{"at rest", 0}, Run{"jogging back", 4998}}) {
+        for (const Run& r : {Run{"at rest", 0}, Run{"jogging back", 4999}}) {
             SCOPED_TRACE(r.name);
             ASSERT_NO_FATAL_FAILURE(Jog(200));
             ASSERT_NO_FATAL_FAILURE(Jog(r.jog));
@@ -229,6 +229,10 @@ protected:
             drive.model().id_words[0] = 3;
             drive.model().id_words[1] = 7;
             drive.model().id_words[2] = 5;
+            // The columns are 16 bits wide: a gear of 100 PUU a revolution keeps the
+            // positions of the motor at rest within them.
+            drive.model().set_param(1, 1, 44, 16777216);
+            drive.model().set_param(1, 1, 45, 100);
         }
         ASSERT_TRUE(drive.start());
         scope.sample_hook = hooks->scope_source();

@@ -102,7 +102,8 @@ const std::vector<Held_Value>& vel_held_values();
 
 // A monitor item whose value a drive on line holds whatever its motor does, what it is
 // and where the value comes from: its bus, its power stage, the encoder of its motor. The
-// items of the motor's motion are the tuning hook's (Sim_Tuning).
+// items of the motor's motion are the tuning hook's (Sim_Tuning; every item of the status
+// monitor and the scope's list, simulated or not, in motor_items of Sim_Motor).
 struct Held_Item {
     int32_t item;
     int32_t value;

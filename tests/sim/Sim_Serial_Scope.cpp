@@ -3,6 +3,7 @@
 #include "tests/sim/Sim_Drive.h"
 
 #include <algorithm>
+#include <map>
 
 namespace sim {
 
@@ -83,13 +84,19 @@ public:
     int rate_hz;
     uint8_t seq = 0;
 
-    uint16_t word(int w, int64_t sample) const
+    // `taken`: the pairs' values of this sample. A pair's two words are the halves of one
+    // sample of its item, taken once, as a drive samples a 32-bit item: taken apart, a
+    // moving position's halves would come from two moments.
+    uint16_t word(int w, int64_t sample, std::map<int, int64_t>& taken) const
     {
         const auto at = [&](int i) { return i >= 0 && size_t(i) < sel.size() ? sel[size_t(i)] : 0; };
         const int lo = w & ~1, hi = w | 1;
         int64_t v = 0;
-        if (hook && at(lo) == at(hi) && hook(at(lo), sample, rate_hz, v))
-            return uint16_t(w == lo ? uint32_t(v) : uint32_t(v) >> 16);
+        if (hook && at(lo) == at(hi)) {
+            auto it = taken.find(lo);
+            if (it == taken.end() && hook(at(lo), sample, rate_hz, v)) it = taken.emplace(lo, v).first;
+            if (it != taken.end()) return uint16_t(w == lo ? uint32_t(it->second) : uint32_t(it->second) >> 16);
+        }
         if (word_hook && at(lo) != at(hi) && word_hook(at(w), sample, rate_hz, v)) return uint16_t(v);
         return serial_scope_set_word(sel, w, sample);
     }
@@ -100,11 +107,12 @@ public:
         for (int i = 0; i < kind.samples; ++i) {
             uint8_t* set = payload.data() + i * kind.set_bytes;
             const int64_t sample = frames * kind.samples + i;
+            std::map<int, int64_t> taken;
             // Channel c of the set lies at word serial_place / width: word w of the set.
             for (int c = 0; c < 8; ++c) {
                 if (!serial_carries(kind, c)) continue;
                 const int at = serial_place(kind, c);
-                const uint16_t v = word(at / kind.width, sample);
+                const uint16_t v = word(at / kind.width, sample, taken);
                 set[at] = uint8_t(v);
                 set[at + 1] = uint8_t(v >> 8);
             }

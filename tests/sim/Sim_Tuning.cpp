@@ -24,15 +24,8 @@ constexpr uint16_t kMonSel = reg_of(0, 45);
 constexpr uint16_t kMonValue = reg_of(0, 44);
 constexpr int32_t kProgressItem = -160;
 constexpr int32_t kLevelLimitItem = -127;
-// The status monitor's items of the motion.
-constexpr int32_t kFeedbackPosItem = 0;     // PUU
-constexpr int32_t kCommandPosItem = 1;      // PUU
-constexpr int32_t kPosErrorItem = 2;        // PUU
-constexpr int32_t kMotorSpeedItem = 7;      // 0.1 rpm
-constexpr int32_t kSpeedCommandItem = 9;    // 0.1 rpm
-constexpr int32_t kTorqueCommandItem = 11;  // % of the rated torque
-// The scope's items beyond those: the DC bus voltage (0.1 V).
-constexpr int32_t kScopeDcBusItem = 15;
+// The monitor selection of the status registers that the two-point jog reads.
+constexpr int kShownRegisters = 3;   // P0.010..P0.012 by P0.018..P0.020
 constexpr int32_t kLevelMin = 1, kLevelMax = 21;
 
 // A value within the range the drive's record of the parameter gives (none: as it is).
@@ -49,6 +42,20 @@ int32_t within_record(const Sim_Commands& c, int group, int index, int32_t v)
     const int64_t hi = limit(0), lo = limit(2);
     if (lo > hi) return v;
     return int32_t(std::clamp<int64_t>(v, lo, hi));
+}
+
+// a / b rounded towards minus infinity, and what is left (b > 0).
+__int128 floor_div(__int128 a, int64_t b) { return a / b - (a % b != 0 && a < 0); }
+// A jog of n rpm moves the command n x kMotorPulsesPerRev x M / N PUU a minute (the gear
+// P1.044 / P1.045 = N / M): in parts of 1 / (60000 x N) PUU, n x kMotorPulsesPerRev x M a
+// millisecond. The command moved `ms` from `pos` and `part`: the new ones.
+void jog_on(int64_t& pos, int64_t& part, int dir, int32_t rpm, int64_t ms, const Motor_Settings& s)
+{
+    const int64_t per_puu = 60000 * s.gear_n;
+    const __int128 parts = __int128(part) + __int128(dir) * rpm * kMotorPulsesPerRev * s.gear_m * ms;
+    const __int128 whole = floor_div(parts, per_puu);
+    pos += int64_t(whole);
+    part = int64_t(parts - whole * per_puu);
 }
 
 } // namespace
@@ -108,11 +115,15 @@ void Sim_Tuning::watch_keepalive(Drive_Model& m, uint8_t st)
     const int32_t tmo = m.param(st, 3, 4);
     if (moving && mo.heard && m.param(st, 3, 3) == 1 && tmo > 0 &&
         platform::tick_count() - mo.last_request > uint32_t(tmo) * keepalive_unit_ms) {
+        // The motor stops where the command had brought it.
+        const Motor_State n = motor_at(mo, motor_settings(m, st), platform::tick_count());
+        mo.pos = n.command;
+        mo.pos_part = 0;
         mo.jog_dir = 0;
         mo.running = false;
         ++mo.keepalive_stops;
         m.set_param(st, 0, 1, kKeepAliveAlarm);
-        publish(st);
+        publish(m, st);
     }
 }
 
@@ -121,67 +132,90 @@ void Sim_Tuning::move(Drive_Model& m, uint8_t st)
     watch_keepalive(m, st);
     Motion& mo = motions[st];
     const uint32_t now = platform::tick_count();
-    if (mo.jog_dir != 0) mo.pos += int64_t(mo.jog_dir) * mo.jog_speed * int64_t(now - mo.last_update);
+    const Motor_Settings s = motor_settings(m, st);
+    if (mo.jog_dir != 0) jog_on(mo.pos, mo.pos_part, mo.jog_dir, mo.jog_speed, int64_t(now - mo.last_update), s);
     if (mo.running) {
+        const Motor_State n = motor_at(mo, s, now);
+        mo.pos = n.command;
+        mo.pos_part = 0;
         const uint32_t leg = pass_ms + uint32_t(std::max(mo.dwell, 0));
         const uint32_t passes = leg ? (now - mo.run_started) / leg : 0;
-        mo.pos = passes % 2 ? mo.pt2 : mo.pt1;
         if (int(passes) >= passes_to_estimate) {
             m.set_param(st, -2, 81, m.param(st, -2, 81) | 1);
             mo.jl_x10 = estimate_x10;
+            mo.estimated = true;
         }
     }
     mo.last_update = now;
     mo.last_request = now;
     mo.heard = true;
-    show_motion(st, mo);
-    // What the monitor registers show, by their selections.
-    for (int k = 0; k < 3; ++k) {
-        const int32_t sel = m.param(st, 0, 18 + k);
-        if (sel == 0) m.set_param(st, 0, 10 + k, int32_t(mo.pos));
-        else if (sel == 15) m.set_param(st, 0, 10 + k, mo.jl_x10);
-    }
+    show_motion(m, st, mo);
 }
 
-Sim_Tuning::Motor_Now Sim_Tuning::motor_at(const Motion& mo, uint32_t now) const
+Motor_State Sim_Tuning::motor_at(const Motion& mo, const Motor_Settings& s, uint32_t now) const
 {
-    Motor_Now n;
-    n.position = mo.pos;
+    int64_t command = mo.pos;
+    double pulses_per_s = 0;
     if (mo.jog_dir != 0) {
         // The jog goes on from where the last request left it.
-        n.speed = int64_t(mo.jog_dir) * mo.jog_speed;
-        n.position += n.speed * int64_t(int32_t(now - mo.last_update));
-    } else if (mo.running && pass_ms > 0) {
-        // A run's speed towards the point of its pass (from the first point on even passes).
+        int64_t part = mo.pos_part;
+        jog_on(command, part, mo.jog_dir, mo.jog_speed, int64_t(int32_t(now - mo.last_update)), s);
+        pulses_per_s = double(mo.jog_dir) * mo.jog_speed * double(kMotorPulsesPerRev) / 60.0;
+    } else if (mo.running) {
+        // A run's pass moves the command from one point to the other in pass_ms (from the
+        // first point on even passes), then dwells there.
         const uint32_t leg = pass_ms + uint32_t(std::max(mo.dwell, 0));
-        const uint32_t passes = (now - mo.run_started) / leg;
-        const int64_t span = int64_t(mo.pt2) - mo.pt1;
-        n.speed = (passes % 2 ? -span : span) / int64_t(pass_ms);
-        n.position = passes % 2 ? mo.pt2 : mo.pt1;
+        const uint32_t elapsed = now - mo.run_started;
+        const uint32_t passes = leg ? elapsed / leg : 0;
+        const uint32_t into = leg ? elapsed % leg : 0;
+        const int64_t from = passes % 2 ? mo.pt2 : mo.pt1;
+        const int64_t to = passes % 2 ? mo.pt1 : mo.pt2;
+        if (pass_ms > 0 && into < pass_ms) {
+            command = from + (to - from) * int64_t(into) / int64_t(pass_ms);
+            pulses_per_s = double(puu_to_pulses(to - from, s)) * 1000.0 / pass_ms;
+        } else {
+            command = to;
+        }
     }
-    // The load takes 5 % of the rated torque to turn, and 1 % more each 100 rpm.
-    n.torque = n.speed == 0 ? 0 : (n.speed > 0 ? 1 : -1) * (5 + std::abs(n.speed) / 100);
-    return n;
+    return motor_state(command, pulses_per_s, s);
 }
 
-void Sim_Tuning::show_motion(uint8_t st, const Motion& mo)
+void Sim_Tuning::show_motion(Drive_Model& m, uint8_t st, Motion& mo)
 {
-    if (!next) return;
-    const Motor_Now n = motor_at(mo, platform::tick_count());
-    auto clip = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    std::map<int32_t, int32_t>& items = next->station_monitor[st];
-    items[kFeedbackPosItem] = clip(n.position);
-    items[kCommandPosItem] = clip(n.position);
-    items[kPosErrorItem] = 0;
-    items[kMotorSpeedItem] = clip(n.speed * 10);
-    items[kSpeedCommandItem] = clip(n.speed * 10);
-    items[kTorqueCommandItem] = clip(n.torque);
+    const Motor_Settings s = motor_settings(m, st);
+    const Motor_State n = motor_at(mo, s, platform::tick_count());
+    mo.peak_load = std::max<int64_t>(mo.peak_load, std::abs(n.torque));
+    // The outputs: P0.046 shows the functions (its servo-on bit as the servo switch left
+    // it), P4.009 each output by its function, unless the forced-output mode holds them.
+    const uint32_t functions = output_functions(n, s);
+    const int32_t p0_046 = m.param(st, 0, 46);
+    m.set_param(st, 0, 46, int32_t((uint32_t(p0_046) & ~0xFFu) | (functions & ~0x2u & 0xFFu) | (uint32_t(p0_046) & 0x2u)));
+    if (!next || !next->forced_outputs.forced(st, 0)) {
+        std::vector<int32_t> settings;
+        for (const auto& [g, i] : vel_dio_functions().do_params) settings.push_back(m.param(st, g, i));
+        m.set_param(st, 4, 9, output_states(functions, settings));
+    }
+    const Motor_Memory mem{mo.peak_load, mo.estimated, mo.jl_x10};
+    const Motor_Words words{m.param(st, 4, 7), m.param(st, 4, 9)};
+    if (next) {
+        std::map<int32_t, int32_t>& items = next->station_monitor[st];
+        for (const Motor_Item& it : motor_items()) {
+            int32_t v = 0;
+            if (motor_item_value(it.item, n, s, mem, words, v)) items[it.item] = v;
+        }
+    }
+    // What the monitor registers show, by their selections.
+    for (int k = 0; k < kShownRegisters; ++k) {
+        int32_t v = 0;
+        if (motor_item_value(m.param(st, 0, 18 + k), n, s, mem, words, v)) m.set_param(st, 0, 10 + k, v);
+    }
 }
 
-void Sim_Tuning::publish(uint8_t st)
+void Sim_Tuning::publish(const Drive_Model& m, uint8_t st)
 {
     Published p;
     p.motion = motions[st];
+    p.settings = motor_settings(m, st);
     if (next) {
         const auto own = next->station_monitor.find(st);
         const auto any = next->monitor.find(kDcBusItem);
@@ -204,16 +238,8 @@ bool Sim_Tuning::motor_sample(uint8_t st, int32_t code, int64_t& value) const
         const auto it = view_.find(st);
         if (it != view_.end()) p = it->second;
     }
-    const Motor_Now n = motor_at(p.motion, platform::tick_count());
-    switch (item) {
-    case kFeedbackPosItem:
-    case kCommandPosItem: value = n.position; break;
-    case kMotorSpeedItem:
-    case kSpeedCommandItem: value = n.speed * 10; break;
-    case kTorqueCommandItem: value = n.torque * 100; break;
-    case kScopeDcBusItem: value = int64_t(p.dc_bus) * 10; break;
-    default: break;   // the position error, and what the drive does not model
-    }
+    const Motor_State n = motor_at(p.motion, p.settings, platform::tick_count());
+    scope_item_value(item, n, p.settings, p.dc_bus, value);   // what the drive does not model reads 0
     return true;
 }
 
@@ -248,7 +274,8 @@ void Sim_Tuning::on_motion_write(Drive_Model& m, uint8_t st, uint16_t reg, int32
             mo.switch_step = 0;
         }
     } else if (reg == reg_of(4, 5)) {
-        if (v == 4998 || v == 4999) mo.jog_dir = v == 4999 ? 1 : -1;
+        // 4998 runs in the positive sense, 4999 in the negative one.
+        if (v == 4998 || v == 4999) mo.jog_dir = v == 4998 ? 1 : -1;
         else if (v == 0) mo.jog_dir = 0;
         else mo.jog_speed = v;
     } else if (reg == reg_of(5, 7)) {
@@ -296,8 +323,9 @@ bool Sim_Tuning::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vect
     struct Publish_On_Return {
         Sim_Tuning& t;
         uint8_t st;
-        ~Publish_On_Return() { t.publish(st); }
-    } publish_on_return{*this, st};
+        Drive_Model& m;
+        ~Publish_On_Return() { t.publish(m, st); }
+    } publish_on_return{*this, st, m};
     const uint8_t fc = q.size() > 1 ? q[1] : 0;
     advance(m, st);
     if (motion) move(m, st);

@@ -9,18 +9,22 @@
 //
 // Beside the run, the motion of the two-point jog (when `motion` is set): the software
 // switch of the control mode (P1.001, then the switch code to P2.008, then P5.001 from 0
-// to 1 or 12; anything else leaves the mode), the jog (P4.005 = speed, then 4998 or 4999
-// moves a position counter, 0 stops), the monitor selection (P0.018..P0.020 choose what
-// P0.010..P0.012 show: 0 the position, 15 the J/L estimate times 10), the PR run between
-// P6.003 and P6.005 with P5.041's dwell (P5.007 = 1 starts it, 1000 stops it) and the Dov-L
-// model's run on H1.004..H1.008 (H1.008 = 3 runs, 1 idles, 0 ends the mode): after
+// to 1 or 12; anything else leaves the mode), the jog (P4.005 = speed, then 4998 runs the
+// motor in the positive sense and 4999 in the negative one, 0 stops), the monitor
+// selection (P0.018..P0.020 choose what P0.010..P0.012 show), the PR run between P6.003
+// and P6.005 with P5.041's dwell (P5.007 = 1 starts it, 1000 stops it) and the Dov-L
+// model's run on H1.004..H1.008 (H1.008 = 3 runs, 1 idles, 0 ends the mode): a run moves
+// the command from one point to the other in `pass_ms`, dwells, and comes back; after
 // `passes_to_estimate` passes bit 0 of H2.081 is set and the estimate shows
-// `estimate_x10`. The status monitor's items follow the motion, as the monitor read
-// (P0.045 -> P0.044) and the status registers present them: the feedback and command
-// positions 0 and 1 (PUU) the position, the error 2 none, the motor speed 7 and the speed
-// command 9 (0.1 rpm) the jog's speed or a run's (this motor turns 1 rpm as 1 PUU a
-// millisecond), the torque command 11 (%) the load's at that speed, 0 at standstill. With P3.003 = 1 and P3.004 > 0, a jog or run that hears no request for
-// P3.004 × `keepalive_unit_ms` stops with alarm 0x20 in P0.001 (the keep-alive's reason).
+// `estimate_x10`. The motor counts as a drive of the model does (Sim_Motor): its encoder's
+// 16,777,216 pulses a revolution, PUU through the gear P1.044 / P1.045, the feedback
+// behind the command by the position loop's following error. The status monitor's items
+// follow the motor, as the monitor read (P0.045 -> P0.044) and the status registers present
+// them (every item of motor_items the drive simulates), and so do the outputs: P0.046's
+// function bits (its servo-on bit 1 as P2.030 leaves it) and, outside the forced-output
+// mode, the DO state word P4.009 by the functions P2.018..P2.022 and P2.041 give the
+// outputs. With P3.003 = 1 and P3.004 > 0, a jog or run that hears no request for
+// P3.004 x `keepalive_unit_ms` stops with alarm 0x20 in P0.001 (the keep-alive's reason).
 //
 // With `tunes_plant` set, a finished run tunes the drive's loops to its simulated plant by
 // the drive's tuning rule (tuning_rule below): the gains of the bandwidth the station's
@@ -36,6 +40,7 @@
 // a lock of its own.
 #pragma once
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Motor.h"
 #include "tests/sim/Sim_Scope_Stream.h"
 
 #include <cstdint>
@@ -106,13 +111,18 @@ public:
         int32_t mode = 0;            // the control mode the drive runs (P1.001 as taken)
         int32_t pending_mode = 0;    // the last P1.001 written
         int switch_step = 0;         // 1: the switch code came, 2: then P5.001 = 0
-        int32_t jog_speed = 0;
+        int32_t jog_speed = 0;       // rpm
         int jog_dir = 0;             // -1, 0, 1
         bool running = false;        // a back-and-forth run (PR path or H1.008 = 3)
         uint32_t run_started = 0;
-        int32_t pt1 = 0, pt2 = 0, dwell = 0;
+        int32_t pt1 = 0, pt2 = 0, dwell = 0;   // the run's points (PUU) and dwell (ms)
+        // The command position in PUU (at rest the motor's position too), and the part of
+        // a PUU a jog has moved past it, in 1 / (60000 x P1.044) of a PUU.
         int64_t pos = 0;
+        int64_t pos_part = 0;
         int32_t jl_x10 = 0;          // the estimate, once a run has made one
+        bool estimated = false;
+        int64_t peak_load = 0;       // %, since the drive started
         uint32_t last_update = 0;
         uint32_t last_request = 0;
         bool heard = false;          // a request came since the drive started
@@ -142,25 +152,20 @@ public:
     // the clock now (under the drive's lock). Counts as no request.
     void watch_keepalive(Drive_Model& m, uint8_t st);
 
-    // The motor at a moment of the program's clock (platform::tick_count()): where it is,
-    // how fast it turns (rpm; this motor turns 1 rpm as 1 PUU a millisecond) and the
-    // torque its load takes (% of the rated torque).
-    struct Motor_Now {
-        int64_t position = 0;
-        int64_t speed = 0;
-        int64_t torque = 0;
-    };
-    Motor_Now motor_at(const Motion& mo, uint32_t now) const;
+    // The motor at a moment of the program's clock (platform::tick_count()), with the
+    // drive's settings of its counts and loop: its command, following error, speed and
+    // torque.
+    Motor_State motor_at(const Motion& mo, const Motor_Settings& s, uint32_t now) const;
 
     // The scope's source of the station's motor (Sample_Hook): the value of a monitor item
     // at the moment its sample is made, in the units of the scope's item list
-    // (Data/ScopeMonItems/Scope.xml): 0 the feedback and 1 the command position (PUU), 2
-    // the position error, 7 the motor speed and 9 the speed command (0.1 rpm), 11 the
-    // torque command (0.01 %), 15 the DC bus voltage (0.1 V, the status monitor's item 14
-    // as the drive answers it). The item is a configuration row's code or a serial
-    // selector's value (the monitor kind's 0x1 in bits 28..31, the item in the low word
-    // but bit 7); any other item, and a selector of another kind, reads 0: the drive
-    // models nothing else.
+    // (Data/ScopeMonItems/Scope.xml, scope_motor_items): 0 the feedback and 1 the command
+    // position and 2 the position error (PUU), 7 the motor speed and 9 the speed command
+    // (0.1 rpm), 11 the torque command (0.01 %), 15 the DC bus voltage (0.1 V, the status monitor's item 14 as the
+    // drive answers it). The item is a configuration row's code or a serial selector's
+    // value (the monitor kind's 0x1 in bits 28..31, the item in the low word but bit 7);
+    // any other item, and a selector of another kind, reads 0: the drive models nothing
+    // else.
     Sample_Hook motor_source(uint8_t station);
 
 private:
@@ -168,16 +173,18 @@ private:
     void on_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v);
     void move(Drive_Model& m, uint8_t st);
     void on_motion_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v);
-    // The monitor items of the motion at the station (Sim_Commands::station_monitor).
-    void show_motion(uint8_t st, const Motion& mo);
+    // The monitor items and the output states of the motion at the station
+    // (Sim_Commands::station_monitor, P0.046, P4.009, the status registers).
+    void show_motion(Drive_Model& m, uint8_t st, Motion& mo);
     // The gains a finished run leaves at the station.
     void leave_tuned(Drive_Model& m, uint8_t st);
     // The motion as this request left it, for the scope's thread.
-    void publish(uint8_t st);
+    void publish(const Drive_Model& m, uint8_t st);
     bool motor_sample(uint8_t st, int32_t item, int64_t& value) const;
 
     struct Published {
         Motion motion;
+        Motor_Settings settings;
         int32_t dc_bus = 0;   // V
     };
     mutable std::mutex view_m_;

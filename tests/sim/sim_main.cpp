@@ -40,6 +40,7 @@
 // clock runs on, so a jog that hears nothing within its communication time-out (P3.003 = 1,
 // P3.004 seconds) stops by itself, and the program says so on its output; SIGUSR2 again
 // and it answers again. (Freezing the process would freeze the drive's clock too.)
+// Each start is a drive fresh from the factory: nothing written to it is kept when it ends.
 // --link PATH gives the terminal of a serial mode a fixed path: a symbolic link at PATH,
 // printed in place of the terminal's own path, made as the drive serves and removed as it
 // ends, so the program's [PortMap] entry stays good when the drive starts again. Nothing

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -333,6 +334,39 @@ INSTANTIATE_TEST_SUITE_P(
         Word_Case{"Tav203TwoWords", sim::Profile::Tav, 3, {5, 5}, 203, 28, 0},
         Word_Case{"Tav211Period0", sim::Profile::Tav, 1, {8, 9, 9, 9}, 211, 27, 0}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A pair of words whose selectors name one item carries one sample of it: the sample
+// source is asked once a set for the pair, so a value that changes between two asks (a
+// moving position) never has its halves from two moments.
+TEST(SimSerialScope, APairCarriesOneSampleOfItsItem)
+{
+    std::atomic<int64_t> asked{0};   // outlives the drive's scope thread, which asks it
+    Rig rig;
+    // Each ask answers a new value whose halves both hold the ask's number.
+    rig.scope.sample_hook = [&](int32_t, int64_t, int, int64_t& v) {
+        const int64_t n = ++asked & 0x7FFF;
+        v = n << 16 | n;
+        return true;
+    };
+    rig.set_selectors({10, 10, 20, 20, 30, 30, 40, 40});
+    ASSERT_TRUE(rig.start());
+    rig.reader->write_param(3, 8, 4);   // 503: eight words, four pairs
+    Frame a;
+    ASSERT_TRUE(rig.reader->answer(a));
+    const auto* k = sim::serial_kind(13, false);
+    for (int p = 0; p < 4; ++p) {
+        Frame f;
+        ASSERT_TRUE(rig.reader->next(f)) << p;
+        ASSERT_EQ(f.payload.size(), size_t(k->samples * k->set_bytes));
+        for (int i = 0; i < k->samples; ++i)
+            for (int w = 0; w < 8; w += 2) {
+                const size_t at = size_t(i * k->set_bytes + 2 * w);
+                const uint16_t low = uint16_t(f.payload[at] | f.payload[at + 1] << 8);
+                const uint16_t high = uint16_t(f.payload[at + 2] | f.payload[at + 3] << 8);
+                ASSERT_EQ(low, high) << "packet " << p << " sample " << i << " pair " << w / 2;
+            }
+    }
+}
 
 TEST(SimSerialScope, AValueThatIsNoRunCommandOfTheFamilyStartsNothing)
 {

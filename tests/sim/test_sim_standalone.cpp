@@ -9,9 +9,11 @@
 #include "GainTuning/CGAIN_TUNE_AUTO.h"
 #include "GainTuning/TGainMonThrd.h"
 #include "HWconfig/HWconfig_Worker.h"
+#include "Scope/Scopemonitems.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_CMD.h"
+#include "device/CMONINF.h"
 #include "device/DEVICE_MODULE.h"
 #include "param/CParaM_Function.h"
 #include "param/CParaM_Item.h"
@@ -22,6 +24,7 @@
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Kip_Par_File.h"
+#include "tests/sim/Sim_Motor.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Own_Clock.h"
 #include "tests/sim/Sim_Param_Table.h"
@@ -34,10 +37,15 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <climits>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -230,7 +238,7 @@ protected:
 
 TEST_F(MotorOnTheMonitor, PositionSpeedAndTorqueFollowAJogBothWaysAndStayAtItsStop)
 {
-    enum { Position = 0, Command = 1, Speed = 7, Torque = 11 };
+    enum { Position = 0, Command = 1, Error = 2, Speed = 7, Torque = 11 };
     EXPECT_EQ(Item(Position), 0);
     EXPECT_EQ(Item(Speed), 0);
     Write(4, 5, 200);   // the jog's speed, rpm
@@ -238,14 +246,20 @@ TEST_F(MotorOnTheMonitor, PositionSpeedAndTorqueFollowAJogBothWaysAndStayAtItsSt
         int32_t command;   // P4.005
         int sign;
     };
+    // 200 rpm for 50 ms turn the motor a sixth of a revolution of 16,777,216 pulses (PUU
+    // through the factory's gear of 1 / 1); the position loop's gain P2.000 = 120 rad/s
+    // and feed forward P2.002 = 50 % leave it behind by 200 / 60 x 16777216 x 0.5 / 120.
+    const int64_t leg = 200 * 50 * 16777216LL / 60000;   // 2,796,202.67 pulses: the part carries on
+    const int64_t behind = int64_t(200 / 60.0 * 16777216 * 0.5 / 120);
     int64_t at = 0;
-    for (const Run& r : {Run{4999, 1}, Run{4998, -1}}) {
+    for (const Run& r : {Run{4998, 1}, Run{4999, -1}}) {
         SCOPED_TRACE(r.command);
         Write(4, 5, r.command);
         clock.advance(50);
-        at += int64_t(r.sign) * 200 * 50;   // the motor turns 1 rpm as 1 PUU a millisecond
-        EXPECT_EQ(Item(Position), at);
+        at = r.sign > 0 ? leg : 0;
         EXPECT_EQ(Item(Command), at);
+        EXPECT_EQ(Item(Error), r.sign * behind);
+        EXPECT_EQ(Item(Position), at - r.sign * behind);
         EXPECT_EQ(Item(Speed), r.sign * 2000);   // 0.1 rpm
         EXPECT_EQ(Item(Torque), r.sign * 7);     // 5 % to turn, 1 % more each 100 rpm
         // A status register shows the item its selection names.
@@ -255,13 +269,15 @@ TEST_F(MotorOnTheMonitor, PositionSpeedAndTorqueFollowAJogBothWaysAndStayAtItsSt
     Write(4, 5, 0);
     clock.advance(50);
     EXPECT_EQ(Item(Position), at);
+    EXPECT_EQ(Item(Error), 0);
     EXPECT_EQ(Item(Speed), 0);
     EXPECT_EQ(Item(Torque), 0);
 }
 
 // A channel configuration's rows (the Ethernet drives' packed-row stream) carry the motor's
-// items as the monitor reads them, the feedback position (item 0) among them, in the scope
-// catalogue's units: the torque in 0.01 %, the DC bus voltage as item 15 in 0.1 V.
+// items as the monitor reads them, the feedback position (item 0) and the position error
+// (item 2) among them, in the scope catalogue's units: the torque in 0.01 %, the DC bus
+// voltage as item 15 in 0.1 V.
 TEST_F(MotorOnTheMonitor, AChannelConfigurationsRowsCarryTheMotorsItems)
 {
     Write(4, 5, 300);
@@ -273,8 +289,8 @@ TEST_F(MotorOnTheMonitor, AChannelConfigurationsRowsCarryTheMotorsItems)
         int32_t monitor_item;
         int32_t per_monitor_unit;
     };
-    const Row rows[] = {{0x0, sim::DC_INT32, 0, 1}, {0x7, sim::DC_INT16, 7, 1}, {0xB, sim::DC_INT16, 11, 100},
-                        {0xF, sim::DC_INT16, 14, 10}, {0x1, sim::DC_INT32, 1, 1}};
+    const Row rows[] = {{0x0, sim::DC_INT32, 0, 1},  {0x7, sim::DC_INT16, 7, 1}, {0xB, sim::DC_INT16, 11, 100},
+                        {0xF, sim::DC_INT16, 14, 10}, {0x1, sim::DC_INT32, 1, 1}, {0x2, sim::DC_INT32, 2, 1}};
     std::vector<sim::Stream_Channel> channels;
     for (const Row& r : rows) channels.push_back({r.code, 0, r.item});
     sim::Hllt_Source src(sim::Hllt_Config::of_code(0x26, channels));
@@ -294,6 +310,181 @@ TEST_F(MotorOnTheMonitor, AChannelConfigurationsRowsCarryTheMotorsItems)
         EXPECT_NE(monitor, 0) << "the jogging motor has no value of the item";
         EXPECT_EQ(v, int64_t(monitor) * r.per_monitor_unit);
     }
+}
+
+// A revolution of the motor is its encoder's 16,777,216 pulses, and its position in PUU
+// follows the gear P1.044 / P1.045 as the program reckons a revolution (16777216 / N x
+// M): a jog of 60 rpm for a second (4998, the positive sense) moves the command and, once
+// the motor stands, the feedback by one revolution in the gear's PUU, and by its pulses
+// (PUU x N / M: a gear of 3 / 1 commands in steps of three pulses); 4999 brings it back
+// the same way.
+TEST_F(MotorOnTheMonitor, ARevolutionIsTheEncodersPulsesAndThroughTheGearThePuuOfTheProgramsRevolution)
+{
+    enum { Position = 0, Command = 1, FeedbackPulse = 3, CommandPulse = 4 };
+    struct Gear {
+        int32_t n, m;
+        int64_t puu;   // a revolution: 16777216 / N x M, toward zero
+    };
+    const Gear gears[] = {{1, 1, 16777216}, {16777216, 100000, 100000}, {128, 10, 1310720}, {3, 1, 5592405}};
+    Write(4, 5, 60);
+    for (const Gear& g : gears) {
+        SCOPED_TRACE(testing::Message() << "P1.044 = " << g.n << ", P1.045 = " << g.m);
+        Write(1, 44, g.n);
+        Write(1, 45, g.m);
+        struct Leg {
+            int32_t command;
+            int64_t turns;   // where the leg ends, in revolutions
+        };
+        for (const Leg& l : {Leg{4998, 1}, Leg{4999, 0}}) {
+            SCOPED_TRACE(l.command);
+            Write(4, 5, l.command);
+            clock.advance(500);
+            EXPECT_EQ(Item(Command), 8388608LL * g.m / g.n) << "half way";
+            clock.advance(500);
+            Write(4, 5, 0);
+            EXPECT_EQ(Item(CommandPulse), l.turns * g.puu * g.n / g.m);
+            EXPECT_EQ(Item(FeedbackPulse), l.turns * g.puu * g.n / g.m) << "the motor stands where its command is";
+            EXPECT_EQ(Item(Command), l.turns * g.puu);
+            EXPECT_EQ(Item(Position), l.turns * g.puu);
+        }
+    }
+}
+
+// Every item of the status monitor (its own items and its status rows' choices, the
+// language's "MonDesc_GVel") and of the scope's list for the model (Scope.xml, the rotary
+// motor's) is in the simulated drive's table of the motor's items, as an item it shows or
+// one named as not simulated; the items the drive does not simulate read 0.
+TEST_F(MotorOnTheMonitor, EveryItemOfTheStatusMonitorAndTheScopeListIsInTheDrivesTable)
+{
+    auto in = [](const std::vector<sim::Motor_Item>& t, int32_t item) {
+        return std::any_of(t.begin(), t.end(), [&](const sim::Motor_Item& i) { return i.item == item; });
+    };
+    std::vector<int32_t> monitor;
+    for (const CMonItemSel& e : Mon_Item_Table())
+        if (e.nIdx < 200) monitor.push_back(e.nIdx);   // 200.. and 300.. are the mapping and status rows
+    platform::IniFile texts(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/Language/SysMessage.ini");
+    ASSERT_TRUE(texts.loaded());
+    for (const std::string& key : texts.ReadSection("MonDesc_GVel")) monitor.push_back(std::stoi(key));
+    ASSERT_GE(monitor.size(), 60u);
+    for (int32_t item : monitor) EXPECT_TRUE(in(sim::motor_items(), item)) << "status monitor item " << item;
+
+    const std::string xml = testsupport::read_bytes(std::filesystem::path(VADOZ_SOURCE_DIR) /
+                                                    "data/Data/ScopeMonItems/Scope.xml");
+    std::vector<ScopeItemParserDLL::MonItem> scope;
+    ASSERT_TRUE(ScopeMonItems::Load_ScopeMonItems_Text(xml.data(), xml.size(), 0, scope));
+    ASSERT_FALSE(scope.empty());
+    for (const auto& it : scope) EXPECT_TRUE(in(sim::scope_motor_items(), it.MonIndex)) << it.Name;
+
+    // A jogging motor with the servo on leaves the items it does not simulate at 0.
+    Write(2, 30, 1);
+    Write(4, 5, 300);
+    Write(4, 5, 4998);
+    clock.advance(100);
+    for (const sim::Motor_Item& it : sim::motor_items())
+        if (!it.simulated) EXPECT_EQ(Item(it.item), 0) << it.what;
+}
+
+// The status monitor's items read what a drive of the model shows for the motor's state:
+// jogging with the servo on, at rest, with the servo off and with an alarm. The gear makes
+// 100,000 PUU of a revolution; the factory's loop gain 120 rad/s and feed forward 50 %
+// leave the motor behind its command by v x 0.5 / 120. The DO state word and P0.046 show
+// the outputs' functions (DO1 servo ready, DO2 servo on, DO3 zero speed, DO4 brake release,
+// DO5 servo alarm, each of contact A); the DI state word is what the inputs are.
+TEST_F(MotorOnTheMonitor, TheItemsReadWhatADriveOfTheModelShowsForTheMotorsState)
+{
+    constexpr int32_t kSkip = INT32_MIN;   // the item is not asked in this state
+    struct State {
+        const char* name;
+        std::function<void()> bring;   // brings the drive to the state
+        std::map<int32_t, int32_t> items;
+        int32_t p4_009, p0_046;
+    };
+    // 300 rpm for 100 ms: half a revolution, 8,388,608 pulses, 50,000 PUU; the error
+    // 300 / 60 x 16777216 x 0.5 / 120 = 349,525 pulses, 2,083 PUU.
+    const std::map<int32_t, int32_t> moving = {
+        {0, 50000 - 2083}, {1, 50000}, {2, 2083},   {3, 8388608 - 349525}, {4, 8388608}, {5, 349525},
+        {6, 0},            {7, 3000},  {8, 0},      {9, 3000},             {10, 0},      {11, 8},
+        {12, 8},           {13, 8},    {14, 311},   {15, 10},              {16, 35},     {32, 0x4},
+        {33, 0x0B},        {35, 0},    {36, 0},     {37, 0},               {49, 0},      {51, 300},
+    };
+    const State states[] = {
+        {"jogging at 300 rpm",
+         [&] {
+             Write(1, 44, 16777216);
+             Write(1, 45, 100000);
+             Write(4, 7, 0x4);   // the third input on, as software put it
+             Write(2, 30, 1);
+             Write(4, 5, 300);
+             Write(4, 5, 4998);
+             clock.advance(100);
+         },
+         moving, 0x0B, 0x83},
+        {"at rest",
+         [&] {
+             Write(4, 5, 0);
+             clock.advance(100);
+         },
+         {{0, 50000}, {1, 50000}, {2, 0}, {3, 8388608}, {5, 0}, {7, 0}, {11, 0}, {12, 0}, {13, 8}, {33, 0x0F}, {51, 0}},
+         0x0F, 0x87},
+        {"servo off", [&] { Write(2, 30, 0); }, {{33, 0x05}, {35, 0}}, 0x05, 0x05},
+        {"an alarm", [&] { Write(0, 1, 0x21); }, {{33, 0x14}, {35, 0x21}}, 0x14, 0x44},
+        {"a load of 4.0 on the motor", [&] { Write(1, 37, 40); }, {{15, 40}}, kSkip, kSkip},
+    };
+    std::set<int32_t> asked;
+    for (const State& st : states) {
+        SCOPED_TRACE(st.name);
+        st.bring();
+        for (const auto& [item, value] : st.items) {
+            EXPECT_EQ(Item(item), value) << "item " << item;
+            asked.insert(item);
+        }
+        if (st.p4_009 != kSkip) EXPECT_EQ(Read(4, 9), st.p4_009) << "the DO state word";
+        if (st.p0_046 != kSkip) EXPECT_EQ(Read(0, 46), st.p0_046) << "the output states";
+    }
+    // A status register shows the same item as the monitor read.
+    Write(0, 17, 15);
+    EXPECT_EQ(Read(0, 9), 40);
+    // Every item the drive shows was asked of it here.
+    for (const sim::Motor_Item& it : sim::motor_items())
+        if (it.simulated) EXPECT_TRUE(asked.count(it.item)) << it.what << " is not checked";
+}
+
+// The two-point run of the PR path (P6.003 to P6.005, P5.041's dwell, P5.007 = 1 starts
+// it) moves the command from its first point to its second within a pass and dwells
+// there, its points given in PUU through the gear; the feedback trails the command while
+// it moves and reaches it in the dwell, and the inertia ratio shows the run's estimate
+// once it has made one. The stop (P5.007 = 1000) leaves the motor where the command was.
+TEST_F(MotorOnTheMonitor, ATwoPointRunMovesThroughTheGearAndShowsItsEstimateOnceMade)
+{
+    enum { Position = 0, Command = 1, Error = 2, Speed = 7, Inertia = 15 };
+    Write(1, 44, 16777216);
+    Write(1, 45, 100000);   // 100,000 PUU a revolution
+    Write(6, 3, 0);
+    Write(6, 5, 400000);    // four revolutions
+    Write(5, 41, 200);      // the dwell, ms
+    hooks.tuning.passes_to_estimate = 2;
+    Write(5, 7, 1);
+    clock.advance(hooks.tuning.pass_ms / 2);
+    EXPECT_EQ(Item(Command), 200000) << "half way there";
+    EXPECT_EQ(Item(Speed), 2400) << "four revolutions a second";
+    EXPECT_GT(Item(Error), 0);
+    EXPECT_EQ(Item(Position), Item(Command) - Item(Error));
+    EXPECT_EQ(Item(Inertia), 10) << "P1.037 before an estimate";
+    clock.advance(hooks.tuning.pass_ms / 2 + 100);
+    EXPECT_EQ(Item(Command), 400000) << "in the dwell";
+    EXPECT_EQ(Item(Position), 400000);
+    EXPECT_EQ(Item(Speed), 0);
+    clock.advance(100 + hooks.tuning.pass_ms / 4);
+    EXPECT_EQ(Item(Command), 300000) << "a quarter of the way back";
+    EXPECT_EQ(Item(Speed), -2400);
+    clock.advance(hooks.tuning.pass_ms);
+    EXPECT_EQ(Item(Inertia), hooks.tuning.estimate_x10) << "the estimate after two passes";
+    Write(5, 7, 1000);   // the run ends where it is
+    const int32_t stopped = Item(Command);
+    EXPECT_GT(stopped, 0);
+    clock.advance(1000);
+    EXPECT_EQ(Item(Command), stopped);
+    EXPECT_EQ(Item(Position), stopped);
 }
 
 // ---------------------------------------------------------------- the tuning run

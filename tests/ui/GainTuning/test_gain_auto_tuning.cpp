@@ -5,7 +5,9 @@
 // the last step's rows describing their parameters (kept with Update, or left with Exit,
 // whose Yes puts the gains of before the run back), the speed check on what was typed, the
 // emergency stop (refused, then taken), and a silent drive that neither freezes the window
-// nor lets a second Exit leave the drive in the tuning mode.
+// nor lets a second Exit leave the drive in the tuning mode. On the drive a person runs
+// (vadoz_drive_sim's Vel) a stroke jogged over several revolutions starts the run without
+// the short stroke's warning, and one under a revolution is warned of.
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 #include "Step_Pictures.h"
@@ -32,6 +34,7 @@
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Standalone.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Reply_Wait_Floor.h"
@@ -47,9 +50,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +85,24 @@ protected:
         Main_F->Timer_Status_Scan->Set_Enabled(false);
         Main_F->show();
         platform::set_ui(&rec);
+        ASSERT_NO_FATAL_FAILURE(Start_Drive());
+        dev = ui_test::New_Vel_Device(kTuningTreePort);
+        currentProject->DevVector.push_back(dev);
+        ui_test::Add_Private_Param_Unit(ds);
+        dev->Set_ParaM_Worker(&ds);
+        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
+        // The model's node switches: the adjust folder with its auto-tuning node.
+        dev->SW_TUNE_MAIN_NODE = true;
+        dev->SW_GAIN_AUTO_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
+        before = Registers();
+        drive.clear_log();
+    }
+    // The drive the wizard works on: the Vel of a test with its motion and tuning, the
+    // gains it tunes (kTreeTuned) and the panel's registers set, its servo on.
+    virtual void Start_Drive()
+    {
         tuning.next = &cmds;
         ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &tuning, kTuningTreePort));
         {
@@ -102,18 +125,6 @@ protected:
                 tuning.tuned[gi] = v.second;
             }
         }
-        dev = ui_test::New_Vel_Device(kTuningTreePort);
-        currentProject->DevVector.push_back(dev);
-        ui_test::Add_Private_Param_Unit(ds);
-        dev->Set_ParaM_Worker(&ds);
-        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
-        // The model's node switches: the adjust folder with its auto-tuning node.
-        dev->SW_TUNE_MAIN_NODE = true;
-        dev->SW_GAIN_AUTO_NODE = true;
-        ProjectTree_F->ReconstructTreeView();
-        QApplication::processEvents();
-        before = Registers();
-        drive.clear_log();
     }
     void TearDown() override
     {
@@ -475,4 +486,114 @@ TEST_F(AutoTuningFromTree, ExitAtTheLastStepAsksAndYesPutsTheGainsOfBeforeTheRun
     ASSERT_FALSE(Tune_Cmds().empty());
     EXPECT_EQ(Tune_Cmds().back(), 0) << "the tuning mode was ended without keeping its values";
     EXPECT_EQ(Registers(), before) << "the gains of before the run and the panel's registers are back";
+}
+
+namespace {
+
+// The wizard on the drive a person runs (vadoz_drive_sim's Vel: its parameter table with
+// the factory's gear of 1 / 1, its motor counting its encoder's 16,777,216 pulses a
+// revolution, so one revolution is 16,777,216 PUU, as the program reckons it), worked as a
+// person works it: the drive-moves path, the servo turned on in the panel, the first point
+// set, a jog button held until the position shown has moved the stroke, the second point,
+// the estimation's speed of 300 rpm downloaded, Start.
+class AutoTuningOnThePersonsDrive : public AutoTuningFromTree {
+protected:
+    void Start_Drive() override
+    {
+        {
+            std::lock_guard lk(drive.lock());
+            served.emplace(drive, cmds, sim::Profile::Vel, kTuningSt);
+        }
+        ASSERT_TRUE(drive.start());
+        served->start();
+        IniCfg::pAppIni->WriteString("PortMap", std::to_string(kTuningTreePort), drive.path());
+    }
+    static int64_t Shown(QLabel* l) { return l->text().toLongLong(); }
+    // Up to the press of Start; the stroke's two points as the panel shows them.
+    void Jog_A_Stroke(TGainAutoTuning_F& w, const QString& jog_rpm, int64_t at_least, int64_t& pt1, int64_t& pt2)
+    {
+        prompts.expect_dialog("MSG_F", Press_OK());   // the safety notice
+        ASSERT_TRUE(as_user::click(w.bbSelfServo));
+        TGainControl_F* p = TGainControl_F::Of_Device(dev);
+        ASSERT_TRUE(p && w.isAncestorOf(p)) << w.Tune.strLastErr;
+        ASSERT_TRUE(as_user::wait_until([&] { return p->bbServoON->isEnabled() && p->bbServoON->isVisible(); }));
+        prompts.expect_dialog("MSG_F", Press_OK());   // "Set Servo On?"
+        ASSERT_TRUE(as_user::click(p->bbServoON));
+        ASSERT_TRUE(as_user::wait_until([&] { return p->bbPt1->isEnabled() && p->bbJogPositve->isEnabled(); }));
+        ASSERT_TRUE(as_user::click(p->bbPt1));
+        pt1 = Shown(p->stRev1);
+        ASSERT_TRUE(as_user::type_into(p->edJogSpd2, jog_rpm));
+        ASSERT_TRUE(as_user::press(p->bbJogPositve));
+        const bool moved = as_user::wait_until([&] { return std::abs(Shown(p->stNowRev) - pt1) >= at_least; }, 30000);
+        ASSERT_TRUE(as_user::release(p->bbJogPositve));
+        ASSERT_TRUE(moved) << "the position shown stayed at " << Shown(p->stNowRev);
+        // The motor stands: the person waits for the panel to show where.
+        int64_t stood = 0;
+        ASSERT_TRUE(as_user::wait_until([&] {
+            std::lock_guard lk(drive.lock());
+            stood = cmds.station_monitor[kTuningSt][0];
+            return served->hooks.tuning.motions[kTuningSt].jog_dir == 0;
+        }));
+        ASSERT_TRUE(as_user::wait_until([&] { return Shown(p->stNowRev) == stood && p->bbPt2->isEnabled(); }));
+        ASSERT_TRUE(as_user::click(p->bbPt2));
+        pt2 = Shown(p->stRev2);
+        ASSERT_TRUE(as_user::wait_until([&] { return p->bbPrStart->isEnabled() && p->edEstiSpd->isVisible(); }));
+        ASSERT_TRUE(as_user::type_into(p->edEstiSpd, "300"));
+        ASSERT_TRUE(as_user::click(p->bbDnPara));   // the estimation's speed to the drive
+    }
+    bool Drive_Runs()
+    {
+        std::lock_guard lk(drive.lock());
+        return served->hooks.tuning.motions[kTuningSt].running;
+    }
+    std::optional<sim::Standalone_Serial> served;
+};
+
+} // namespace
+
+// Several revolutions of the motor are several revolutions to the program: Start runs the
+// motor between the points without the short stroke's warning.
+TEST_F(AutoTuningOnThePersonsDrive, AMoveOfSeveralRevolutionsStartsTheRunWithoutTheShortStrokesWarning)
+{
+    Open_From_Tree([&](TGainAutoTuning_F& w) {
+        int64_t pt1 = 0, pt2 = 0;
+        ASSERT_NO_FATAL_FAILURE(Jog_A_Stroke(w, "300", 3 * 16777216LL, pt1, pt2));
+        EXPECT_GE(std::abs(pt2 - pt1), 3 * 16777216LL) << "the stroke the panel shows";
+        TGainControl_F* p = TGainControl_F::Of_Device(dev);
+        const size_t shown = prompts.seen.size();
+        ASSERT_TRUE(as_user::click(p->bbPrStart));   // no prompt is expected: any would fail here
+        EXPECT_EQ(prompts.seen.size(), shown) << "a warning came: " << prompts.seen.back().text.toStdString();
+        EXPECT_TRUE(as_user::wait_until([&] { return w.btnNext->isEnabled(); }));
+        EXPECT_TRUE(Drive_Runs()) << "the drive does not run between the points";
+        ASSERT_TRUE(as_user::click(p->bbPrStart));   // Stop Moving
+        ASSERT_TRUE(as_user::wait_until([&] { return as_user::can_use(w.btnExit); }));
+        as_user::click(w.btnExit);
+    });
+    EXPECT_TRUE(prompts.all_answered());
+    EXPECT_FALSE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GainAutoTuning));
+}
+
+// A move under one revolution still is: the warning names the drive's revolution of
+// 16,777,216 PUU, and No leaves the motor standing.
+TEST_F(AutoTuningOnThePersonsDrive, AMoveUnderOneRevolutionIsWarnedOfWithTheDrivesRevolution)
+{
+    Open_From_Tree([&](TGainAutoTuning_F& w) {
+        int64_t pt1 = 0, pt2 = 0;
+        // 2 rpm: a revolution takes half a minute, so the release comes well within it.
+        ASSERT_NO_FATAL_FAILURE(Jog_A_Stroke(w, "2", 1, pt1, pt2));
+        ASSERT_LT(std::abs(pt2 - pt1), 16777216LL) << "the stroke the panel shows";
+        TGainControl_F* p = TGainControl_F::Of_Device(dev);
+        prompts.expect_message(QMessageBox::No);
+        ASSERT_TRUE(as_user::click(p->bbPrStart));
+        ASSERT_FALSE(prompts.seen.empty());
+        EXPECT_TRUE(prompts.seen.back().text.contains("The move is less than one revolution"))
+            << prompts.seen.back().text.toStdString();
+        EXPECT_TRUE(prompts.seen.back().text.contains(">16777216PUU")) << prompts.seen.back().text.toStdString();
+        EXPECT_FALSE(prompts.seen.back().text.contains("Jog Speed is small")) << "the speed downloaded was 300 rpm";
+        EXPECT_FALSE(Drive_Runs());
+        ASSERT_TRUE(as_user::wait_until([&] { return as_user::can_use(w.btnExit); }));
+        as_user::click(w.btnExit);
+    });
+    EXPECT_TRUE(prompts.all_answered());
+    EXPECT_FALSE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GainAutoTuning));
 }

@@ -241,13 +241,15 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     EXPECT_EQ(text(w->stAlarm), "No Alarm");
     ASSERT_TRUE(w->bbJogPositve->isEnabled());
 
-    // Any mouse button holds a jog; a release outside the button still stops it.
+    // Any mouse button holds a jog; a release outside the button still stops it. The
+    // button marked positive sends the CW run's 4999, which the drive runs in its negative
+    // sense, and the one marked negative the CCW run's 4998, the drive's positive sense.
     ASSERT_TRUE(as_user::press(w->bbJogPositve, Qt::RightButton));
-    EXPECT_EQ(motion().jog_dir, 1);
+    EXPECT_EQ(motion().jog_dir, -1);
     ASSERT_TRUE(as_user::release(w->bbJogPositve, Qt::RightButton, QPoint(-50, -50)));
     EXPECT_EQ(motion().jog_dir, 0);
     ASSERT_TRUE(as_user::press(w->bbJogNegetive));
-    EXPECT_EQ(motion().jog_dir, -1);
+    EXPECT_EQ(motion().jog_dir, 1);
     w->hide();   // the panel goes away under a held button
     EXPECT_EQ(motion().jog_dir, 0);
     w->show();

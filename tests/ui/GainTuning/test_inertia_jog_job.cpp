@@ -151,7 +151,9 @@ TEST_F(InertiaJogJob, AHeldJogStopsWhenAnotherWindowTakesTheKeyboard)
     ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
     ASSERT_NO_FATAL_FAILURE(Open_Panel());
     ASSERT_TRUE(as_user::press(w->bbJogPositve));
-    ASSERT_EQ(Jog_Dir(), 1) << "the drive jogs while the button is held";
+    // The button marked positive sends the CW run's 4999, which the drive runs in its
+    // negative sense (4998 is its positive one).
+    ASSERT_EQ(Jog_Dir(), -1) << "the drive jogs while the button is held";
     // Another program's window comes to the front. The window system's switch (Alt+Tab) is
     // no key of this program: the other window is activated as the window system does it.
     QWidget other;
@@ -172,7 +174,7 @@ TEST_F(InertiaJogJob, ARefusedStopGreysTheJogAndIsSentAgainEachTickUntilTheDrive
     ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
     ASSERT_NO_FATAL_FAILURE(Open_Panel());
     ASSERT_TRUE(as_user::press(w->bbJogPositve));
-    ASSERT_EQ(Jog_Dir(), 1);
+    ASSERT_EQ(Jog_Dir(), -1);   // 4999: the drive's negative sense
     // The drive refuses the stop at the release and at the first tick after it.
     drive.inject({.kind = sim::Fault::Refuse_Write, .count = 2, .code = 4, .group = 4, .index = 5});
     drive.clear_log();
@@ -223,11 +225,13 @@ TEST_P(InertiaJogVariants, EnterJogPointsRunEstimateDownloadAndExitPutTheDriveBa
     ASSERT_NO_FATAL_FAILURE(Open_Panel(c.model));
     EXPECT_EQ(Motion().mode, c.mode_in);
 
+    // The buttons send the CW run's 4999 and the CCW run's 4998, which the drive runs in its
+    // negative and its positive sense: each turns the motor against its mark.
     struct Dir {
         QPushButton* button;
         int dir;
     };
-    for (const Dir d : {Dir{w->bbJogPositve, 1}, Dir{w->bbJogNegetive, -1}}) {
+    for (const Dir d : {Dir{w->bbJogPositve, -1}, Dir{w->bbJogNegetive, 1}}) {
         SCOPED_TRACE(d.dir);
         ASSERT_TRUE(as_user::wait_until([&] { return d.button->isEnabled(); }));
         ASSERT_TRUE(as_user::press(d.button));

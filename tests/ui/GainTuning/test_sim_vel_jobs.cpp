@@ -1,9 +1,9 @@
 // The program as a person uses it on the simulated Vel drive with the model's parameter
 // table: a device of the project connected from the tree, its parameters read with the
 // Parameter Editor, then the gain window, the status monitor, the mode and current-loop
-// pages and the digital I/O window opened from their tree nodes. Each job ends with what
-// reached the drive and what the window shows; a drive that lacks what a window needs is
-// named in words.
+// pages and the digital I/O window opened from their tree nodes (its outputs as the
+// servo and the motor give them). Each job ends with what reached the drive and what the
+// window shows; a drive that lacks what a window needs is named in words.
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 
@@ -138,6 +138,18 @@ protected:
             *text = m.stMsgMain->text();
             as_user::click(m.btnOK);
         });
+    }
+    // The digital I/O window's node; its notice that a lost link stops a jog after a
+    // second answered.
+    void Open_Dio(TDIO_F*& dio)
+    {
+        prompts.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) {
+            as_user::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK);
+        });
+        ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Digital IO / Jog Control"));
+        ASSERT_TRUE(prompts.all_answered());
+        dio = TDIO_F::Of_Device(dev);
+        ASSERT_NE(dio, nullptr);
     }
     QString Pane() const { return Main_F->meErrMsg->toPlainText(); }
     // What a person reads in the gain window's "In Drive" column at a row: the value, or
@@ -342,13 +354,8 @@ TEST_F(SimVelJobs, AFactoryFreshDriveShowsItsModeByNameItsPositionLoopAndNamedIo
     ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Position Loop"));
     EXPECT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::PositionLoop), nullptr);
 
-    prompts.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) {   // a lost link stops a jog after a second
-        as_user::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK);
-    });
-    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Digital IO / Jog Control"));
-    ASSERT_TRUE(prompts.all_answered());
-    TDIO_F* dio = TDIO_F::Of_Device(dev);
-    ASSERT_NE(dio, nullptr);
+    TDIO_F* dio = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open_Dio(dio));
     ASSERT_TRUE(as_user::wait_until([&] {
         return dio->isVisible() && dio->vDI_Frames.size() >= 8 && dio->vDO_Frames.size() >= 4 &&
                dio->vDI_Frames[2]->stCaption->text() == "TRQLM";
@@ -362,6 +369,37 @@ TEST_F(SimVelJobs, AFactoryFreshDriveShowsItsModeByNameItsPositionLoopAndNamedIo
             EXPECT_FALSE(name.endsWith("(A)") || name.endsWith("(B)")) << "a row without a named function: "
                                                                        << name.toStdString();
         }
+    dio->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The digital I/O window shows the outputs as the drive's functions drive them (its motor
+// and outputs as vadoz_drive_sim serves them): servo ready and zero speed on at power-up,
+// the servo-on and brake-release outputs on once the window's Servo ON has switched the
+// servo on, and off again after its Servo OFF; the alarm output stays off.
+TEST_F(SimVelJobs, TheDigitalIoWindowShowsTheOutputsAsTheServoAndTheMotorGiveThem)
+{
+    tuning.motion = true;
+    Start(sim::profile_param_table(sim::Profile::Vel));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    TDIO_F* dio = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open_Dio(dio));
+    ASSERT_TRUE(as_user::wait_until([&] { return dio->isVisible() && dio->vDO_Frames.size() >= 5; }));
+    // DO1 servo ready, DO2 servo on, DO3 zero speed, DO4 brake release, DO5 servo alarm.
+    const auto outputs = [&] {
+        std::vector<std::string> v;
+        for (size_t k = 0; k < 5; ++k) v.push_back(dio->vDO_Frames[k]->stStatus->text().toStdString());
+        return v;
+    };
+    using States = std::vector<std::string>;
+    const States off = {"ON", "Off", "ON", "Off", "Off"}, on = {"ON", "ON", "ON", "ON", "Off"};
+    EXPECT_TRUE(as_user::wait_until([&] { return outputs() == off; })) << testing::PrintToString(outputs());
+    ASSERT_TRUE(as_user::click(dio->bbtSetServoON));
+    EXPECT_TRUE(as_user::wait_until([&] { return outputs() == on; })) << testing::PrintToString(outputs());
+    EXPECT_TRUE(as_user::can_use(dio->vDO_Frames[1]->stStatus));
+    EXPECT_EQ(Drive(0, 46) & 0x2, 0x2) << "the servo is on";
+    ASSERT_TRUE(as_user::click(dio->bbtSetServoOFF));
+    EXPECT_TRUE(as_user::wait_until([&] { return outputs() == off; })) << testing::PrintToString(outputs());
     dio->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
