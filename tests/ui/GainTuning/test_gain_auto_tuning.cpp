@@ -6,6 +6,7 @@
 // whose Yes puts the gains of before the run back), the speed check on what was typed, the
 // emergency stop (refused, then taken), and a silent drive that neither freezes the window
 // nor lets a second Exit leave the drive in the tuning mode.
+#include "Activity_Pictures.h"
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 #include "Step_Pictures.h"
@@ -50,6 +51,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,8 +74,13 @@ const std::vector<std::pair<int, int>> kPanelRegisters = {{1, 1}, {0, 18}, {0, 1
 
 class AutoTuningFromTree : public App_Fixture {
 protected:
-    // The step panel's pictures beside the program, each of a colour of its own.
-    void Prepare_Files() override { ASSERT_TRUE(step_pictures::Lay(prog.path())); }
+    // The step panel's and the activity indicators' pictures beside the program, each of a
+    // colour of its own.
+    void Prepare_Files() override
+    {
+        ASSERT_TRUE(step_pictures::Lay(prog.path()));
+        ASSERT_TRUE(activity_pictures::Lay(prog.path()));
+    }
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -275,6 +282,22 @@ protected:
         EXPECT_LE(w.frameGeometry().height(), 768) << step;
     }
 
+    // What an activity indicator showed each time it was looked at: the pictures it drew, and
+    // what else it drew (a text, or no picture of the eight).
+    struct Activity_Seen {
+        std::set<int> pictures;
+        std::set<std::string> faults;
+        void look(QWidget* indicator)
+        {
+            if (!indicator || !indicator->isVisible()) return;
+            const int shown = activity_pictures::Shown(indicator);
+            if (shown < 0 || shown > 7) faults.insert("shows picture " + std::to_string(shown));
+            else pictures.insert(shown);
+            if (const std::string texts = activity_pictures::Texts(indicator); !texts.empty())
+                faults.insert("draws '" + texts + "'");
+        }
+    };
+
     testsupport::Recording_Ui rec;
     Scripted_Prompt prompts;
     sim::Sim_Commands cmds;
@@ -348,6 +371,46 @@ TEST_F(AutoTuningFromTree, TheDriveMovesPathRunsToTheLastStepAndKeepsTheTunedGai
     EXPECT_TRUE(said);
     EXPECT_EQ(Get(1, 1), 0x0102) << "the panel put the control mode back";
     EXPECT_FALSE(Motion_Running());
+}
+
+// The run in progress shows an activity picture that steps, one of the eight in turn, and
+// nothing beside it: its row reads the percentage alone ("56%"), never the picture's
+// number after it.
+TEST_F(AutoTuningFromTree, TheRunShowsItsPercentageBesideAnActivityPictureThatSteps)
+{
+    Open_From_Tree([&](TGainAutoTuning_F& w) {
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.stall_at_99 = true;   // the run's notices come until the person stops it
+        }
+        Activity_Seen run;
+        std::set<std::string> percents;
+        // Looked at on the window's own thread between its events, as a person's eye takes
+        // each frame.
+        QTimer eye;
+        eye.setInterval(20);
+        QObject::connect(&eye, &QTimer::timeout, [&] {
+            if (w.nowTuneStep != TGainAutoTuning_F::StepProgress) return;
+            run.look(w.btnStatusBar);
+            percents.insert(w.lbPercent->text().toStdString());
+        });
+        eye.start();
+        ASSERT_TRUE(Start_Panel_Run(w, "500"));
+        prompts.expect_message(QMessageBox::Ok);   // the start notice
+        as_user::click(w.btnNext);
+        ASSERT_EQ(w.nowTuneStep, TGainAutoTuning_F::StepProgress);
+        EXPECT_TRUE(as_user::wait_until([&] { return run.pictures.size() >= 3 || !run.faults.empty(); }, 30000))
+            << "the picture steps with the run's notices: " << run.pictures.size() << " pictures seen";
+        eye.stop();
+        EXPECT_TRUE(run.faults.empty()) << *run.faults.begin();
+        // The design's "0 %" until the first notice, then the progress and "%".
+        EXPECT_GE(percents.size(), 2u);
+        for (const std::string& p : percents) EXPECT_TRUE(std::regex_match(p, std::regex(R"(\d{1,3} ?%)"))) << p;
+        as_user::click(w.btnEmergecyStop);
+        ASSERT_TRUE(as_user::wait_until([&] { return w.bEmergencyStopped; }));
+        as_user::click(w.btnExit);   // no question: the run is over
+    });
+    EXPECT_TRUE(prompts.all_answered());
 }
 
 TEST_F(AutoTuningFromTree, AnEmergencyStopEndsTheRunSaysSoAndExitPutsTheGainsBack)
