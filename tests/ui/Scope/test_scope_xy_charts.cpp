@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -257,6 +258,40 @@ TEST_F(ScopeXYCharts, TheWheelOverASetsChannelListScrollsTheStripUnlessTheListHa
     ASSERT_TRUE(y->hasFocus());
     ASSERT_TRUE(as_user::wheel(y, y->rect().center(), -1));
     EXPECT_EQ(y->currentIndex(), 2) << "the wheel towards the person steps to the next channel";
+}
+
+// The wheel turned over a set's "Offline draw / Online draw" tabs while the person scrolls
+// the strip scrolls the strip and leaves the tab as it was; once the person has tabbed to
+// the tabs from the field before them, they have the focus and the wheel changes the tab.
+TEST_F(ScopeXYCharts, TheWheelOverASetsDrawTabsScrollsTheStripUnlessTheTabsHaveTheFocus)
+{
+    ASSERT_NE(open_page_enabled(), nullptr);
+    QTabWidget* tabs = set_frame(0)->PageControl1;
+    QTabBar* bar_of_tabs = tabs->tabBar();
+    QScrollArea* strip = nullptr;
+    for (QWidget* p = tabs->parentWidget(); p && !strip; p = p->parentWidget()) strip = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(strip, nullptr);
+    QScrollBar* bar = strip->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the strip is taller than its view";
+    ASSERT_TRUE(as_user::scroll_into_view(bar_of_tabs));
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    const int before = bar->value(), notches = before > 0 ? 1 : -1;
+    // Over the second tab, whichever way the strip can scroll.
+    ASSERT_TRUE(as_user::wheel(bar_of_tabs, bar_of_tabs->tabRect(1).center(), notches));
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the wheel left the tab as it was";
+    EXPECT_EQ(bar->value() < before, notches > 0) << "the strip scrolled from " << before << " to " << bar->value();
+    EXPECT_NE(bar->value(), before);
+
+    // The field before the tabs, then Tab: the tabs have the focus, and the wheel steps the
+    // tab (away from the person: to the next).
+    QLineEdit* before_tabs = set_frame(0)->edChartEnd_Y;
+    ASSERT_TRUE(as_user::scroll_into_view(before_tabs));
+    ASSERT_TRUE(as_user::click(before_tabs));
+    ASSERT_TRUE(as_user::press_key(before_tabs, Qt::Key_Tab));
+    ASSERT_TRUE(bar_of_tabs->hasFocus()) << as_user::describe(QApplication::focusWidget());
+    ASSERT_TRUE(as_user::scroll_into_view(bar_of_tabs));
+    ASSERT_TRUE(as_user::wheel(bar_of_tabs, bar_of_tabs->tabRect(0).center(), -1));
+    EXPECT_EQ(tabs->currentIndex(), 1) << "the focused tabs step to the next tab";
 }
 
 TEST_F(ScopeXYCharts, ACaptureIsDrawnLiveInBothSetsColoursAndTheStateGridFills)
