@@ -44,6 +44,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -351,8 +352,17 @@ TEST_F(AutoTuningFromTree, TheDriveMovesPathRunsToTheLastStepAndKeepsTheTunedGai
         EXPECT_TRUE(as_user::sees(&w, "Update"));
         EXPECT_TRUE(as_user::sees(&w, "190"));   // P2.000 after the run
         // Each row says what its parameter is, in the shipped description file's words.
-        for (const char* described : {"Inertia ratio, load to motor", "Position loop gain", "Notch filter 1, frequency"})
+        for (const char* described : {"Inertia ratio, load to motor", "Position loop gain", "Notch filter 1, frequency",
+                                      "Low-frequency vibration suppression 1, frequency"})
             EXPECT_TRUE(as_user::sees(&w, described));
+        // The rows of the disturbance gain and of the low-frequency suppression have theirs.
+        for (QTableWidget* grid : {w.strGridGain, w.strGridFilter})
+            for (int r = 1; r < grid->rowCount(); ++r) {
+                const QString name = grid->item(r, 0) ? grid->item(r, 0)->text() : QString();
+                if (!QStringList{"P2.026", "P1.025", "P1.026", "P1.027", "P1.028"}.contains(name)) continue;
+                const QTableWidgetItem* desc = grid->item(r, 3);
+                EXPECT_TRUE(desc && !desc->text().trimmed().isEmpty()) << name.toStdString();
+            }
         as_user::click(w.btnNext);   // Update: keep the tuned gains
     });
     EXPECT_TRUE(prompts.all_answered());
