@@ -348,10 +348,15 @@ protected:
         // long-period check.
         std::vector<QMetaObject::Connection> ticks;
         auto untick = std::make_shared<std::set<Vcl_Timer*>>();
+        std::vector<Vcl_Timer*> timers;
         for (QWidget* w : opened)
-            for (Vcl_Timer* t : w->findChildren<Vcl_Timer*>())
-                if (t->Running() && t->Interval() <= 1000 && untick->insert(t).second)
-                    ticks.push_back(QObject::connect(t, &Vcl_Timer::Timer, t, [untick, t] { untick->erase(t); }));
+            for (Vcl_Timer* t : w->findChildren<Vcl_Timer*>()) timers.push_back(t);
+        // While a drive comes on line, the status panel shows it as the status scan's next
+        // tick reads it (its modules' axes, its lamps).
+        if (connecting_ && Main_F) timers.push_back(Main_F->Timer_Status_Scan);
+        for (Vcl_Timer* t : timers)
+            if (t && t->Running() && t->Interval() <= 1000 && untick->insert(t).second)
+                ticks.push_back(QObject::connect(t, &Vcl_Timer::Timer, t, [untick, t] { untick->erase(t); }));
         as_user::wait_until([&] { return untick->empty(); }, 5000);
         for (const auto& c : ticks) QObject::disconnect(c);
         int quiet_passes = 0;
@@ -499,11 +504,13 @@ protected:
         ASSERT_NE(node, nullptr);
         ASSERT_TRUE(click_path(path_to(node, QString("[Device#0%1]").arg(dev->Get_Dev_No()))));
         settle_for(100);
+        connecting_ = true;
         ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
         ASSERT_TRUE(as_user::wait_until([dev] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }))
             << dev->Get_Last_Error();
         dialog_acts_.erase("ParaM_Setting_F");
         wait_for_work_end(current_);
+        connecting_ = false;
         ASSERT_NE(dev->Get_ParaM_Worker(), nullptr);
         EXPECT_NE(dev->Get_ParaM_Worker()->Get_MUnit_By_Index(0), nullptr) << "the read left the drive's set";
     }
@@ -597,13 +604,17 @@ protected:
             auto* w = qobject_cast<TScopeVel_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::Scope));
             return w && as_user::wait_until([&] { return w->isVisible(); }) ? w : nullptr;
         };
-        // A capture of two channels, run and stopped as a person runs it, the whole of it shown.
+        // A capture of two channels while the motor jogs, run and stopped as a person runs
+        // it, the whole of it shown.
         const auto capture = [&](TScopeVel_F* w) {
             for (int c = 0; c < 2; ++c)
                 if (!ui_test::choose_entry(w->CH_Frames().at(size_t(c))->cmbMonItem, c + 1)) return false;
+            start_jog();
             if (!ui_test::click_in_view(w->bbRun)) return false;
             if (!as_user::wait_until([&] { return w->Got_Data_Size() >= 3000; }, 30000)) return false;
-            return ui_test::click_in_view(w->bbRun) && ui_test::click_tool(w->ToolBar1, w->tbShowALL);
+            const bool stopped = ui_test::click_in_view(w->bbRun);
+            stop_jog();
+            return stopped && ui_test::click_tool(w->ToolBar1, w->tbShowALL);
         };
         EXPECT_TRUE(open_and_picture(device_name + "-Data Scope-X-Y chart", [&] {
             TScopeVel_F* w = scope();
@@ -729,13 +740,7 @@ protected:
         TMonState_F* w = TMonState_F::Of_Device(dev);
         if (!w || !as_user::wait_until([&] { return w->isVisible(); })) return false;
         const bool jogs = !dev->DevInf.Is_Kip_Family();
-        if (jogs) {
-            std::lock_guard lk(vel_.lock());
-            vel_tuning_.motion = true;
-            vel_tuning_.motions[1].jog_speed = 300;
-            vel_tuning_.motions[1].jog_dir = 1;
-            vel_tuning_.motions[1].last_update = platform::tick_count();   // it starts turning now
-        }
+        if (jogs) start_jog();
         if (!as_user::click(w->bbStop)) return false;
         // The value of the row of an item ("[7]" the motor speed), empty while none is shown.
         const auto value_of = [&](const QString& item) {
@@ -747,6 +752,16 @@ protected:
         // A whole cycle shown: its first item and, while the motor turns, its speed.
         return as_user::wait_until(
             [&] { return !value_of("[0]").isEmpty() && (!jogs || value_of("[7]").toDouble() != 0); }, 10000);
+    }
+
+    // The Vel's simulated motor jogs at 300 rpm from now on.
+    void start_jog()
+    {
+        std::lock_guard lk(vel_.lock());
+        vel_tuning_.motion = true;
+        vel_tuning_.motions[1].jog_speed = 300;
+        vel_tuning_.motions[1].jog_dir = 1;
+        vel_tuning_.motions[1].last_update = platform::tick_count();   // it starts turning now
     }
 
     // The jog of the Vel's motor ends, the drive showing it at rest before its motion is
@@ -871,6 +886,7 @@ protected:
     std::vector<std::pair<std::string, bool>> verdicts_;   // window, passed
     std::vector<std::string> verdict_lines_;
     bool judge_only_ = false;   // the verdict's own test: the verdict is returned, not asserted
+    bool connecting_ = false;   // a drive is being put on line: its pictures wait for the status scan
     std::map<std::string, std::function<void(QDialog&)>> dialog_acts_;
     std::string current_;
     sim::Sim_Commands vel_cmds;

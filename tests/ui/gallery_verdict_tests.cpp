@@ -196,6 +196,138 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
     judge_test_windows(cases);
 }
 
+// What reaches a shortened text and what a widget draws itself: a closed combo box whose
+// text is shortened with no tool tip fails unless the window's design widens its list (an
+// expected report names it), and a disabled box fails whatever its list shows; an editable
+// box's field cut at its side needs its tool tip, a cut at its top fails; a tree's and a
+// list's cells are read as a table's; the texts a widget draws itself (a grid's lamps) show
+// whole and none over another, a number under a lamp's disc passing; and a label that
+// says it paints all of itself but leaves its background leaves old numbers under the new.
+// The same windows without the fault pass.
+TEST_F(Gallery, VerdictFailsAShortenedTextOutOfReachAndTextsDrawnOverEachOther)
+{
+    judge_only_ = true;
+    expected_reports_.push_back({"Test window-shortened combo box whose design widens its list", "^QComboBox ",
+                                 "its list drops wider than the closed box and shows the choice whole"});
+    expected_reports_.push_back({"Test window-disabled shortened combo box whose design widens its list", "^QComboBox ",
+                                 "its list drops wider than the closed box and shows the choice whole"});
+    const QString mode = "0: Disable Auto Resonance Suppression Mode";
+    // A box of that width (0: the width it asks for) in a window that holds it.
+    const auto combo = [&](QComboBox* c, int width) {
+        c->window()->resize(400, 200);
+        c->addItems({mode, "1: Enable"});
+        c->setGeometry(10, 10, width ? width : c->sizeHint().width(), 24);
+        return c;
+    };
+    // A box with room for its text that shortens it all the same (the program cannot know
+    // of that), its list as wide as the text.
+    const auto shortening = [&](QWidget& w) { return combo(new gallery::Eliding_Combo(&w, 120), 0); };
+    // An editable box whose field keeps a margin at its right that the program's tips do
+    // not know of: the field shows its text cut though the box seems to hold it.
+    const auto margined = [&](QWidget& w, bool tip) {
+        auto* c = new QComboBox(&w);
+        c->setEditable(true);
+        combo(c, 330);
+        c->lineEdit()->setTextMargins(0, 0, 150, 0);
+        if (tip) c->setToolTip(mode);
+        return c;
+    };
+    const auto tree = [](QWidget& w, const QString& text) {
+        auto* t = new QTreeWidget(&w);
+        t->setGeometry(10, 10, 280, 150);
+        t->setHeaderHidden(true);
+        t->setColumnCount(1);
+        t->setColumnWidth(0, 100);
+        t->addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
+        t->addTopLevelItem(new QTreeWidgetItem(QStringList{"Device Info"}));
+        return t;
+    };
+    const auto list = [](QWidget& w, const QString& text) {
+        auto* l = new QListWidget(&w);
+        l->setGeometry(10, 10, 90, 150);
+        l->addItems({text, "Axis[1]"});
+        return l;
+    };
+    const QString node = "[Device#01] : Kip-A:COM33219 -SN:0x1234";
+    using T = gallery::Text_Painter::Text;
+    const std::vector<Test_Window> cases = {
+        // Closed combo boxes whose text is shortened: the list reaches it only where the
+        // design widens the list, and never while the box is disabled.
+        {"Test window-shortened combo box shown whole only in its list", [&](QWidget& w) { shortening(w); },
+         "shortened text shown whole only in its list: QComboBox"},
+        {"Test window-shortened combo box whose design widens its list", [&](QWidget& w) { shortening(w); }, nullptr},
+        {"Test window-disabled shortened combo box whose design widens its list",
+         [&](QWidget& w) { shortening(w)->setEnabled(false); }, "shortened text out of reach: QComboBox"},
+        {"Test window-disabled shortened combo box with its tool tip",
+         [&](QWidget& w) {
+             QComboBox* c = shortening(w);
+             c->setToolTip(mode);
+             c->setEnabled(false);
+         },
+         nullptr},
+        // Editable boxes.
+        {"Test window-editable combo box with its room", [&](QWidget& w) { combo(new QComboBox(&w), 330)->setEditable(true); },
+         nullptr},
+        {"Test window-editable combo box cut by its width",
+         [&](QWidget& w) {
+             auto* c = new QComboBox(&w);
+             c->setEditable(true);
+             combo(c, 120);
+         },
+         nullptr},
+        {"Test window-editable combo box cut out of reach", [&](QWidget& w) { margined(w, false); },
+         "shortened text out of reach: QComboBox"},
+        {"Test window-editable combo box cut with its tool tip", [&](QWidget& w) { margined(w, true); }, nullptr},
+        {"Test window-editable combo box too low",
+         [&](QWidget& w) {
+             auto* c = new QComboBox(&w);
+             c->setEditable(true);
+             combo(c, 330)->resize(330, 12);
+         },
+         "text cut: QComboBox '0: Disable Auto Resonance"},
+        // Trees and lists.
+        {"Test window-tree with its room", [&](QWidget& w) { tree(w, "Device Info")->setColumnWidth(0, 250); }, nullptr},
+        {"Test window-tree cell shortened by Qt's drawing", [&](QWidget& w) { tree(w, node); }, nullptr},
+        {"Test window-cut tree cell", [&](QWidget& w) { tree(w, node)->setTextElideMode(Qt::ElideNone); },
+         "text cut: QTreeWidget cell (0, 0)"},
+        // A delegate that shortens a text its cell has room for does so unseen.
+        {"Test window-shortened tree cell",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             auto* t = tree(w, node);
+             t->setGeometry(10, 10, 380, 150);
+             t->setColumnWidth(0, 360);
+             t->setItemDelegate(new gallery::Shortening_Delegate(t, 60));
+         },
+         "shortened text out of reach: QTreeWidget cell (0, 0)"},
+        {"Test window-list cell shortened by Qt's drawing", [&](QWidget& w) { list(w, node); }, nullptr},
+        {"Test window-shortened list cell",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             QListWidget* l = list(w, node);
+             l->setGeometry(10, 10, 380, 150);
+             l->setItemDelegate(new gallery::Shortening_Delegate(l, 60));
+         },
+         "shortened text out of reach: QListWidget cell (0, 0)"},
+        // Texts a widget draws itself.
+        {"Test window-drawn texts apart",
+         [](QWidget& w) { new gallery::Text_Painter(&w, {T{{10, 20}, "01"}, T{{40, 20}, "02"}}); }, nullptr},
+        {"Test window-drawn texts on one spot",
+         [](QWidget& w) { new gallery::Text_Painter(&w, {T{{10, 20}, "35"}, T{{12, 21}, "41"}}); },
+         "texts overlap: QWidget draws '35' over '41'"},
+        {"Test window-drawn number under a lamp's disc",
+         [](QWidget& w) { new gallery::Text_Painter(&w, {T{{10, 20}, "01", true}, T{{11, 21}, "01"}}); }, nullptr},
+        {"Test window-drawn text past its edge",
+         [](QWidget& w) { new gallery::Text_Painter(&w, {T{{150, 20}, "Rotary Motor"}}); }, "text cut: QWidget 'Rotary Motor'"},
+        // A label that says it paints all of itself.
+        {"Test window-opaque label that paints its background",
+         [](QWidget& w) { (new gallery::Opaque_Label(&w, true))->setText("12"); }, nullptr},
+        {"Test window-opaque label that leaves its background",
+         [](QWidget& w) { (new gallery::Opaque_Label(&w, false))->setText("12"); }, "paints over old pixels: QLabel"},
+    };
+    judge_test_windows(cases);
+}
+
 // The values in the verdict: a range shown from a larger number to a smaller, in a label or
 // a cell, fails unless the expected reports name it for the window; a chart drawn in one
 // colour and a picture control that draws nothing fail likewise. The same with their
