@@ -200,7 +200,8 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
 // text is shortened with no tool tip fails unless the window's design widens its list (an
 // expected report names it), and a disabled box fails whatever its list shows; an editable
 // box's field cut at its side needs its tool tip, a cut at its top fails; a tree's and a
-// list's cells are read as a table's; the texts a widget draws itself (a grid's lamps) show
+// list's cells are read as a table's (a tree's node that Qt's drawing shortens has the
+// program's tool tip); the texts a widget draws itself (a grid's lamps) show
 // whole and none over another, a number under a lamp's disc passing; and a label that
 // says it paints all of itself but leaves its background leaves old numbers under the new.
 // The same windows without the fault pass.
@@ -300,7 +301,8 @@ TEST_F(Gallery, VerdictFailsAShortenedTextOutOfReachAndTextsDrawnOverEachOther)
              t->setItemDelegate(new gallery::Shortening_Delegate(t, 60));
          },
          "shortened text out of reach: QTreeWidget cell (0, 0)"},
-        {"Test window-list cell shortened by Qt's drawing", [&](QWidget& w) { list(w, node); }, nullptr},
+        // Qt's list draws an entry wider than itself whole, and a person scrolls to it.
+        {"Test window-list cell wider than its list", [&](QWidget& w) { list(w, node); }, nullptr},
         {"Test window-shortened list cell",
          [&](QWidget& w) {
              w.resize(400, 200);
