@@ -89,6 +89,16 @@ protected:
         return page;
     }
     TScope_XYChart_CH_UI_Frame* set_frame(int n) { return w->XYchart_Page()->Get_XY_Set_UI_Frame(n); }
+    // The scrolled strip that holds a widget of the page, and its bar, taller than its view.
+    static QScrollBar* strip_bar_of(QWidget* inside)
+    {
+        QScrollArea* strip = nullptr;
+        for (QWidget* p = inside->parentWidget(); p && !strip; p = p->parentWidget()) strip = qobject_cast<QScrollArea*>(p);
+        EXPECT_NE(strip, nullptr);
+        if (!strip) return nullptr;
+        EXPECT_GT(strip->verticalScrollBar()->maximum(), 0) << "the strip is taller than its view";
+        return strip->verticalScrollBar();
+    }
     static void pick(QComboBox* box, int n) { ASSERT_TRUE(ui_test::choose_entry(box, n)); }
     bool wait_samples(int n)
     {
@@ -239,11 +249,8 @@ TEST_F(ScopeXYCharts, TheWheelOverASetsChannelListScrollsTheStripUnlessTheListHa
     ASSERT_NE(open_page_enabled(), nullptr);
     QComboBox* y = set_frame(0)->cmbCH_Y;
     ASSERT_GE(y->count(), 3);
-    QScrollArea* strip = nullptr;
-    for (QWidget* p = y->parentWidget(); p && !strip; p = p->parentWidget()) strip = qobject_cast<QScrollArea*>(p);
-    ASSERT_NE(strip, nullptr);
-    QScrollBar* bar = strip->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0) << "the strip is taller than its view";
+    QScrollBar* bar = strip_bar_of(y);
+    ASSERT_TRUE(bar && bar->maximum() > 0);
     ASSERT_TRUE(as_user::scroll_into_view(y));
     const QString choice = y->currentText();
     // Towards whichever end the strip has room to scroll to.
@@ -268,11 +275,8 @@ TEST_F(ScopeXYCharts, TheWheelOverASetsDrawTabsScrollsTheStripUnlessTheTabsHaveT
     ASSERT_NE(open_page_enabled(), nullptr);
     QTabWidget* tabs = set_frame(0)->PageControl1;
     QTabBar* bar_of_tabs = tabs->tabBar();
-    QScrollArea* strip = nullptr;
-    for (QWidget* p = tabs->parentWidget(); p && !strip; p = p->parentWidget()) strip = qobject_cast<QScrollArea*>(p);
-    ASSERT_NE(strip, nullptr);
-    QScrollBar* bar = strip->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0) << "the strip is taller than its view";
+    QScrollBar* bar = strip_bar_of(tabs);
+    ASSERT_TRUE(bar && bar->maximum() > 0);
     ASSERT_TRUE(as_user::scroll_into_view(bar_of_tabs));
     ASSERT_EQ(tabs->currentIndex(), 0);
     const int before = bar->value(), notches = before > 0 ? 1 : -1;
