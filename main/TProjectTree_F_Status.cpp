@@ -180,7 +180,7 @@ void TProjectTree_F::Build_Status_Panel()
         if (it->parent()) CategoryButtons1ButtonClicked(it->parent()->indexOfChild(it));
     });
     connect(CategoryButtons1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) { CategoryButtons1CategoryCollapase(); });
-    // The panel's fixed height holds the tree's rows, the motor row and the top of the
+    // The panel's given height holds the tree's rows, the motor row and the top of the
     // status frame: the tree is as high as its used rows (Show_Axis_List), no frame of its
     // own, so that nothing lies over them; the frame takes the rest.
     CategoryButtons1->setFrameShape(QFrame::NoFrame);
@@ -334,7 +334,7 @@ void TProjectTree_F::Show_Axis_List(bool show)
 int TProjectTree_F::Axis_List_Height() const
 {
     // The lowest box whose text field, as the style lays it out, holds a line of its font:
-    // the panel's fixed height has no room to spare for the box's full height.
+    // the panel's given height has no room to spare for the box's full height.
     QStyleOptionComboBox opt;
     opt.initFrom(cmbAxisSta);
     const int line = cmbAxisSta->fontMetrics().height();
