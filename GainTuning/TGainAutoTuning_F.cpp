@@ -8,6 +8,7 @@
 #include "GainTuning/TGainMonThrd.h"
 #include "app/App_Dialogs.h"
 #include "app/ErrMsg.h"
+#include "app/Image_Lists.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
@@ -40,6 +41,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -225,7 +227,8 @@ void TGainAutoTuning_F::Build_Form()
     prgBarTuning = named(new QProgressBar(tabProgress), "prgBarTuning");
     prgBarTuning->setRange(0, 100);
     lbPercent = named(new QLabel("0 %", tabProgress), "lbPercent");
-    btnStatusBar = named(new QLabel(tabProgress), "btnStatusBar");
+    btnStatusBar = Image_Lists::Activity_Button(tabProgress, "btnStatusBar", "Turns while the tuning runs");
+    imgActivity_.Show(btnStatusBar, nStatusImage);
     Label1 = named(new QLabel(tabProgress), "Label1");
     btnEmergecyStop = vcl::captioned(new QPushButton(QString::fromUtf8("緊急停止"), tabProgress), "btnEmergecyStop");
     auto* grp = named(new QGroupBox("Servo Status", tabProgress), "grpbxSevroStatus");
@@ -788,8 +791,8 @@ void TGainAutoTuning_F::Show_Alarm_Status(int32_t code)
 
 void TGainAutoTuning_F::Show_Tuning_Progress()
 {
-    nStatusImage = (nStatusImage + 1) % 8;
-    btnStatusBar->setText(QString::number(nStatusImage));
+    nStatusImage = (nStatusImage + 1) % imgActivity_.Count();
+    imgActivity_.Show(btnStatusBar, nStatusImage);
     edSettingTime->setText(QString::number(MonItem->nSettlingTime.load()));
     edMaxMotorCurrent->setText(QString::number(MonItem->nMaxMotorCurrent.load()));
     edMaxOvershoot->setText(QString::number(int64_t(MonItem->nMaxOvershoot.load() * Tune.Get_GearRatio())));

@@ -7,6 +7,7 @@
 #include "GainTuning/CGAIN_TUNE_AUTO.h"
 #include "GainTuning/GainPanelNotify.h"
 #include "app/Cut_Text.h"
+#include "app/Image_Lists.h"
 #include "platform/MessageTarget.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@ class DEVICE_APP;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QToolButton;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -136,8 +138,10 @@ public:
     QLabel* lbProcessing = nullptr;
     QProgressBar* prgBarTuning = nullptr;
     QLabel* lbPercent = nullptr;
-    QLabel* btnStatusBar = nullptr;
+    // The activity indicator: ImageList3's first eight pictures stepped in turn.
+    QToolButton* btnStatusBar = nullptr;
     int nStatusImage = 0;
+    const Image_Lists::Picture_Steps imgActivity_{"ImageList3", 8};
     QLabel* Label1 = nullptr;
     QPushButton* btnEmergecyStop = nullptr;
     QLineEdit* edSettingTime = nullptr;

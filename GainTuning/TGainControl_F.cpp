@@ -7,6 +7,7 @@
 #include "GainTuning/GainTuning_Messages.h"
 #include "app/App_Dialogs.h"
 #include "app/ErrMsg.h"
+#include "app/Image_Lists.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
@@ -38,6 +39,7 @@
 #include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -393,7 +395,8 @@ void TGainControl_F::Build_Form()
     Panel2 = named(new QWidget(tabControl), "Panel2");
     auto* p2 = new QHBoxLayout(Panel2);
     btnExit = vcl::captioned(new QPushButton(QString::fromUtf8("離開"), Panel2), "btnExit");
-    btnStatusBar = named(new QLabel(Panel2), "btnStatusBar");
+    btnStatusBar = Image_Lists::Activity_Button(Panel2, "btnStatusBar", "Turns while the drive is read");
+    imgActivity_.Show(btnStatusBar, nStatusImage);
     p2->addWidget(btnExit);
     p2->addWidget(btnStatusBar);
     cl->addWidget(Panel2);
@@ -1144,8 +1147,8 @@ void TGainControl_F::tmrMonitorTimer()
         close();
         return;
     }
-    nStatusImage = (nStatusImage + 1) % 8;
-    btnStatusBar->setText(QString::number(nStatusImage));
+    nStatusImage = (nStatusImage + 1) % imgActivity_.Count();
+    imgActivity_.Show(btnStatusBar, nStatusImage);
     lbEnabelPanel->setText("AXIS[" + QString::number(nAxis) + "]");
     // A tick whose reads still wait for the drive, or another tuning window's drive work,
     // makes this tick skip.

@@ -5,6 +5,7 @@
 // that a host can show it modally; otherwise an MDI child (open kind 0), or a plain child
 // of the wizard's page (kind 1) or of a dashboard page (kind 4).
 #pragma once
+#include "app/Image_Lists.h"
 #include "platform/MessageTarget.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QToolButton;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -140,8 +142,10 @@ public:
     QCheckBox* cbxEnabelPanel = nullptr;
     QWidget* Panel2 = nullptr;
     QPushButton* btnExit = nullptr;
-    QLabel* btnStatusBar = nullptr;
+    // The activity indicator: ImageList3's first eight pictures stepped in turn.
+    QToolButton* btnStatusBar = nullptr;
     int nStatusImage = 0;
+    const Image_Lists::Picture_Steps imgActivity_{"ImageList3", 8};
     QGroupBox* grpStep1 = nullptr;
     QPushButton* lbEnabelPanel = nullptr;
     QPushButton* bbServoON = nullptr;

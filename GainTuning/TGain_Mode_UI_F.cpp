@@ -57,7 +57,6 @@ namespace {
 
 const char* const gw_kSec = "Gain_Jog_Vel_F";
 const char* const gw_kCls = "TGain_Mode_UI_F";
-const char* const gw_kImages = "ImageList3";
 constexpr int gw_kImageOff = 8;
 constexpr int gw_kImageUnexpected = 9;
 
@@ -224,7 +223,7 @@ void TGain_Mode_UI_F::Build_Form()
     new QVBoxLayout(Panel1);
     auto* right = new QWidget(Splitter1);
     auto* rv = new QVBoxLayout(right);
-    btnStatusBar = gw_named(new QToolButton(right), "btnStatusBar");
+    btnStatusBar = Image_Lists::Activity_Button(right, "btnStatusBar", "Turns while the drive is read");
     rv->addWidget(btnStatusBar);
     pgctlMethod = gw_named(new QTabWidget(right), "pgctlMethod");
     rv->addWidget(pgctlMethod);
@@ -357,14 +356,7 @@ void TGain_Mode_UI_F::Build_Form()
     stServoStatus = gw_named(new QLabel("-----", grpbxStatusMonitor), "stServoStatus");
     stServoStatus->setAutoFillBackground(true);
     s->addWidget(stServoStatus, 4, 1);
-    btnStatusBar2 = gw_named(new QToolButton(grpbxStatusMonitor), "btnStatusBar2");
-    for (QToolButton* b : {btnStatusBar, btnStatusBar2}) {
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        // A picture that turns while the window reads the drive.
-        b->setToolTip("Turns while the drive is read");
-    }
-    for (int i = 0; i < kStatusImages; ++i) imgStatus_[i] = Image_Lists::Picture(gw_kImages, i);
+    btnStatusBar2 = Image_Lists::Activity_Button(grpbxStatusMonitor, "btnStatusBar2", "Turns while the drive is read");
     s->addWidget(btnStatusBar2, 4, 2);
     Label2 = gw_named(new QLabel(grpbxStatusMonitor), "Label2");
     Label6 = gw_named(new QLabel(grpbxStatusMonitor), "Label6");
@@ -403,18 +395,7 @@ bool TGain_Mode_UI_F::On_Line() const
 void TGain_Mode_UI_F::Set_Status_Image(QToolButton* button, int& index, int value)
 {
     index = value;
-    const QIcon& icon = value >= 0 && value < kStatusImages ? imgStatus_[value] : QIcon();
-    // A button showing only a picture is as large as its icon size, whichever picture it
-    // shows; a new picture would still lay the whole window out again, on every notice.
-    // Held at that size while it keeps a picture, it asks for no new layout.
-    if (!icon.isNull() && !button->icon().isNull()) {
-        const QSize hint = button->sizeHint();
-        if (button->minimumSize() != hint || button->maximumSize() != hint) button->setFixedSize(hint);
-    } else if (icon.isNull()) {
-        button->setMinimumSize(0, 0);
-        button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    Image_Lists::Set_Picture(button, value, icon);
+    imgStatus_.Show(button, value);
 }
 
 // ---------------- pages ----------------

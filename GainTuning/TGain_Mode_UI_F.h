@@ -4,6 +4,7 @@
 // status group; a second tab docks the filter setting page on first selection.
 #pragma once
 #include "Dashboard/TScope_Page_GainTune_F.h"
+#include "app/Image_Lists.h"
 #include "GainTuning/TGainMonThrd.h"
 #include "platform/MessageTarget.h"
 
@@ -180,7 +181,6 @@ private:
 
     std::unique_ptr<platform::Qt_Message_Target> target_;
     // ImageList3, loaded once: the pictures change with every monitor notice.
-    static constexpr int kStatusImages = 10;
-    QIcon imgStatus_[kStatusImages];
+    const Image_Lists::Picture_Steps imgStatus_{"ImageList3", 10};
     bool bClosed = false;
 };

@@ -2,6 +2,7 @@
 #include "app/Cut_Text.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -11,7 +12,6 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QTableView>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -267,11 +267,11 @@ QComboBox* Box_Of(QWidget* w)
     return box && (box == w || box->lineEdit() == w) ? box : nullptr;
 }
 
-// The plain table whose viewport the widget is.
-QTableView* Table_Of(QWidget* w)
+// The plain item view (a table, a tree, a list) whose viewport the widget is.
+QAbstractItemView* View_Of(QWidget* w)
 {
-    auto* view = qobject_cast<QTableView*>(w->parentWidget());
-    return view && view->viewport() == w ? view : nullptr;
+    auto* view = qobject_cast<QAbstractItemView*>(w->parentWidget());
+    return view && view->viewport() == w && !qobject_cast<QHeaderView*>(view) ? view : nullptr;
 }
 
 } // namespace
@@ -287,7 +287,7 @@ bool Cut_Text_Tips::eventFilter(QObject* watched, QEvent* event)
         QToolTip::showText(help->globalPos(), cut_text::Tip_Of(whole, cut_text::Rich(box->toolTip())), box, box->rect());
         return true;
     }
-    if (QTableView* view = Table_Of(w)) {
+    if (QAbstractItemView* view = View_Of(w)) {
         const QModelIndex index = view->indexAt(help->pos());
         const QString whole = cut_text::Cut_Cell_Text(view, index);
         if (whole.isEmpty()) return false;

@@ -8,9 +8,10 @@
 // installs (Operation_Application) cover them whatever form made the widget:
 // - Cut_Text_Style, the application's style, ends the closed combo box's current text in
 //   an ellipsis where the box cuts it (Qt's own styles clip it at the box's edge);
-// - Cut_Text_Tips gives such a box, and a cell of a plain Qt table whose standard drawing
-//   ends its text in an ellipsis, the whole text as its tool tip.
-// The invariant: a combo box's current text or a table cell's text that a person sees
+// - Cut_Text_Tips gives such a box, and a cell of a plain Qt item view (a table, a tree, a
+//   list) whose standard drawing ends its text in an ellipsis, the whole text as its tool
+//   tip.
+// The invariant: a combo box's current text or an item view cell's text that a person sees
 // shortened ends in an ellipsis, and resting the mouse on it shows it whole.
 #pragma once
 #include <QHash>
@@ -47,7 +48,7 @@ QString Cut_Combo_Text(const QComboBox* box);
 // Whether the standard item drawing (QStyledItemDelegate's, under its elide mode) ends the
 // text of the item that the option describes in an ellipsis.
 bool Standard_Draw_Cuts(const QStyleOptionViewItem& o);
-// The whole text of a cell of a plain table (a view whose delegate is Qt's styled one, not
+// The whole text of a cell of a plain item view (one whose delegate is Qt's styled one, not
 // a Cut_Text_Delegate) that its standard drawing shows cut; empty otherwise.
 QString Cut_Cell_Text(const QAbstractItemView* view, const QModelIndex& index);
 } // namespace cut_text
@@ -93,7 +94,7 @@ public:
 };
 
 // The tool tip of a combo box whose closed box shows its current text cut, and of a plain
-// table's cell whose standard drawing ends its text in an ellipsis: the whole text, before
+// item view's cell whose standard drawing ends its text in an ellipsis: the whole text, before
 // the widget's (or the cell's) own tool tip if it has one. An application-wide event
 // filter, so that every box and table of the program has it however its form made it; a
 // Cut_Text_Delegate's cells keep their delegate's tool tip.

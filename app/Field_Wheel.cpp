@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QTabBar>
 #include <QVariant>
 #include <QWheelEvent>
 #include <QWidget>
@@ -16,7 +17,11 @@ constexpr const char* kInPlaceEditor = "inPlaceEditor";
 
 bool Is_Choice_Field(const QWidget* w) { return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w); }
 
-bool Is_Field(const QWidget* w) { return Is_Choice_Field(w) || w->property(kInPlaceEditor).toBool(); }
+// A tab bar changes its tab on a wheel turn as a combo box changes its choice.
+bool Is_Field(const QWidget* w)
+{
+    return Is_Choice_Field(w) || qobject_cast<const QTabBar*>(w) || w->property(kInPlaceEditor).toBool();
+}
 
 bool Is_Viewport(const QWidget* w)
 {
@@ -25,7 +30,8 @@ bool Is_Viewport(const QWidget* w)
 }
 
 // The field a widget is or is part of (the line edit of a spin box or of an editable combo
-// box), looked for up to the widget's window or the scrolled area it lies in.
+// box, a tab bar's scroll arrow), looked for up to the widget's window or the scrolled area
+// it lies in.
 QWidget* Field_Of(QWidget* w)
 {
     for (; w; w = w->parentWidget()) {

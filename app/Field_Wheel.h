@@ -1,8 +1,9 @@
 // The mouse wheel over a field while the person scrolls. A person turns the wheel to move a
-// page; the pointer then passes over combo boxes and spin boxes, and Qt lets each of them
-// take the wheel (and the focus with it) and change its choice under the pointer. Here a
-// combo box, a spin box or an in-place editor takes the wheel only while it has the focus
-// (a click or Tab gave it); otherwise the wheel goes to the scrolled area that holds the
+// page; the pointer then passes over combo boxes, spin boxes and tab bars, and Qt lets each
+// of them take the wheel (a combo box or spin box the focus with it) and change its choice
+// or its tab under the pointer. Here a combo box, a spin box, a tab bar or an in-place
+// editor takes the wheel only while it has the focus (a click or Tab gave it; a tab bar
+// takes it by Tab alone); otherwise the wheel goes to the scrolled area that holds the
 // field, and nowhere when no area holds it.
 //
 // An application-wide event filter (the program's application installs it, the window

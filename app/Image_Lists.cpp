@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QAction>
 #include <QVariant>
 
@@ -37,6 +38,35 @@ int Picture_Index(const QObject* o)
 QString On_Off_File(bool on_line)
 {
     return QString::fromStdString(platform::AppPaths::program_path(on_line ? "icons/ON.png" : "icons/OFF.png").string());
+}
+
+Picture_Steps::Picture_Steps(const char* list, int count)
+{
+    for (int i = 0; i < count; ++i) pictures_.push_back(Picture(list, i));
+}
+
+void Picture_Steps::Show(QAbstractButton* button, int index) const
+{
+    if (!button) return;
+    const QIcon icon = index >= 0 && index < Count() ? pictures_[size_t(index)] : QIcon();
+    if (!icon.isNull() && !button->icon().isNull()) {
+        const QSize hint = button->sizeHint();
+        if (button->minimumSize() != hint || button->maximumSize() != hint) button->setFixedSize(hint);
+    } else if (icon.isNull()) {
+        button->setMinimumSize(0, 0);
+        button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    Set_Picture(button, index, icon);
+}
+
+QToolButton* Activity_Button(QWidget* parent, const char* name, const QString& tip)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(tip);
+    return b;
 }
 
 } // namespace Image_Lists

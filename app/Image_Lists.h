@@ -6,7 +6,12 @@
 #include <QIcon>
 #include <QString>
 
+#include <vector>
+
+class QAbstractButton;
 class QObject;
+class QToolButton;
+class QWidget;
 
 namespace Image_Lists {
 
@@ -23,5 +28,25 @@ void Set_Picture(QObject* o, int index, const QIcon& icon);
 int Picture_Index(const QObject* o);
 // "icons/ON.png" or "icons/OFF.png" under the program folder.
 QString On_Off_File(bool on_line);
+
+// The pictures an activity indicator steps through, taken from their list once: a window
+// that shows the next picture with every notice reads no file for it.
+class Picture_Steps {
+public:
+    Picture_Steps(const char* list, int count);
+    // Shows picture `index` on the button and notes the index; an index outside the list
+    // shows none. A button showing only a picture is as large as its icon size whichever
+    // picture it shows, yet a new picture would lay its window out again on every notice:
+    // held at that size while it shows a picture, it asks for no new layout.
+    void Show(QAbstractButton* button, int index) const;
+    int Count() const { return int(pictures_.size()); }
+
+private:
+    std::vector<QIcon> pictures_;
+};
+
+// A flat button for an activity indicator's pictures: it takes no focus, and its tool tip
+// says what its turning tells.
+QToolButton* Activity_Button(QWidget* parent, const char* name, const QString& tip);
 
 } // namespace Image_Lists

@@ -240,9 +240,23 @@ QTableWidget* make_grid(QWidget* parent, const char* name)
     return g;
 }
 
+// A counter that paints its whole area: marked opaque, it gets no background from Qt, and
+// its old number would stay under the new one.
+class Counter_Label : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter(this).fillRect(rect(), palette().color(backgroundRole()));
+        QLabel::paintEvent(e);
+    }
+};
+
 QLabel* make_counter(QWidget* parent, const char* name)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new Counter_Label(parent);
     vcl::tag(l, "TStaticText", QString::fromLatin1(name));
     // Opaque, so that the label's repaint after a cell was drawn does not repaint the
     // grid beneath it (which would count and repaint again).
@@ -335,11 +349,52 @@ void TDevice_Status_Frame_F::Place_Controls()
     for (int c = 0; c < strgStatus->columnCount(); ++c) statusRight += strgStatus->columnWidth(c);
     StaticText2->move(std::max(275, statusRight + 2), Caption_Height + 2);
     StaticText3->move(std::max(0, std::min(190, w - StaticText3->width())), dioTop + 2);
-    StaticText2->setVisible(StaticText2->y() + StaticText2->height() <= height() &&
+    const int shown = Shown_Height();
+    StaticText2->setVisible(StaticText2->y() + StaticText2->height() <= shown &&
                             StaticText2->x() + StaticText2->width() <= w);
-    StaticText3->setVisible(StaticText3->y() + StaticText3->height() <= height());
+    StaticText3->setVisible(StaticText3->y() + StaticText3->height() <= shown);
     StaticText2->raise();
     StaticText3->raise();
+    Show_Whole_Rows();
+}
+
+std::vector<int> TDevice_Status_Frame_F::Row_Bottoms() const
+{
+    std::vector<int> out{Caption_Height};
+    if (!bGridsShown) return out;
+    for (QTableWidget* g : {strgStatus, strgDIO}) {
+        int bottom = g->y();
+        for (int r = 0; r < g->rowCount(); ++r) out.push_back(bottom += g->rowHeight(r));
+    }
+    return out;
+}
+
+int TDevice_Status_Frame_F::Shown_Height() const
+{
+    if (nRoom < 0 || height() <= nRoom) return height();
+    int shown = 0;
+    for (int bottom : Row_Bottoms())
+        if (bottom <= nRoom) shown = std::max(shown, bottom);
+    return shown;
+}
+
+void TDevice_Status_Frame_F::Set_Room(int height)
+{
+    if (nRoom == height) return;
+    nRoom = height;
+    Place_Controls();
+}
+
+void TDevice_Status_Frame_F::Show_Whole_Rows()
+{
+    const int shown = Shown_Height();
+    if (shown >= height()) {
+        if (!mask().isEmpty()) clearMask();
+    } else {
+        // A region of no pixels would clear the mask: the caption's top line stays at least.
+        const QRegion rows(0, 0, width(), std::max(shown, 1));
+        if (mask() != rows) setMask(rows);
+    }
 }
 
 int TDevice_Status_Frame_F::Caption_Only_Height() { return Caption_Height; }

@@ -38,6 +38,12 @@ public:
     // The grids shown below the caption, or the frame folded to its caption alone.
     void Show_Grids(bool on);
     bool Grids_Shown() const { return bGridsShown; }
+    // The height its host has room for (-1: all of it). The frame keeps its own height,
+    // the grids' rows at theirs; a row the room does not hold whole is not shown, so that
+    // no row shows cut at the room's bottom.
+    void Set_Room(int height);
+    // The height of the rows shown whole: the frame's whole height when the room holds it.
+    int Shown_Height() const;
 
     // Cell selection (column, row as the grids count them).
     void strgStatusSelectCell(int col, int row);
@@ -79,6 +85,10 @@ protected:
 private:
     bool bGridsShown = true;
     bool bAxisColumn = true;
+    int nRoom = -1;
+    // The bottoms of the caption and of each row of the grids shown, from the top.
+    std::vector<int> Row_Bottoms() const;
+    void Show_Whole_Rows();
     void Setup_Frame();
     void Setup_Status_Grid();
     void Fit_Status_Columns();

@@ -274,6 +274,8 @@ void TProjectTree_F::Build_Tree()
     tree->setMouseTracking(true);   // hot tracking
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     Splitter1->addWidget(tree);
+    // The tree takes what the window gains or loses; the status panel above keeps its height.
+    Splitter1->setStretchFactor(Splitter1->indexOf(tree), 1);
 
     auto* menu = new QMenu(this);
     PopupMenuProjectTree = menu;

@@ -134,6 +134,9 @@ public:
     // palSP_Tool shown, palStatus grown to hold it: after the developer options window
     // was confirmed with OK.
     void Show_SP_Tool_Panel();
+    // palStatus at that height, the tree below it taking the rest of the splitter; the person
+    // may drag the splitter to change it.
+    void Set_Status_Height(int h);
     bool Show_AxisStationList_PrjTree();
     int Fetch_AxisStation();
     bool Set_ActiveAxis(int axis);

@@ -84,12 +84,41 @@ private:
     std::function<void()> on_click_;
 };
 
-// A widget laid out as if it could be as low as nothing: it keeps its own height from the
-// top of its slot, and what the slot has no room for is cut by the bottom of the panel.
-class Cut_At_Bottom_Item : public QWidgetItem {
+// The status frame laid out as if it could be as low as its caption: it keeps its own
+// height from the top of its slot and is told the slot's height, so that it shows only the
+// rows the slot holds whole.
+class Status_Frame_Item : public QWidgetItem {
 public:
-    using QWidgetItem::QWidgetItem;
-    QSize minimumSize() const override { return {QWidgetItem::minimumSize().width(), 0}; }
+    explicit Status_Frame_Item(TDevice_Status_Frame_F* frame) : QWidgetItem(frame), frame_(frame) {}
+    QSize minimumSize() const override
+    {
+        return {QWidgetItem::minimumSize().width(), std::min(frame_->height(), TDevice_Status_Frame_F::Caption_Only_Height())};
+    }
+    void setGeometry(const QRect& r) override
+    {
+        QWidgetItem::setGeometry(r);
+        frame_->Set_Room(r.height());
+    }
+
+private:
+    TDevice_Status_Frame_F* frame_;
+};
+
+// The status panel: as high as it was last given (its heights of Hide_SP_Tool_Panel and
+// Show_SP_Tool_Panel) until the person drags the splitter below it, whatever its rows would
+// ask for.
+class Status_Panel : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), given_}; }
+    void Give_Height(int h)
+    {
+        given_ = h;
+        updateGeometry();
+    }
+
+private:
+    int given_ = TProjectTree_F::Status_Height;
 };
 
 // The tree view shows the widget laid over an item whenever it lays itself out, so each
@@ -121,7 +150,7 @@ TProjectTree_F::Axis_Hooks::~Axis_Hooks()
 // ---------------- the panel ----------------
 void TProjectTree_F::Build_Status_Panel()
 {
-    palStatus = new QWidget(Splitter1);
+    palStatus = new Status_Panel(Splitter1);
     palStatus->setObjectName("palStatus");
     palStatus->setAutoFillBackground(true);
     QPalette pal = palStatus->palette();
@@ -151,7 +180,7 @@ void TProjectTree_F::Build_Status_Panel()
         if (it->parent()) CategoryButtons1ButtonClicked(it->parent()->indexOfChild(it));
     });
     connect(CategoryButtons1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) { CategoryButtons1CategoryCollapase(); });
-    // The panel's fixed height holds the tree's rows, the motor row and the top of the
+    // The panel's given height holds the tree's rows, the motor row and the top of the
     // status frame: the tree is as high as its used rows (Show_Axis_List), no frame of its
     // own, so that nothing lies over them; the frame takes the rest.
     CategoryButtons1->setFrameShape(QFrame::NoFrame);
@@ -225,12 +254,13 @@ void TProjectTree_F::Build_Status_Panel()
     Button1->hide();
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    // The frame is as high as its grids; what the panel has no room for is cut at the
-    // panel's bottom, never laid over the rows above (a layout short of room for every
-    // part's height would squeeze the tree's slot, and the tree's rows would lie under
-    // the motor row and the frame).
+    // The frame is as high as its grids; it shows the rows the panel has room for below
+    // the rows above, each whole, never laid over the rows above (a layout short of room
+    // for every part's height would squeeze the tree's slot, and the tree's rows would lie
+    // under the motor row and the frame). The person drags the splitter below the panel
+    // to see more of them.
     Device_Status_Frame_F1 = new TDevice_Status_Frame_F(palStatus);
-    lay->addItem(new Cut_At_Bottom_Item(Device_Status_Frame_F1));
+    lay->addItem(new Status_Frame_Item(Device_Status_Frame_F1));
     // A frame lower than the room left (a drive's caption alone) leaves the room below it.
     lay->addStretch(1);
 
@@ -257,6 +287,8 @@ void TProjectTree_F::Build_Status_Panel()
         this);
 
     Splitter1->addWidget(palStatus);
+    // The panel is never folded away by a drag.
+    Splitter1->setCollapsible(Splitter1->indexOf(palStatus), false);
     Hide_SP_Tool_Panel(nullptr);
     Refresh_Selected_Device_Status(nullptr, false);
 
@@ -302,7 +334,7 @@ void TProjectTree_F::Show_Axis_List(bool show)
 int TProjectTree_F::Axis_List_Height() const
 {
     // The lowest box whose text field, as the style lays it out, holds a line of its font:
-    // the panel's fixed height has no room to spare for the box's full height.
+    // the panel's given height has no room to spare for the box's full height.
     QStyleOptionComboBox opt;
     opt.initFrom(cmbAxisSta);
     const int line = cmbAxisSta->fontMetrics().height();
@@ -598,14 +630,37 @@ bool TProjectTree_F::Refresh_All_Basic_Status()
 bool TProjectTree_F::Hide_SP_Tool_Panel(DEVICE_APP*)
 {
     palSP_Tool->hide();
-    palStatus->setFixedHeight(Status_Height);
+    Set_Status_Height(Status_Height);
     return true;
 }
 
 void TProjectTree_F::Show_SP_Tool_Panel()
 {
     palSP_Tool->show();
-    palStatus->setFixedHeight(Status_Height_SP_Tool);
+    Set_Status_Height(Status_Height_SP_Tool);
+}
+
+void TProjectTree_F::Set_Status_Height(int h)
+{
+    static_cast<Status_Panel*>(palStatus)->Give_Height(h);
+    const int at = Splitter1->indexOf(palStatus);
+    // The panel keeps its height as the window grows or shrinks; the tree below takes the
+    // change.
+    for (int i = 0; i < Splitter1->count(); ++i) Splitter1->setStretchFactor(i, i == at ? 0 : 1);
+    QList<int> sizes = Splitter1->sizes();
+    int total = 0;
+    for (int s : sizes) total += s;
+    if (at < 0 || sizes.size() < 2 || total <= 0) {
+        // Not laid out yet: the splitter takes the panel's height from its size hint.
+        palStatus->resize(palStatus->width(), h);
+        return;
+    }
+    // The panel at the height given; the tree below takes the rest.
+    const int others = total - sizes[at];
+    sizes[at] = h;
+    for (int i = 0; i < sizes.size(); ++i)
+        if (i != at) sizes[i] = std::max(0, sizes[i] + (total - h - others) / (int(sizes.size()) - 1));
+    Splitter1->setSizes(sizes);
 }
 
 // ---------------- axis and station ----------------

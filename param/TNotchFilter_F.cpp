@@ -212,8 +212,11 @@ void TNotchFilter_F::ShowParaData()
             Show_Para_Edit(this, LowFreqEdits[i]);
             int32_t g = -1, index = -1;
             Parse_GPID(LowFreqEdits[i]->objectName(), g, index);
-            LowFreqCaptions[i]->setText(qs(pDevice->Get_Para_Name_Text(1, index) + " " +
-                                           pDevice->PARA_Get_Desc_Text(nStation, 1, index) +
+            // A description joined straight to the range would run into it ("frequency-32768
+            // ~ 32767", which reads as a range from 32768): a blank keeps the two apart.
+            std::string desc = pDevice->PARA_Get_Desc_Text(nStation, 1, index);
+            if (!desc.empty() && desc.back() != ' ') desc += ' ';
+            LowFreqCaptions[i]->setText(qs(pDevice->Get_Para_Name_Text(1, index) + " " + desc +
                                            pDevice->PARA_Get_Value_Range_Text(nStation, 1, index)));
         }
         int32_t p1_029 = 0;

@@ -754,7 +754,9 @@ void TParaM_Grid_FrameF::Draw_Cell_1A1G(int col, int row, QPainter& p, const QRe
         if (item->Is_Volatile()) draw_icon(1, rect.left(), y);
         break;
     case 5:
-        if (!item->Is_WRITE_ALL_ENABLE()) draw_icon(5, rect.left(), y);
+        // Left out of the write of all parameters: exactly the items a batch write does not
+        // take (a read-only item, an item whose record says so, every compact record).
+        if (!item->Is_Batch_Writable()) draw_icon(5, rect.left(), y);
         break;
     case 6: draw_icon(6, rect.right() + 1 - 16, y); break;
     default: break;

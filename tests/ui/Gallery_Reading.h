@@ -1,7 +1,12 @@
 // What the window gallery reads of the texts and pictures a window draws itself, by
-// machine: a combo box's current text and every cell in view of a table is drawn whole, or
-// visibly shortened (an ellipsis at its end) with its whole text within a person's reach
-// (its tool tip, or the combo box's drop-down showing it whole); no shown range "a~b" or
+// machine: a combo box's current text (an editable box's in its field) and every cell in
+// view of an item view (a table, a tree, a list) is drawn whole, or visibly shortened (an
+// ellipsis at its end, or cut at the side of an editable field) with its whole text within
+// a person's reach (its tool tip; a combo box's open list only where the window's design
+// widens that list, and never of a disabled box); every other text a widget draws itself
+// (a grid's lamps and numbers, a chart's labels) shows whole, and no two texts a widget
+// draws lie over each other; a widget that says it paints all of itself (opaque) leaves no
+// pixel unpainted, where an old text would show under the new one; no shown range "a~b" or
 // "a ~ b" runs from a larger number to a smaller; no chart or picture control is drawn in
 // one colour. What a widget draws is taken from its own painting, replayed into a painter
 // that keeps each text with the clip it was drawn in and the fills drawn over it, so that
@@ -9,6 +14,12 @@
 // person sees it.
 #pragma once
 #include <QAbstractItemView>
+#include <QTabBar>
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QAbstractSpinBox>
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QEvent>
 #include <QHelpEvent>
@@ -17,7 +28,9 @@
 #include <QMdiSubWindow>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QHeaderView>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -60,11 +73,26 @@ public:
             bool covered = seen.isEmpty();
             for (const auto& [fill, after] : engine_.fills)
                 if (after > engine_.texts[i].second && fill.contains(seen)) covered = true;
+            for (const auto& [shape, after] : engine_.shapes)
+                if (after > engine_.texts[i].second && mostly_inside(shape, seen)) covered = true;
             if (!covered) out.push_back(t);
         }
         return out;
     }
     QPaintEngine* paintEngine() const override { return &engine_; }
+
+private:
+    // A text lies under an opaque shape drawn after it (a lamp's disc over a cell's plain
+    // number) when nine tenths of its ink's points lie inside the shape.
+    static bool mostly_inside(const QPainterPath& shape, const QRectF& ink)
+    {
+        int inside = 0;
+        constexpr int n = 5;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                inside += shape.contains(QPointF(ink.left() + ink.width() * (i + 0.5) / n, ink.top() + ink.height() * (j + 0.5) / n));
+        return inside * 10 >= n * n * 9;
+    }
 
 protected:
     int metric(PaintDeviceMetric m) const override
@@ -96,14 +124,36 @@ private:
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
         void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath& path) override { shape(path); }
+        void drawPolygon(const QPointF* points, int n, PolygonDrawMode mode) override
+        {
+            if (mode == PolylineMode) return;
+            QPolygonF poly;
+            for (int i = 0; i < n; ++i) poly << points[i];
+            QPainterPath path;
+            path.addPolygon(poly);
+            shape(path);
+        }
+        void drawPolygon(const QPoint* points, int n, PolygonDrawMode mode) override
+        {
+            if (mode == PolylineMode) return;
+            QPolygonF poly;
+            for (int i = 0; i < n; ++i) poly << QPointF(points[i]);
+            QPainterPath path;
+            path.addPolygon(poly);
+            shape(path);
+        }
         void drawLines(const QLineF*, int) override {}
         void drawLines(const QLine*, int) override {}
         void drawPoints(const QPointF*, int) override {}
         void drawPoints(const QPoint*, int) override {}
-        void drawEllipse(const QRectF&) override {}
+        void drawEllipse(const QRectF& r) override
+        {
+            QPainterPath path;
+            path.addEllipse(r);
+            shape(path);
+        }
+        void drawEllipse(const QRect& r) override { drawEllipse(QRectF(r)); }
         void drawRects(const QRect* r, int n) override
         {
             for (int i = 0; i < n; ++i) fill(QRectF(r[i]));
@@ -126,6 +176,7 @@ private:
         QRectF area;
         std::vector<std::pair<Drawn_Text, int>> texts;   // each with the order it came in
         std::vector<std::pair<QRectF, int>> fills;
+        std::vector<std::pair<QPainterPath, int>> shapes;   // opaque fills other than rectangles
 
     private:
         QRectF clip() const
@@ -139,6 +190,15 @@ private:
             const QBrush& b = p->brush();
             if (b.style() != Qt::SolidPattern || b.color().alpha() < 255 || p->opacity() < 1.0) return;
             fills.emplace_back(p->deviceTransform().mapRect(r) & clip(), ++counter);
+        }
+        void shape(const QPainterPath& path)
+        {
+            QPainter* p = painter();
+            const QBrush& b = p->brush();
+            if (b.style() != Qt::SolidPattern || b.color().alpha() < 255 || p->opacity() < 1.0) return;
+            QPainterPath clipped;
+            clipped.addRect(clip());
+            shapes.emplace_back(p->deviceTransform().map(path).intersected(clipped), ++counter);
         }
         int counter = 0;
     };
@@ -204,33 +264,78 @@ inline bool list_shows_whole(QComboBox* c)
     return whole;
 }
 
+inline std::string out_of_reach(const QWidget* w, const std::string& where, const QString& drawn, const QString& whole,
+                                const std::string& reach)
+{
+    return "shortened text out of reach: " + name_of(w) + where + " shows '" + drawn.toStdString() + "' of '" +
+           whole.toStdString() + "', " + reach;
+}
+
+// A combo box's current text: a closed box's as its label is drawn, an editable box's as its
+// field draws it. A text cut at its top or bottom fails, whatever reaches it. A closed box
+// ends a text it shortens in an ellipsis, an editable field shows part of a text wider than
+// itself: either needs its whole text in the tool tip. The open list reaches it only where
+// the window's design widens that list (the expected reports name such a box, under the
+// kind "list"), and never while the box is disabled and its list cannot open.
 inline std::vector<std::string> combo_faults(QComboBox* c)
 {
     const QString whole = c->currentText();
-    if (c->isEditable() || whole.trimmed().isEmpty()) return {};
+    if (whole.trimmed().isEmpty()) return {};
+    QWidget* field = c->isEditable() && c->lineEdit() ? static_cast<QWidget*>(c->lineEdit()) : c;
+    const auto tip_shows = [&] {
+        return tip_holds(c->toolTip(), whole) || tip_holds(tip_at(field, field->rect().center()), whole);
+    };
     std::vector<std::string> out;
-    const QRectF room = QRectF(shown_part(c));
-    for (const Drawn_Text& t : Text_Recorder(c).texts()) {
-        if (!shows_whole(t, room)) {
+    const QRectF room = QRectF(shown_part(field));
+    for (const Drawn_Text& t : Text_Recorder(field).texts()) {
+        const QRectF seen = room & t.shown;
+        const bool cut_across = t.ink.top() < seen.top() - 1 || t.ink.bottom() > seen.bottom() + 1;
+        if (c->isEditable()) {
+            if (cut_across) out.push_back(cut_drawn_fault(c, "", whole, t));
+            else if (!shows_whole(t, room) && !tip_shows())
+                out.push_back(out_of_reach(c, "", t.text, whole, "cut at the side of its field, and its tool tip does not show it whole"));
+        } else if (!shows_whole(t, room)) {
             out.push_back(cut_drawn_fault(c, "", whole, t));
-        } else if (ends_elided(t.text, whole) && !tip_holds(c->toolTip(), whole) &&
-                   !tip_holds(tip_at(c, c->rect().center()), whole) && !list_shows_whole(c)) {
-            out.push_back("shortened text out of reach: " + name_of(c) + " shows '" + t.text.toStdString() + "' of '" +
-                          whole.toStdString() + "', neither its tool tip nor its list shows it whole");
+        } else if (ends_elided(t.text, whole) && !tip_shows()) {
+            if (c->isEnabled() && list_shows_whole(c))
+                out.push_back("shortened text shown whole only in its list: " + name_of(c) + " shows '" +
+                              t.text.toStdString() + "' of '" + whole.toStdString() + "', its tool tip does not show it whole");
+            else
+                out.push_back(out_of_reach(c, "", t.text, whole,
+                                           c->isEnabled() ? "neither its tool tip nor its list shows it whole"
+                                                          : "its tool tip does not show it whole (its list cannot open: the box is disabled)"));
         }
     }
     return out;
 }
 
-// ---- table cells ----
+// ---- texts over texts ----
 
-// Every cell wholly in the view's viewport, with the texts drawn into it.
-inline std::vector<std::string> table_faults(QTableView* view)
+// Two texts one widget draws over each other (neither lying under a fill drawn after it).
+inline std::vector<std::string> drawn_overlap_faults(const QWidget* w, const std::vector<Drawn_Text>& texts)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const QRectF both = (texts[i].ink & texts[i].shown) & (texts[j].ink & texts[j].shown);
+            if (both.width() < 2 || both.height() < 2) continue;
+            out.push_back("texts overlap: " + name_of(w) + " draws '" + texts[i].text.left(40).toStdString() + "' over '" +
+                          texts[j].text.left(40).toStdString() + "' (" + size_text(both.toAlignedRect().size()) + ")");
+        }
+    return out;
+}
+
+// ---- item views: tables, trees, lists ----
+
+// Every cell wholly in the view's viewport, with the texts drawn into it: whole, or
+// shortened with its whole text in the tool tip; and no two texts over each other.
+inline std::vector<std::string> item_view_faults(QAbstractItemView* view)
 {
     std::vector<std::string> out;
     QWidget* port = view->viewport();
     const QRect seen = port->rect() & shown_part(port);
-    for (const Drawn_Text& t : Text_Recorder(port).texts()) {
+    const std::vector<Drawn_Text> texts = Text_Recorder(port).texts();
+    for (const Drawn_Text& t : texts) {
         const QModelIndex index = view->indexAt(t.ink.center().toPoint());
         if (!index.isValid()) continue;
         const QRect cell = view->visualRect(index);
@@ -240,11 +345,76 @@ inline std::vector<std::string> table_faults(QTableView* view)
         if (!shows_whole(t, QRectF(cell))) {
             out.push_back(cut_drawn_fault(view, where, whole.isEmpty() ? t.text : whole, t));
         } else if (ends_elided(t.text, whole) && !tip_holds(tip_at(port, cell.center()), whole)) {
-            out.push_back("shortened text out of reach: " + name_of(view) + where + " shows '" + t.text.toStdString() +
-                          "' of '" + whole.toStdString() + "', and its tool tip does not show it whole");
+            out.push_back(out_of_reach(view, where, t.text, whole, "and its tool tip does not show it whole"));
         }
     }
+    for (std::string& f : drawn_overlap_faults(view, texts)) out.push_back(std::move(f));
     return out;
+}
+
+// The old name: a table is an item view like the others.
+inline std::vector<std::string> table_faults(QTableView* view) { return item_view_faults(view); }
+
+// ---- what other widgets draw themselves ----
+
+// A widget whose texts the other checks read (a label's, a button's, a field's, a box's, a
+// tab's, a cell's), or whose own drawing of a text shortens it by design (a window's title
+// bar, a menu), is not read here.
+inline bool texts_read_elsewhere(const QWidget* w)
+{
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabBar*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QMdiSubWindow*>(w) || w->inherits("QMenuBar") || w->inherits("QMenu") ||
+           w->inherits("QDockWidget") || w->inherits("QProgressBar");
+}
+
+// The viewport of a scrolled area that is not an item view: what it draws scrolls, and a
+// text cut at its side is scrolled to.
+inline bool scrolled_viewport(const QWidget* w)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+    return area && area->viewport() == w;
+}
+
+// The texts a widget draws itself (a grid's lamps and their numbers drawn by the grid, a
+// chart's labels): each whole in the part of the widget a person sees, none over another.
+inline std::vector<std::string> drawn_text_faults(QWidget* w)
+{
+    if (texts_read_elsewhere(w)) return {};
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+        area && area->viewport() == w && qobject_cast<const QAbstractItemView*>(area))
+        return {};   // its cells are read as the view's
+    const std::vector<Drawn_Text> texts = Text_Recorder(w).texts();
+    std::vector<std::string> out;
+    if (!scrolled_viewport(w)) {
+        const QRectF room = QRectF(shown_part(w));
+        for (const Drawn_Text& t : texts)
+            if (!shows_whole(t, room)) out.push_back(cut_drawn_fault(w, "", t.text, t));
+    }
+    for (std::string& f : drawn_overlap_faults(w, texts)) out.push_back(std::move(f));
+    return out;
+}
+
+// ---- painting that leaves old pixels ----
+
+// A widget that tells Qt it paints every pixel of itself (Qt then draws no background under
+// it) and leaves some as they were: what it drew before shows there, an old number under
+// the new one.
+inline std::vector<std::string> opaque_faults(QWidget* w)
+{
+    if (!w->testAttribute(Qt::WA_OpaquePaintEvent) || w->size().isEmpty()) return {};
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QRect part = shown_part(w) & w->rect();
+    int left = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) left += qAlpha(image.pixel(x, y)) == 0;
+    if (left == 0) return {};
+    return {"paints over old pixels: " + name_of(w) + " leaves " + std::to_string(left) + " of its " +
+            std::to_string(part.width() * part.height()) +
+            " pixels unpainted though it says it paints them all, so what it drew before shows through"};
 }
 
 // ---- values ----
@@ -335,10 +505,20 @@ inline std::vector<std::string> reading_faults(QWidget* window)
         if (!seen(w)) continue;
         add(range_faults(w, own_texts(w)));
         add(one_colour_faults(w));
-        if (auto* c = qobject_cast<QComboBox*>(w)) add(combo_faults(c));
-        if (auto* t = qobject_cast<QTableView*>(w)) {
-            add(table_faults(t));
-            add(range_faults(t, cell_texts(t)));
+        add(opaque_faults(w));
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            add(combo_faults(c));
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !qobject_cast<QHeaderView*>(v)) {
+            add(item_view_faults(v));
+            if (auto* t = qobject_cast<QTableView*>(v)) {
+                add(range_faults(t, cell_texts(t)));
+            } else {
+                QStringList drawn;
+                for (const Drawn_Text& d : Text_Recorder(v->viewport()).texts()) drawn << d.text;
+                add(range_faults(v, drawn));
+            }
+        } else {
+            add(drawn_text_faults(w));
         }
     }
     return out;

@@ -1,18 +1,23 @@
 // Widgets of the windows the verdict's own tests feed it, each drawn as a window of the
-// program may draw it: a combo box that shortens its current text with an ellipsis, a
-// table whose delegate does so with its cells' texts, and a chart that paints its picture
-// in one colour. The program's application ends a text that a box or a plain table cuts
+// program may draw it: a combo box that shortens its current text with an ellipsis, an
+// item view whose delegate does so with its cells' texts, a chart that paints its picture
+// in one colour, a widget that draws its own texts, and a label that says it paints all of
+// itself. The program's application ends a text that a box or a plain table cuts
 // in an ellipsis and gives it whole as the tool tip; what these shorten beyond that (a
 // text shortened though its room holds it) is what it cannot know, so the verdict is seen
 // to fail on them.
 #pragma once
 #include <QColor>
 #include <QComboBox>
+#include <QLabel>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 namespace gallery {
 
@@ -76,6 +81,63 @@ protected:
 
 private:
     bool line_;
+};
+
+// A widget that draws texts itself at given points, with an opaque disc over a text where
+// asked (a lamp drawn over the grid's plain number, which the lamp's own number then
+// covers).
+class Text_Painter : public QWidget {
+public:
+    struct Text {
+        QPoint at;
+        QString text;
+        bool disc_after = false;   // a filled disc over the text just drawn
+    };
+    Text_Painter(QWidget* parent, std::vector<Text> texts) : QWidget(parent), texts_(std::move(texts))
+    {
+        setGeometry(10, 10, 200, 60);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        for (const Text& t : texts_) {
+            p.setPen(Qt::black);
+            p.drawText(t.at, t.text);
+            if (!t.disc_after) continue;
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::gray);
+            const QRect ink = fontMetrics().boundingRect(t.text).translated(t.at);
+            p.drawEllipse(ink.adjusted(-6, -6, 6, 6));
+        }
+    }
+
+private:
+    std::vector<Text> texts_;
+};
+
+// A label that tells Qt it paints all of itself, as a counter drawn over a grid does so
+// that its repaint does not repaint the grid: with `fills` it paints its background too,
+// without it old numbers stay under the new one.
+class Opaque_Label : public QLabel {
+public:
+    Opaque_Label(QWidget* parent, bool fills) : QLabel(parent), fills_(fills)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAutoFillBackground(true);
+        setGeometry(10, 10, 40, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (fills_) QPainter(this).fillRect(rect(), palette().color(backgroundRole()));
+        QLabel::paintEvent(e);
+    }
+
+private:
+    bool fills_;
 };
 
 } // namespace gallery

@@ -26,7 +26,8 @@ struct Known_Failure {
 
 // A box a window opens on purpose (a safety notice), an error line its design writes to
 // the log pane, a range it shows from a larger number to a smaller for the values the
-// simulated drive holds, or a picture control it leaves in one colour: window name pattern
+// simulated drive holds, a picture control it leaves in one colour, or a combo box whose
+// list the design widens to show the current text the closed box shortens: window name pattern
 // (which also matches the pictures of the dialogs raised on that window,
 // "<window>-<dialog>"), a pattern of the box's text, the line or the fault, and why.
 struct Expected_Report {
@@ -85,8 +86,10 @@ inline Verdict judge(const std::string& window, const std::string& size, std::ve
         return false;
     };
     // A fault of a kind that a window may show by design passes where a row names it.
-    static const std::vector<std::pair<std::string, std::string>> by_design = {{"reversed range: ", "range"},
-                                                                               {"drawn in one colour: ", "drawing"}};
+    static const std::vector<std::pair<std::string, std::string>> by_design = {
+        {"reversed range: ", "range"},
+        {"drawn in one colour: ", "drawing"},
+        {"shortened text shown whole only in its list: ", "list"}};
     faults.erase(std::remove_if(faults.begin(), faults.end(),
                                 [&](const std::string& f) {
                                     for (const auto& [prefix, kind] : by_design)

@@ -8,6 +8,7 @@
 // nor lets a second Exit leave the drive in the tuning mode. On the drive a person runs
 // (vadoz_drive_sim's Vel) a stroke jogged over several revolutions starts the run without
 // the short stroke's warning, and one under a revolution is warned of.
+#include "Activity_Pictures.h"
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 #include "Step_Pictures.h"
@@ -46,6 +47,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,8 +80,13 @@ const std::vector<std::pair<int, int>> kPanelRegisters = {{1, 1}, {0, 18}, {0, 1
 
 class AutoTuningFromTree : public App_Fixture {
 protected:
-    // The step panel's pictures beside the program, each of a colour of its own.
-    void Prepare_Files() override { ASSERT_TRUE(step_pictures::Lay(prog.path())); }
+    // The step panel's and the activity indicators' pictures beside the program, each of a
+    // colour of its own.
+    void Prepare_Files() override
+    {
+        ASSERT_TRUE(step_pictures::Lay(prog.path()));
+        ASSERT_TRUE(activity_pictures::Lay(prog.path()));
+    }
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -286,6 +294,22 @@ protected:
         EXPECT_LE(w.frameGeometry().height(), 768) << step;
     }
 
+    // What an activity indicator showed each time it was looked at: the pictures it drew, and
+    // what else it drew (a text, or no picture of the eight).
+    struct Activity_Seen {
+        std::set<int> pictures;
+        std::set<std::string> faults;
+        void look(QWidget* indicator)
+        {
+            if (!indicator || !indicator->isVisible()) return;
+            const int shown = activity_pictures::Shown(indicator);
+            if (shown < 0 || shown > 7) faults.insert("shows picture " + std::to_string(shown));
+            else pictures.insert(shown);
+            if (const std::string texts = activity_pictures::Texts(indicator); !texts.empty())
+                faults.insert("draws '" + texts + "'");
+        }
+    };
+
     testsupport::Recording_Ui rec;
     Scripted_Prompt prompts;
     sim::Sim_Commands cmds;
@@ -339,8 +363,17 @@ TEST_F(AutoTuningFromTree, TheDriveMovesPathRunsToTheLastStepAndKeepsTheTunedGai
         EXPECT_TRUE(as_user::sees(&w, "Update"));
         EXPECT_TRUE(as_user::sees(&w, "190"));   // P2.000 after the run
         // Each row says what its parameter is, in the shipped description file's words.
-        for (const char* described : {"Inertia ratio, load to motor", "Position loop gain", "Notch filter 1, frequency"})
+        for (const char* described : {"Inertia ratio, load to motor", "Position loop gain", "Notch filter 1, frequency",
+                                      "Low-frequency vibration suppression 1, frequency"})
             EXPECT_TRUE(as_user::sees(&w, described));
+        // The rows of the disturbance gain and of the low-frequency suppression have theirs.
+        for (QTableWidget* grid : {w.strGridGain, w.strGridFilter})
+            for (int r = 1; r < grid->rowCount(); ++r) {
+                const QString name = grid->item(r, 0) ? grid->item(r, 0)->text() : QString();
+                if (!QStringList{"P2.026", "P1.025", "P1.026", "P1.027", "P1.028"}.contains(name)) continue;
+                const QTableWidgetItem* desc = grid->item(r, 3);
+                EXPECT_TRUE(desc && !desc->text().trimmed().isEmpty()) << name.toStdString();
+            }
         as_user::click(w.btnNext);   // Update: keep the tuned gains
     });
     EXPECT_TRUE(prompts.all_answered());
@@ -359,6 +392,46 @@ TEST_F(AutoTuningFromTree, TheDriveMovesPathRunsToTheLastStepAndKeepsTheTunedGai
     EXPECT_TRUE(said);
     EXPECT_EQ(Get(1, 1), 0x0102) << "the panel put the control mode back";
     EXPECT_FALSE(Motion_Running());
+}
+
+// The run in progress shows an activity picture that steps, one of the eight in turn, and
+// nothing beside it: its row reads the percentage alone ("56%"), never the picture's
+// number after it.
+TEST_F(AutoTuningFromTree, TheRunShowsItsPercentageBesideAnActivityPictureThatSteps)
+{
+    Open_From_Tree([&](TGainAutoTuning_F& w) {
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.stall_at_99 = true;   // the run's notices come until the person stops it
+        }
+        Activity_Seen run;
+        std::set<std::string> percents;
+        // Looked at on the window's own thread between its events, as a person's eye takes
+        // each frame.
+        QTimer eye;
+        eye.setInterval(20);
+        QObject::connect(&eye, &QTimer::timeout, [&] {
+            if (w.nowTuneStep != TGainAutoTuning_F::StepProgress) return;
+            run.look(w.btnStatusBar);
+            percents.insert(w.lbPercent->text().toStdString());
+        });
+        eye.start();
+        ASSERT_TRUE(Start_Panel_Run(w, "500"));
+        prompts.expect_message(QMessageBox::Ok);   // the start notice
+        as_user::click(w.btnNext);
+        ASSERT_EQ(w.nowTuneStep, TGainAutoTuning_F::StepProgress);
+        EXPECT_TRUE(as_user::wait_until([&] { return run.pictures.size() >= 3 || !run.faults.empty(); }, 30000))
+            << "the picture steps with the run's notices: " << run.pictures.size() << " pictures seen";
+        eye.stop();
+        EXPECT_TRUE(run.faults.empty()) << *run.faults.begin();
+        // The design's "0 %" until the first notice, then the progress and "%".
+        EXPECT_GE(percents.size(), 2u);
+        for (const std::string& p : percents) EXPECT_TRUE(std::regex_match(p, std::regex(R"(\d{1,3} ?%)"))) << p;
+        as_user::click(w.btnEmergecyStop);
+        ASSERT_TRUE(as_user::wait_until([&] { return w.bEmergencyStopped; }));
+        as_user::click(w.btnExit);   // no question: the run is over
+    });
+    EXPECT_TRUE(prompts.all_answered());
 }
 
 TEST_F(AutoTuningFromTree, AnEmergencyStopEndsTheRunSaysSoAndExitPutsTheGainsBack)

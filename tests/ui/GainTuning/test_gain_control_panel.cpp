@@ -4,6 +4,7 @@
 // released outside and hidden mid-jog), points, speed download with its range texts, the
 // run with the range warning, the estimate, the J/L download, an alarm mid-run, a failed
 // entry that must put the drive back, and the close with its notices.
+#include "Activity_Pictures.h"
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/Adjust_Node_Steps.h"
@@ -417,6 +418,7 @@ protected:
             const auto file = prog / "icons/GainControl_F" / (std::string(p.control) + ".png");
             ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
         }
+        ASSERT_TRUE(activity_pictures::Lay(prog.path()));
         // The jog buttons' glyphs as the program ships them.
         for (const char* glyph : {"rotateNegetive.bmp", "rotatePositive.bmp", "moveNegetive.bmp", "movePositive.bmp"})
             std::filesystem::copy_file(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/icons" / glyph, prog / "icons" / glyph);
@@ -461,6 +463,25 @@ TEST_F(GainControlPictures, TheJogAndRunGroupsShowTheRotaryMotorAndTheirStepNumb
     const QColor glyph_blue(40, 110, 220);
     EXPECT_TRUE(Shows_Colour(w->bbJogNegetive, glyph_blue));
     EXPECT_TRUE(Shows_Colour(w->bbJogPositve, glyph_blue));
+}
+
+// The exit row's activity indicator shows one of eight pictures and steps to the next with
+// each tick of the panel's monitor, after the eighth back to the first; no number is drawn
+// beside it.
+TEST_F(GainControlPictures, TheActivityPictureStepsOnePictureATickAndShowsNoNumber)
+{
+    enable();
+    ASSERT_TRUE(as_user::sees_whole(w->btnExit));
+    ASSERT_TRUE(w->btnStatusBar->isVisible());
+    const int first = activity_pictures::Shown(w->btnStatusBar);
+    ASSERT_GE(first, 0);
+    ASSERT_LE(first, 7);
+    for (int tick = 1; tick <= 9; ++tick) {
+        SCOPED_TRACE(tick);
+        w->tmrMonitorTimer();
+        EXPECT_EQ(activity_pictures::Shown(w->btnStatusBar), (first + tick) % 8);
+        EXPECT_EQ(activity_pictures::Texts(w->btnStatusBar), "");
+    }
 }
 
 TEST_F(GainControlPanel, AnAlarmStopsTheRunInTheFirstTickAndZeroesTheJogSpeedEveryTick)

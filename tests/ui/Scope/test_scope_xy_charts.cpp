@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -88,6 +89,16 @@ protected:
         return page;
     }
     TScope_XYChart_CH_UI_Frame* set_frame(int n) { return w->XYchart_Page()->Get_XY_Set_UI_Frame(n); }
+    // The scrolled strip that holds a widget of the page, and its bar, taller than its view.
+    static QScrollBar* strip_bar_of(QWidget* inside)
+    {
+        QScrollArea* strip = nullptr;
+        for (QWidget* p = inside->parentWidget(); p && !strip; p = p->parentWidget()) strip = qobject_cast<QScrollArea*>(p);
+        EXPECT_NE(strip, nullptr);
+        if (!strip) return nullptr;
+        EXPECT_GT(strip->verticalScrollBar()->maximum(), 0) << "the strip is taller than its view";
+        return strip->verticalScrollBar();
+    }
     static void pick(QComboBox* box, int n) { ASSERT_TRUE(ui_test::choose_entry(box, n)); }
     bool wait_samples(int n)
     {
@@ -238,11 +249,8 @@ TEST_F(ScopeXYCharts, TheWheelOverASetsChannelListScrollsTheStripUnlessTheListHa
     ASSERT_NE(open_page_enabled(), nullptr);
     QComboBox* y = set_frame(0)->cmbCH_Y;
     ASSERT_GE(y->count(), 3);
-    QScrollArea* strip = nullptr;
-    for (QWidget* p = y->parentWidget(); p && !strip; p = p->parentWidget()) strip = qobject_cast<QScrollArea*>(p);
-    ASSERT_NE(strip, nullptr);
-    QScrollBar* bar = strip->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0) << "the strip is taller than its view";
+    QScrollBar* bar = strip_bar_of(y);
+    ASSERT_TRUE(bar && bar->maximum() > 0);
     ASSERT_TRUE(as_user::scroll_into_view(y));
     const QString choice = y->currentText();
     // Towards whichever end the strip has room to scroll to.
@@ -257,6 +265,37 @@ TEST_F(ScopeXYCharts, TheWheelOverASetsChannelListScrollsTheStripUnlessTheListHa
     ASSERT_TRUE(y->hasFocus());
     ASSERT_TRUE(as_user::wheel(y, y->rect().center(), -1));
     EXPECT_EQ(y->currentIndex(), 2) << "the wheel towards the person steps to the next channel";
+}
+
+// The wheel turned over a set's "Offline draw / Online draw" tabs while the person scrolls
+// the strip scrolls the strip and leaves the tab as it was; once the person has tabbed to
+// the tabs from the field before them, they have the focus and the wheel changes the tab.
+TEST_F(ScopeXYCharts, TheWheelOverASetsDrawTabsScrollsTheStripUnlessTheTabsHaveTheFocus)
+{
+    ASSERT_NE(open_page_enabled(), nullptr);
+    QTabWidget* tabs = set_frame(0)->PageControl1;
+    QTabBar* bar_of_tabs = tabs->tabBar();
+    QScrollBar* bar = strip_bar_of(tabs);
+    ASSERT_TRUE(bar && bar->maximum() > 0);
+    ASSERT_TRUE(as_user::scroll_into_view(bar_of_tabs));
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    const int before = bar->value(), notches = before > 0 ? 1 : -1;
+    // Over the second tab, whichever way the strip can scroll.
+    ASSERT_TRUE(as_user::wheel(bar_of_tabs, bar_of_tabs->tabRect(1).center(), notches));
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the wheel left the tab as it was";
+    EXPECT_EQ(bar->value() < before, notches > 0) << "the strip scrolled from " << before << " to " << bar->value();
+    EXPECT_NE(bar->value(), before);
+
+    // The field before the tabs, then Tab: the tabs have the focus, and the wheel steps the
+    // tab (away from the person: to the next).
+    QLineEdit* before_tabs = set_frame(0)->edChartEnd_Y;
+    ASSERT_TRUE(as_user::scroll_into_view(before_tabs));
+    ASSERT_TRUE(as_user::click(before_tabs));
+    ASSERT_TRUE(as_user::press_key(before_tabs, Qt::Key_Tab));
+    ASSERT_TRUE(bar_of_tabs->hasFocus()) << as_user::describe(QApplication::focusWidget());
+    ASSERT_TRUE(as_user::scroll_into_view(bar_of_tabs));
+    ASSERT_TRUE(as_user::wheel(bar_of_tabs, bar_of_tabs->tabRect(0).center(), -1));
+    EXPECT_EQ(tabs->currentIndex(), 1) << "the focused tabs step to the next tab";
 }
 
 TEST_F(ScopeXYCharts, ACaptureIsDrawnLiveInBothSetsColoursAndTheStateGridFills)

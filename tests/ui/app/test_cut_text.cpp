@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QToolTip>
 #include <QWidget>
 
@@ -325,6 +326,34 @@ TEST(CutText, APlainTablesCellShortenedByItsDrawingShowsItsWholeTextAsItsToolTip
     ASSERT_TRUE(as_user::drag(header->viewport(), {edge, header->height() / 2}, {edge + 60, header->height() / 2}));
     ASSERT_GT(table->columnWidth(0), 100);
     EXPECT_EQ(tip(0, 0), "");
+}
+
+// A plain tree (the project tree) reads as the tables do: a node that Qt's drawing shortens
+// shows its whole text as its tool tip, one that fits has none. (A plain list draws an
+// entry wider than itself whole and scrolls sideways to it.)
+TEST(CutText, APlainTreesNodeShortenedByItsDrawingShowsItsWholeTextAsItsToolTip)
+{
+    QWidget window;
+    window.setObjectName("viewsWindow");
+    window.resize(420, 200);
+    const QString node = "[Device#01]  : Kip-A:COM33219 -SN:0xC8 (online)";
+    auto* tree = new QTreeWidget(&window);
+    tree->setObjectName("projectTreeView");
+    tree->setHeaderHidden(true);
+    tree->setGeometry(0, 0, 200, 200);
+    auto* device = new QTreeWidgetItem(QStringList{node});
+    tree->addTopLevelItem(device);
+    device->addChild(new QTreeWidgetItem(QStringList{"Device Info"}));
+    tree->expandAll();
+    window.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return window.isVisible(); }));
+    const auto tip = [](QAbstractItemView* view, const QModelIndex& index) {
+        QApplication::processEvents();
+        return as_user::tool_tip_at(view->viewport(), view->visualRect(index).center());
+    };
+    const QModelIndex device_node = tree->model()->index(0, 0);
+    EXPECT_EQ(tip(tree, device_node), "<qt>" + node.toHtmlEscaped() + "</qt>");
+    EXPECT_EQ(tip(tree, tree->model()->index(0, 0, device_node)), "") << "a node that fits has no tip";
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -566,4 +567,114 @@ TEST_F(KipAxisGrid, TheAxisListShowsItsAxisWholeAboveTheStatusTexts)
         EXPECT_TRUE(as_user::reads_whole(ProjectTree_F->stServoOnStatus));
         EXPECT_TRUE(as_user::reads_whole(ProjectTree_F->stAlarmStatus));
     }
+}
+
+namespace {
+
+// What the status panel shows of a row (in the panel's coordinates), read from its drawn
+// pixels: -1 nothing of it (the panel's own colour), 0 part of it, 1 all of it.
+int row_shown(const QImage& panel, const QColor& background, const QRect& row)
+{
+    const QRect in = row & panel.rect();
+    bool drawn = false;
+    for (int y = in.top(); y <= in.bottom() && !drawn; ++y)
+        for (int x = in.left(); x <= in.right(); x += 2)
+            if (panel.pixelColor(x, y) != background) {
+                drawn = true;
+                break;
+            }
+    if (!drawn) return -1;
+    return in == row ? 1 : 0;
+}
+
+// Each row of the status frame in the panel's coordinates, named: the caption, then the
+// rows of the axis grid and of the I/O grid.
+std::vector<std::pair<std::string, QRect>> frame_rows(TDevice_Status_Frame_F* f, QWidget* panel)
+{
+    std::vector<std::pair<std::string, QRect>> out;
+    out.emplace_back("caption", QRect(f->stDevCap->mapTo(panel, QPoint(0, 0)), f->stDevCap->size()));
+    for (QTableWidget* g : {f->strgStatus, f->strgDIO})
+        for (int r = 0; r < g->rowCount(); ++r) {
+            const QPoint at = g->viewport()->mapTo(panel, QPoint(0, g->rowViewportPosition(r)));
+            out.emplace_back(g->objectName().toStdString() + " row " + std::to_string(r),
+                             QRect(at, QSize(std::min(g->viewport()->width(), panel->width()), g->rowHeight(r))));
+        }
+    return out;
+}
+
+} // namespace
+
+// The status panel of a modular drive keeps the height its tree window gives it (160) on a
+// large and a small screen, and shows each row of the status frame whole or not at all: no
+// row is cut at the panel's bottom by the tree below. The person drags the splitter under
+// the panel down and reads the input and output lamps, each number whole; the draw counter
+// beside them shows its last number alone.
+TEST_F(KipAxisGrid, EveryRowOfThePanelShowsWholeAndTheSplitterBringsTheLampsIntoView)
+{
+    TDevice_Status_Frame_F* f = ProjectTree_F->Device_Status_Frame_F1;
+    QWidget* panel = ProjectTree_F->palStatus;
+    const QColor background = panel->palette().color(QPalette::Window);
+    const auto check_rows = [&](int at_least_whole) {
+        for (const QSize size : {QSize(1600, 1000), QSize(1366, 768)}) {
+            SCOPED_TRACE(size.width());
+            Main_F->resize(size);
+            as_user::detail::settle();
+            EXPECT_EQ(panel->height(), TProjectTree_F::Status_Height);
+            const QImage shown = panel->grab().toImage();
+            int whole = 0;
+            for (const auto& [name, row] : frame_rows(f, panel)) {
+                SCOPED_TRACE(name);
+                const int seen = row_shown(shown, background, row);
+                EXPECT_NE(seen, 0) << "the row shows cut at the panel's bottom";
+                if (row.bottom() < panel->height()) EXPECT_EQ(seen, 1) << "a row the panel holds is shown";
+                whole += seen == 1;
+            }
+            EXPECT_GE(whole, at_least_whole);
+        }
+    };
+    // On line, the drive's modules not read yet: the frame has its caption, the axis
+    // heading and the lamps.
+    ASSERT_TRUE(tree_steps::choose_first_device(ProjectTree_F->projectTreeView));
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+    ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); })) << dev->Get_Last_Error();
+    ASSERT_TRUE(as_user::wait_until([&] { return f->Get_Device() == dev && f->strgDIO->rowCount() > 2; }));
+    {
+        SCOPED_TRACE("before the modules are known");
+        check_rows(2);
+    }
+    // The modules read: an axis row each.
+    HWconfig_Worker modules;
+    ASSERT_TRUE(dev->HWC_Read_Info(modules)) << dev->Get_Last_Error();
+    ASSERT_TRUE(dev->HWC_Set_Info(&modules));
+    ASSERT_TRUE(as_user::wait_until([&] { return f->strgStatus->rowCount() > 2; })) << f->strgStatus->rowCount() << " axis rows";
+    {
+        SCOPED_TRACE("with the modules' axes");
+        check_rows(3);   // the caption, the axis heading and the first axis
+    }
+
+    // The splitter's handle dragged down until the frame's lamps are all in view.
+    QSplitterHandle* handle = ProjectTree_F->Splitter1->handle(1);
+    ASSERT_NE(handle, nullptr);
+    const int more = f->height() - (panel->height() - f->y()) + 10;
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    ASSERT_TRUE(as_user::drag_grip(handle, grip, QPoint(0, more)));
+    as_user::detail::settle();
+    EXPECT_GE(panel->height(), f->y() + f->height());
+    const QImage shown = panel->grab().toImage();
+    for (const auto& [name, row] : frame_rows(f, panel)) EXPECT_EQ(row_shown(shown, background, row), 1) << name;
+    for (const std::string& fault : gallery::table_faults(f->strgDIO)) ADD_FAILURE() << fault;
+    for (const char* lamp : {"DI", "01", "07", "DO"}) EXPECT_TRUE(as_user::sees(panel, lamp)) << lamp;
+    // The counter beside the lamps paints all of itself: nothing it drew before shows
+    // through its new number.
+    QLabel* counter = f->StaticText3;
+    ASSERT_TRUE(counter->isVisible());
+    counter->setText("88");
+    counter->setText("1");
+    QImage painted(counter->size(), QImage::Format_ARGB32);
+    painted.fill(Qt::transparent);
+    counter->render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
+    int unpainted = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) unpainted += qAlpha(painted.pixel(x, y)) == 0;
+    EXPECT_EQ(unpainted, 0) << "pixels of the counter it leaves as they were";
 }

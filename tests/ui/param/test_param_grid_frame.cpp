@@ -413,6 +413,37 @@ TEST_F(GridFrame, OneAxisCellsAreColouredOutlinedAndIconedWithAHost)
     EXPECT_EQ(At(1, 0, {8, 8}).rgb() & 0xFFFFFF, Recording_Host::Icon_Colour);
 }
 
+// The fifth icon column marks a parameter that the write of all parameters leaves out, and
+// only that: in the multi-axis family's records (format 3) a writable parameter is written
+// unless the second word's bit 6 says otherwise, in the 16-word records of the other drives
+// (format 2) unless the first word's bit 4 or bit 11 does, and the compact records
+// (format 1) are never written by it. Read-only parameters are left out in every format.
+TEST_F(GridFrame, TheWriteAllIconMarksOnlyTheParametersTheWriteOfAllLeavesOut)
+{
+    struct Case {
+        const char* what;
+        int ver;
+        uint16_t aw1, aw2;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"format 3, writable", 3, U16, 0, false},
+        {"format 3, second word bit 6", 3, U16, 0x0040, true},
+        {"format 3, read-only", 3, U16, RO, true},
+        {"format 2, writable", 2, 0, 0, false},
+        {"format 2, first word bit 4", 2, 0x0010, 0, true},
+        {"format 2, first word bit 11 (volatile, left out)", 2, 0x0800, 0, true},
+        {"format 2, read-only", 2, 0x0400, 0, true},
+        {"format 1, writable", 1, 0x0020 | 0x4000, 0, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) Set_Record(*unit->Get_Para_By_GPID(0, int(i)), cases[i].ver, cases[i].aw1, cases[i].aw2);
+    ASSERT_TRUE(frame->Setup_Grid_1G1A(&host, &dev, ds.get(), 0x10, 0));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ((At(5, int(i) + 1, {8, 8}).rgb() & 0xFFFFFF) == Recording_Host::Icon_Colour, cases[i].marked);
+    }
+}
+
 TEST_F(GridFrame, WithoutAHostCellsAreColouredButHaveNoIcons)
 {
     ASSERT_TRUE(frame->Setup_Grid_1G1A(nullptr, &dev, ds.get(), 0x10, 1));

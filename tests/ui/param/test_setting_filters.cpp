@@ -380,6 +380,18 @@ TEST_F(NotchPage, TheLowFrequencyGroupStepsItsUpDownsAndCaptionsItsParameters)
     EXPECT_EQ(p->LowFreqEdits[1]->text(), "0");
 
     EXPECT_NE(p->LowFreqCaptions[0]->text().indexOf(" ~ "), -1) << p->LowFreqCaptions[0]->text().toStdString();
+    // Each caption names its parameter, describes it in the shipped description file's
+    // words and gives its range, the three apart.
+    for (size_t i = 0; i < p->LowFreqCaptions.size(); ++i) {
+        int32_t g = -1, index = -1;
+        p->Parse_GPID(p->LowFreqEdits[i]->objectName(), g, index);
+        const std::string desc = dev->PARA_Get_Desc_Text(p->nStation, 1, index);
+        SCOPED_TRACE(index);
+        EXPECT_EQ(p->LowFreqCaptions[i]->text().toStdString(),
+                  dev->Get_Para_Name_Text(1, index) + " " + (desc.empty() ? "" : desc + " ") +
+                      dev->PARA_Get_Value_Range_Text(p->nStation, 1, index));
+        if (index >= 25 && index <= 28) EXPECT_FALSE(desc.empty());
+    }
     EXPECT_EQ(p->rgbP1_029->title().indexOf(" ~ "), -1) << p->rgbP1_029->title().toStdString();
 
     // P1.029 without a choice: nothing of the group is written.

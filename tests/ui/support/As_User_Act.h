@@ -262,6 +262,36 @@ inline bool drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods 
     return true;
 }
 
+// Drags a grip (a splitter's handle) with the left button from a point of it by an offset:
+// the grip is checked as a click there, and the pointer ends wherever the offset takes it
+// inside the grip's window, as a person drags a handle across what lies beside it.
+inline bool drag_grip(QWidget* grip, QPoint from, QPoint by)
+{
+    if (auto r = detail::reachable(grip, from); !r) {
+        ADD_FAILURE() << "cannot drag: " << r.message();
+        return false;
+    }
+    QWidget* top = grip->window();
+    const QPoint to = grip->mapTo(top, from + by);
+    if (!top->rect().contains(to)) {
+        ADD_FAILURE() << "the drag of " << describe(grip) << " would end outside its window";
+        return false;
+    }
+    detail::activate(grip);
+    QWindow* win = top->windowHandle();
+    if (!win) {
+        ADD_FAILURE() << "the window " << describe(top) << " is not shown";
+        return false;
+    }
+    const auto at = [grip, win](QPoint p) { return win->mapFromGlobal(grip->mapToGlobal(p)); };
+    QTest::mouseMove(win, at(from));
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at(from));
+    QTest::mouseMove(win, at(from + by));
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at(from + by));
+    detail::settle();
+    return true;
+}
+
 // Turns the mouse wheel over a point of a widget by `notches` (one notch is 120; positive
 // turns away from the person), with the checks of a click there. The turn comes through
 // the widget's window as the window system brings it: to the widget lying under the

@@ -1,0 +1,445 @@
+// The window gallery's verdict fed windows planted with its faults, each beside the same
+// window without the fault: the boxes and error lines a window's opening gives, texts cut
+// or shortened out of reach, ranges and pictures, and a dialog under another window. Their
+// pictures go to the gallery folder's verdict_tests/.
+#include "Gallery_Fixture.h"
+
+
+// The verdict itself: a window that opens an error box, or whose opening writes an error
+// line to the log pane, fails unless the expected boxes name that box; an ordinary line
+// and a window that opens quietly pass.
+TEST_F(Gallery, VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine)
+{
+    judge_only_ = true;
+    expected_reports_.push_back({"Test window-expected", "^Mind the moving axis!$", "its safety notice"});
+    const auto message_box = [](QMessageBox::Icon icon, const char* text) {
+        return [icon, text] { prompt().message_box(nullptr, icon, "Vadoz", text, QMessageBox::Ok); };
+    };
+    struct Case {
+        const char* window;
+        std::function<void()> opening;
+        bool passes;
+        bool message_box = false;   // a standard message box, pictured and judged in its picture
+    };
+    const std::vector<Case> cases = {
+        {"Test window-quiet", [] {}, true},
+        {"Test window-box", [] { MyShowMessage("Loading the settings file failed!"); }, false},
+        {"Test window-warning", [] { MyShowMessage_Dlg("Out of the group range!"); }, false},
+        {"Test window-error line", [] { Add_Msg_Time("MMGT : nAxis <0 !"); }, false},
+        {"Test window-missing object", [] { Add_Msg_Time("The axis doesn't exist!"); }, false},
+        {"Test window-ordinary line", [] { Add_Msg_Time("Connected to the drive."); }, true},
+        {"Test window-expected", [] { MyShowMessage("Mind the moving axis!"); }, true},
+        {"Test window-message box", message_box(QMessageBox::Warning, "Loading the settings file failed!"), false, true},
+        {"Test window-expected-message box", message_box(QMessageBox::Information, "Mind the moving axis!"), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        verdicts_.clear();
+        QWidget window;
+        window.setWindowTitle(c.window);
+        window.resize(300, 200);
+        ASSERT_TRUE(open_and_picture(c.window, [&] {
+            window.show();
+            c.opening();
+            return true;
+        }));
+        ASSERT_FALSE(verdicts_.empty());
+        bool passed = true;
+        for (const auto& [name, ok] : verdicts_) passed = passed && ok;
+        EXPECT_EQ(passed, c.passes);
+        if (c.message_box) {
+            const std::string box = std::string(c.window) + "-MessageBox";
+            const auto it = std::find_if(verdicts_.begin(), verdicts_.end(), [&](const auto& v) { return v.first == box; });
+            ASSERT_NE(it, verdicts_.end()) << "the message box was pictured";
+            EXPECT_EQ(it->second, c.passes) << "the box is judged in its own picture";
+            EXPECT_TRUE(std::filesystem::exists(verdict_test_dir() / (file_name_of(box) + ".png")));
+        }
+    }
+}
+
+// The machine's checks in the verdict: a text that needs more room than its widget gives it
+// (a label, a word-wrapped label, a button, a check box, a caption of a diagram that draws
+// itself, or a block drawn past the diagram's edge) fails its window, naming the text; so
+// does a window whose frame reaches past the screen. The same widgets with their room pass.
+TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
+{
+    judge_only_ = true;
+    const QString axis = "Choose the axis to operate";
+    const QString mode = "0: Disable Auto Resonance Suppression Mode";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A combo box of that width (0: the width it asks for); its list kept that narrow when
+    // `list_width` is given.
+    const auto combo = [&](QComboBox* c, int width, int list_width = 0) {
+        c->addItems({mode, "1: Enable"});
+        c->setGeometry(10, 10, width ? width : c->sizeHint().width(), 24);
+        if (list_width) c->view()->window()->setMaximumWidth(list_width);
+        return c;
+    };
+    // A table whose first column is 60 pixels wide, its first cell holding the text.
+    const auto table = [](QWidget& w, const QString& text) {
+        auto* t = new QTableWidget(3, 2, &w);
+        t->setGeometry(10, 10, 280, 150);
+        t->setColumnWidth(0, 60);
+        t->setItem(0, 0, new QTableWidgetItem(text));
+        t->setItem(1, 0, new QTableWidgetItem("12"));
+        return t;
+    };
+    const std::vector<Test_Window> cases = {
+        {"Test window-label with its room", [&](QWidget& w) { new QLabel(axis, &w); }, nullptr},
+        {"Test window-squeezed label", [&](QWidget& w) { (new QLabel(axis, &w))->setGeometry(10, 10, 100, 20); },
+         "'Choose the axis to operate'"},
+        {"Test window-wrapped label with its room",
+         [&](QWidget& w) {
+             auto* l = new QLabel(axis, &w);
+             l->setWordWrap(true);
+             l->setGeometry(10, 10, 120, 60);
+         },
+         nullptr},
+        {"Test window-wrapped label one line high",
+         [&](QWidget& w) {
+             auto* l = new QLabel(axis, &w);
+             l->setWordWrap(true);
+             l->setGeometry(10, 10, 120, 18);
+         },
+         "'Choose the axis to operate'"},
+        {"Test window-squeezed rich text",
+         [&](QWidget& w) { (new QLabel("<b>" + axis + "</b>", &w))->setGeometry(10, 10, 100, 20); }, "'<b>Choose"},
+        {"Test window-squeezed button",
+         [](QWidget& w) { (new QPushButton("Write all item in this page", &w))->setGeometry(10, 10, 90, 28); },
+         "'Write all item in this page'"},
+        {"Test window-squeezed check box", [](QWidget& w) { (new QCheckBox("disabled", &w))->setGeometry(10, 10, 40, 20); },
+         "'disabled'"},
+        {"Test window-diagram with room",
+         [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 10, 140, 40}, "Speed Integral Compensation"); },
+         nullptr},
+        {"Test window-diagram caption too long",
+         [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 10, 40, 20}, "Speed Integral Compensation"); },
+         "'Speed Integral Compensation'"},
+        {"Test window-diagram block past its edge",
+         [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 80, 60, 40}, "1/s"); }, "drawing cut"},
+        {"Test window-past the screen", [&](QWidget& w) { w.move(screen.left() + 10, screen.bottom() - 100); },
+         "outside the screen"},
+        // Combo boxes: the current text whole, cut, or shortened with its whole text at hand.
+        {"Test window-combo box with its room",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             combo(new QComboBox(&w), 0);
+         },
+         nullptr},
+        // A box too low for its text: no ellipsis mends its top and bottom.
+        {"Test window-squeezed combo box",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             QComboBox* c = combo(new QComboBox(&w), 0);
+             c->resize(c->width(), 14);
+         },
+         "text cut: QComboBox '0: Disable Auto Resonance"},
+        // The program fits a text its box cuts and gives it whole as the tip; a box that
+        // shortens its text though it has room for it does so unseen.
+        {"Test window-shortened combo box with its list as narrow",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             combo(new gallery::Eliding_Combo(&w, 120), 0, 120);
+         },
+         "shortened text out of reach: QComboBox"},
+        {"Test window-shortened combo box with its tool tip",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             combo(new gallery::Eliding_Combo(&w, 120), 0, 120)->setToolTip(mode);
+         },
+         nullptr},
+        {"Test window-combo box cut by the program's style",
+         [&](QWidget& w) { combo(new QComboBox(&w), 120, 120); }, nullptr},
+        {"Test window-shortened combo box whose list shows it whole",
+         [&](QWidget& w) { combo(new gallery::Eliding_Combo(&w), 120); }, nullptr},
+        // Table cells, of Qt's table and of the program's grid.
+        {"Test window-whole cells", [&](QWidget& w) { table(w, "-32768"); }, nullptr},
+        {"Test window-cut cell", [&](QWidget& w) { table(w, "-2147483648")->setTextElideMode(Qt::ElideNone); },
+         "text cut: QTableWidget cell (0, 0) '-2147483648'"},
+        // The program gives a cell that Qt's drawing shortens its tip; a delegate that
+        // shortens a text its cell has room for does so unseen.
+        {"Test window-shortened cell",
+         [&](QWidget& w) {
+             auto* t = table(w, "-2147483648");
+             t->setColumnWidth(0, 120);
+             t->setItemDelegate(new gallery::Shortening_Delegate(t, 40));
+         },
+         "shortened text out of reach: QTableWidget cell (0, 0)"},
+        {"Test window-cell shortened by Qt's drawing", [&](QWidget& w) { table(w, "-2147483648"); }, nullptr},
+        {"Test window-shortened cell with its tool tip",
+         [&](QWidget& w) { table(w, "-2147483648")->item(0, 0)->setToolTip("-2147483648"); }, nullptr},
+        // The grid fits its own texts; a form's draw-cell hook that draws a text past the
+        // grid's fitting (Vcl_String_Grid::Draw_Cell_Text) cuts it.
+        {"Test window-cut cell of the program's grid",
+         [](QWidget& w) {
+             auto* g = new Vcl_String_Grid(&w, "strgPara");
+             g->setGeometry(10, 10, 280, 150);
+             g->Set_ColWidths(1, 60);
+             g->Set_Cells(1, 1, "-2147483648");
+             g->Set_Cells(1, 2, "12");
+             g->OnDrawCell = [g](int col, int row, QPainter& p, const QRect& r, int) {
+                 if (col != 1 || row != 1) return;
+                 p.fillRect(r, Qt::white);
+                 p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, g->Cells(col, row));
+             };
+         },
+         "text cut: Vcl_String_Grid strgPara cell (1, 1) '-2147483648'"},
+        {"Test window-shortened cell of the program's grid",
+         [](QWidget& w) {
+             auto* g = new Vcl_String_Grid(&w, "strgPara");
+             g->setGeometry(10, 10, 280, 150);
+             g->Set_ColWidths(1, 60);
+             g->Set_Cells(1, 1, "-2147483648");
+         },
+         nullptr},
+    };
+    judge_test_windows(cases);
+}
+
+// What reaches a shortened text and what a widget draws itself: a closed combo box whose
+// text is shortened with no tool tip fails unless the window's design widens its list (an
+// expected report names it), and a disabled box fails whatever its list shows; an editable
+// box's field cut at its side needs its tool tip, a cut at its top fails; a tree's and a
+// list's cells are read as a table's (a tree's node that Qt's drawing shortens has the
+// program's tool tip); the texts a widget draws itself (a grid's lamps) show
+// whole and none over another, a number under a lamp's disc passing; and a label that
+// says it paints all of itself but leaves its background leaves old numbers under the new.
+// The same windows without the fault pass.
+TEST_F(Gallery, VerdictFailsAShortenedTextOutOfReachAndTextsDrawnOverEachOther)
+{
+    judge_only_ = true;
+    expected_reports_.push_back({"Test window-shortened combo box whose design widens its list", "^QComboBox ",
+                                 "its list drops wider than the closed box and shows the choice whole"});
+    expected_reports_.push_back({"Test window-disabled shortened combo box whose design widens its list", "^QComboBox ",
+                                 "its list drops wider than the closed box and shows the choice whole"});
+    const QString mode = "0: Disable Auto Resonance Suppression Mode";
+    // A box of that width (0: the width it asks for) in a window that holds it.
+    const auto combo = [&](QComboBox* c, int width) {
+        c->window()->resize(400, 200);
+        c->addItems({mode, "1: Enable"});
+        c->setGeometry(10, 10, width ? width : c->sizeHint().width(), 24);
+        return c;
+    };
+    // A box with room for its text that shortens it all the same (the program cannot know
+    // of that), its list as wide as the text.
+    const auto shortening = [&](QWidget& w) { return combo(new gallery::Eliding_Combo(&w, 120), 0); };
+    // An editable box whose field keeps a margin at its right that the program's tips do
+    // not know of: the field shows its text cut though the box seems to hold it.
+    const auto margined = [&](QWidget& w, bool tip) {
+        auto* c = new QComboBox(&w);
+        c->setEditable(true);
+        combo(c, 330);
+        c->lineEdit()->setTextMargins(0, 0, 150, 0);
+        if (tip) c->setToolTip(mode);
+        return c;
+    };
+    const auto tree = [](QWidget& w, const QString& text) {
+        auto* t = new QTreeWidget(&w);
+        t->setGeometry(10, 10, 280, 150);
+        t->setHeaderHidden(true);
+        t->setColumnCount(1);
+        t->setColumnWidth(0, 100);
+        t->addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
+        t->addTopLevelItem(new QTreeWidgetItem(QStringList{"Device Info"}));
+        return t;
+    };
+    const auto list = [](QWidget& w, const QString& text) {
+        auto* l = new QListWidget(&w);
+        l->setGeometry(10, 10, 90, 150);
+        l->addItems({text, "Axis[1]"});
+        return l;
+    };
+    const QString node = "[Device#01] : Kip-A:COM33219 -SN:0x1234";
+    using T = gallery::Text_Painter::Text;
+    const std::vector<Test_Window> cases = {
+        // Closed combo boxes whose text is shortened: the list reaches it only where the
+        // design widens the list, and never while the box is disabled.
+        {"Test window-shortened combo box shown whole only in its list", [&](QWidget& w) { shortening(w); },
+         "shortened text shown whole only in its list: QComboBox"},
+        {"Test window-shortened combo box whose design widens its list", [&](QWidget& w) { shortening(w); }, nullptr},
+        {"Test window-disabled shortened combo box whose design widens its list",
+         [&](QWidget& w) { shortening(w)->setEnabled(false); }, "shortened text out of reach: QComboBox"},
+        {"Test window-disabled shortened combo box with its tool tip",
+         [&](QWidget& w) {
+             QComboBox* c = shortening(w);
+             c->setToolTip(mode);
+             c->setEnabled(false);
+         },
+         nullptr},
+        // Editable boxes.
+        {"Test window-editable combo box with its room", [&](QWidget& w) { combo(new QComboBox(&w), 330)->setEditable(true); },
+         nullptr},
+        {"Test window-editable combo box cut by its width",
+         [&](QWidget& w) {
+             auto* c = new QComboBox(&w);
+             c->setEditable(true);
+             combo(c, 120);
+         },
+         nullptr},
+        {"Test window-editable combo box cut out of reach", [&](QWidget& w) { margined(w, false); },
+         "shortened text out of reach: QComboBox"},
+        {"Test window-editable combo box cut with its tool tip", [&](QWidget& w) { margined(w, true); }, nullptr},
+        {"Test window-editable combo box too low",
+         [&](QWidget& w) {
+             auto* c = new QComboBox(&w);
+             c->setEditable(true);
+             combo(c, 330)->resize(330, 12);
+         },
+         "text cut: QComboBox '0: Disable Auto Resonance"},
+        // Trees and lists.
+        {"Test window-tree with its room", [&](QWidget& w) { tree(w, "Device Info")->setColumnWidth(0, 250); }, nullptr},
+        {"Test window-tree cell shortened by Qt's drawing", [&](QWidget& w) { tree(w, node); }, nullptr},
+        {"Test window-cut tree cell", [&](QWidget& w) { tree(w, node)->setTextElideMode(Qt::ElideNone); },
+         "text cut: QTreeWidget cell (0, 0)"},
+        // A delegate that shortens a text its cell has room for does so unseen.
+        {"Test window-shortened tree cell",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             auto* t = tree(w, node);
+             t->setGeometry(10, 10, 380, 150);
+             t->setColumnWidth(0, 360);
+             t->setItemDelegate(new gallery::Shortening_Delegate(t, 60));
+         },
+         "shortened text out of reach: QTreeWidget cell (0, 0)"},
+        // Qt's list draws an entry wider than itself whole, and a person scrolls to it.
+        {"Test window-list cell wider than its list", [&](QWidget& w) { list(w, node); }, nullptr},
+        {"Test window-shortened list cell",
+         [&](QWidget& w) {
+             w.resize(400, 200);
+             QListWidget* l = list(w, node);
+             l->setGeometry(10, 10, 380, 150);
+             l->setItemDelegate(new gallery::Shortening_Delegate(l, 60));
+         },
+         "shortened text out of reach: QListWidget cell (0, 0)"},
+        // Texts a widget draws itself.
+        {"Test window-drawn texts apart",
+         [](QWidget& w) { new gallery::Text_Painter(&w, {T{{10, 20}, "01"}, T{{40, 20}, "02"}}); }, nullptr},
+        {"Test window-drawn texts on one spot",
+         [](QWidget& w) { new gallery::Text_Painter(&w, {T{{10, 20}, "35"}, T{{12, 21}, "41"}}); },
+         "texts overlap: QWidget draws '35' over '41'"},
+        {"Test window-drawn number under a lamp's disc",
+         [](QWidget& w) { new gallery::Text_Painter(&w, {T{{10, 20}, "01", true}, T{{11, 21}, "01"}}); }, nullptr},
+        {"Test window-drawn text past its edge",
+         [](QWidget& w) { new gallery::Text_Painter(&w, {T{{150, 20}, "Rotary Motor"}}); }, "text cut: QWidget 'Rotary Motor'"},
+        // A label that says it paints all of itself.
+        {"Test window-opaque label that paints its background",
+         [](QWidget& w) { (new gallery::Opaque_Label(&w, true))->setText("12"); }, nullptr},
+        {"Test window-opaque label that leaves its background",
+         [](QWidget& w) { (new gallery::Opaque_Label(&w, false))->setText("12"); }, "paints over old pixels: QLabel"},
+    };
+    judge_test_windows(cases);
+}
+
+// The values in the verdict: a range shown from a larger number to a smaller, in a label or
+// a cell, fails unless the expected reports name it for the window; a chart drawn in one
+// colour and a picture control that draws nothing fail likewise. The same with their
+// values in order, their lines drawn, their pictures shown, pass.
+TEST_F(Gallery, VerdictFailsAReversedRangeAndAPictureOfOneColour)
+{
+    judge_only_ = true;
+    expected_reports_.push_back({"Test window-expected reversed range", "'0~-1'", "a drive holding no point offers none"});
+    expected_reports_.push_back({"Test window-expected blank picture", "^QLabel imgBlank ", "filled by a later step"});
+    const auto label = [](QWidget& w, const char* text) { (new QLabel(text, &w))->setGeometry(10, 10, 250, 20); };
+    const auto picture = [](QWidget& w, const char* name, bool drawn) {
+        auto* l = new QLabel(&w);
+        vcl::tag(l, "TImage", name);
+        l->setGeometry(10, 10, 60, 60);
+        if (!drawn) return;
+        QPixmap pm(50, 50);
+        pm.fill(Qt::white);
+        QPainter(&pm).drawLine(0, 0, 49, 49);
+        l->setPixmap(pm);
+    };
+    const std::vector<Test_Window> cases = {
+        {"Test window-range", [&](QWidget& w) { label(w, "Index (0~799)"); }, nullptr},
+        {"Test window-reversed range", [&](QWidget& w) { label(w, "Index (0~-1)"); }, "reversed range: QLabel '0~-1'"},
+        {"Test window-spaced range", [&](QWidget& w) { label(w, "Speed -100 ~ 100 rpm"); }, nullptr},
+        {"Test window-reversed spaced range", [&](QWidget& w) { label(w, "Speed 100 ~ -100 rpm"); },
+         "reversed range: QLabel '100 ~ -100'"},
+        {"Test window-reversed range in a cell",
+         [](QWidget& w) {
+             auto* t = new QTableWidget(2, 2, &w);
+             t->setGeometry(10, 10, 280, 150);
+             t->setItem(0, 1, new QTableWidgetItem("(5~1)"));
+         },
+         "reversed range: QTableWidget '5~1'"},
+        {"Test window-expected reversed range", [&](QWidget& w) { label(w, "Index (0~-1)"); }, nullptr},
+        {"Test window-chart", [](QWidget& w) { new gallery::Test_Chart(&w, "imgChart", true); }, nullptr},
+        {"Test window-chart of one colour", [](QWidget& w) { new gallery::Test_Chart(&w, "imgChart", false); },
+         "drawn in one colour: QWidget imgChart 200x100 of QWidget all #000000"},
+        {"Test window-picture", [&](QWidget& w) { picture(w, "imgShown", true); }, nullptr},
+        {"Test window-blank picture", [&](QWidget& w) { picture(w, "imgBlank", false); },
+         "drawn in one colour: QLabel imgBlank 60x60 of QWidget draws nothing"},
+        {"Test window-expected blank picture", [&](QWidget& w) { picture(w, "imgBlank", false); }, nullptr},
+    };
+    judge_test_windows(cases);
+}
+
+// A dialog is pictured in front, and fails its verdict, naming both, when a window shown or
+// raised after it lies over its frame (as the program's help once came up over the connect's
+// question while that question was being asked). A window beside it, or one it was raised
+// over, leaves it passing.
+TEST_F(Gallery, VerdictFailsADialogUnderAnotherWindow)
+{
+    judge_only_ = true;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint dialog_at = screen.topLeft() + QPoint(500, 100);
+    enum class Cover { None, Before, After, After_Then_Raised };
+    struct Case {
+        const char* window;
+        Cover cover;
+        QPoint cover_at;   // from the dialog's place
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"Test window-dialog alone", Cover::None, {}, true},
+        {"Test window-dialog over a window shown before it", Cover::Before, {50, 50}, true},
+        {"Test window-dialog beside a window shown after it", Cover::After, {400, 0}, true},
+        {"Test window-dialog under a window shown after it", Cover::After, {50, 50}, false},
+        {"Test window-dialog raised again over that window", Cover::After_Then_Raised, {50, 50}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        verdicts_.clear();
+        verdict_lines_.clear();
+        QWidget window;
+        window.setWindowTitle(c.window);
+        window.setGeometry(QRect(screen.topLeft() + QPoint(20, 100), QSize(300, 200)));
+        QDialog dialog(&window);
+        dialog.setObjectName("Test_Dialog");
+        dialog.setWindowTitle("Mind the moving axis");
+        dialog.setGeometry(QRect(dialog_at, QSize(300, 200)));
+        QWidget cover;
+        cover.setObjectName("Cover");
+        cover.setWindowTitle("Help");
+        cover.setGeometry(QRect(dialog_at + c.cover_at, QSize(300, 200)));
+        cover.setStyleSheet("background: red");
+        ASSERT_TRUE(open_and_picture(c.window, [&] {
+            window.show();
+            if (c.cover == Cover::Before) cover.show();
+            // Something else of the program opens it while the dialog stands.
+            if (c.cover == Cover::After || c.cover == Cover::After_Then_Raised)
+                QTimer::singleShot(0, &cover, [&] {
+                    cover.show();
+                    if (c.cover == Cover::After_Then_Raised) dialog.raise();
+                });
+            prompt().exec_dialog(dialog);
+            return true;
+        }));
+        const std::string name = std::string(c.window) + "-Test_Dialog";
+        const auto it = std::find_if(verdicts_.begin(), verdicts_.end(), [&](const auto& v) { return v.first == name; });
+        ASSERT_NE(it, verdicts_.end()) << "the dialog was pictured";
+        const std::string& line = verdict_lines_[size_t(it - verdicts_.begin())];
+        EXPECT_EQ(it->second, c.passes) << line;
+        if (!c.passes) {
+            EXPECT_NE(line.find("QDialog Test_Dialog 'Mind the moving axis' lies under QWidget Cover 'Help'"),
+                      std::string::npos)
+                << line;
+        }
+        // The picture shows what is in front where the two would overlap.
+        const QImage shot(QString::fromStdString((verdict_test_dir() / (file_name_of(name) + ".png")).string()));
+        ASSERT_FALSE(shot.isNull());
+        const QPoint inside = dialog_at + QPoint(175, 125) - QGuiApplication::primaryScreen()->geometry().topLeft();
+        EXPECT_EQ(shot.pixelColor(inside) == QColor(Qt::red), !c.passes) << "the picture's window in front";
+    }
+}
