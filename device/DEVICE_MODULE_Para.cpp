@@ -7,6 +7,7 @@
 
 CParaM_Item* DEVICE_MODULE::PARA_Get_Para_ByGPID(int axis, int group, int index)
 {
+    Note_Lookup(axis, group, index);
     // Hidden groups stay out of reach while the software protection is on.
     if (group < 0 && bSW_Protect_Lock) return nullptr;
     try {
