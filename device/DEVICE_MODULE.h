@@ -440,9 +440,12 @@ protected:
     // on the device's thread; the device's last error stays as it was.
     virtual void Para_Set_Changed(const std::vector<Para_Ref>& /*changed*/) {}
     // The data set's runs store through this: PARA_Set_Value_N_Sync_DS (its result), with
-    // every parameter whose value or mark it changed noted for the windows and the access
+    // every parameter whose value or mark it changed noted for the windows (with `always`
+    // every parameter of the run: a write the drive refused, whose values the set may hold
+    // already, typed on a page, while a window shows what the drive holds) and the access
     // `seq` noted as the parameter's latest.
-    bool Store_Run_Noted(int axis, int group, int index, int count, const int32_t* values, bool modified, uint64_t seq);
+    bool Store_Run_Noted(int axis, int group, int index, int count, const int32_t* values, bool modified, uint64_t seq,
+                         bool always = false);
     // The item without a word about a miss (null also for a hidden group under the
     // software protection).
     CParaM_Item* Peek_Item(int axis, int group, int index) const;

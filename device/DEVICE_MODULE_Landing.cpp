@@ -102,7 +102,7 @@ bool DEVICE_MODULE::Deliver_Para_Landings()
 }
 
 bool DEVICE_MODULE::Store_Run_Noted(int axis, int group, int index, int count, const int32_t* values,
-                                    bool modified, uint64_t seq)
+                                    bool modified, uint64_t seq, bool always)
 {
     struct Before {
         CParaM_Item* item;
@@ -120,7 +120,8 @@ bool DEVICE_MODULE::Store_Run_Noted(int axis, int group, int index, int count, c
         const Para_Ref key{axis, group, index + k};
         Landing.Take_Turn(key, seq);
         const Before& b = before[size_t(k)];
-        if (b.item && (b.item->Get_Value_Int() != b.value || b.item->Is_Modified() != b.marked)) Landing.Note_Changed(key);
+        if (b.item && (always || b.item->Get_Value_Int() != b.value || b.item->Is_Modified() != b.marked))
+            Landing.Note_Changed(key);
     }
     return ok;
 }

@@ -112,7 +112,7 @@ bool DEVICE_MODULE::PARA_Write_Sync_DS(int axis, int group, int index, const int
             std::string reason = Get_Last_Error();
             const bool refused = refused_by_drive(Get_MB_Funt_Err());
             // The data set keeps what the drive does not have yet.
-            if (!Store_Run_Noted(axis, group, index, count, values, true, seq)) reason = Get_Last_Error();
+            if (!Store_Run_Noted(axis, group, index, count, values, true, seq, true)) reason = Get_Last_Error();
             if (refused) Post_Write_Refusal(axis, group, index, count);
             Raise(reason);
         }

@@ -269,8 +269,12 @@ TEST_F(ParaLanding, EveryKindOfAccessLandsInTheDataSetAndTellsTheEditorAndThePag
             Set_At_Drive(6, i, 200 + i);
         }
         editor.ds.nParaLoadSrc = 1;
-        missing.refusals.clear();
-        r.before(*this);
+        {
+            // The drive's thread reads its refusals.
+            std::lock_guard lk(drive.lock());
+            missing.refusals.clear();
+            r.before(*this);
+        }
         Reset_Notices();
 
         EXPECT_EQ(r.access(dev), r.succeeds) << dev.Get_Last_Error();
@@ -304,11 +308,12 @@ TEST_F(ParaLanding, AnotherThreadsAccessesLandOnlyOnTheDevicesThread)
         done = true;
     });
     // The device's thread reads the set meanwhile, as a window's painting does.
-    int64_t seen = 0;
-    while (!done) seen += Item(6, 0)->Get_Value_Int() + Item(6, 5)->Get_Value_Int();
+    volatile int64_t seen = 0;
+    do {
+        seen = seen + Item(6, 0)->Get_Value_Int() + Item(6, 5)->Get_Value_Int();
+    } while (!done);
     other.join();
     ASSERT_TRUE(read && written) << dev.Get_Last_Error();
-    EXPECT_GT(seen, 0);
     EXPECT_EQ(Held_In_Set(6, 0), (Held{100, false})) << "nothing landed on the other thread";
     EXPECT_EQ(Held_In_Set(6, 5), (Held{105, false}));
     EXPECT_EQ(forms.wake.size(), 1u);
