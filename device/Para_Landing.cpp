@@ -61,12 +61,6 @@ void Para_Landing::Put_Back(const std::vector<std::pair<Key, Value>>& values)
     }
 }
 
-bool Para_Landing::Waiting() const
-{
-    std::lock_guard lk(m_);
-    return !waiting_.empty();
-}
-
 bool Para_Landing::Take_Turn(const Key& key, uint64_t seq)
 {
     std::lock_guard lk(m_);

@@ -64,7 +64,6 @@ public:
     // Puts back what could not land yet (the data set was busy), unless newer accesses of
     // the same parameters came meanwhile.
     void Put_Back(const std::vector<std::pair<Key, Value>>& values);
-    bool Waiting() const;
 
     // ---- the order of the accesses ----
     // True, and the access noted as the parameter's latest, when no later access of the
@@ -87,7 +86,7 @@ private:
     std::atomic<uint64_t> seq_{0};
     std::atomic<platform::MsgHandle> wake_{platform::NO_TARGET};
     std::atomic<bool> posted_{false};
-    mutable std::mutex m_;
+    std::mutex m_;
     std::map<Key, Value> waiting_;
     std::map<Key, uint64_t> landed_;
     std::set<Key> changed_;

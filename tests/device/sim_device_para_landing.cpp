@@ -238,6 +238,17 @@ TEST_F(ParaLanding, EveryKindOfAccessLandsInTheDataSetAndTellsTheEditorAndThePag
              return d.PARA_Write_Sync_DS(0, 6, 1, &v, 1, true);
          },
          false, {{6, 1, {55, true}, 201}}, {{0, 6, 1}}},
+        // The value typed on a page is in the set already: the windows still hear of it.
+        {"a write from the data set's run that the drive refuses, of the value the set holds",
+         [](ParaLanding& f) {
+             f.missing.refuse(kLandingSt, 6, 1, sim::Sim_Missing::Write);
+             f.Set(6, 1, 55, true);
+         },
+         [](Device& d) {
+             const int32_t v = 55;
+             return d.PARA_Write_Sync_DS(0, 6, 1, &v, 1, true);
+         },
+         false, {{6, 1, {55, true}, 201}}, {{0, 6, 1}}},
         {"a write the drive refuses", [](ParaLanding& f) { f.missing.refuse(kLandingSt, 6, 1, sim::Sim_Missing::Write); },
          [](Device& d) { return d.CMD_write_para(0, 6, 1, 55); }, false, {{6, 1, {101, false}, 201}}, {}},
         // The DI/DO window reads its words every tick: a value the set holds is no notice.
