@@ -155,6 +155,20 @@ protected:
         }
         return value->text().toStdString();
     }
+    // The person types a gain into a row of the gain window's user area and downloads the
+    // area, answering the window's question and letting the drive go to manual on the way.
+    void Download_Typed_Gain(TGain_Mode_UI_F* w, int row, const QString& gain)
+    {
+        ASSERT_TRUE(as_user::scroll_into_view(w->edGain[row]));
+        ASSERT_TRUE(as_user::type_into(w->edGain[row], gain));
+        prompts.expect_message(QMessageBox::Yes);   // "Download to Drive?"
+        prompts.expect_dialog("ParaM_Form_F", [](QDialog& d) {   // the drive goes to manual first
+            EXPECT_TRUE(as_user::click(static_cast<TParaM_Form_F&>(d).bbYes));
+        });
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbDownloadUserArea));
+        ASSERT_TRUE(as_user::click(w->bbDownloadUserArea));
+        EXPECT_TRUE(prompts.all_answered());
+    }
     void Set_Drive(int group, int index, int32_t v)
     {
         std::lock_guard lk(drive.lock());
@@ -296,15 +310,7 @@ TEST_F(SimVelJobs, GainTuningDownloadsAGainTypedInTheGridAndShowsWhatTheDriveHol
     ASSERT_TRUE(as_user::scroll_into_view(w->bbUploadDriveArea));
     ASSERT_TRUE(as_user::click(w->bbUploadDriveArea));
     EXPECT_EQ(w->edGain[3]->text(), "1234");
-    ASSERT_TRUE(as_user::scroll_into_view(w->edGain[3]));
-    ASSERT_TRUE(as_user::type_into(w->edGain[3], "1500"));
-    prompts.expect_message(QMessageBox::Yes);   // "Download to Drive?"
-    prompts.expect_dialog("ParaM_Form_F", [](QDialog& d) {   // the drive goes to manual first
-        EXPECT_TRUE(as_user::click(static_cast<TParaM_Form_F&>(d).bbYes));
-    });
-    ASSERT_TRUE(as_user::scroll_into_view(w->bbDownloadUserArea));
-    ASSERT_TRUE(as_user::click(w->bbDownloadUserArea));
-    EXPECT_TRUE(prompts.all_answered());
+    ASSERT_NO_FATAL_FAILURE(Download_Typed_Gain(w, 3, "1500"));
     EXPECT_EQ(Drive(2, 32), 0);
     EXPECT_EQ(Drive(2, 4), 1500);
     EXPECT_EQ(Drive(2, 0), 45);   // the rows left alone keep the drive's values
@@ -542,15 +548,7 @@ TEST_F(SimVelJobs, WhatTheGainWindowReadsAndDownloadsShowsInTheEditorAndThePosit
     ASSERT_TRUE(as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0)));   // Manual
     ASSERT_TRUE(as_user::scroll_into_view(w->bbUploadDriveArea));
     ASSERT_TRUE(as_user::click(w->bbUploadDriveArea));
-    ASSERT_TRUE(as_user::scroll_into_view(w->edGain[1]));
-    ASSERT_TRUE(as_user::type_into(w->edGain[1], "60"));
-    prompts.expect_message(QMessageBox::Yes);   // "Download to Drive?"
-    prompts.expect_dialog("ParaM_Form_F", [](QDialog& d) {   // the drive goes to manual first
-        EXPECT_TRUE(as_user::click(static_cast<TParaM_Form_F&>(d).bbYes));
-    });
-    ASSERT_TRUE(as_user::scroll_into_view(w->bbDownloadUserArea));
-    ASSERT_TRUE(as_user::click(w->bbDownloadUserArea));
-    EXPECT_TRUE(prompts.all_answered());
+    ASSERT_NO_FATAL_FAILURE(Download_Typed_Gain(w, 1, "60"));
     ASSERT_EQ(Drive(2, 0), 60);
     drive.clear_log();
     editor = Turn_To_Editor();
