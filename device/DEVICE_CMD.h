@@ -270,8 +270,8 @@ protected:
     // turn, which is over): `count` parameters from (axis, group, index), as the drive
     // holds them now. A secret (a value Value_Text shows as "****") is not passed on: a
     // code at the command register is a command to the drive, not a setting to show, and
-    // a password is shown nowhere. It must not raise, wait for
-    // anything or change the last error.
+    // a password is shown nowhere. It must not raise, wait for anything or change the
+    // last error.
     virtual void Para_Accessed(Para_Access, int /*axis*/, int /*group*/, int /*index*/, int /*count*/,
                                const int32_t* /*values*/)
     {

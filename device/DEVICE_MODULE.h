@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -114,7 +113,8 @@ public:
     // ---- the drive's values in the data set (DEVICE_MODULE_Landing.cpp) ----
     // Every good access of a parameter through the command layer lands in the data set:
     // a read takes the drive's value unless the item holds a change not written yet (or
-    // the set holds a file's or a conversion's values, which are not the drive's); a
+    // the set holds a file's or a conversion's values, or values of the drive before its
+    // link was lost and found again, which are not the drive's to replace); a
     // write takes the value and clears the mark. The data set belongs to the thread that
     // made the device (the user-interface thread): an access of that thread lands at
     // once, one of another thread waits for it (Para_Landing). The windows hear of every
@@ -126,19 +126,23 @@ public:
     bool Deliver_Para_Landings();
     // Where the device's thread is woken for that (Para_Landing::Set_Wake).
     void Set_Para_Notice_Target(platform::MsgHandle target) { Landing.Set_Wake(target); }
-    // While one lives, every data-set parameter the calling thread looks up through the
+    // While one lives, every data-set parameter the calling thread finds through the
     // device (PARA_Get_Para_ByGPID, and all that reads the set through it) is added to the
-    // record: what a window's showing shows.
+    // record with its value and mark then: what a window's showing shows.
     class Para_Lookup_Record {
     public:
-        explicit Para_Lookup_Record(std::set<Para_Ref>& into);
+        explicit Para_Lookup_Record(Para_Lookups& into);
         ~Para_Lookup_Record();
         Para_Lookup_Record(const Para_Lookup_Record&) = delete;
         Para_Lookup_Record& operator=(const Para_Lookup_Record&) = delete;
 
     private:
-        std::set<Para_Ref>* outer_;
+        Para_Lookups* outer_;
     };
+
+    // The item without a word about a miss (null also for a hidden group under the
+    // software protection).
+    CParaM_Item* Peek_Item(int axis, int group, int index) const;
 
     // ---- parameter data set (not owned) ----
     void Set_ParaM_Worker(CParaM_Worker* w) { pParaM_Worker = w; }
@@ -446,9 +450,6 @@ protected:
     // `seq` noted as the parameter's latest.
     bool Store_Run_Noted(int axis, int group, int index, int count, const int32_t* values, bool modified, uint64_t seq,
                          bool always = false);
-    // The item without a word about a miss (null also for a hidden group under the
-    // software protection).
-    CParaM_Item* Peek_Item(int axis, int group, int index) const;
     Para_Landing Landing;
 
     // The failure idiom: keeps the text, writes the error record under the calling
@@ -494,8 +495,8 @@ private:
     // One access's value into its item, on the device's thread with the set held; true
     // when the item's value or mark changed.
     bool Land_Item(const Para_Ref& key, int32_t value, Para_Landing::Kind kind);
-    // Adds the parameter to the calling thread's Para_Lookup_Record, when one lives.
-    static void Note_Lookup(int axis, int group, int index);
+    // Adds the parameter found to the calling thread's Para_Lookup_Record, when one lives.
+    static void Note_Lookup(int axis, int group, int index, const CParaM_Item& item);
 
     const uint64_t nSerialNo;
 

@@ -12,25 +12,30 @@
 
 namespace {
 
-// The set holds values a person brought and has not written (a parameter file's, a
-// conversion's): a read of the drive replaces none of them.
-bool holds_own_values(const CParaM_Worker& set) { return set.nParaLoadSrc == 2 || set.nParaLoadSrc == 4; }
+// The set holds values that are not the drive's to replace: a person brought them and has
+// not written them (a parameter file's, a conversion's), or they were read from the drive
+// before its link was lost and found again, which may be another drive now. A read of the
+// drive replaces none of them.
+bool holds_own_values(const CParaM_Worker& set)
+{
+    return set.nParaLoadSrc == 2 || set.nParaLoadSrc == 4 || set.nParaLoadSrc == 5;
+}
 
 // The parameters the calling thread's showing looks up (Para_Lookup_Record).
-thread_local std::set<Para_Ref>* t_lookups = nullptr;
+thread_local Para_Lookups* t_lookups = nullptr;
 
 } // namespace
 
-DEVICE_MODULE::Para_Lookup_Record::Para_Lookup_Record(std::set<Para_Ref>& into) : outer_(t_lookups)
+DEVICE_MODULE::Para_Lookup_Record::Para_Lookup_Record(Para_Lookups& into) : outer_(t_lookups)
 {
     t_lookups = &into;
 }
 
 DEVICE_MODULE::Para_Lookup_Record::~Para_Lookup_Record() { t_lookups = outer_; }
 
-void DEVICE_MODULE::Note_Lookup(int axis, int group, int index)
+void DEVICE_MODULE::Note_Lookup(int axis, int group, int index, const CParaM_Item& item)
 {
-    if (t_lookups) t_lookups->insert({axis, group, index});
+    if (t_lookups) (*t_lookups)[{axis, group, index}] = {item.Get_Value_Int(), item.Is_Modified()};
 }
 
 CParaM_Item* DEVICE_MODULE::Peek_Item(int axis, int group, int index) const

@@ -2,12 +2,12 @@
 // value and modified mark. Nothing here talks to the drive.
 #include "app/ErrMsg.h"
 #include "device/DEVICE_MODULE.h"
+#include "param/CParaM_Item.h"
 #include "param/CParaM_Worker.h"
 #include "platform/Error.h"
 
 CParaM_Item* DEVICE_MODULE::PARA_Get_Para_ByGPID(int axis, int group, int index)
 {
-    Note_Lookup(axis, group, index);
     // Hidden groups stay out of reach while the software protection is on.
     if (group < 0 && bSW_Protect_Lock) return nullptr;
     try {
@@ -19,6 +19,7 @@ CParaM_Item* DEVICE_MODULE::PARA_Get_Para_ByGPID(int axis, int group, int index)
         // shows this look-up's reason and not one left by an earlier operation. A probe
         // for an item a drive may lack is no fault: it is not logged.
         if (!item) Set_Last_Error(Get_Para_Name_Text(group, index) + " the parameter doesn't exist!");
+        else Note_Lookup(axis, group, index, *item);
         return item;
     } catch (const platform::app_error& e) {
         Mod_Fail(e.what());

@@ -102,10 +102,13 @@ bool DEVICE_MODULE::PARA_Write_Sync_DS(int axis, int group, int index, const int
     try {
         bool written = true;
         uint64_t seq = 0;
-        {
+        if (write_to_drive) {
             std::lock_guard hold(csCMD);
             Unlanded_Access unlanded;
-            if (write_to_drive) written = CMD_write_para_N(axis, group, index, count, values);
+            written = CMD_write_para_N(axis, group, index, count, values);
+            seq = Landing.Stamp();
+        } else {
+            // The data set alone: no command lock to wait for behind another's request.
             seq = Landing.Stamp();
         }
         if (!written) {

@@ -9,6 +9,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct Para_Ref {
     int32_t index = 0;
     auto operator<=>(const Para_Ref&) const = default;
 };
+// What the data set held for a parameter when a window looked it up, and the parameters a
+// window's showing looked up (DEVICE_MODULE::Para_Lookup_Record).
+struct Para_Seen {
+    int64_t value = 0;
+    bool marked = false;
+    bool operator==(const Para_Seen&) const = default;
+};
+using Para_Lookups = std::map<Para_Ref, Para_Seen>;
 
 enum class Device_Form_Kind {
     Scope, ScopeContour, BallBar, DIO, MonState, Alarm, EDS, Gain_Mode_UI, GainAutoTuning,

@@ -25,7 +25,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,7 +162,9 @@ public:
     // ---- changes of the data set ----
     // Parameters whose value or mark changed in the device's data set (a drive access of
     // any window, this page's among them): when the page shows one of them for its
-    // station, it shows its values from the set again, without a read of its own. The
+    // station, and shows it otherwise than the set holds it now (a page that showed its
+    // own read shows it already), it shows its values from the set again, without a read
+    // of its own, so that a choice the person made on it since stays. The
     // parameter edit that has the focus keeps what the person typed unless its own
     // parameter changed; while a refused text holds the page (its balloon), the showing
     // waits until the balloon goes.
@@ -281,8 +282,8 @@ private:
     bool bDying = false;
     // The reason of the last failed edit write, shown after Enter.
     std::string strLast_Reason;
-    // What the page's last showing looked up in the data set.
-    std::set<Para_Ref> Shown_Paras;
+    // What the page's last showing looked up in the data set, with the values it showed.
+    Para_Lookups Shown_Paras;
     // A change of the set came while a refused text held the page.
     bool bShow_After_Balloon = false;
     // The showing after a change of the set (the guard taken here).

@@ -7,6 +7,7 @@
 #include "app/App_Closing.h"
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_DS_Guard.h"
+#include "param/CParaM_Item.h"
 #include "param/Para_Wizard_Rules.h"
 #include "platform/Error.h"
 
@@ -33,7 +34,7 @@ bool Edit_Para(const QLineEdit* edit, int32_t& group, int32_t& index)
 
 void TPara_Wizard_Base_F::Show_Recorded(const std::function<void()>& show)
 {
-    std::set<Para_Ref> looked_up;
+    Para_Lookups looked_up;
     {
         DEVICE_MODULE::Para_Lookup_Record record(looked_up);
         show();
@@ -56,11 +57,23 @@ bool TPara_Wizard_Base_F::Shows_Para(int32_t group, int32_t index) const
 void TPara_Wizard_Base_F::Para_Changed_In_Set(const std::vector<Para_Ref>& changed)
 {
     if (bAppClosing || bDying || !pDevice || nStation == -1) return;
-    // An empty list: the showing that waited for the balloon.
-    const bool mine = changed.empty() || std::any_of(changed.begin(), changed.end(), [this](const Para_Ref& p) {
-                          return (p.station == nStation || p.station == -1) && Shows_Para(p.group, p.index);
-                      });
-    if (!mine) return;
+    // A parameter the page shows, and shows otherwise than the set holds it now (the
+    // page's own read, shown as it ended, is shown already). An empty list: the showing
+    // that waited for the balloon.
+    bool to_show = changed.empty();
+    {
+        CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
+        // A set a parameter action holds is shown at the page's next activation.
+        if (!guard) return;
+        for (const Para_Ref& p : changed) {
+            if ((p.station != nStation && p.station != -1) || !Shows_Para(p.group, p.index)) continue;
+            auto it = Shown_Paras.find({nStation, p.group, p.index});
+            const CParaM_Item* item = pDevice->Peek_Item(nStation, p.group, p.index);
+            if (it == Shown_Paras.end() || !item || Para_Seen{item->Get_Value_Int(), item->Is_Modified()} != it->second)
+                to_show = true;
+        }
+    }
+    if (!to_show) return;
     if (BalloonHint1.visible || bRange_Lock) {
         bShow_After_Balloon = true;
         return;

@@ -260,6 +260,10 @@ TEST_F(ParaLanding, EveryKindOfAccessLandsInTheDataSetAndTellsTheEditorAndThePag
         {"a read into a set that holds a parameter file's values",
          [](ParaLanding& f) { f.editor.ds.nParaLoadSrc = 2; },
          [](Device& d) { int32_t v = 0; return d.CMD_read_para(0, 6, 0, v); }, true, {{6, 0, {100, false}, 200}}, {}},
+        // The set was read before the link was lost and found again: the drive may be another.
+        {"a read into a set read before the link came back",
+         [](ParaLanding& f) { f.editor.ds.nParaLoadSrc = 5; },
+         [](Device& d) { int32_t v = 0; return d.CMD_read_para(0, 6, 0, v); }, true, {{6, 0, {100, false}, 200}}, {}},
         {"a write into a set that holds a parameter file's values",
          [](ParaLanding& f) { f.editor.ds.nParaLoadSrc = 2; }, [](Device& d) { return d.CMD_write_para(0, 6, 0, 77); },
          true, {{6, 0, {77, false}, 77}}, {{0, 6, 0}}},
