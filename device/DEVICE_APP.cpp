@@ -25,7 +25,7 @@ DEVICE_APP::DEVICE_APP()
     pClearTimeoutThread = std::make_unique<TClearTimeoutThread>();
     if (Form_Registry_Factory) {
         ownForms = Form_Registry_Factory(*this);
-        pForms = ownForms.get();
+        Set_Form_Registry(ownForms.get());
     }
 }
 
@@ -49,7 +49,7 @@ DEVICE_APP::~DEVICE_APP()
         ParaSystem.Free_Para_Form();
         ParaSystem.Free_Para_Helper_Form();
     }
-    pForms = nullptr;
+    Set_Form_Registry(nullptr);
     ownForms.reset();
     if (Current_DevApp == this) Current_DevApp = nullptr;
     if (selectedDevice == this) selectedDevice = nullptr;

@@ -92,7 +92,11 @@ public:
 
     // The registry of this device's windows: made at construction by the factory the
     // user interface installs (owned); a test may put another in its place (not owned).
-    void Set_Form_Registry(Device_Form_Registry* r) { pForms = r; }
+    void Set_Form_Registry(Device_Form_Registry* r)
+    {
+        pForms = r;
+        Set_Para_Notice_Target(r ? r->Para_Notice_Target() : platform::NO_TARGET);
+    }
     Device_Form_Registry* Get_Form_Registry() const { return pForms; }
     static std::function<std::unique_ptr<Device_Form_Registry>(DEVICE_APP&)> Form_Registry_Factory;
     // A window of the kind has closed: the registry forgets it, the main window drops it
@@ -155,10 +159,10 @@ public:
     bool Open_SysDist_Form(int type);
     bool HWC_Apply_To_Para_System();
     bool Refresh_Para_System();
-    // After a window outside the parameter editor wrote or read `count` parameters from
-    // (group, index) of a station: the editor's change notice, by which its cells show
-    // them from the data set again (no drive read). The device's last error stays that of
-    // the access the notice follows.
+    // The editor's change notice of `count` parameters from (group, index) of a station,
+    // by which its cells show them from the data set again (no drive read): sent for
+    // every parameter a drive access changed in the data set (Para_Set_Changed). The
+    // device's last error stays that of the access the notice follows.
     bool Notify_Para_Changed(int station, int group, int index, int count = 1);
 
     // ---- the DEVICE_SPEC switches behind the tree's nodes ----
@@ -202,6 +206,8 @@ public:
 protected:
     // The keep-alive thread lets go of the link (after its pass under way).
     void Release_Link_Users() override;
+    // The parameter editor's notice of each parameter, then every open window's.
+    void Para_Set_Changed(const std::vector<Para_Ref>& changed) override;
 
     std::unique_ptr<TMonThread> pMonThread;
     std::unique_ptr<TClearTimeoutThread> pClearTimeoutThread;

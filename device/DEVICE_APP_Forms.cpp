@@ -296,6 +296,12 @@ bool DEVICE_APP::Notify_Para_Changed(int station, int group, int index, int coun
     return ok;
 }
 
+void DEVICE_APP::Para_Set_Changed(const std::vector<Para_Ref>& changed)
+{
+    for (const Para_Ref& p : changed) Notify_Para_Changed(p.station, p.group, p.index);
+    if (pForms) pForms->Para_Changed(changed);
+}
+
 // ---------------- switches ----------------
 bool DEVICE_APP::Chk_SW_PAR_GENERAL() const { return SW_PAR_GENERAL == 1; }
 bool DEVICE_APP::Chk_SW_PAR_CMD_SRC()

@@ -22,6 +22,9 @@ std::string fmt(const char* f, auto... args)
     std::snprintf(b, sizeof b, f, args...);
     return b;
 }
+
+// How many Unlanded_Access scopes the calling thread is inside.
+thread_local int t_unlanded = 0;
 } // namespace
 
 // ---------------- the device command lock ----------------
@@ -79,6 +82,44 @@ DEVICE_CMD::Free_Link_Hold::~Free_Link_Hold()
     if (!held_) return;
     if (link_) link_->Link_Lock.unlock();
     dev_.csCMD.unlock();
+}
+
+// ---------------- what a good access passes on ----------------
+DEVICE_CMD::Unlanded_Access::Unlanded_Access() { ++t_unlanded; }
+DEVICE_CMD::Unlanded_Access::~Unlanded_Access() { --t_unlanded; }
+
+void DEVICE_CMD::Pass_On(Para_Access kind, int axis, int group, int index, int count, const int32_t* values)
+{
+    if (t_unlanded > 0 || count <= 0 || !values) return;
+    // A secret (a protection or table code at the command register, a password) ends the
+    // run before it; the parameters behind it go on as a run of their own.
+    int first = 0;
+    for (int k = 0; k <= count; ++k) {
+        const bool secret = k < count && Value_Text(group, index + k, values[k]) == "****";
+        if (k < count && !secret) continue;
+        if (k > first) Para_Accessed(kind, axis, group, index + first, k - first, values + first);
+        first = k + 1;
+    }
+}
+
+void DEVICE_CMD::Pass_On_By_Addr(Para_Access kind, int axis, uint16_t addr, uint16_t count, const uint16_t* words)
+{
+    if (t_unlanded > 0 || !words) return;
+    // The station and register the request went to, as the by-address accesses form them.
+    const bool kip = DevInf.Is_Kip_Family();
+    const uint8_t st = kip ? uint8_t(axis) : nStation;
+    // A parameter starts at an even address, its two registers the value's low and high
+    // words: a run that starts on a high word passes on from the next parameter.
+    for (uint32_t k = addr & 1u; k + 1 < count; k += 2) {
+        const uint16_t a = uint16_t(addr + k);
+        const uint16_t reg = kip ? a : uint16_t(a ^ uint16_t(uint32_t(axis) << 13));
+        const int group = int8_t(uint8_t(a >> 8));
+        const int index = (a & 0xFF) / 2;
+        const Para_Addr p = Get_Para_Addr(axis, group, index);
+        if (p.station != st || p.reg != reg) continue;
+        const int32_t v = int32_t(uint32_t(words[k]) | uint32_t(words[k + 1]) << 16);
+        Pass_On(kind, axis, group, index, 1, &v);
+    }
 }
 
 // ---------------- construction and the link ----------------
@@ -248,6 +289,7 @@ bool DEVICE_CMD::CMD_read_para(int axis, int group, int index, int32_t& out)
             Raise(Link_Err_Msg(link));
         }
         out = int32_t(uint32_t(w[0]) | uint32_t(w[1]) << 16);
+        Pass_On(Para_Access::Read, axis, group, index, 1, &out);
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail(Get_Para_Ref_Text(axis, group, index) + e.what());
@@ -319,6 +361,7 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
             } else {
                 log_note(" : not need to Re-connect!");
             }
+            Pass_On(Para_Access::Written, axis, group, index, 1, &value);
             return true;
         }
         const Para_Addr a = Get_Para_Addr(axis, group, index);
@@ -327,6 +370,7 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
             Raise(Link_Err_Msg(link));
         }
         log_note(" : write OK!");
+        Pass_On(Para_Access::Written, axis, group, index, 1, &value);
         return true;
     } catch (const platform::app_error& e) {
         return fail(e.what());
@@ -358,6 +402,7 @@ bool DEVICE_CMD::CMD_read_para_N(int axis, int group, int index, int count, int3
             reg = uint16_t(reg + 2 * n);
             done += n;
         }
+        Pass_On(Para_Access::Read, axis, group, index, count, out);
         return true;
     } catch (const platform::app_error& e) {
         return fail(e.what());
@@ -395,6 +440,7 @@ bool DEVICE_CMD::CMD_write_para_N(int axis, int group, int index, int count, con
             done += n;
         }
         ErrMsg::Log_Trace("OK! " + trace);
+        Pass_On(Para_Access::Written, axis, group, index, count, values);
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail(Get_Para_Ref_Text(axis, group, index) + " : " + trace + " : <br>" + e.what());
@@ -410,6 +456,7 @@ bool DEVICE_CMD::CMD_Read_By_Addr(int axis, uint16_t addr, uint16_t count, uint1
         const uint8_t st = kip ? uint8_t(axis) : nStation;
         const uint16_t reg = kip ? addr : uint16_t(addr ^ uint16_t(uint32_t(axis) << 13));
         if (!link.Read_N(st, reg, count, out)) Raise(Link_Err_Msg(link));
+        Pass_On_By_Addr(Para_Access::Read, axis, addr, count, out);
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail(e.what());
@@ -425,6 +472,7 @@ bool DEVICE_CMD::CMD_Write_By_Addr(int axis, uint16_t addr, uint16_t count, cons
         const uint8_t st = kip ? uint8_t(axis) : nStation;
         const uint16_t reg = kip ? addr : uint16_t(addr ^ uint16_t(uint32_t(axis) << 13));
         if (!link.Write_N(st, reg, count, words)) Raise(Link_Err_Msg(link));
+        Pass_On_By_Addr(Para_Access::Written, axis, addr, count, words);
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail(e.what());

@@ -141,6 +141,10 @@ public:
     };
 
     // ---- parameter access ----
+    // Every good access of a parameter here, by address too where the address is a
+    // parameter's, is passed on to the layer above (Para_Accessed), which lands it in the
+    // device's data set and tells the windows.
+    enum class Para_Access { Read, Written };
     bool CMD_read_para(int axis, int group, int index, int32_t& out);
     // The same read asked for once, never repeated: for a register whose every read
     // moves the drive on, where a repeated request could not be told from the next one.
@@ -261,6 +265,26 @@ protected:
     static std::string Link_Err_Msg(BASE_COMM& link);
     // The link or "COM object is not set!".
     BASE_COMM& Link() const;
+    // Hears of every good parameter access of this layer, on the thread of the access and
+    // while the access still holds the command lock (an access by address only its link's
+    // turn, which is over): `count` parameters from (axis, group, index), as the drive
+    // holds them now. A secret (a value Value_Text shows as "****") is not passed on: a
+    // code at the command register is a command to the drive, not a setting to show, and
+    // a password is shown nowhere. It must not raise, wait for anything or change the
+    // last error.
+    virtual void Para_Accessed(Para_Access, int /*axis*/, int /*group*/, int /*index*/, int /*count*/,
+                               const int32_t* /*values*/)
+    {
+    }
+    // While one lives, the accesses of the calling thread are passed on to nobody: a
+    // step that lands what it moved itself (the data set's runs) makes its accesses in one.
+    class Unlanded_Access {
+    public:
+        Unlanded_Access();
+        ~Unlanded_Access();
+        Unlanded_Access(const Unlanded_Access&) = delete;
+        Unlanded_Access& operator=(const Unlanded_Access&) = delete;
+    };
     // Called under the command lock before the link is freed or replaced: every user
     // that holds the link outside the command lock lets go of it and returns only when
     // it no longer touches it.
@@ -283,4 +307,9 @@ public:
 
 private:
     bool Read_Profitnet(int axis, int index, std::string& text, const char* name);
+    // Para_Accessed for the run, its secrets left out.
+    void Pass_On(Para_Access kind, int axis, int group, int index, int count, const int32_t* values);
+    // Para_Accessed for every parameter whose two registers a by-address access of `count`
+    // words from `addr` covered whole, found by Get_Para_Addr's rule.
+    void Pass_On_By_Addr(Para_Access kind, int axis, uint16_t addr, uint16_t count, const uint16_t* words);
 };

@@ -7,6 +7,7 @@
 #include "HWconfig/HWconfig_Worker.h"
 #include "device/DEVICE_CMD.h"
 #include "device/Device_base.h"
+#include "device/Para_Landing.h"
 #include "param/FatTableManager.h"
 #include "platform/MessageTarget.h"
 #include "stream/SCOPE_SAMPLE_DS.h"
@@ -108,6 +109,40 @@ public:
     bool DEV_Read_Device_Alias(std::string& alias);
     bool DEV_Write_Device_Alias(std::string alias);
     static constexpr int Alias_Max_Bytes = 511;
+
+    // ---- the drive's values in the data set (DEVICE_MODULE_Landing.cpp) ----
+    // Every good access of a parameter through the command layer lands in the data set:
+    // a read takes the drive's value unless the item holds a change not written yet (or
+    // the set holds a file's or a conversion's values, or values of the drive before its
+    // link was lost and found again, which are not the drive's to replace); a
+    // write takes the value and clears the mark. The data set belongs to the thread that
+    // made the device (the user-interface thread): an access of that thread lands at
+    // once, one of another thread waits for it (Para_Landing). The windows hear of every
+    // parameter whose value or mark changed (Para_Set_Changed) only on that thread, after
+    // the access, whatever thread made it.
+    //
+    // On the device's thread: lands what waits and sends the windows their notices. False
+    // when values still wait because a parameter action holds the data set: call again.
+    bool Deliver_Para_Landings();
+    // Where the device's thread is woken for that (Para_Landing::Set_Wake).
+    void Set_Para_Notice_Target(platform::MsgHandle target) { Landing.Set_Wake(target); }
+    // While one lives, every data-set parameter the calling thread finds through the
+    // device (PARA_Get_Para_ByGPID, and all that reads the set through it) is added to the
+    // record with its value and mark then: what a window's showing shows.
+    class Para_Lookup_Record {
+    public:
+        explicit Para_Lookup_Record(Para_Lookups& into);
+        ~Para_Lookup_Record();
+        Para_Lookup_Record(const Para_Lookup_Record&) = delete;
+        Para_Lookup_Record& operator=(const Para_Lookup_Record&) = delete;
+
+    private:
+        Para_Lookups* outer_;
+    };
+
+    // The item without a word about a miss (null also for a hidden group under the
+    // software protection).
+    CParaM_Item* Peek_Item(int axis, int group, int index) const;
 
     // ---- parameter data set (not owned) ----
     void Set_ParaM_Worker(CParaM_Worker* w) { pParaM_Worker = w; }
@@ -404,6 +439,19 @@ public:
     bool PARA_Check_Value_By_Text(int axis, int group, int index, const std::string& text);
 
 protected:
+    void Para_Accessed(Para_Access kind, int axis, int group, int index, int count, const int32_t* values) override;
+    // The windows' notice of the parameters whose value or mark changed in the data set,
+    // on the device's thread; the device's last error stays as it was.
+    virtual void Para_Set_Changed(const std::vector<Para_Ref>& /*changed*/) {}
+    // The data set's runs store through this: PARA_Set_Value_N_Sync_DS (its result), with
+    // every parameter whose value or mark it changed noted for the windows (with `always`
+    // every parameter of the run: a write the drive refused, whose values the set may hold
+    // already, typed on a page, while a window shows what the drive holds) and the access
+    // `seq` noted as the parameter's latest.
+    bool Store_Run_Noted(int axis, int group, int index, int count, const int32_t* values, bool modified, uint64_t seq,
+                         bool always = false);
+    Para_Landing Landing;
+
     // The failure idiom: keeps the text, writes the error record under the calling
     // method's own name and the line of the call, returns false.
     bool Mod_Fail(const std::string& text, const std::source_location& where = std::source_location::current());
@@ -444,6 +492,12 @@ protected:
     static bool Is_TCP_Type(int type) { return type == 5 || type == 9 || type == 10 || type == 11; }
 
 private:
+    // One access's value into its item, on the device's thread with the set held; true
+    // when the item's value or mark changed.
+    bool Land_Item(const Para_Ref& key, int32_t value, Para_Landing::Kind kind);
+    // Adds the parameter found to the calling thread's Para_Lookup_Record, when one lives.
+    static void Note_Lookup(int axis, int group, int index, const CParaM_Item& item);
+
     const uint64_t nSerialNo;
 
 public:

@@ -2,6 +2,7 @@
 // value and modified mark. Nothing here talks to the drive.
 #include "app/ErrMsg.h"
 #include "device/DEVICE_MODULE.h"
+#include "param/CParaM_Item.h"
 #include "param/CParaM_Worker.h"
 #include "platform/Error.h"
 
@@ -18,6 +19,7 @@ CParaM_Item* DEVICE_MODULE::PARA_Get_Para_ByGPID(int axis, int group, int index)
         // shows this look-up's reason and not one left by an earlier operation. A probe
         // for an item a drive may lack is no fault: it is not logged.
         if (!item) Set_Last_Error(Get_Para_Name_Text(group, index) + " the parameter doesn't exist!");
+        else Note_Lookup(axis, group, index, *item);
         return item;
     } catch (const platform::app_error& e) {
         Mod_Fail(e.what());

@@ -2,7 +2,10 @@
 // from the drive is stored not modified; what is written is stored too, modified only
 // when the drive refused it. A run travels as one block command per station (the command
 // layer cuts it into requests); the data set is never locked here: one thread uses it at
-// a time.
+// a time. The runs store on the calling thread themselves (their accesses pass nothing on
+// to the landing of the command layer's accesses), note what they changed for the
+// windows' notice and number their accesses among the others, so that another thread's
+// earlier read never puts back a value they replaced.
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
 #include "app/God_Switches.h"
@@ -77,8 +80,14 @@ bool DEVICE_MODULE::PARA_Read_Sync_DS(int axis, int group, int index, int32_t* b
     if (count <= 0 || !buffer) return false;
     if (!Is_Online()) return false;
     try {
-        if (!CMD_read_para_N(axis, group, index, count, buffer)) Raise(Get_Last_Error());
-        if (!PARA_Set_Value_N_Sync_DS(axis, group, index, count, buffer, false)) Raise(Get_Last_Error());
+        uint64_t seq = 0;
+        {
+            std::lock_guard hold(csCMD);
+            Unlanded_Access unlanded;
+            if (!CMD_read_para_N(axis, group, index, count, buffer)) Raise(Get_Last_Error());
+            seq = Landing.Stamp();
+        }
+        if (!Store_Run_Noted(axis, group, index, count, buffer, false, seq)) Raise(Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
         return Mod_Fail(e.what());
@@ -91,15 +100,26 @@ bool DEVICE_MODULE::PARA_Write_Sync_DS(int axis, int group, int index, const int
     if (count <= 0 || !values) return false;
     if (write_to_drive && !Is_Online()) return false;
     try {
-        if (write_to_drive && !CMD_write_para_N(axis, group, index, count, values)) {
+        bool written = true;
+        uint64_t seq = 0;
+        if (write_to_drive) {
+            std::lock_guard hold(csCMD);
+            Unlanded_Access unlanded;
+            written = CMD_write_para_N(axis, group, index, count, values);
+            seq = Landing.Stamp();
+        } else {
+            // The data set alone: no command lock to wait for behind another's request.
+            seq = Landing.Stamp();
+        }
+        if (!written) {
             std::string reason = Get_Last_Error();
             const bool refused = refused_by_drive(Get_MB_Funt_Err());
             // The data set keeps what the drive does not have yet.
-            if (!PARA_Set_Value_N_Sync_DS(axis, group, index, count, values, true)) reason = Get_Last_Error();
+            if (!Store_Run_Noted(axis, group, index, count, values, true, seq, true)) reason = Get_Last_Error();
             if (refused) Post_Write_Refusal(axis, group, index, count);
             Raise(reason);
         }
-        if (!PARA_Set_Value_N_Sync_DS(axis, group, index, count, values, false)) Raise(Get_Last_Error());
+        if (!Store_Run_Noted(axis, group, index, count, values, false, seq)) Raise(Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
         return Mod_Fail(e.what());
@@ -137,17 +157,36 @@ bool DEVICE_MODULE::PARA_Write_DS_To_Device(int axis, int group, int index, int 
             stations.push_back(axis);
         }
         std::vector<int32_t> buffer(size_t(count), 0);
+        // A station the drive took has the set's values: no earlier read of another
+        // thread may put its own back, also when a later station fails.
+        auto taken = [&](int station, uint64_t seq) {
+            for (int j = 0; j < count; ++j) Landing.Take_Turn({station, group, index + j}, seq);
+        };
         for (int station : stations) {
             for (int j = 0; j < count; ++j) {
                 CParaM_Item* item = PARA_Get_Para_ByGPID(station, group, index + j);
                 if (!item) Raise(Get_Para_Name_Text(group, index + j) + " the parameter doesn't exist!");
                 buffer[size_t(j)] = int32_t(item->Get_Value_Int());
             }
-            if (!CMD_write_para_N(station, group, index, count, buffer.data())) Raise(Get_Last_Error());
+            bool written = false;
+            uint64_t seq = 0;
+            {
+                std::lock_guard hold(csCMD);
+                Unlanded_Access unlanded;
+                written = CMD_write_para_N(station, group, index, count, buffer.data());
+                seq = Landing.Stamp();
+            }
+            if (!written) Raise(Get_Last_Error());
+            taken(station, seq);
         }
         // Only once every station took its run: a failure leaves every mark as it was.
         for (int station : stations)
-            for (int j = 0; j < count; ++j) PARA_Set_Modified_Sync_DS(station, group, index + j, false);
+            for (int j = 0; j < count; ++j) {
+                const CParaM_Item* item = Peek_Item(station, group, index + j);
+                const bool was_marked = item && item->Is_Modified();
+                PARA_Set_Modified_Sync_DS(station, group, index + j, false);
+                if (was_marked && !item->Is_Modified()) Landing.Note_Changed({station, group, index + j});
+            }
         return true;
     } catch (const platform::app_error& e) {
         return Mod_Fail(e.what());

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -159,7 +160,13 @@ bool DEVICE_MODULE::PARA_Set_Values(int axis, int group, int index, int count, c
                 if (raw < item->Get_Min()) Raise(name + " is < min value!");
             }
             const int32_t word = int32_t(uint32_t(uint64_t(raw)));
-            if ((flags & ACTF_DIRECT) && !CMD_write_para_N(axis, group, idx, 1, &word)) Raise(Get_Last_Error());
+            if (flags & ACTF_DIRECT) {
+                // Without ACTF_SYNC_DS the caller keeps the data set out of it: the write
+                // lands nowhere.
+                std::optional<Unlanded_Access> unlanded;
+                if (!(flags & ACTF_SYNC_DS)) unlanded.emplace();
+                if (!CMD_write_para_N(axis, group, idx, 1, &word)) Raise(Get_Last_Error());
+            }
             if (flags & ACTF_SYNC_DS) {
                 item->Set_Value(word);
                 item->Set_Modified(false);
@@ -180,6 +187,10 @@ bool DEVICE_MODULE::PARA_Get_Values(int axis, int group, int index, int count, d
         const bool direct = (flags & ACTF_DIRECT) != 0;
         if (direct) {
             if (!Is_Online()) Raise("It's offline!");
+            // Without ACTF_SYNC_DS the caller keeps the data set out of it: the read lands
+            // nowhere.
+            std::optional<Unlanded_Access> unlanded;
+            if (!(flags & ACTF_SYNC_DS)) unlanded.emplace();
             if (!CMD_read_para_N(axis, group, index, count, buffer.data())) Raise(Get_Last_Error());
             if ((flags & ACTF_SYNC_DS) && !PARA_Set_Value_N_Sync_DS(axis, group, index, count, buffer.data(), false))
                 Raise(Get_Last_Error());

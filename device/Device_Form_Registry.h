@@ -7,8 +7,11 @@
 #pragma once
 #include "platform/MessageTarget.h"
 
+#include <compare>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 class CParaM_Worker;
 class DEVICE_APP;
@@ -16,6 +19,22 @@ class IMDS_Scope_Form;
 namespace platform {
 class Thread;
 }
+
+// One parameter of a station (-1: every station a window shows).
+struct Para_Ref {
+    int32_t station = 0;
+    int32_t group = 0;
+    int32_t index = 0;
+    auto operator<=>(const Para_Ref&) const = default;
+};
+// What the data set held for a parameter when a window looked it up, and the parameters a
+// window's showing looked up (DEVICE_MODULE::Para_Lookup_Record).
+struct Para_Seen {
+    int64_t value = 0;
+    bool marked = false;
+    bool operator==(const Para_Seen&) const = default;
+};
+using Para_Lookups = std::map<Para_Ref, Para_Seen>;
 
 enum class Device_Form_Kind {
     Scope, ScopeContour, BallBar, DIO, MonState, Alarm, EDS, Gain_Mode_UI, GainAutoTuning,
@@ -157,6 +176,14 @@ public:
     // The open scope window (kind Scope) as the multi-device scope drives it; null when
     // none is open.
     virtual IMDS_Scope_Form* MDS_Scope_Form() { return nullptr; }
+    // The parameters whose value or mark changed in the device's data set: every open
+    // window that shows one of them takes it from the data set again (the drive is not
+    // read). The parameter editor hears of them through its own notice.
+    virtual void Para_Changed(const std::vector<Para_Ref>&) {}
+    // A target on the user-interface thread that hands the device its waiting parameter
+    // values and notices (Para_Landing, DEVICE_MODULE::Deliver_Para_Landings); NO_TARGET
+    // when the registry has none.
+    virtual platform::MsgHandle Para_Notice_Target() const { return platform::NO_TARGET; }
 
     // ---- the requests the device makes ----
     bool Gain_Control_Panel_Active() { return Request(Device_Form_Kind::GainControl, Form_Request::Gain_Panel_Active); }

@@ -4,6 +4,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/IMDS_Scope_Form.h"
 #include "platform/Error.h"
+#include "platform/Qt_Message_Target.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -109,10 +110,22 @@ Qt_Form_Registry::Qt_Form_Registry(DEVICE_APP& device) : dev_(device)
                 return Remove(e.kind);
             }
     });
+    notice_retry_.setSingleShot(true);
+    notice_retry_.setInterval(Para_Retry_Ms);
+    auto deliver = [this] {
+        if (!dev_.Deliver_Para_Landings()) notice_retry_.start();
+    };
+    QObject::connect(&notice_retry_, &QTimer::timeout, deliver);
+    notices_ = std::make_unique<platform::Qt_Message_Target>([deliver](const platform::Message&) -> intptr_t {
+        deliver();
+        return 0;
+    });
 }
 
 Qt_Form_Registry::~Qt_Form_Registry()
 {
+    notices_.reset();
+    notice_retry_.stop();
     std::erase(live_registries(), this);
     // The windows still open no longer report to this registry.
     QObject* watch = watch_.get();
@@ -286,6 +299,22 @@ void Qt_Form_Registry::Link_Dropped(Device_Form_Kind kind)
     QWidget* w = Window(kind);
     const Form_Registration* reg = Registration(kind);
     if (w && reg && reg->link_dropped) reg->link_dropped(w);
+}
+
+void Qt_Form_Registry::Para_Changed(const std::vector<Para_Ref>& changed)
+{
+    // A window's showing may run an event loop (a box) in which others close.
+    std::vector<std::pair<Device_Form_Kind, QPointer<QWidget>>> windows;
+    for (const Entry& e : Entries()) windows.emplace_back(e.kind, e.window);
+    for (const auto& [kind, w] : windows) {
+        const Form_Registration* reg = Registration(kind);
+        if (w && reg && reg->para_changed) reg->para_changed(w.data(), changed);
+    }
+}
+
+platform::MsgHandle Qt_Form_Registry::Para_Notice_Target() const
+{
+    return notices_ ? notices_->handle() : platform::NO_TARGET;
 }
 
 void Qt_Form_Registry::Refresh(Device_Form_Kind kind)

@@ -8,6 +8,7 @@
 #include "device/Device_Form_Registry.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,9 @@ struct Form_Registration {
     std::function<platform::MsgHandle(QWidget*)> message_target;
     // The requests the window answers.
     std::map<Form_Request, std::function<bool(QWidget*)>> requests;
+    // Parameters whose value or mark changed in the device's data set: the window shows
+    // those of them it shows from the data set again.
+    std::function<void(QWidget*, const std::vector<Para_Ref>&)> para_changed;
     // The window stays with its device when closed (its close only hides or minimises it):
     // the registry keeps it instead of forgetting it.
     bool keep_on_close = false;
@@ -91,6 +95,11 @@ public:
     bool Request(Device_Form_Kind kind, Form_Request request) override;
     Para_Editor_Forms* Para_Editor() override;
     IMDS_Scope_Form* MDS_Scope_Form() override;
+    void Para_Changed(const std::vector<Para_Ref>& changed) override;
+    platform::MsgHandle Para_Notice_Target() const override;
+    // How long the device's waiting values wait before they are tried again while a
+    // parameter action holds the data set.
+    static constexpr int Para_Retry_Ms = 100;
 
 private:
     struct Entry {
@@ -107,5 +116,9 @@ private:
     mutable std::vector<Entry> open_;   // in opening order
     std::unique_ptr<Para_Editor_Forms> para_;
     std::unique_ptr<QObject> watch_;   // sees the windows' close events
+    // Hands the device its waiting parameter values and notices on this thread, and tries
+    // again after Para_Retry_Ms while the data set is busy.
+    std::unique_ptr<platform::MessageTarget> notices_;
+    QTimer notice_retry_;
     std::unique_ptr<QWidget> step_dialog_;
 };

@@ -186,15 +186,21 @@ bool CParaM_MUnit::Reset_All_Para_UI_OP(int32_t op)
 }
 
 // ---------------- lookups ----------------
-CParaM_Item* CParaM_MUnit::Find_Para(int32_t gid, int32_t pid) const
+CParaM_Item* CParaM_MUnit::Peek_Para(int32_t gid, int32_t pid) const
 {
-    // The files and the grids look up every item of a set one by one: a pair in range is
-    // answered here, and only a miss takes the checked path below that records why.
     if (pParaGroupList && GroupCapacityList && (gid < 0 || gid < nNormalNum)) {
         const int64_t index = gid < 0 ? int64_t(nNormalNum) - gid - 1 : gid;
         if (index >= 0 && index < nTotalGroupNum && pid >= 0 && pid < GroupCapacityList[size_t(index)])
             if (CParaM_Item* group = pParaGroupList[size_t(index)].get()) return &group[size_t(pid)];
     }
+    return nullptr;
+}
+
+CParaM_Item* CParaM_MUnit::Find_Para(int32_t gid, int32_t pid) const
+{
+    // The files and the grids look up every item of a set one by one: a pair in range is
+    // answered here, and only a miss takes the checked path below that records why.
+    if (CParaM_Item* item = Peek_Para(gid, pid)) return item;
     try {
         int32_t index = -1;
         if (!Cvt_GIndex_from_GID(gid, index)) raise("can't find gid");

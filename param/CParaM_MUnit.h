@@ -51,6 +51,8 @@ public:
     // ---- lookups ----
     CParaM_Item* Get_Para_By_GPID(int32_t gid, int32_t pid);
     const CParaM_Item* Get_Para_By_GPID(int32_t gid, int32_t pid) const;
+    // The same lookup without a word about a miss: null for a pair the unit does not hold.
+    CParaM_Item* Peek_Para(int32_t gid, int32_t pid) const;
     CParaM_Item* Get_Para_By_Index(int32_t g_index, int32_t pid);
     // A group's items in parameter order, Get_Group_Capacity_by_Index of them, for a walk
     // over every item (a save's hundreds of thousands); null, with no record, for an index

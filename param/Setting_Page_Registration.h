@@ -9,7 +9,7 @@ class DEVICE_APP;
 class QWidget;
 
 // The usual registration of a page class: made with its owner and device, activated with
-// FormActivate, redrawn with Refresh_Para_Data.
+// FormActivate, redrawn with Refresh_Para_Data, and told of the data set's changes.
 template <class Page>
 Form_Registration Setting_Page_Registration()
 {
@@ -17,6 +17,9 @@ Form_Registration Setting_Page_Registration()
     reg.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new Page(owner, &d); };
     reg.activate = [](QWidget* w) { static_cast<Page*>(w)->FormActivate(); };
     reg.refresh = [](QWidget* w) { static_cast<Page*>(w)->Refresh_Para_Data(); };
+    reg.para_changed = [](QWidget* w, const std::vector<Para_Ref>& changed) {
+        static_cast<Page*>(w)->Para_Changed_In_Set(changed);
+    };
     return reg;
 }
 

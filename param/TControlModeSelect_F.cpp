@@ -231,7 +231,7 @@ void TControlModeSelect_F::FormActivate()
         if (!pDevice || nStation == -1) return;
         // A set the parameter thread holds is shown at the next activation.
         CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
-        if (guard) UI_Show_Ctrl_Mode();
+        if (guard) Show_Recorded([this] { UI_Show_Ctrl_Mode(); });
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");
     }

@@ -29,6 +29,8 @@ public:
     // Current device, tool bar, captions and title, then the lists from the data set; no
     // drive access.
     void FormActivate() override;
+    // After a change of the data set: the lists from the set (UI_Show_Ctrl_Mode).
+    void Show_From_Set() override { UI_Show_Ctrl_Mode(); }
 
     void cmbModeSelectChange();
     void btnSetCtrlModeClick();

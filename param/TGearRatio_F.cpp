@@ -488,7 +488,6 @@ bool TGearRatio_F::Clear_GNUM(int which, bool refresh)
             bool found = false;
             const bool ok =
                 pDevice->PARA_DI_All_Write_NewValue_For_OldValue(nStation, 0, kGnumCode[which], true, found, text);
-            Notify_DIO_Paras_Changed(pDevice, nStation, false);
             if (!ok) throw platform::app_error(pDevice->Get_Last_Error() + ":" + text);
         }
         if (!text.empty()) Add_Msg_Time(text);

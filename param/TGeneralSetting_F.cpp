@@ -355,7 +355,6 @@ void TGeneralSetting_F::Clear_Brake()
     bool found = false;
     std::string report;
     const bool ok = pDevice->PARA_DO_All_Write_NewValue_For_OldValue(nStation, 0, general_page::Brake_Code, true, found, report);
-    Notify_DIO_Paras_Changed(pDevice, nStation, true);
     if (!report.empty()) Add_Msg_Time(report);
     if (!ok) throw platform::app_error(pDevice->Get_Last_Error() + ":" + report);
     if (!report.empty()) Note_Outcome(report, false);
@@ -398,7 +397,6 @@ bool TGeneralSetting_F::Write_Brake_DO()
             if (!pDevice->PARA_Get_DO_Value_Sync_DS(nStation, n, held, modified)) throw platform::app_error(pDevice->Get_Last_Error());
             const int32_t v = general_page::Brake_Value(held, rbBrkrB->isChecked());
             const bool ok = pDevice->PARA_Set_DO_Value_Sync_DS(nStation, n, v, false, true);
-            Notify_DIO_Para_Changed(pDevice, nStation, true, n);
             if (!ok) throw platform::app_error(pDevice->Get_Last_Error());
             written = true;
             int g = 0, i = 0;

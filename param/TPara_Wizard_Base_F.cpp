@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -259,7 +260,7 @@ bool TPara_Wizard_Base_F::Show_Para_Data_Guarded()
     if (nStation == -1) return false;
     CParaM_DS_Guard guard(Data_Set());
     if (!guard) return false;
-    ShowParaData();
+    Show_Recorded([this] { ShowParaData(); });
     return true;
 }
 
@@ -383,6 +384,12 @@ void TPara_Wizard_Base_F::Hide_Balloon()
 {
     BalloonHint1.visible = false;
     if (lbBalloon && !bDying) lbBalloon->hide();
+    // A change of the set that came while the balloon held the page is shown now, after
+    // the handler that let the page go.
+    if (bShow_After_Balloon && !bDying) {
+        bShow_After_Balloon = false;
+        QTimer::singleShot(0, this, [this] { Para_Changed_In_Set({}); });
+    }
 }
 
 // ---------------- one edit ----------------
@@ -758,47 +765,17 @@ std::vector<std::pair<int32_t, int32_t>> TPara_Wizard_Base_F::Page_Parameters() 
 // ---------------- the page's drive accesses ----------------
 bool TPara_Wizard_Base_F::Write_Para(int32_t group, int32_t index, const int32_t* values, int count)
 {
-    if (!pDevice) return false;
-    const bool ok = pDevice->PARA_Write_Sync_DS(nStation, group, index, values, count, true);
-    Notify_Para_Changed(group, index, count);
-    return ok;
+    return pDevice && pDevice->PARA_Write_Sync_DS(nStation, group, index, values, count, true);
 }
 
 bool TPara_Wizard_Base_F::Read_Para(int32_t group, int32_t index, int32_t* buffer, int count)
 {
-    if (!pDevice) return false;
-    const bool ok = pDevice->PARA_Read_Sync_DS(nStation, group, index, buffer, count);
-    if (ok) Notify_Para_Changed(group, index, count);
-    return ok;
+    return pDevice && pDevice->PARA_Read_Sync_DS(nStation, group, index, buffer, count);
 }
 
 bool TPara_Wizard_Base_F::Write_Held_Para(int32_t group, int32_t index, int count)
 {
-    if (!pDevice) return false;
-    const bool ok = pDevice->PARA_Write_DS_To_Device(nStation, group, index, count);
-    if (ok) Notify_Para_Changed(group, index, count);
-    return ok;
-}
-
-void TPara_Wizard_Base_F::Notify_Para_Changed(int32_t group, int32_t index, int count)
-{
-    if (pDevice && count > 0) pDevice->Notify_Para_Changed(nStation, group, index, count);
-}
-
-void TPara_Wizard_Base_F::Notify_DIO_Para_Changed(DEVICE_APP* device, int32_t station, bool outputs, int number)
-{
-    if (!device) return;
-    int g = 0, i = 0;
-    const bool known = outputs ? device->DEVICE_SPEC::Get_DO_Para(number, g, i)
-                               : device->DEVICE_SPEC::Get_DI_Para(number, g, i);
-    if (known) device->Notify_Para_Changed(station, g, i);
-}
-
-void TPara_Wizard_Base_F::Notify_DIO_Paras_Changed(DEVICE_APP* device, int32_t station, bool outputs)
-{
-    if (!device) return;
-    const int count = outputs ? device->Get_DO_Para_List_Size() : device->Get_DI_Para_List_Size();
-    for (int n = 0; n < count; ++n) Notify_DIO_Para_Changed(device, station, outputs, n);
+    return pDevice && pDevice->PARA_Write_DS_To_Device(nStation, group, index, count);
 }
 
 // ---------------- the buttons ----------------

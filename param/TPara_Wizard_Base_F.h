@@ -15,6 +15,8 @@
 // a guard that cannot be had skips a showing until the next activation and refuses a
 // command with a box, writing nothing further.
 #pragma once
+#include "device/Device_Form_Registry.h"
+
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -22,6 +24,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,20 +150,28 @@ public:
     virtual std::vector<std::pair<int32_t, int32_t>> Page_Parameters() const;
     // ---- the page's drive accesses ----
     // The device's write (to the drive and the data set) and read (from the drive into the
-    // set) of `count` parameters from (group, index) of the page's station, each followed
-    // by the parameter editor's change notice for those parameters, so that the editor's
-    // cells show what the set holds now: a write the drive refused leaves its values in the
-    // set too. The device's last error is that of the access.
+    // set) of `count` parameters from (group, index) of the page's station. What changes
+    // in the set the device tells the parameter editor and every open page itself (a
+    // write the drive refused leaves its values in the set, marked). The device's last
+    // error is that of the access.
     bool Write_Para(int32_t group, int32_t index, const int32_t* values, int count = 1);
     bool Read_Para(int32_t group, int32_t index, int32_t* buffer, int count = 1);
     // The value the set holds to the drive.
     bool Write_Held_Para(int32_t group, int32_t index, int count = 1);
-    // The editor's change notice alone, after an access the device made for the page.
-    void Notify_Para_Changed(int32_t group, int32_t index, int count = 1);
-    // The notice of one digital input's (or output's) parameter, or of all of them after a
-    // write that may have changed any.
-    static void Notify_DIO_Para_Changed(DEVICE_APP* device, int32_t station, bool outputs, int number);
-    static void Notify_DIO_Paras_Changed(DEVICE_APP* device, int32_t station, bool outputs);
+
+    // ---- changes of the data set ----
+    // Parameters whose value or mark changed in the device's data set (a drive access of
+    // any window, this page's among them): when the page shows one of them for its
+    // station, and shows it otherwise than the set holds it now (a page that showed its
+    // own read shows it already), it shows its values from the set again, without a read
+    // of its own, so that a choice the person made on it since stays. The
+    // parameter edit that has the focus keeps what the person typed unless its own
+    // parameter changed; while a refused text holds the page (its balloon), the showing
+    // waits until the balloon goes.
+    void Para_Changed_In_Set(const std::vector<Para_Ref>& changed);
+    // The page shows the parameter: its last showing looked it up in the set, or it is
+    // the parameter of one of its edits or among Page_Parameters.
+    bool Shows_Para(int32_t group, int32_t index) const;
 
     // The text a command is refused with while the parameter worker thread holds the set.
     static std::string Data_Set_Busy_Text();
@@ -233,6 +244,12 @@ protected:
     void Check_Station() const;
     // ShowParaData under the data-set guard; skipped when the set is busy.
     bool Show_Para_Data_Guarded();
+    // The page's showing from the data set alone, no drive access (the caller holds the
+    // guard): ShowParaData unless a page's showing reads the drive.
+    virtual void Show_From_Set() { ShowParaData(); }
+    // Runs a showing of the page, keeping the parameters it looks up in the set as those
+    // the page shows.
+    void Show_Recorded(const std::function<void()>& show);
     void Show_Balloon(QLineEdit* at, const QString& title, const QString& text);
     void Hide_Balloon();
     void Set_Edit_Color(QLineEdit* edit, const QColor& color);
@@ -265,6 +282,12 @@ private:
     bool bDying = false;
     // The reason of the last failed edit write, shown after Enter.
     std::string strLast_Reason;
+    // What the page's last showing looked up in the data set, with the values it showed.
+    Para_Lookups Shown_Paras;
+    // A change of the set came while a refused text held the page.
+    bool bShow_After_Balloon = false;
+    // The showing after a change of the set (the guard taken here).
+    void Show_Changed(const std::vector<Para_Ref>& changed);
 
 public:
     // ---- parameter views docked into the page's group boxes (TPara_Wizard_Base_F_Views.cpp) ----

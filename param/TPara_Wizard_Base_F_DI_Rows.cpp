@@ -92,7 +92,6 @@ bool Ask_Duplicate_Function(DEVICE_APP* device, int station, bool outputs, int t
     std::string report;
     const bool ok = outputs ? device->PARA_DO_All_Write_NewValue_For_OldValue(station, 0, code, true, found, report)
                             : device->PARA_DI_All_Write_NewValue_For_OldValue(station, 0, code, true, found, report);
-    TPara_Wizard_Base_F::Notify_DIO_Paras_Changed(device, station, outputs);
     if (!ok) {
         error = device->Get_Last_Error() + ":" + report;
         return false;
@@ -260,7 +259,6 @@ void DI_Assignment_Rows::Clear_Function(uint8_t code)
     bool found = false;
     std::string report;
     const bool ok = dev->PARA_DI_All_Write_NewValue_For_OldValue(page_->nStation, 0, code, true, found, report);
-    TPara_Wizard_Base_F::Notify_DIO_Paras_Changed(dev, page_->nStation, false);
     if (!ok) throw platform::app_error(dev->Get_Last_Error() + ":" + report);
     if (!report.empty()) Add_Msg_Time(report);
 }
@@ -309,7 +307,6 @@ void DI_Assignment_Rows::Write_Rows(bool speed)
         if (!dev->PARA_Get_DI_Value_Sync_DS(station, p - 1, held, modified)) throw platform::app_error(dev->Get_Last_Error());
         const int32_t value = di_rows::Row_Value(held, d.code, r.a->isChecked());
         const bool ok = dev->PARA_Set_DI_Value_Sync_DS(station, p - 1, value, false, true);
-        TPara_Wizard_Base_F::Notify_DIO_Para_Changed(dev, station, false, p - 1);
         if (!ok) throw platform::app_error(dev->Get_Last_Error());
     }
     Fill_DI_Lists();

@@ -288,7 +288,9 @@ TEST_F(DioCheck, DoCodeReplacementChangesNothingWithoutWrite)
     missing.refuse(-1, 2, kDoFirst + 1, sim::Sim_Missing::Write);
     EXPECT_FALSE(dev.PARA_DO_All_Write_NewValue_For_OldValue(0, 0, 1, true, found, text));
     EXPECT_EQ(text.rfind("DO2:Writting DO values failed! :", 0), 0u) << text;
-    EXPECT_EQ(dout(1)->Get_Value_Int(), 0);   // the data set did not follow
+    // The data set holds what the drive holds (its read landed there), not the refused value.
+    EXPECT_EQ(dout(1)->Get_Value_Int(), drive(kDoFirst + 1));
+    EXPECT_NE(dout(1)->Get_Value_Int(), 0x0100);
 }
 
 // What the DI and the DO replacement share: the function code alone is compared and

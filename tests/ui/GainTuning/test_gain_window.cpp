@@ -317,10 +317,12 @@ TEST_F(GainWindow, GainNodeOpensOneWindowOnlyWhereTheDriveHasIt)
     EXPECT_TRUE(w->palNotch[2]->isVisibleTo(w));
     EXPECT_FALSE(w->palNotch[3]->isVisibleTo(w));
     EXPECT_FALSE(w->palNotch[4]->isVisibleTo(w));
-    // Until the first cycle, the drive area shows the data set.
-    EXPECT_EQ(text(w->stGain[1]), "21");
-    EXPECT_EQ(text(w->stGain[0]), "5.5");
-    EXPECT_EQ(text(w->stBW_C), "50");
+    // Until the first cycle, the drive area shows the data set, which holds what the
+    // window's reads as it opened found in the drive (the set held 21, 5.5 and 50 before).
+    EXPECT_EQ(ds.Get_MUnit_By_StationID(0)->Get_Para_By_GPID(2, 0)->Get_Value_Int(), 35);
+    EXPECT_EQ(text(w->stGain[1]), "35");
+    EXPECT_EQ(text(w->stGain[0]), "4.0");
+    EXPECT_EQ(text(w->stBW_C), "100");
     EXPECT_EQ(w->edGain[1]->text(), "") << "the user area shows nothing until asked";
 }
 

@@ -8,11 +8,13 @@
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
+#include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Vcl_String_Grid.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "app/TMSG_F.h"
 #include "device/Project.h"
 #include "device/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
@@ -42,6 +44,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -164,6 +167,20 @@ protected:
         }
         return value->text().toStdString();
     }
+    // The person types a gain into a row of the gain window's user area and downloads the
+    // area, answering the window's question and letting the drive go to manual on the way.
+    void Download_Typed_Gain(TGain_Mode_UI_F* w, int row, const QString& gain)
+    {
+        ASSERT_TRUE(as_user::scroll_into_view(w->edGain[row]));
+        ASSERT_TRUE(as_user::type_into(w->edGain[row], gain));
+        prompts.expect_message(QMessageBox::Yes);   // "Download to Drive?"
+        prompts.expect_dialog("ParaM_Form_F", [](QDialog& d) {   // the drive goes to manual first
+            EXPECT_TRUE(as_user::click(static_cast<TParaM_Form_F&>(d).bbYes));
+        });
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbDownloadUserArea));
+        ASSERT_TRUE(as_user::click(w->bbDownloadUserArea));
+        EXPECT_TRUE(prompts.all_answered());
+    }
     void Set_Drive(int group, int index, int32_t v)
     {
         std::lock_guard lk(drive.lock());
@@ -185,22 +202,78 @@ protected:
             }
         return n;
     }
-    // What a person reads in a parameter's value cell on the Parameter Editor's page of its
-    // group: the page's tab chosen, the cell in sight.
-    static std::string Editor_Cell(TParaM_Editor_F* e, int group, int index)
+    // The cell of a parameter's row in a column of the Parameter Editor's page of its group
+    // (the page's tab chosen), or an invalid index when the page has no such row.
+    static QModelIndex Editor_Row_Cell(TParaM_Editor_F* e, int group, int index, int32_t TParaM_Grid_FrameF::*column)
     {
-        if (!as_user::choose_tab(e->pgctlPara->tabBar(), QString::asprintf("P%d.XXX", group))) return "(no page)";
+        if (!as_user::choose_tab(e->pgctlPara->tabBar(), QString::asprintf("P%d.XXX", group))) return {};
         TParaM_Grid_FrameF* f = e->ParaGroupUIList.at(size_t(e->pgctlPara->currentIndex()))->pGridFrame;
         Vcl_String_Grid* g = f->strgPara;
         const QString name = QString::asprintf("P%d.%03d", group, index);
         for (int r = g->FixedRows(); r < g->RowCount(); ++r)
-            for (int c = 0; c < g->ColCount(); ++c) {
-                if (g->Cells(c, r).trimmed() != name) continue;
-                const QModelIndex cell = g->model()->index(r, f->nColValue);
-                if (!as_user::detail::sight_of(g->viewport(), g->visualRect(cell)).seen) return "(out of sight)";
-                return cell.data().toString().trimmed().toStdString();
-            }
-        return "(no row)";
+            for (int c = 0; c < g->ColCount(); ++c)
+                if (g->Cells(c, r).trimmed() == name) return g->model()->index(r, f->*column);
+        return {};
+    }
+    // What a person reads in a column of a parameter's row on the editor's page of its
+    // group: the person turns the wheel over the grid until the row is in sight, and reads
+    // the in-place editor where it stands over the cell.
+    static std::string Editor_Column(TParaM_Editor_F* e, int group, int index, int32_t TParaM_Grid_FrameF::*column)
+    {
+        const QModelIndex cell = Editor_Row_Cell(e, group, index, column);
+        if (!cell.isValid()) return "(no row)";
+        TParaM_Grid_FrameF* f = e->ParaGroupUIList.at(size_t(e->pgctlPara->currentIndex()))->pGridFrame;
+        Vcl_String_Grid* g = f->strgPara;
+        const QLineEdit* ed = f->InputEd;
+        const auto over_cell = [&] {
+            const QRect at(g->viewport()->mapToGlobal(g->visualRect(cell).topLeft()), g->visualRect(cell).size());
+            return ed && ed->isVisible() && QRect(ed->mapToGlobal(QPoint(0, 0)), ed->size()).contains(at.center());
+        };
+        const auto seen = [&] { return over_cell() || as_user::detail::sight_of(g->viewport(), g->visualRect(cell)).seen; };
+        for (int turns = 0; turns < 60 && !seen(); ++turns) {
+            const int notch = cell.row() < g->TopRow() ? 1 : -1;
+            if (!as_user::wheel(g->viewport(), g->viewport()->rect().center(), notch)) break;
+        }
+        if (over_cell()) return ed->text().trimmed().toStdString();
+        if (!seen()) return "(out of sight)";
+        return cell.data().toString().trimmed().toStdString();
+    }
+    // What a person reads in a parameter's value cell, and in its mark cell ("*": a value
+    // the drive does not have).
+    static std::string Editor_Cell(TParaM_Editor_F* e, int group, int index)
+    {
+        return Editor_Column(e, group, index, &TParaM_Grid_FrameF::nColValue);
+    }
+    static std::string Editor_Mark(TParaM_Editor_F* e, int group, int index)
+    {
+        return Editor_Column(e, group, index, &TParaM_Grid_FrameF::nColMark);
+    }
+    // The person types a value into a parameter's cell of the editor and leaves the cell
+    // for the search field, without writing it (no Enter).
+    static void Type_Into_Editor(TParaM_Editor_F* e, int group, int index, const QString& text)
+    {
+        const QModelIndex cell = Editor_Row_Cell(e, group, index, &TParaM_Grid_FrameF::nColValue);
+        ASSERT_TRUE(cell.isValid());
+        TParaM_Grid_FrameF* f = e->ParaGroupUIList.at(size_t(e->pgctlPara->currentIndex()))->pGridFrame;
+        ASSERT_TRUE(as_user::click_entry(f->strgPara, cell));
+        ASSERT_TRUE(as_user::wait_until([&] { return f->InputEd->isVisible() && f->InputEd->hasFocus(); }));
+        ASSERT_TRUE(as_user::type_into(f->InputEd, text));
+        ASSERT_TRUE(as_user::click(e->edSearch));
+    }
+    // The Position Loop page and the editor, each brought to the front by its tree node.
+    TPositionLoop_F* Open_Position_Loop()
+    {
+        if (!as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Position Loop")) return nullptr;
+        auto* page = qobject_cast<TPositionLoop_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::PositionLoop));
+        if (page && !as_user::wait_until([&] { return ui_test::In_Front(page); })) return nullptr;
+        return page;
+    }
+    TParaM_Editor_F* Turn_To_Editor()
+    {
+        if (!as_user::tree_node(Tree(), Root(), "Vel", "Parameter Editor")) return nullptr;
+        auto* editor = qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor));
+        if (editor && !as_user::wait_until([&] { return ui_test::In_Front(editor); })) return nullptr;
+        return editor;
     }
     // Whether the drive was asked for a register range that holds the register.
     bool Read_Reached(uint16_t reg)
@@ -249,15 +322,7 @@ TEST_F(SimVelJobs, GainTuningDownloadsAGainTypedInTheGridAndShowsWhatTheDriveHol
     ASSERT_TRUE(as_user::scroll_into_view(w->bbUploadDriveArea));
     ASSERT_TRUE(as_user::click(w->bbUploadDriveArea));
     EXPECT_EQ(w->edGain[3]->text(), "1234");
-    ASSERT_TRUE(as_user::scroll_into_view(w->edGain[3]));
-    ASSERT_TRUE(as_user::type_into(w->edGain[3], "1500"));
-    prompts.expect_message(QMessageBox::Yes);   // "Download to Drive?"
-    prompts.expect_dialog("ParaM_Form_F", [](QDialog& d) {   // the drive goes to manual first
-        EXPECT_TRUE(as_user::click(static_cast<TParaM_Form_F&>(d).bbYes));
-    });
-    ASSERT_TRUE(as_user::scroll_into_view(w->bbDownloadUserArea));
-    ASSERT_TRUE(as_user::click(w->bbDownloadUserArea));
-    EXPECT_TRUE(prompts.all_answered());
+    ASSERT_NO_FATAL_FAILURE(Download_Typed_Gain(w, 3, "1500"));
     EXPECT_EQ(Drive(2, 32), 0);
     EXPECT_EQ(Drive(2, 4), 1500);
     EXPECT_EQ(Drive(2, 0), 45);   // the rows left alone keep the drive's values
@@ -467,6 +532,173 @@ TEST_F(SimVelJobs, TheParameterEditorShowsWhatThePositionLoopPageWroteAndReadBac
         EXPECT_EQ(Editor_Cell(editor, 2, 2), s.p2_002);
         EXPECT_EQ(Reads_Of(p2_000) + Reads_Of(p2_002), 0);
     }
+}
+
+// The gain window as a person meets it, after another tool changed two gains on the drive
+// and while the value the person typed into the Parameter Editor is not written yet: the
+// window reads the drive's gains as it opens, and what it read, and later what it
+// downloads, the editor's cells and the Position Loop page show from the one data set,
+// without a read of their own; the person's unwritten value keeps its place and its "*".
+TEST_F(SimVelJobs, WhatTheGainWindowReadsAndDownloadsShowsInTheEditorAndThePositionLoopPage)
+{
+    IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+    Start(sim::profile_param_table(sim::Profile::Vel));
+    Set_Drive(2, 0, 20);
+    Set_Drive(2, 2, 30);
+    Set_Drive(2, 3, 40);
+    Set_Drive(2, 32, 1);   // the drive tunes in mode 1
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    TParaM_Editor_F* editor = Turn_To_Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Type_Into_Editor(editor, 2, 2, "33"));
+    EXPECT_EQ(Editor_Cell(editor, 2, 2), "33");
+    EXPECT_EQ(Editor_Mark(editor, 2, 2), "*");
+    EXPECT_EQ(Drive(2, 2), 30);
+    Set_Drive(2, 0, 45);
+    Set_Drive(2, 3, 41);
+
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Adjust", "Gain Tuning"));
+    TGain_Mode_UI_F* w = TGain_Mode_UI_F::Of_Device(dev);
+    ASSERT_NE(w, nullptr) << Pane().toStdString();
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    EXPECT_EQ(Read_In_Drive(w, 1), "45");   // P2.000 as the window read it
+
+    const uint16_t p2_000 = sim::axis_param_reg(0, 2, 0), p2_003 = sim::axis_param_reg(0, 2, 3);
+    drive.clear_log();
+    editor = Turn_To_Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Editor_Cell(editor, 2, 0), "45");
+    EXPECT_EQ(Editor_Cell(editor, 2, 3), "41");
+    EXPECT_EQ(Editor_Cell(editor, 2, 2), "33") << "the person's unwritten value gave way to the drive's";
+    EXPECT_EQ(Editor_Mark(editor, 2, 2), "*");
+    TPositionLoop_F* page = Open_Position_Loop();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->edP2_000->text(), "45");
+    EXPECT_EQ(page->edP2_003->text(), "41");
+    EXPECT_TRUE(as_user::sees(page, "45"));
+    EXPECT_EQ(Reads_Of(p2_000) + Reads_Of(p2_003), 0) << "the editor or the page read the drive";
+
+    // A gain downloaded from the gain window.
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Adjust", "Gain Tuning"));
+    ASSERT_TRUE(as_user::wait_until([&] { return ui_test::In_Front(w); }));
+    ASSERT_TRUE(as_user::scroll_into_view(w->pGainTunePage->radGrpP232GainMode->Item(0)));
+    ASSERT_TRUE(as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0)));   // Manual
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbUploadDriveArea));
+    ASSERT_TRUE(as_user::click(w->bbUploadDriveArea));
+    ASSERT_NO_FATAL_FAILURE(Download_Typed_Gain(w, 1, "60"));
+    ASSERT_EQ(Drive(2, 0), 60);
+    drive.clear_log();
+    editor = Turn_To_Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Editor_Cell(editor, 2, 0), "60");
+    page = Open_Position_Loop();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->edP2_000->text(), "60");
+    EXPECT_EQ(Reads_Of(p2_000), 0);
+}
+
+// The auto-tuning wizard run as a person runs it from the tree, the motion given by the
+// controller, while the Position Loop page stands in front of the work area: the drive
+// tunes its gains itself and the wizard reads them back as its result. After Update the
+// page, never brought to the front again, and the Parameter Editor's cells show the tuned
+// gains, and the page's next write writes them, not the gains of before the run.
+TEST_F(SimVelJobs, AfterTheAutoTuningsUpdateTheEditorAndTheOpenPositionLoopPageShowTheTunedGains)
+{
+    IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+    tuning.run_ms = 1500;
+    tuning.pass_ms = 300;
+    tuning.tuned = {{{2, 0}, 86}, {{2, 4}, 345}, {{2, 6}, 55}, {{1, 37}, 3}};
+    Start(sim::profile_param_table(sim::Profile::Vel));
+    Set_Drive(0, 46, 2);   // the servo on: the controller holds it
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    TParaM_Editor_F* editor = Turn_To_Editor();
+    ASSERT_NE(editor, nullptr);
+    const std::string inertia_before = Editor_Cell(editor, 1, 37);
+    EXPECT_EQ(Editor_Cell(editor, 2, 0), "120");
+    EXPECT_EQ(Editor_Cell(editor, 2, 4), "483");
+    EXPECT_EQ(Editor_Cell(editor, 2, 6), "77");
+    TPositionLoop_F* page = Open_Position_Loop();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->edP2_000->text(), "120");
+
+    QPointer<QDialog> wizard;
+    prompts.expect_dialog("GainAutoTuning_F", [&](QDialog& d) {
+        auto& w = static_cast<TGainAutoTuning_F&>(d);
+        // The seam reads the window after this act; it is freed below, as its close frees it.
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        wizard = &w;
+        ASSERT_TRUE(as_user::wait_until([&] { return w.isVisible(); }));
+        w.activateWindow();
+        prompts.expect_message(QMessageBox::Ok);   // the safety notice
+        ASSERT_TRUE(as_user::click(w.bbCtrlServo));
+        ASSERT_EQ(w.nowTuneStep, TGainAutoTuning_F::StepCtrlServoOn) << w.Tune.strLastErr;
+        prompts.expect_message(QMessageBox::Ok);   // the start notice
+        prompts.expect_dialog("MSG_F", [](QDialog& m) {   // the run's completion notice
+            as_user::wait_until([&] { return m.isVisible(); });
+            as_user::click(static_cast<TMSG_F&>(m).btnOK);
+        });
+        ASSERT_TRUE(as_user::click(w.btnNext));
+        ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepFinish; }, 30000));
+        EXPECT_TRUE(as_user::sees(&w, "86"));   // P2.000 in the result
+        ASSERT_TRUE(as_user::click(w.btnNext));   // Update: keep the tuned gains
+    });
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Adjust", "Auto Tuning"));
+    EXPECT_TRUE(prompts.all_answered());
+    if (wizard && !wizard->isVisible()) delete wizard.data();
+    QApplication::processEvents();
+    ASSERT_EQ(Drive(2, 0), 86);
+    ASSERT_EQ(Drive(2, 4), 345);
+
+    const uint16_t p2_000 = sim::axis_param_reg(0, 2, 0);
+    drive.clear_log();
+    EXPECT_TRUE(ui_test::In_Front(page));
+    EXPECT_TRUE(as_user::wait_until([&] { return page->edP2_000->text() == "86"; }))
+        << page->edP2_000->text().toStdString();
+    EXPECT_TRUE(as_user::sees(page, "86"));
+    editor = Turn_To_Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Editor_Cell(editor, 2, 0), "86");
+    EXPECT_EQ(Editor_Cell(editor, 2, 4), "345");
+    EXPECT_EQ(Editor_Cell(editor, 2, 6), "55");
+    EXPECT_NE(Editor_Cell(editor, 1, 37), inertia_before);
+    EXPECT_EQ(Reads_Of(p2_000), 0) << "the page or the editor read the drive";
+
+    // The page's write of all its boxes writes the tuned gain back, not the old one.
+    page = Open_Position_Loop();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(as_user::click(page->btnWriteAllItem));
+    EXPECT_EQ(Drive(2, 0), 86);
+}
+
+// A gain the Position Loop page writes and the drive refuses stays in the data set as a
+// value not in the drive: the editor's cell shows it with its "*".
+TEST_F(SimVelJobs, AGainThePositionLoopPageWritesAndTheDriveRefusesShowsInTheEditorMarked)
+{
+    IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+    sim::Sim_Missing refusing(&tuning);
+    Start(sim::profile_param_table(sim::Profile::Vel), &refusing);
+    Set_Drive(2, 0, 20);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    TPositionLoop_F* page = Open_Position_Loop();
+    ASSERT_NE(page, nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        refusing.refuse(3, 2, 0, sim::Sim_Missing::Write);
+    }
+    ASSERT_TRUE(as_user::type_into(page->edP2_000, "36"));
+    QString failed;
+    Expect_Message_Box(&failed);
+    ASSERT_TRUE(as_user::click(page->btnWriteAllItem));
+    EXPECT_TRUE(prompts.all_answered());
+    EXPECT_TRUE(failed.contains("Failed to write!")) << failed.toStdString();
+    EXPECT_EQ(Drive(2, 0), 20);
+    TParaM_Editor_F* editor = Turn_To_Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Editor_Cell(editor, 2, 0), "36");
+    EXPECT_EQ(Editor_Mark(editor, 2, 0), "*");
 }
 
 struct Gain_Lack {

@@ -85,7 +85,8 @@ protected:
 
 TEST_F(EditorCompareVel, TheDialogsChoiceComparesTheWorkAreaAndTheResultGoesToTheMessageWindow)
 {
-    // A changed value: neither the drive's nor the default.
+    // A changed value: neither the drive's nor the default, changed as a person changes it
+    // (marked, not written), so that the compares' reads of the drive leave it in place.
     CParaM_Item* item = Item(1, 3);
     ASSERT_NE(item, nullptr);
     const int64_t drive_value = item->Get_Value_Raw();
@@ -93,6 +94,7 @@ TEST_F(EditorCompareVel, TheDialogsChoiceComparesTheWorkAreaAndTheResultGoesToTh
     int64_t changed = item->Get_Default() + 1;
     if (changed == drive_value) ++changed;
     item->Set_Value_Raw(int32_t(changed), 0);
+    item->Set_Modified(true);
     const std::string name = item->Get_Name_Text(true, 0);
     const std::string changed_text = item->Get_Value_Text();
     const std::string default_text = item->Get_Default_Text();
