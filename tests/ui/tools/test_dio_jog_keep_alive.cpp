@@ -48,6 +48,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -369,6 +371,65 @@ TEST_F(DioJogKeepAlive, TheJogsWatchWaitsForABusyLinkOffTheWindowsThread)
     EXPECT_EQ(Motion().jog_dir, 0);
     ASSERT_TRUE(as_user::release(dio->bbJogP));
     EXPECT_FALSE(dio->Is_Jogging());
+}
+
+// The person holds the jog button for seconds and watches the rows, on a drive whose every
+// answer comes 8 ms late (a request and its reply at 38,400 baud take about that): the
+// keep-alive reads back to back, a millisecond apart, and each refresh tick waits its turn
+// on the link behind the keep-alive's read in progress, so the rows read the drive on at
+// least 8 of every 10 ticks while the motor jogs (a tick that reads is one during which the
+// drive took the rows' read of the control words). A tick that only takes a link nobody
+// uses reads in the keep-alive's 1 ms pauses alone, and hardly ever.
+TEST_F(DioJogKeepAlive, TheRowsReadOnWhileAJogIsHeldOnADriveAnsweringAtALinesPace)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open_Dio());
+    ASSERT_TRUE(dio->bMonitoring) << "the rows' refresh is not on as the window opens";
+    drive.inject({sim::Fault::Late_Answer, 1 << 30, 8});
+    ASSERT_NO_FATAL_FAILURE(Hold_Jog());
+
+    // Counted on the drive's thread as it takes each request.
+    struct Counts {
+        std::atomic<int> control_reads{0}, keep_alive_reads{0};
+    };
+    const auto counts = std::make_shared<Counts>();
+    drive.set_on_taken([this, counts] {
+        const std::optional<sim::Logged_Request> last = drive.last_request();
+        if (!last) return;
+        if (Is_Control_Word_Read(*last)) ++counts->control_reads;
+        if (Is_Read_Of(*last, 0, 0, 1)) ++counts->keep_alive_reads;
+    });
+    // Runs after each tick (the window's own handler comes first).
+    constexpr int kTicks = 24;
+    int ticks = 0, reading = 0, reads_seen = counts->control_reads;
+    const int keep_alive_before = counts->keep_alive_reads;
+    const QMetaObject::Connection after_tick = QObject::connect(dio->tmr1, &Vcl_Timer::Timer, dio, [&] {
+        if (ticks >= kTicks) return;
+        ++ticks;
+        const int now = counts->control_reads;
+        if (now > reads_seen) ++reading;
+        reads_seen = now;
+    });
+    const bool counted = as_user::wait_until([&] { return ticks >= kTicks; }, 60000);
+    QObject::disconnect(after_tick);
+    drive.set_on_taken(nullptr);
+    ASSERT_TRUE(counted) << "the refresh stopped ticking: " << ticks << " ticks";
+    std::cout << "[ figures  ] the rows read on " << reading << " of " << ticks << " refresh ticks, the keep-alive "
+              << counts->keep_alive_reads - keep_alive_before << " times" << std::endl;
+    EXPECT_GE(10 * reading, 8 * ticks) << "the rows read on " << reading << " of " << ticks << " ticks";
+    EXPECT_GE(counts->keep_alive_reads - keep_alive_before, ticks) << "the keep-alive did not read back to back";
+    EXPECT_TRUE(dio->bMonitoring);
+    EXPECT_EQ(dio->bbStart->text().toStdString(), "Stop");
+    EXPECT_FALSE(Pane().contains("Failed to read all DIO")) << Pane().toStdString();
+    EXPECT_EQ(Motion().keepalive_stops, 0) << "the drive stopped the held jog by its time-out";
+    EXPECT_NE(Motion().jog_dir, 0);
+
+    drive.clear_faults();
+    ASSERT_TRUE(as_user::release(dio->bbJogP));
+    EXPECT_FALSE(dio->Is_Jogging());
+    EXPECT_TRUE(as_user::wait_until([&] { return Param(3, 4) == 0 && Param(4, 5) == 0; }, 30000))
+        << "the release's stop did not reach the drive";
+    EXPECT_EQ(Motion().jog_dir, 0);
 }
 
 // The drive falls silent while the person holds the jog button, and the person lets go
