@@ -131,10 +131,11 @@ public:
     // The command lock and then the link's lock, for a caller that must not sit behind
     // another thread's request (a request to a silent drive holds the link for all its
     // tries' time-outs). Wait::None takes them only when both are free now: no other
-    // thread holds the command lock, and none holds or waits for the link's. Wait::Turn
-    // waits for each at most the link's turn wait (BASE_COMM::Turn_Wait_Ms, about one
-    // answered request), in its turn behind the requests that asked before; a wait that
-    // runs out holds up nobody. While held, the caller's own requests enter both locks
+    // thread holds or waits for either. Wait::Turn waits for each in its turn behind the
+    // commands and requests that asked before, for a bounded time: the link for its turn
+    // wait (BASE_COMM::Turn_Wait_Ms, about one answered request), the command lock for
+    // three of them within BASE_COMM::kTurn_Wait_Cap_Ms; a wait that runs out holds up
+    // nobody. While held, the caller's own requests enter both locks
     // again, and the link cannot be replaced (that takes the command lock). Without a link
     // the command lock alone is held.
     class Free_Link_Hold {

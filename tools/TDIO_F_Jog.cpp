@@ -65,21 +65,23 @@ void TDIO_F::tmr1Timer()
         Set_Images((nImageIndex + 1) % 8);
         ++nTmr1_Cnt;
         if (bSWClickBusy) return;
-        // The tick reads on this thread, held for the whole tick: the command lock and then
-        // the link, each waited for in its turn for about one answered request at the most
-        // (BASE_COMM::Turn_Wait_Ms: twice the last answered request on the link, 10 ms at
-        // least, half a try and 100 ms at most). While a jog is held the keep-alive reads
-        // back to back, a millisecond apart: a tick that took only a link nobody uses would
-        // read in those pauses alone, and the rows would stand still for the whole jog. A
-        // wait that runs out (another thread's request to a silent drive holds the link
-        // for all its tries' time-outs) ends the tick here, as it ends while a click is
+        // The tick reads on this thread, holding the command lock and the link for the whole
+        // tick, each waited for in its turn for a bounded time: the link for its turn wait
+        // (BASE_COMM::Turn_Wait_Ms, about one answered request: twice the last answered
+        // request on the link, 10 ms at least, half a try and 100 ms at most), the command
+        // lock, which a command ahead holds over its own wait for the link and its
+        // requests, for three of them within 100 ms. While a jog is held the keep-alive
+        // reads back to back, a millisecond apart: a tick that took only a link nobody uses
+        // would read in those pauses alone, and the rows would stand still for the whole
+        // jog. A wait that runs out (another thread's request to a silent drive holds the
+        // link for all its tries' time-outs) ends the tick here, as it ends while a click is
         // being written, and the next tick tries again; the turn it gave up holds up no
-        // later request. So the window waits for another thread's request at most twice
-        // the turn wait a tick, by link type at most: Modbus serial 2 x 100 ms (2 x 30 ms
-        // at 57,600 and 115,200 baud, 2 x 70 ms at the rates without a time-out of their
-        // own), threaded serial, the drive's USB port and the TCP stream links 2 x 100 ms,
-        // Modbus/TCP and RTU over TCP 2 x 25 ms; a release of the jog button never waits
-        // behind the keep-alive's back-to-back reads of a silent drive.
+        // later request. So a tick waits for other threads' requests at most, by link type
+        // (three tries): Modbus serial 200 ms (120 ms at 57,600 and 115,200 baud, 170 ms at
+        // the rates without a time-out of their own), threaded serial, the drive's USB port
+        // and the TCP stream links 200 ms, Modbus/TCP and RTU over TCP 100 ms; a release of
+        // the jog button never waits behind the keep-alive's back-to-back reads of a silent
+        // drive, whose last answered request keeps the turn wait short.
         // What a tick holds the window for when the drive answers nothing: a tick that
         // starts on a silent drive fails at its second request (the servo state, then the
         // first read of the settings or of the control words), and the failure stops the

@@ -21,6 +21,7 @@
 #include "main/TProjectTree_F.h"
 #include "param/TParaM_Setting_F.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_DIO.h"
 #include "tests/sim/Sim_Jog.h"
@@ -430,6 +431,82 @@ TEST_F(DioJogKeepAlive, TheRowsReadOnWhileAJogIsHeldOnADriveAnsweringAtALinesPac
     EXPECT_TRUE(as_user::wait_until([&] { return Param(3, 4) == 0 && Param(4, 5) == 0; }, 30000))
         << "the release's stop did not reach the drive";
     EXPECT_EQ(Motion().jog_dir, 0);
+}
+
+namespace {
+// The texts' refresh fails this many more times (TDIO_F::Fresh_Caption_Fault).
+int caption_faults_left = 0;
+void Fail_Caption()
+{
+    if (caption_faults_left <= 0) return;
+    --caption_faults_left;
+    throw platform::app_error("the row texts could not be laid out");
+}
+} // namespace
+
+// The refresh of the row texts fails inside a refresh tick (the first tick after Start
+// re-reads the settings and refreshes the texts): its box comes once the tick's hold of the
+// command lock and the link has ended, so while the person reads it another thread's
+// request to the drive goes through, and the tick's reads of the control words are done.
+// A box inside the hold kept every other thread's request waiting until it was closed.
+TEST_F(DioJogKeepAlive, ATextsRefreshFailureShowsItsBoxOnceTheTicksHoldHasEnded)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open_Dio());
+    ASSERT_TRUE(dio->bMonitoring);
+    ASSERT_TRUE(as_user::scroll_into_view(dio->bbStart));
+    ASSERT_TRUE(as_user::click(dio->bbStart));
+    ASSERT_FALSE(dio->bMonitoring);
+
+    struct Put_Back {
+        ~Put_Back()
+        {
+            TDIO_F::Fresh_Caption_Fault = nullptr;
+            caption_faults_left = 0;
+        }
+    } const put_back;
+    caption_faults_left = 1;
+    TDIO_F::Fresh_Caption_Fault = &Fail_Caption;
+    drive.clear_log();
+
+    QString text;
+    bool other_read = false, control_words_read = false;
+    std::thread other;
+    std::atomic<bool> other_done{false};
+    std::atomic<bool> other_ok{false};
+    prompts.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+        text = m.stMsgMain->text();
+        const std::vector<sim::Logged_Request> log = drive.requests();
+        control_words_read = std::any_of(log.begin(), log.end(), [](const auto& r) { return Is_Control_Word_Read(r); });
+        // Another thread reads the drive while the box stands (bounded, a safety net only:
+        // a read that waited for the box is let go by its closing).
+        other = std::thread([&] {
+            int32_t v = 0;
+            other_ok = dev->CMD_read_para(0, 1, 1, v);
+            other_done = true;
+        });
+        other_read = testsupport::eventually([&] { return other_done.load(); }, std::chrono::seconds(10));
+        as_user::click(m.btnOK);
+    });
+    ASSERT_TRUE(as_user::click(dio->bbStart));
+    EXPECT_TRUE(as_user::wait_until([&] { return prompts.all_answered(); }, 30000)) << "no box came";
+    if (other.joinable()) other.join();
+    EXPECT_EQ(text.toStdString(), "UI_Fresh_VCL_Caption() Failed!:\nthe row texts could not be laid out");
+    EXPECT_TRUE(other_read) << "another thread's request waited while the box stood";
+    EXPECT_TRUE(other_ok) << dev->Get_Last_Error();
+    EXPECT_TRUE(control_words_read) << "the box came before the tick had read the control words";
+    EXPECT_TRUE(Pane().contains("the row texts could not be laid out")) << Pane().toStdString();
+    // The failed refresh of the texts stops nothing: the rows read on.
+    EXPECT_TRUE(dio->bMonitoring);
+    drive.clear_log();
+    EXPECT_TRUE(as_user::wait_until(
+        [&] {
+            const std::vector<sim::Logged_Request> log = drive.requests();
+            return std::any_of(log.begin(), log.end(), [](const auto& r) { return Is_Control_Word_Read(r); });
+        },
+        30000))
+        << "the refresh did not read the drive again";
 }
 
 // The drive falls silent while the person holds the jog button, and the person lets go
