@@ -258,6 +258,7 @@ public:
     }
     void Lock_CS() { csCMD.lock(); }
     void Unlock_CS() { csCMD.unlock(); }
+    bool Try_Lock_CS_For(uint32_t ms) { return csCMD.try_lock_for(ms); }
     int CS_Lockers() const { return csCMD.Lock_Count(); }
     uint32_t Hold_Turn_Wait() const { return nHold_Turn_Wait_Ms.load(); }
     int CS_Depth() const { return csCMD.Recursion_Count(); }

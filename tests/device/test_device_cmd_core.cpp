@@ -399,11 +399,15 @@ TEST_F(DeviceCmd, AHoldThatWaitsItsTurnComesInBehindTheOneInProgressAndGivesUpHo
         const uint32_t command_wait = std::min<uint32_t>(3 * d.Hold_Turn_Wait(), BASE_COMM::kTurn_Wait_Cap_Ms);
         auto take = [&] { c.busy == Busy::Command_Lock ? d.Lock_CS() : L().Link_Lock.lock(); };
         auto give = [&] { c.busy == Busy::Command_Lock ? d.Unlock_CS() : L().Link_Lock.unlock(); };
+        // The later one waits in line as lock() does, for as long as it takes on this clock
+        // (the test ends its wait only should it never be served).
+        auto take_later = [&] {
+            return c.busy == Busy::Command_Lock ? d.Try_Lock_CS_For(60000) : L().Link_Lock.try_lock_for(60000);
+        };
         auto waiting = [&] { return c.busy == Busy::Command_Lock ? d.CS_Lockers() : L().Link_Lock.Users(); };
 
         testsupport::Gate other_gate, hold_gate, later_gate;
-        std::atomic<bool> hold_answered{false}, later_in{false};
-        bool held = false;
+        std::atomic<bool> hold_answered{false}, later_in{false}, held{false};
         std::thread other([&] {
             take();
             other_gate.enter_and_wait();
@@ -416,13 +420,24 @@ TEST_F(DeviceCmd, AHoldThatWaitsItsTurnComesInBehindTheOneInProgressAndGivesUpHo
             hold_answered = true;
             if (held) hold_gate.enter_and_wait();
         });
-        ASSERT_TRUE(testsupport::eventually([&] { return turns.Waiting(hold.get_id()); }))
+        std::thread later;
+        // Lets every thread go, whatever it waits for, and joins it.
+        auto finish = [&] {
+            turns.Expire(hold.get_id());
+            if (later.joinable()) turns.Expire(later.get_id());
+            other_gate.release();
+            hold_gate.release();
+            later_gate.release();
+            for (std::thread* t : {&other, &hold, &later})
+                if (t->joinable()) t->join();
+        };
+        EXPECT_TRUE(testsupport::eventually([&] { return turns.Waiting(hold.get_id()); }))
             << "the hold did not wait for its turn";
         EXPECT_EQ(turns.Asked(hold.get_id()), c.busy == Busy::Command_Lock ? command_wait : 40u);
         // A later command or request asks meanwhile: in line behind the hold.
         const int before_later = waiting();
-        std::thread later([&] {
-            take();
+        later = std::thread([&] {
+            if (!take_later()) return;
             later_in = true;
             later_gate.enter_and_wait();
             give();
@@ -430,23 +445,23 @@ TEST_F(DeviceCmd, AHoldThatWaitsItsTurnComesInBehindTheOneInProgressAndGivesUpHo
         EXPECT_TRUE(testsupport::eventually([&] { return waiting() == before_later + 1; }));
         if (c.let_go_in_time) {
             other_gate.release();
-            ASSERT_TRUE(testsupport::eventually([&] { return hold_answered.load(); }));
-            EXPECT_TRUE(held);
-            EXPECT_FALSE(later_in) << "the later one came in ahead of the hold";
-            hold_gate.release();
         } else {
             turns.Expire(hold.get_id());
-            ASSERT_TRUE(testsupport::eventually([&] { return hold_answered.load(); }));
-            EXPECT_FALSE(held);
+        }
+        EXPECT_TRUE(testsupport::eventually([&] { return hold_answered.load(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(held.load(), c.let_go_in_time);
+        EXPECT_FALSE(later_in) << "the later one came in ahead of the hold";
+        if (c.let_go_in_time) {
+            hold_gate.release();
+        } else {
             EXPECT_EQ(d.CS_Lockers(), c.busy == Busy::Command_Lock ? 2 : 0) << "the hold kept the command lock";
-            EXPECT_FALSE(later_in);
             other_gate.release();   // the later one is next: the hold's withdrawn turn is passed over
         }
-        EXPECT_TRUE(testsupport::eventually([&] { return later_in.load(); })) << "the later one was held up";
-        later_gate.release();
-        other.join();
-        hold.join();
-        later.join();
+        EXPECT_TRUE(testsupport::eventually([&] { return later_in.load(); }, std::chrono::seconds(10)))
+            << "the later one was held up";
+        finish();
+        // A lock left stuck would hold every later case: those end here.
+        if (HasFailure()) break;
         if (c.busy == Busy::Link_Lock) EXPECT_EQ(d.Hold_Turn_Wait(), 40u);
         EXPECT_EQ(d.CS_Lockers(), 0);
         EXPECT_EQ(L().Link_Lock.Users(), 0);
