@@ -315,6 +315,13 @@ bool BASE_COMM::Owed_Wait_Finds_Drive_Frozen(uint64_t bytes_before, std::chrono:
     return Line_Dead_For_Six_Requests();
 }
 
+uint32_t BASE_COMM::Turn_Wait_Rule(uint32_t answered_ms, uint32_t try_ms)
+{
+    const uint64_t twice = 2 * uint64_t(answered_ms);
+    const uint64_t wait = std::max<uint64_t>(twice, kTurn_Wait_Floor_Ms);
+    return uint32_t(std::min<uint64_t>({wait, try_ms / 2, kTurn_Wait_Cap_Ms}));
+}
+
 bool BASE_COMM::Request_With_Retry(int retries, const std::function<bool()>& fn)
 {
     std::lock_guard lk(Link_Lock);
@@ -349,6 +356,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     // On a closed link the attempts (and, for the others, the counters the request resets
     // and reads) are the link's state all the same: under the lock.
     if (!open) Link_Lock.lock();
+    const auto held_since = std::chrono::steady_clock::now();
     ++nRequest_Number;
     nNowRetry = 0;
     bool r = false;
@@ -390,6 +398,13 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
         }
         nLast_Tries_Ms = ms_since(tries_begun);
         bLast_Tries_Heard = nLine_Bytes.load() != bytes_before_tries;
+        if (r) {
+            // Rounded up: a request of 8.9 ms counts as 9.
+            const auto held = std::chrono::steady_clock::now() - held_since;
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(held).count();
+            nTurn_Wait_Ms = Turn_Wait_Rule(uint32_t(std::max<int64_t>(us + 999, 0) / 1000),
+                                           uint32_t(One_Try_Wait().count()));
+        }
     } catch (const std::exception& e) {
         if (mode == Attempts::Raising) ErrMsg::Log_Trace(std::string("MMTTDD EXC=") + e.what());
         if (is_read_n) ErrMsg::Log_Err(200, "MMTHD Read_N UNKE!", "", "BASE_COMM::Read_N", __LINE__);

@@ -59,6 +59,19 @@ public:
     // One request at a time (re-entrant); it also counts the threads inside or waiting,
     // which Free_Comm waits out.
     Link_Mutex Link_Lock;
+    // How long a caller that must not sit behind a request to a silent drive waits for its
+    // turn on the link (Link_Lock.try_lock_for): about one answered request, by the rule
+    // below from the time the last answered request held the link; the rule's floor until
+    // a request is answered. Read without the link lock.
+    uint32_t Turn_Wait_Ms() const { return nTurn_Wait_Ms.load(); }
+    // Twice the answered request's time on the link (it and a waiter ahead of the caller),
+    // no less than kTurn_Wait_Floor_Ms (a busy machine's delay in waking the caller), no
+    // more than half a try as the link waits it (a drive that answers nothing for a try
+    // holds nobody so long) and never more than kTurn_Wait_Cap_Ms (a window's thread held
+    // a tenth of a second at the most).
+    static uint32_t Turn_Wait_Rule(uint32_t answered_ms, uint32_t try_ms);
+    static constexpr uint32_t kTurn_Wait_Floor_Ms = 10;
+    static constexpr uint32_t kTurn_Wait_Cap_Ms = 100;
     platform::MsgHandle hMainWnd = platform::NO_TARGET;
     uint32_t nMainMsg = 0;
     platform::MsgHandle hScopeWnd = platform::NO_TARGET;
@@ -531,6 +544,8 @@ protected:
     std::string MB_Dump(Comm_Frame_Buf which, const uint8_t* f, int n);
 
     int nRetryOverride = 0;   // set by Request_With_Retry under the link lock
+    // Set under the link lock as a request is answered (Turn_Wait_Ms).
+    std::atomic<uint32_t> nTurn_Wait_Ms{kTurn_Wait_Floor_Ms};
 
     // True for the first loss since the link last answered (and marks it for the main
     // window); false for a repeat of a loss already noticed.

@@ -8,18 +8,34 @@
 // leaving thread touches nothing after it lets that mutex go: the freeing thread can only
 // see the count reach zero once the last user is done with the object.
 #pragma once
+#include "platform/Clock.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <thread>
 
 class Link_Mutex {
 public:
-    // ---- the re-entrant request lock (BasicLockable and try_lock) ----
+    // ---- the re-entrant request lock (BasicLockable, try_lock and a timed turn) ----
     // Threads get the lock in the order they asked for it. A thread that sends request
     // after request (the keep-alive reads every millisecond, and back to back when the
     // drive is silent) would otherwise take the lock again before a waiting window's
     // request is even woken, and hold that window for minutes on a silent drive.
+    //
+    // Each waiter takes a ticket; the lock is the waiter's whose ticket is serving_. A
+    // timed waiter whose time runs out withdraws its ticket, which must then hold up no
+    // later waiter. The invariant, under use_m_:
+    //   serving_ <= next_ticket_; every ticket in withdrawn_ lies strictly between
+    //   serving_ and next_ticket_; serving_ is never a withdrawn ticket.
+    // So while the lock is free (depth_ == 0), serving_ is either next_ticket_ (nobody
+    // waits) or the ticket of a waiter that is still waiting and takes the lock as it
+    // wakes. It holds because a ticket is withdrawn only while it is not serving_ (a
+    // waiter that finds its turn come when its time runs out takes the lock instead: its
+    // wait and its withdrawal are one hold of use_m_, so an unlock that serves it comes
+    // wholly before or wholly after), and because whoever moves serving_ on (Serve_Next,
+    // from unlock) moves it past every withdrawn ticket it reaches, dropping them.
     void lock()
     {
         std::unique_lock lk(use_m_);
@@ -39,10 +55,34 @@ public:
         std::lock_guard lk(use_m_);
         if (--depth_ == 0) {
             owner_ = std::thread::id();
-            ++serving_;
+            Serve_Next();
             turn_cv_.notify_all();
         }
         if (--users_ == 0) idle_cv_.notify_all();   // under the lock: see the note above
+    }
+    // lock(), waiting at most ms on the program's clock for the turn; false (the ticket
+    // withdrawn, the lock not held) when the time ran out first. Its holder takes it again
+    // at once. For a caller that must not sit behind another thread's request for long (a
+    // request to a silent drive holds the link for all its tries).
+    bool try_lock_for(uint32_t ms)
+    {
+        std::unique_lock lk(use_m_);
+        ++users_;
+        const std::thread::id me = std::this_thread::get_id();
+        if (depth_ > 0 && owner_ == me) {
+            ++depth_;
+            return true;
+        }
+        const uint64_t ticket = next_ticket_++;
+        if (platform::clock().wait_until_done(turn_cv_, lk, ms, [&] { return depth_ == 0 && serving_ == ticket; })) {
+            owner_ = me;
+            depth_ = 1;
+            return true;
+        }
+        // Still use_m_'s hold in which the turn was found not come: ticket != serving_.
+        withdrawn_.insert(ticket);
+        if (--users_ == 0) idle_cv_.notify_all();
+        return false;
     }
     bool try_lock()
     {
@@ -51,7 +91,8 @@ public:
         if (depth_ > 0 && owner_ == me) {
             ++depth_;
         } else if (depth_ == 0 && serving_ == next_ticket_) {
-            // Free and nobody waiting: taken at the next ticket.
+            // Free and nobody waiting (withdrawn tickets are behind serving_ by now, see
+            // the invariant): taken at the next ticket.
             ++next_ticket_;
             owner_ = me;
             depth_ = 1;
@@ -98,6 +139,15 @@ public:
     }
 
 private:
+    // The turn passes to the next ticket that is still waited for (under use_m_).
+    void Serve_Next()
+    {
+        ++serving_;
+        while (!withdrawn_.empty() && *withdrawn_.begin() == serving_) {
+            withdrawn_.erase(withdrawn_.begin());
+            ++serving_;
+        }
+    }
     void Drop_User()
     {
         std::lock_guard lk(use_m_);
@@ -111,6 +161,7 @@ private:
     int depth_ = 0;
     uint64_t next_ticket_ = 0;   // the ticket the next waiter takes
     uint64_t serving_ = 0;       // the ticket whose turn it is
+    std::set<uint64_t> withdrawn_;   // tickets given up by timed waiters, not yet passed
     int users_ = 0;
     bool retired_ = false;
 };

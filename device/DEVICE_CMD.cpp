@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -52,6 +53,18 @@ bool Device_Cmd_Lock::try_lock()
     return true;
 }
 
+bool Device_Cmd_Lock::try_lock_for(uint32_t ms)
+{
+    ++lockers_;
+    if (!m_.try_lock_for(ms)) {
+        --lockers_;
+        return false;
+    }
+    owner_ = std::this_thread::get_id();
+    ++recursion_;
+    return true;
+}
+
 bool Device_Cmd_Lock::Held_By_Me() const { return owner_.load() == std::this_thread::get_id(); }
 
 void Device_Cmd_Lock::Assert_Held_By_Me(const char* where) const
@@ -63,13 +76,28 @@ void Device_Cmd_Lock::Assert_Held_By_Me(const char* where) const
     std::abort();
 }
 
-DEVICE_CMD::Free_Link_Hold::Free_Link_Hold(DEVICE_CMD& dev) : dev_(dev)
+DEVICE_CMD::Free_Link_Hold::Free_Link_Hold(DEVICE_CMD& dev, Wait wait) : dev_(dev)
 {
-    if (!dev_.csCMD.try_lock()) return;
+    const bool waits = wait == Wait::Turn;
+    // A command ahead holds the command lock for its own wait for the link and for its
+    // requests (a selection and its read, two at the most but for the data window's
+    // sessions): three turn waits, within the cap. The link's figure can only be read
+    // under the command lock, so this wait takes the one the last waiting hold found.
+    const uint32_t command_wait =
+        std::min<uint32_t>(3 * dev_.nHold_Turn_Wait_Ms.load(), BASE_COMM::kTurn_Wait_Cap_Ms);
+    if (!(waits ? dev_.csCMD.try_lock_for(command_wait) : dev_.csCMD.try_lock())) return;
     // Under the command lock the link is not replaced: the pointer stays good until the
     // hold ends.
     link_ = dev_.pCOMM;
-    if (link_ && !link_->Link_Lock.try_lock()) {
+    bool taken = true;
+    if (link_ && waits) {
+        const uint32_t turn = link_->Turn_Wait_Ms();
+        dev_.nHold_Turn_Wait_Ms = turn;
+        taken = link_->Link_Lock.try_lock_for(turn);
+    } else if (link_) {
+        taken = link_->Link_Lock.try_lock();
+    }
+    if (!taken) {
         link_ = nullptr;
         dev_.csCMD.unlock();
         return;
@@ -125,6 +153,7 @@ void DEVICE_CMD::Pass_On_By_Addr(Para_Access kind, int axis, uint16_t addr, uint
 // ---------------- construction and the link ----------------
 DEVICE_CMD::DEVICE_CMD()
 {
+    nHold_Turn_Wait_Ms = BASE_COMM::kTurn_Wait_Floor_Ms;
     ComInf.tcp_ip.clear();
     ErrMsg::Log_Err_Src(210, "Enter", ErrMsg::Name_At::First);
 }

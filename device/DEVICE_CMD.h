@@ -7,6 +7,7 @@
 // taken before the link's own lock.
 #pragma once
 #include "Communication/CCOMINF.h"
+#include "Communication/Link_Mutex.h"
 #include "device/DEVICE_CMD_Settings.h"
 #include "device/Device_spec.h"
 
@@ -25,13 +26,20 @@ namespace platform {
 class FtpClient;
 }
 
-// The device command lock: re-entrant, with the counters its diagnostic prints.
+// The device command lock: re-entrant, with the counters its diagnostic prints. It is
+// handed on in the order it was asked for, by the same turn-taking lock as a link's
+// (Link_Mutex, whose count of users means nothing here): the status panel's reads and the
+// jog's watch take it command after command, and a window's bounded wait for it
+// (Free_Link_Hold) must come in after the command in progress, not after all of them.
 class Device_Cmd_Lock {
 public:
     void lock();
     void unlock();
-    // Takes the lock only when no other thread holds it; never waits.
+    // Takes the lock only when no other thread holds it or waits for it; never waits.
     bool try_lock();
+    // Waits at most ms on the program's clock for the lock in its turn; a wait that runs
+    // out holds up nobody.
+    bool try_lock_for(uint32_t ms);
     // Threads that hold or wait for the lock (0 when free).
     int Lock_Count() const { return lockers_.load(); }
     // How often the holder has entered it (0 when free).
@@ -44,7 +52,7 @@ public:
     void Assert_Held_By_Me(const char* where) const;
 
 private:
-    std::recursive_mutex m_;
+    Link_Mutex m_;
     std::atomic<int> lockers_{0};
     std::atomic<int> recursion_{0};
     std::atomic<std::thread::id> owner_{};
@@ -120,15 +128,20 @@ public:
         DEVICE_CMD& dev_;
     };
 
-    // The command lock and then the link's lock, taken only when both are free now: no
-    // other thread holds the command lock, and none holds or waits for the link's. It
-    // never waits, for a caller that must not sit behind another thread's request (a
-    // request to a silent drive holds the link for all its tries' time-outs). While held,
-    // the caller's own requests enter both locks again, and the link cannot be replaced
-    // (that takes the command lock). Without a link the command lock alone is held.
+    // The command lock and then the link's lock, for a caller that must not sit behind
+    // another thread's request (a request to a silent drive holds the link for all its
+    // tries' time-outs). Wait::None takes them only when both are free now: no other
+    // thread holds or waits for either. Wait::Turn waits for each in its turn behind the
+    // commands and requests that asked before, for a bounded time: the link for its turn
+    // wait (BASE_COMM::Turn_Wait_Ms, about one answered request), the command lock for
+    // three of them within BASE_COMM::kTurn_Wait_Cap_Ms; a wait that runs out holds up
+    // nobody. While held, the caller's own requests enter both locks
+    // again, and the link cannot be replaced (that takes the command lock). Without a link
+    // the command lock alone is held.
     class Free_Link_Hold {
     public:
-        explicit Free_Link_Hold(DEVICE_CMD& dev);
+        enum class Wait { None, Turn };
+        explicit Free_Link_Hold(DEVICE_CMD& dev, Wait wait = Wait::None);
         ~Free_Link_Hold();
         Free_Link_Hold(const Free_Link_Hold&) = delete;
         Free_Link_Hold& operator=(const Free_Link_Hold&) = delete;
@@ -301,6 +314,10 @@ protected:
     uint8_t nStation = 0;
     Device_Cmd_Lock csCMD;
     BASE_COMM* pCOMM = nullptr;
+    // The link's turn wait as the last hold that waited found it: the wait for the command
+    // lock, before the link may be read (Free_Link_Hold); the link's first figure until
+    // then.
+    std::atomic<uint32_t> nHold_Turn_Wait_Ms{0};
 
 public:
     bool bSW_Protect_Lock = false;

@@ -859,9 +859,12 @@ bool TDIO_F::Stop_DIO_Monitoring()
     return true;
 }
 
+void (*TDIO_F::Fresh_Caption_Fault)() = nullptr;
+
 bool TDIO_F::UI_Fresh_VCL_Caption()
 {
     try {
+        if (Fresh_Caption_Fault) Fresh_Caption_Fault();
         bCaptionReady = false;
         if (!Is_On_Line()) CopyDiValueFromPara();
         UI_Fresh_DI_VCL();
@@ -877,7 +880,11 @@ bool TDIO_F::UI_Fresh_VCL_Caption()
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(400, e.what(), "TDIO_F::UI_Fresh_VCL_Caption", "", 0);
         Add_Msg_Time(e.what());
-        if (!QString(e.what()).trimmed().isEmpty()) MyShowMessage(std::string("UI_Fresh_VCL_Caption() Failed!:\n") + e.what(), "");
+        if (!QString(e.what()).trimmed().isEmpty()) {
+            const std::string box = std::string("UI_Fresh_VCL_Caption() Failed!:\n") + e.what();
+            if (bTickHolds) strBoxAfterHold = box;   // the tick shows it once its hold has ended
+            else MyShowMessage(box, "");
+        }
         return false;
     }
 }

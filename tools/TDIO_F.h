@@ -82,6 +82,10 @@ public:
     bool Start_DIO_Monitoring();
     bool Stop_DIO_Monitoring();
     bool UI_Fresh_VCL_Caption();
+    // Test seam of the texts' refresh failure path: when set, it runs first in
+    // UI_Fresh_VCL_Caption, and what it throws fails the refresh as a failure of the
+    // refresh itself would. Not for use by the program.
+    static void (*Fresh_Caption_Fault)();
 
     // ---- refresh, jog, servo ----
     void tmr1Timer();
@@ -214,4 +218,9 @@ private:
     bool bClosed = false;
     bool bEditGuard = true;
     std::string strLastFailure;   // the text of the last handler that failed
+    // The refresh tick holds the device's command lock and the link: no box may stand
+    // then (every other thread's request to the drive would wait until the person closed
+    // it), so a box asked for meanwhile waits here until the hold has ended.
+    bool bTickHolds = false;
+    std::string strBoxAfterHold;
 };

@@ -65,12 +65,23 @@ void TDIO_F::tmr1Timer()
         Set_Images((nImageIndex + 1) % 8);
         ++nTmr1_Cnt;
         if (bSWClickBusy) return;
-        // The tick reads on this thread, so it reads only a link that no other thread is
-        // using, held for the whole tick; otherwise it ends here, as it does while a click
-        // is being written, and the next tick tries again. Waiting would hold the window
-        // behind another thread's request: the keep-alive of a held jog reads back to back,
-        // each read taking all its tries' time-outs when the drive is silent, so a release
-        // of the jog button would wait behind them.
+        // The tick reads on this thread, holding the command lock and the link for the whole
+        // tick, each waited for in its turn for a bounded time: the link for its turn wait
+        // (BASE_COMM::Turn_Wait_Ms, about one answered request: twice the last answered
+        // request on the link, 10 ms at least, half a try and 100 ms at most), the command
+        // lock, which a command ahead holds over its own wait for the link and its
+        // requests, for three of them within 100 ms. While a jog is held the keep-alive
+        // reads back to back, a millisecond apart: a tick that took only a link nobody uses
+        // would read in those pauses alone, and the rows would stand still for the whole
+        // jog. A wait that runs out (another thread's request to a silent drive holds the
+        // link for all its tries' time-outs) ends the tick here, as it ends while a click is
+        // being written, and the next tick tries again; the turn it gave up holds up no
+        // later request. So a tick waits for other threads' requests at most, by link type
+        // (three tries): Modbus serial 200 ms (120 ms at 57,600 and 115,200 baud, 170 ms at
+        // the rates without a time-out of their own), threaded serial, the drive's USB port
+        // and the TCP stream links 200 ms, Modbus/TCP and RTU over TCP 100 ms; a release of
+        // the jog button never waits behind the keep-alive's back-to-back reads of a silent
+        // drive, whose last answered request keeps the turn wait short.
         // What a tick holds the window for when the drive answers nothing: a tick that
         // starts on a silent drive fails at its second request (the servo state, then the
         // first read of the settings or of the control words), and the failure stops the
@@ -90,8 +101,14 @@ void TDIO_F::tmr1Timer()
         //   streaming serial (the drive's USB port): 400 ms (4.8 s, 7.2 s);
         //   the TCP stream links: 1 s (12 s, 18 s);
         //   Modbus/TCP and RTU over TCP: 50 ms (0.6 s, 0.9 s).
-        const DEVICE_CMD::Free_Link_Hold link(*pDev);
+        const DEVICE_CMD::Free_Link_Hold link(*pDev, DEVICE_CMD::Free_Link_Hold::Wait::Turn);
         if (!link) return;
+        // No box while the hold stands (UI_Fresh_VCL_Caption's waits for its end).
+        struct Hold_Mark {
+            bool& on;
+            explicit Hold_Mark(bool& b) : on(b) { on = true; }
+            ~Hold_Mark() { on = false; }
+        } const mark(bTickHolds);
         if (bDetailDebug) {
             static int lines = 0;   // counts the lines of every such window in the run
             StatusBar1[1]->setText(QString::asprintf(
@@ -146,6 +163,12 @@ void TDIO_F::tmr1Timer()
         Set_Images(9);
         Stop_DIO_Monitoring();
         Set_Images(9);
+    }
+    // The hold has ended: the box the tick's refresh of the texts asked for.
+    if (!strBoxAfterHold.empty()) {
+        const std::string box = std::move(strBoxAfterHold);
+        strBoxAfterHold.clear();
+        if (!bClosed) MyShowMessage(box, "");
     }
 }
 

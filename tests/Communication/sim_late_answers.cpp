@@ -1,7 +1,8 @@
 // Answers that come after their request gave up, on every link type against the
 // simulated drive: none of the framings tags an answer with its request, so an answer
 // owed to a try of a request that timed out can arrive while the next request of the
-// same shape waits for its own. The link must not take it for that request.
+// same shape waits for its own. The link must not take it for that request. An answer
+// that comes late but in its request's time lengthens the link's turn wait.
 #include "tests/Communication/link_rig.h"
 #include "Communication/COMM_HLLT.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
@@ -233,6 +234,33 @@ TEST(LateAnswerUnboundStream, ReadsAfterAnAnswerGivenUpGetTheirOwnValuesWhileThe
         link.CloseCom();
         scope.stop();
     }
+}
+
+// The turn wait a link states (BASE_COMM::Turn_Wait_Ms) follows its answered requests: an
+// answer 30 ms late lengthens it to twice the time the request held the link, within the
+// cap, and a request the drive leaves unanswered changes nothing, so a caller waits for a
+// silent drive's link no longer than for the last answered request.
+TEST_P(LateAnswer, TheTurnWaitFollowsTheLastAnsweredRequest)
+{
+    commtest::Link_Rig rig(GetParam().type, GetParam().ptrl);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    BASE_COMM& link = *rig.link;
+    rig.set_regs({{0x0300, 0x1234}});
+    uint16_t v = 0;
+    rig.inject({sim::Fault::Late_Answer, 1, 30});
+    ASSERT_TRUE(link.Read_N(1, 0x0300, 1, &v)) << link.Get_Err_Msg();
+    EXPECT_EQ(v, 0x1234);
+    const uint32_t after_late = link.Turn_Wait_Ms();
+    EXPECT_GE(after_late, 60u);
+    EXPECT_LE(after_late, BASE_COMM::kTurn_Wait_Cap_Ms);
+    {
+        // One try at the link's own wait: nothing can come late.
+        const testsupport::Shipped_Reply_Waits shipped;
+        link.Set_Max_Retry(1);
+        rig.inject({sim::Fault::No_Answer, 1});
+        EXPECT_FALSE(link.Read_N(1, 0x0300, 1, &v));
+    }
+    EXPECT_EQ(link.Turn_Wait_Ms(), after_late);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LateAnswerTcpStream,

@@ -54,6 +54,9 @@ public:
     int closes = 0, reopens = 0;
     bool reopen_ok = true;
 
+    // The turn wait the link states, as if its last answered request had given it.
+    void Set_Turn_Wait(uint32_t ms) { nTurn_Wait_Ms = ms; }
+
     std::vector<Req> of_kind(char k) const
     {
         std::vector<Req> out;
@@ -255,7 +258,9 @@ public:
     }
     void Lock_CS() { csCMD.lock(); }
     void Unlock_CS() { csCMD.unlock(); }
+    bool Try_Lock_CS_For(uint32_t ms) { return csCMD.try_lock_for(ms); }
     int CS_Lockers() const { return csCMD.Lock_Count(); }
+    uint32_t Hold_Turn_Wait() const { return nHold_Turn_Wait_Ms.load(); }
     int CS_Depth() const { return csCMD.Recursion_Count(); }
     Fake_Link* link;
 };

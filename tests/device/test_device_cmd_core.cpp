@@ -7,9 +7,13 @@
 #include "tests/device/device_cmd_fake.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Setting_Scope.h"
+#include "tests/support/Test_Sync.h"
+#include "tests/support/Turn_Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -366,6 +370,102 @@ TEST_F(DeviceCmd, AFreeLinkHoldIsTakenOnlyWhenNoOtherThreadUsesTheLink)
         EXPECT_EQ(d.CS_Lockers(), 1);
     }
     EXPECT_EQ(d.CS_Lockers(), 0);
+}
+
+// A hold that waits its turn (the refresh tick of a window during a jog) comes in behind
+// the command or request in progress, or gives up once its wait runs out (here: when the
+// test says so, on a clock whose waits end only then), and a wait it gave up holds up no
+// later command or request. It waits for the command lock three times the link's turn
+// wait as the last waiting hold found it, within the cap, and for the link the link's own.
+TEST_F(DeviceCmd, AHoldThatWaitsItsTurnComesInBehindTheOneInProgressAndGivesUpHoldingNobody)
+{
+    enum class Busy { Command_Lock, Link_Lock };
+    const struct {
+        const char* name;
+        Busy busy;
+        bool let_go_in_time;   // else its wait runs out first
+    } cases[] = {
+        {"another thread's command, done in time", Busy::Command_Lock, true},
+        {"another thread's command past the wait", Busy::Command_Lock, false},
+        {"another thread on the link alone, done in time", Busy::Link_Lock, true},
+        {"another thread on the link alone past the wait, as the keep-alive on a silent drive", Busy::Link_Lock,
+         false},
+    };
+    testsupport::Turn_Clock turns;
+    const testsupport::Clock_Scope turns_in_use(turns);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        L().Set_Turn_Wait(40);
+        const uint32_t command_wait = std::min<uint32_t>(3 * d.Hold_Turn_Wait(), BASE_COMM::kTurn_Wait_Cap_Ms);
+        auto take = [&] { c.busy == Busy::Command_Lock ? d.Lock_CS() : L().Link_Lock.lock(); };
+        auto give = [&] { c.busy == Busy::Command_Lock ? d.Unlock_CS() : L().Link_Lock.unlock(); };
+        // The later one waits in line as lock() does, for as long as it takes on this clock
+        // (the test ends its wait only should it never be served).
+        auto take_later = [&] {
+            return c.busy == Busy::Command_Lock ? d.Try_Lock_CS_For(60000) : L().Link_Lock.try_lock_for(60000);
+        };
+        auto waiting = [&] { return c.busy == Busy::Command_Lock ? d.CS_Lockers() : L().Link_Lock.Users(); };
+
+        testsupport::Gate other_gate, hold_gate, later_gate;
+        std::atomic<bool> hold_answered{false}, later_in{false}, held{false};
+        std::thread other([&] {
+            take();
+            other_gate.enter_and_wait();
+            give();
+        });
+        other_gate.wait_inside();
+        std::thread hold([&] {
+            const DEVICE_CMD::Free_Link_Hold h(d, DEVICE_CMD::Free_Link_Hold::Wait::Turn);
+            held = bool(h);
+            hold_answered = true;
+            if (held) hold_gate.enter_and_wait();
+        });
+        std::thread later;
+        // Lets every thread go, whatever it waits for, and joins it.
+        auto finish = [&] {
+            turns.Expire(hold.get_id());
+            if (later.joinable()) turns.Expire(later.get_id());
+            other_gate.release();
+            hold_gate.release();
+            later_gate.release();
+            for (std::thread* t : {&other, &hold, &later})
+                if (t->joinable()) t->join();
+        };
+        EXPECT_TRUE(testsupport::eventually([&] { return turns.Waiting(hold.get_id()); }))
+            << "the hold did not wait for its turn";
+        EXPECT_EQ(turns.Asked(hold.get_id()), c.busy == Busy::Command_Lock ? command_wait : 40u);
+        // A later command or request asks meanwhile: in line behind the hold.
+        const int before_later = waiting();
+        later = std::thread([&] {
+            if (!take_later()) return;
+            later_in = true;
+            later_gate.enter_and_wait();
+            give();
+        });
+        EXPECT_TRUE(testsupport::eventually([&] { return waiting() == before_later + 1; }));
+        if (c.let_go_in_time) {
+            other_gate.release();
+        } else {
+            turns.Expire(hold.get_id());
+        }
+        EXPECT_TRUE(testsupport::eventually([&] { return hold_answered.load(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(held.load(), c.let_go_in_time);
+        EXPECT_FALSE(later_in) << "the later one came in ahead of the hold";
+        if (c.let_go_in_time) {
+            hold_gate.release();
+        } else {
+            EXPECT_EQ(d.CS_Lockers(), c.busy == Busy::Command_Lock ? 2 : 0) << "the hold kept the command lock";
+            other_gate.release();   // the later one is next: the hold's withdrawn turn is passed over
+        }
+        EXPECT_TRUE(testsupport::eventually([&] { return later_in.load(); }, std::chrono::seconds(10)))
+            << "the later one was held up";
+        finish();
+        // A lock left stuck would hold every later case: those end here.
+        if (HasFailure()) break;
+        if (c.busy == Busy::Link_Lock) EXPECT_EQ(d.Hold_Turn_Wait(), 40u);
+        EXPECT_EQ(d.CS_Lockers(), 0);
+        EXPECT_EQ(L().Link_Lock.Users(), 0);
+    }
 }
 
 // ---------------- the drive's serial settings ----------------

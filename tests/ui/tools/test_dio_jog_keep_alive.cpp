@@ -21,6 +21,7 @@
 #include "main/TProjectTree_F.h"
 #include "param/TParaM_Setting_F.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_DIO.h"
 #include "tests/sim/Sim_Jog.h"
@@ -48,6 +49,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -369,6 +372,141 @@ TEST_F(DioJogKeepAlive, TheJogsWatchWaitsForABusyLinkOffTheWindowsThread)
     EXPECT_EQ(Motion().jog_dir, 0);
     ASSERT_TRUE(as_user::release(dio->bbJogP));
     EXPECT_FALSE(dio->Is_Jogging());
+}
+
+// The person holds the jog button for seconds and watches the rows, on a drive whose every
+// answer comes 8 ms late (a request and its reply at 38,400 baud take about that): the
+// keep-alive reads back to back, a millisecond apart, and each refresh tick waits its turn
+// on the link behind the keep-alive's read in progress, so the rows read the drive on at
+// least 8 of every 10 ticks while the motor jogs (a tick that reads is one during which the
+// drive took the rows' read of the control words). A tick that only takes a link nobody
+// uses reads in the keep-alive's 1 ms pauses alone, and hardly ever.
+TEST_F(DioJogKeepAlive, TheRowsReadOnWhileAJogIsHeldOnADriveAnsweringAtALinesPace)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open_Dio());
+    ASSERT_TRUE(dio->bMonitoring) << "the rows' refresh is not on as the window opens";
+    drive.inject({sim::Fault::Late_Answer, 1 << 30, 8});
+    ASSERT_NO_FATAL_FAILURE(Hold_Jog());
+
+    // Counted on the drive's thread as it takes each request.
+    struct Counts {
+        std::atomic<int> control_reads{0}, keep_alive_reads{0};
+    };
+    const auto counts = std::make_shared<Counts>();
+    drive.set_on_taken([this, counts] {
+        const std::optional<sim::Logged_Request> last = drive.last_request();
+        if (!last) return;
+        if (Is_Control_Word_Read(*last)) ++counts->control_reads;
+        if (Is_Read_Of(*last, 0, 0, 1)) ++counts->keep_alive_reads;
+    });
+    // Runs after each tick (the window's own handler comes first).
+    constexpr int kTicks = 24;
+    int ticks = 0, reading = 0, reads_seen = counts->control_reads;
+    const int keep_alive_before = counts->keep_alive_reads;
+    const QMetaObject::Connection after_tick = QObject::connect(dio->tmr1, &Vcl_Timer::Timer, dio, [&] {
+        if (ticks >= kTicks) return;
+        ++ticks;
+        const int now = counts->control_reads;
+        if (now > reads_seen) ++reading;
+        reads_seen = now;
+    });
+    const bool counted = as_user::wait_until([&] { return ticks >= kTicks; }, 60000);
+    QObject::disconnect(after_tick);
+    drive.set_on_taken(nullptr);
+    ASSERT_TRUE(counted) << "the refresh stopped ticking: " << ticks << " ticks";
+    std::cout << "[ figures  ] the rows read on " << reading << " of " << ticks << " refresh ticks, the keep-alive "
+              << counts->keep_alive_reads - keep_alive_before << " times" << std::endl;
+    EXPECT_GE(10 * reading, 8 * ticks) << "the rows read on " << reading << " of " << ticks << " ticks";
+    EXPECT_GE(counts->keep_alive_reads - keep_alive_before, ticks) << "the keep-alive did not read back to back";
+    EXPECT_TRUE(dio->bMonitoring);
+    EXPECT_EQ(dio->bbStart->text().toStdString(), "Stop");
+    EXPECT_FALSE(Pane().contains("Failed to read all DIO")) << Pane().toStdString();
+    EXPECT_EQ(Motion().keepalive_stops, 0) << "the drive stopped the held jog by its time-out";
+    EXPECT_NE(Motion().jog_dir, 0);
+
+    drive.clear_faults();
+    ASSERT_TRUE(as_user::release(dio->bbJogP));
+    EXPECT_FALSE(dio->Is_Jogging());
+    EXPECT_TRUE(as_user::wait_until([&] { return Param(3, 4) == 0 && Param(4, 5) == 0; }, 30000))
+        << "the release's stop did not reach the drive";
+    EXPECT_EQ(Motion().jog_dir, 0);
+}
+
+namespace {
+// The texts' refresh fails this many more times (TDIO_F::Fresh_Caption_Fault).
+int caption_faults_left = 0;
+void Fail_Caption()
+{
+    if (caption_faults_left <= 0) return;
+    --caption_faults_left;
+    throw platform::app_error("the row texts could not be laid out");
+}
+} // namespace
+
+// The refresh of the row texts fails inside a refresh tick (the first tick after Start
+// re-reads the settings and refreshes the texts): its box comes once the tick's hold of the
+// command lock and the link has ended, so while the person reads it another thread's
+// request to the drive goes through, and the tick's reads of the control words are done.
+// A box inside the hold kept every other thread's request waiting until it was closed.
+TEST_F(DioJogKeepAlive, ATextsRefreshFailureShowsItsBoxOnceTheTicksHoldHasEnded)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open_Dio());
+    ASSERT_TRUE(dio->bMonitoring);
+    ASSERT_TRUE(as_user::scroll_into_view(dio->bbStart));
+    ASSERT_TRUE(as_user::click(dio->bbStart));
+    ASSERT_FALSE(dio->bMonitoring);
+
+    struct Put_Back {
+        ~Put_Back()
+        {
+            TDIO_F::Fresh_Caption_Fault = nullptr;
+            caption_faults_left = 0;
+        }
+    } const put_back;
+    caption_faults_left = 1;
+    TDIO_F::Fresh_Caption_Fault = &Fail_Caption;
+    drive.clear_log();
+
+    QString text;
+    bool other_read = false, control_words_read = false;
+    std::thread other;
+    std::atomic<bool> other_done{false};
+    std::atomic<bool> other_ok{false};
+    prompts.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+        text = m.stMsgMain->text();
+        const std::vector<sim::Logged_Request> log = drive.requests();
+        control_words_read = std::any_of(log.begin(), log.end(), [](const auto& r) { return Is_Control_Word_Read(r); });
+        // Another thread reads the drive while the box stands (bounded, a safety net only:
+        // a read that waited for the box is let go by its closing).
+        other = std::thread([&] {
+            int32_t v = 0;
+            other_ok = dev->CMD_read_para(0, 1, 1, v);
+            other_done = true;
+        });
+        other_read = testsupport::eventually([&] { return other_done.load(); }, std::chrono::seconds(10));
+        as_user::click(m.btnOK);
+    });
+    ASSERT_TRUE(as_user::click(dio->bbStart));
+    EXPECT_TRUE(as_user::wait_until([&] { return prompts.all_answered(); }, 30000)) << "no box came";
+    if (other.joinable()) other.join();
+    EXPECT_EQ(text.toStdString(), "UI_Fresh_VCL_Caption() Failed!:\nthe row texts could not be laid out");
+    EXPECT_TRUE(other_read) << "another thread's request waited while the box stood";
+    EXPECT_TRUE(other_ok) << dev->Get_Last_Error();
+    EXPECT_TRUE(control_words_read) << "the box came before the tick had read the control words";
+    EXPECT_TRUE(Pane().contains("the row texts could not be laid out")) << Pane().toStdString();
+    // The failed refresh of the texts stops nothing: the rows read on.
+    EXPECT_TRUE(dio->bMonitoring);
+    drive.clear_log();
+    EXPECT_TRUE(as_user::wait_until(
+        [&] {
+            const std::vector<sim::Logged_Request> log = drive.requests();
+            return std::any_of(log.begin(), log.end(), [](const auto& r) { return Is_Control_Word_Read(r); });
+        },
+        30000))
+        << "the refresh did not read the drive again";
 }
 
 // The drive falls silent while the person holds the jog button, and the person lets go
