@@ -21,6 +21,9 @@
 
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_cut_text {
+
 namespace {
 
 const QChar kEllipsis(0x2026);
@@ -328,3 +331,5 @@ TEST(CutText, APlainTablesCellShortenedByItsDrawingShowsItsWholeTextAsItsToolTip
 }
 
 } // namespace
+
+} // namespace test_cut_text

@@ -40,6 +40,9 @@
 #include <chrono>
 #include <thread>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_tree_status {
+
 using testsupport::Scripted_Prompt;
 using ui_test::until;
 using ui_test::answer;
@@ -567,3 +570,5 @@ TEST_F(KipAxisGrid, TheAxisListShowsItsAxisWholeAboveTheStatusTexts)
         EXPECT_TRUE(as_user::reads_whole(ProjectTree_F->stAlarmStatus));
     }
 }
+
+} // namespace test_tree_status
