@@ -7,7 +7,7 @@
 #              from its checked-in seeds with a fixed seed, the same inputs in every run),
 #              then the ThreadSanitizer build's tests of the threaded code (each stage's
 #              tests run beside the next stage's build at the lowest priority, the fuzz
-#              runs beside the ThreadSanitizer build and tests), and print each stage's
+#              runs beside the ThreadSanitizer tests), and print each stage's
 #              build and test time and its ten slowest tests. The stages alone: make
 #              test-main, test-asan, test-tsan.
 # make gallery - build and run the window gallery at 1600 x 1000 and 1366 x 768: every
@@ -118,7 +118,7 @@ layers: deps
 	@bash scripts/check-layers.sh
 
 # The three stages one after another, each stage's tests beside the next stage's build at
-# the lowest priority and the fuzz runs beside the ThreadSanitizer build and tests
+# the lowest priority and the fuzz runs beside the ThreadSanitizer tests
 # (scripts/test-stages.sh says why): the same tests as test-main, test-asan and test-tsan,
 # in less time, with a table of each stage's build and test time and its slowest tests.
 test: layers versions

@@ -17,9 +17,10 @@
 #
 # The fuzz runs keep a core busy and wait for nothing, while the ThreadSanitizer tests, the
 # last, leave about half the cores idle with no build left to fill them. So the fuzz runs
-# start as soon as the sanitizer tests are done, on half the cores (one of two), beside the
-# rest of the ThreadSanitizer build and then its tests, at the tests' own priority: an input
-# held back behind the tests would look hung to libFuzzer's time-out. Their output is
+# start with the ThreadSanitizer tests, on half the cores (one of two), at the tests' own
+# priority: an input held back behind the tests would look hung to libFuzzer's time-out.
+# (Started as soon as the sanitizer tests were done, they took the core the rest of the
+# ThreadSanitizer build would have had, and the tests again ran alone.) Their output is
 # printed once the ThreadSanitizer tests are done.
 #
 # The first failing stage ends the run, as make's own order of targets would, and stops
@@ -162,13 +163,12 @@ test_stage run-tests-main "window tests" || fail $?
 finish_build asan-build "$(now)"
 start_beside low tsan-build "ThreadSanitizer build, beside the sanitizer tests"
 test_stage run-tests-sanitizer "sanitizer tests" || fail $?
-asan_end=$(now)
+finish_build tsan-build "$(now)"
 start_beside even run-tests-fuzz "fuzz runs" FUZZ_JOBS="$fuzz_jobs"
-finish_build tsan-build "$asan_end"
 test_stage run-tests-tsan "ThreadSanitizer tests" || fail $?
 wait_beside run-tests-fuzz
 fuzz_log=$build/stage-tests/run-tests-fuzz.log
-rows+=("fuzz runs, beside the ThreadSanitizer stage|$(tests_run "$fuzz_log")|${beside_from[run-tests-fuzz]}|$w_end|")
+rows+=("fuzz runs, beside the ThreadSanitizer tests|$(tests_run "$fuzz_log")|${beside_from[run-tests-fuzz]}|$w_end|")
 test_logs+=("fuzz runs|$fuzz_log")
 echo "== the fuzz runs (log: $fuzz_log):"
 cat "$fuzz_log"
