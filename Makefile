@@ -6,8 +6,10 @@
 #              test without a window, plus a short real fuzzing run of every fuzz target
 #              from its checked-in seeds with a fixed seed, the same inputs in every run),
 #              then the ThreadSanitizer build's tests of the threaded code (each stage's
-#              tests run beside the next stage's build at the lowest priority). The stages
-#              alone: make test-main, test-asan, test-tsan.
+#              tests run beside the next stage's build at the lowest priority, the fuzz
+#              runs beside the ThreadSanitizer tests), and print each stage's
+#              build and test time and its ten slowest tests. The stages alone: make
+#              test-main, test-asan, test-tsan.
 # make gallery - build and run the window gallery at 1600 x 1000 and 1366 x 768: every
 #              window pictured in build/gallery/<size>/ and checked, a verdict per window.
 # make fuzz  - build the sanitizer build's fuzz targets and fuzz each for FUZZ_RUN_SECONDS,
@@ -22,6 +24,8 @@ JOBS       ?= $(shell nproc)
 # on two cores, the window tests keep the cores a little over half busy at three to a core,
 # a quarter at one), so one test to a core leaves the machine idle most of the run.
 TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 3 )))
+# Fuzz runs at a time: each keeps a core busy.
+FUZZ_JOBS  ?= $(JOBS)
 CMAKE_GEN  := -G Ninja
 CLANG      := CC=clang-16 CXX=clang++-16
 # Inputs run per fuzz target in `make test` (a fixed seed and count: what it finds, every
@@ -44,7 +48,7 @@ MAIN_TESTS := ui_tests gallery_tests ui_peer_tests encfwtool_ui_tests encfwtool_
 ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer|AnalysisPeer\..*ThroughCtypes)
 
 .PHONY: deps layers configure build run test test-main test-asan test-tsan asan-build tsan-build \
-	run-tests-main run-tests-asan run-tests-tsan versions bench fuzz gallery clean
+	run-tests-main run-tests-asan run-tests-sanitizer run-tests-fuzz run-tests-tsan versions bench fuzz gallery clean
 # The stages share the machine's cores through their own -j; run them one after another.
 .NOTPARALLEL:
 
@@ -83,10 +87,16 @@ asan-build: deps $(ASAN_BUILD)/build.ninja
 
 test-asan: asan-build run-tests-asan
 
-run-tests-asan:
+# The sanitizer build's tests, then its fuzz runs (FUZZ_JOBS at a time, each keeps a core
+# busy).
+run-tests-asan: run-tests-sanitizer run-tests-fuzz
+
+run-tests-sanitizer:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=$(ASAN_OPTS) LSAN_OPTIONS=$(LSAN_OPTS) \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(TEST_JOBS) -L 'core|sim|peer' -E '$(ASAN_EXCLUDE)' --timeout 300
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+run-tests-fuzz:
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(FUZZ_JOBS) -L fuzz
 
 $(TSAN_BUILD)/build.ninja: Makefile | deps
 	$(CLANG) cmake --fresh -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADOZ_TSAN=ON \
@@ -108,10 +118,11 @@ layers: deps
 	@bash scripts/check-layers.sh
 
 # The three stages one after another, each stage's tests beside the next stage's build at
-# the lowest priority (scripts/test-stages.sh says why): the same tests as test-main,
-# test-asan and test-tsan in turn, in less time.
+# the lowest priority and the fuzz runs beside the ThreadSanitizer tests
+# (scripts/test-stages.sh says why): the same tests as test-main, test-asan and test-tsan,
+# in less time, with a table of each stage's build and test time and its slowest tests.
 test: layers versions
-	@MAKE="$(MAKE)" BUILD="$(BUILD)" bash scripts/test-stages.sh
+	@MAKE="$(MAKE)" BUILD="$(BUILD)" JOBS="$(JOBS)" bash scripts/test-stages.sh
 
 # The window gallery at both screen sizes: pictures in $(BUILD)/gallery/<size>/, one
 # verdict line per window (the same two runs `make test` makes through ctest).

@@ -5,6 +5,7 @@
 // and a view that counts what the frames tell it. What the field frame, container and
 // mapping page tests share.
 #pragma once
+#include "QString_Print.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_MODULE.h"
@@ -30,8 +31,6 @@
 #include <string>
 #include <vector>
 
-// Texts of the windows read as texts in a failure's report.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace field_test {
 

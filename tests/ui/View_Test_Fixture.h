@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "App_Fixture.h"
+#include "QString_Print.h"
 
 #include "device/Device.h"
 #include "device/Project.h"
@@ -33,8 +34,6 @@
 #include <string>
 #include <thread>
 
-// Texts of the windows read as texts in a failure's report.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace view_test {
 

@@ -63,6 +63,9 @@
 #include <mutex>
 #include <string>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_gain_control_panel {
+
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -1357,3 +1360,5 @@ TEST_F(GainControlKip, ListsTheDriveModuleAxesAndRefusesOKWithoutAChosenAxis)
         EXPECT_EQ(r.station, 5) << (r.write ? "write P" : "read P") << r.group << "." << r.index;
     }
 }
+
+} // namespace test_gain_control_panel

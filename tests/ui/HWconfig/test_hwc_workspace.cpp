@@ -25,6 +25,9 @@
 
 #include <filesystem>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_hwc_workspace {
+
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -324,3 +327,5 @@ TEST_F(HwcWorkspace, TheAddModuleDialogFiltersAndAnswersTheCode)
         EXPECT_EQ(code, "");
     }
 }
+
+} // namespace test_hwc_workspace

@@ -36,6 +36,9 @@
 #include <fstream>
 #include <sstream>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_pr_editor_chart {
+
 using pr_editor_test::choose_in;
 using pr_editor_test::press;
 using pr_editor_test::tick_box;
@@ -469,3 +472,5 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
 }
 
 } // namespace
+
+} // namespace test_pr_editor_chart

@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_pr_editor_kip {
+
 using pr_editor_test::choose_in;
 using pr_editor_test::press;
 using pr_editor_test::tick_box;
@@ -202,3 +205,5 @@ TEST_F(PrEditorKip, ClearingTheStatementsAddressesTheChosenAxisStation)
 }
 
 } // namespace
+
+} // namespace test_pr_editor_kip

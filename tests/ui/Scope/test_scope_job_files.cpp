@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_job_files {
+
 namespace scope_job_files_test {
 
 namespace fs = std::filesystem;
@@ -145,3 +148,5 @@ TEST_F(ScopeJobFiles, AFailedOpenKeepsTheCaptureAndAReopenedOneKeepsEachChannels
 }
 
 } // namespace scope_job_files_test
+
+} // namespace test_scope_job_files

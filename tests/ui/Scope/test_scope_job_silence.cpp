@@ -15,6 +15,9 @@
 #include <atomic>
 #include <string>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_job_silence {
+
 namespace scope_job_silence_test {
 
 class ScopeJobSilence : public ui_test::Scope_Job_Fixture {
@@ -104,3 +107,5 @@ TEST_F(ScopeJobSilence, AFrozenDriveIsWarnedOfBeforeTheLinkGivesItUp)
 }
 
 } // namespace scope_job_silence_test
+
+} // namespace test_scope_job_silence

@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_job_views {
+
 namespace scope_job_views_test {
 
 class ScopeJobViews : public ui_test::Scope_Job_Fixture {
@@ -165,3 +168,5 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScopeContourOpens, ::testing::Values(QSize(160
                          });
 
 } // namespace scope_job_views_test
+
+} // namespace test_scope_job_views

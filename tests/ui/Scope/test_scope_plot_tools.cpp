@@ -50,6 +50,9 @@
 #include <functional>
 #include <thread>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_plot_tools {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -598,3 +601,5 @@ TEST_F(ScopePlotTools, BothTrimHintsShowTogetherAndKeepOffTheTop)
 }
 
 } // namespace
+
+} // namespace test_scope_plot_tools

@@ -68,6 +68,9 @@
 #include <sstream>
 #include <thread>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_save_print {
+
 namespace scope_save_print_test {
 
 namespace fs = std::filesystem;
@@ -961,3 +964,5 @@ TEST_F(ScopeSavePrint, ACancelledPrintStillWritesTheTimeLinesAndAHugeViewStaysSm
 }
 
 } // namespace scope_save_print_test
+
+} // namespace test_scope_save_print

@@ -54,6 +54,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_vch_editor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -440,3 +443,5 @@ TEST_F(VchEditor, ShowsTheOperatorHelpAndTheLanguagesCaptions)
 }
 
 } // namespace
+
+} // namespace test_scope_vch_editor

@@ -5,6 +5,9 @@
 // drawing of the samples, the link's notices, and the runs refused before anything is sent.
 #include "tests/ui/Scope_Window_Test_Fixture.h"
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_window {
+
 namespace {
 using namespace scope_window_test;
 
@@ -590,3 +593,5 @@ TEST_F(ScopeWindow, TheProgressPanelKeepsItsBarInRange)
 }
 
 } // namespace
+
+} // namespace test_scope_window

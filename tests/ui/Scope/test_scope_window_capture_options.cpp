@@ -3,6 +3,9 @@
 // warning of a stream that pauses.
 #include "tests/ui/Scope_Window_Test_Fixture.h"
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_window_capture_options {
+
 namespace {
 using namespace scope_window_test;
 
@@ -319,3 +322,5 @@ TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData
 }
 
 } // namespace
+
+} // namespace test_scope_window_capture_options

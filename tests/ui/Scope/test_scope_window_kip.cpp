@@ -4,6 +4,9 @@
 #include "tests/ui/Scope_Window_Test_Fixture.h"
 #include "main/Built_In_Forms.h"
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_window_kip {
+
 namespace {
 using namespace scope_window_test;
 
@@ -751,3 +754,5 @@ TEST_F(ScopeWindowKip, AFrameShowsTheAxisNumberAndTheKnownDataType)
 }
 
 } // namespace
+
+} // namespace test_scope_window_kip

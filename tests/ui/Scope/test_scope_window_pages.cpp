@@ -2,6 +2,9 @@
 // side tabs made on demand, the stop-condition page's conversions and the gap page.
 #include "tests/ui/Scope_Window_Test_Fixture.h"
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_window_pages {
+
 namespace {
 using namespace scope_window_test;
 
@@ -392,3 +395,5 @@ TEST_F(ScopeWindow, ALostPacketIsFilledAsTheGapPageSaysAndCounted)
 }
 
 } // namespace
+
+} // namespace test_scope_window_pages

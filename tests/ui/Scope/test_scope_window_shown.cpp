@@ -3,6 +3,9 @@
 // the plot options.
 #include "tests/ui/Scope_Window_Test_Fixture.h"
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_window_shown {
+
 namespace {
 using namespace scope_window_test;
 
@@ -606,3 +609,5 @@ TEST_F(ScopeWindow, TheEngineeringKeyActsFromAListBoxThatHasTheFocus)
 }
 
 } // namespace
+
+} // namespace test_scope_window_shown

@@ -52,6 +52,9 @@
 #include <filesystem>
 #include <thread>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scope_xy_charts {
+
 namespace scope_xy_tests {
 
 namespace fs = std::filesystem;
@@ -672,3 +675,5 @@ TEST_F(ScopeXYCharts, ADoubleClickWidensTheSetsAroundOneCentreAndEcSimWaitsForAC
 }
 
 } // namespace scope_xy_tests
+
+} // namespace test_scope_xy_charts

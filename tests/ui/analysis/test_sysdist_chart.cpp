@@ -32,6 +32,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_sysdist_chart {
+
 namespace {
 
 constexpr QRgb kRed = 0xFFFF0000, kYellow = 0xFFFFFF00, kGrey = 0xFF7D7D7D, kBlack = 0xFF000000;
@@ -456,3 +459,5 @@ TEST(SysDistChartGolden, SimulatedRoundWithItsVibrationPoints)
     r.Drag(x_of(100), r.frame.PlotRect.Top + 5, x_of(1000), r.frame.PlotRect.Bottom - 5);
     Expect_Golden(r.frame.grab().toImage(), "simulated_round_zoomed.png");
 }
+
+} // namespace test_sysdist_chart

@@ -55,6 +55,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_sysdist_prediction {
+
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -1245,3 +1248,5 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
 }
 
 } // namespace
+
+} // namespace test_sysdist_prediction

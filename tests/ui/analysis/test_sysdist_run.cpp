@@ -42,6 +42,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_sysdist_run {
+
 namespace {
 
 // The window registry with the gain tuning's control panel held open on demand, as the
@@ -788,3 +791,5 @@ TEST_F(SysDistWindowRun, TheCancelledRunsPageIsClosedWithItsButton)
     EXPECT_TRUE(cancel_page);
     EXPECT_TRUE(closed);
 }
+
+} // namespace test_sysdist_run

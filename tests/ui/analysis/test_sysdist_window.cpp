@@ -39,6 +39,9 @@
 #include <cmath>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_sysdist_window {
+
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -474,3 +477,5 @@ TEST_F(SysDistWindow, ParameterSnapshotsShowEachValueInItsFormat)
 }
 
 } // namespace
+
+} // namespace test_sysdist_window

@@ -22,6 +22,9 @@
 
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_cut_text {
+
 namespace {
 
 const QChar kEllipsis(0x2026);
@@ -357,3 +360,5 @@ TEST(CutText, APlainTreesNodeShortenedByItsDrawingShowsItsWholeTextAsItsToolTip)
 }
 
 } // namespace
+
+} // namespace test_cut_text

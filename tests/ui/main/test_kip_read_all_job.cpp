@@ -41,6 +41,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_kip_read_all_job {
+
 namespace {
 
 constexpr uint8_t kStation = 1;   // the standalone drive's own station
@@ -289,3 +292,5 @@ TEST_F(KipReadAllJob, AfterTheConnectsWholeReadThePanelShowsTheReadAxisWithinOne
                                     << ProjectTree_F->CategoryButtons1->topLevelItem(0)->child(0)->text(0).toStdString()
                                     << "' and '" << ProjectTree_F->stServoOnStatus->text().toStdString() << "'";
 }
+
+} // namespace test_kip_read_all_job

@@ -37,6 +37,9 @@
 #include <memory>
 #include <thread>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_main_window_wiring {
+
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -358,3 +361,5 @@ TEST_F(Wired_Main_Burn, TheVelItemStartsTheFirmwareTool)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(testsupport::read_bytes(rec), "-m\nVel\n");
 }
+
+} // namespace test_main_window_wiring

@@ -36,6 +36,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_scan_device {
+
 using testsupport::click;
 
 namespace {
@@ -525,3 +528,5 @@ TEST_F(ScanDeviceSilentPort, HiddenSearchGivesItNoRowAndFindsTheOthers)
     EXPECT_TRUE(requests_of(silent, 0x06).empty());
     EXPECT_TRUE(requests_of(silent, 0x67).empty());
 }
+
+} // namespace test_scan_device

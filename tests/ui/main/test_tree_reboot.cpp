@@ -30,6 +30,9 @@
 #include <ostream>
 #include <thread>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_tree_reboot {
+
 using testsupport::Scripted_Prompt;
 using ui_test::until;
 using ui_test::answer;
@@ -237,3 +240,5 @@ TEST(StreamLinkReply, AReplyThatCameBeforeTheDropIsKept)
         drive.stop();
     }
 }
+
+} // namespace test_tree_reboot

@@ -41,6 +41,9 @@
 #include <chrono>
 #include <thread>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_tree_status {
+
 using testsupport::Scripted_Prompt;
 using ui_test::until;
 using ui_test::answer;
@@ -678,3 +681,4 @@ TEST_F(KipAxisGrid, EveryRowOfThePanelShowsWholeAndTheSplitterBringsTheLampsInto
         for (int x = 0; x < painted.width(); ++x) unpainted += qAlpha(painted.pixel(x, y)) == 0;
     EXPECT_EQ(unpainted, 0) << "pixels of the counter it leaves as they were";
 }
+} // namespace test_tree_status

@@ -15,6 +15,9 @@
 
 #include <string>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace peer_helper_gear {
+
 using namespace helper_test;
 
 class HelperGearPeer : public Helper_Fixture {
@@ -68,3 +71,5 @@ TEST_F(HelperGearPeer, WriteToServoPutsTheGearSetIntoAPymodbusRtuServer)
     }
     dev->FreeComm();
 }
+
+} // namespace peer_helper_gear

@@ -26,6 +26,9 @@
 #include <memory>
 #include <string>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace peer_helper_notch {
+
 namespace {
 
 // One unit at axis 0 with groups 0 to 3 of 120 parameters, unsigned 16 bits 0 ~ 65535.
@@ -112,3 +115,5 @@ TEST(HelperNotchPeer, WriteToServoPutsTheNotchSetIntoTheRegistersOfAPymodbusRtuS
     dev.FreeComm();
     platform::unregister_port_path(kPort);
 }
+
+} // namespace peer_helper_notch

@@ -14,6 +14,9 @@
 
 #include <filesystem>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace peer_param_editor_backup {
+
 using namespace editor_kip;
 namespace fs = std::filesystem;
 
@@ -296,3 +299,5 @@ TEST_F(EditorKipBackup, GeneratingRefusedOffLineWhileTheScopeRunsOrByTheDrive)
 }
 
 } // namespace
+
+} // namespace peer_param_editor_backup

@@ -12,6 +12,9 @@
 #include "platform/IniFile.h"
 #include "tests/support/Temp_Dir.h"
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace peer_param_editor_kip_ftp {
+
 using namespace editor_kip;
 
 namespace {
@@ -74,3 +77,5 @@ TEST_F(EditorKipFtp, ReadingAllFetchesTheDrivesFileAndShowsItsSet)
 }
 
 } // namespace
+
+} // namespace peer_param_editor_kip_ftp

@@ -15,6 +15,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace peer_param_grid_edit {
+
 namespace {
 
 using namespace grid_kip;
@@ -111,3 +114,5 @@ TEST_F(GridEditPeer, EnterAndAllSameLandInTheStationsRegisters)
 }
 
 } // namespace
+
+} // namespace peer_param_grid_edit

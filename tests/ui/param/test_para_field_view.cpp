@@ -42,6 +42,9 @@
 #include <mutex>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_para_field_view {
+
 using namespace view_test;
 using testsupport::click;
 using testsupport::Scripted_Prompt;
@@ -626,3 +629,5 @@ TEST_F(Para_View_Sim, WriteToServoReachesTheDriveAndADriveRefusalKeepsTheWindowO
     EXPECT_TRUE(dev->Modified(1, 6));
     EXPECT_EQ(on_drive(1, 6), 0);
 }
+
+} // namespace test_para_field_view

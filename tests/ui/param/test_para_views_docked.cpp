@@ -21,6 +21,9 @@
 
 #include <functional>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_para_views_docked {
+
 using namespace view_test;
 
 namespace {
@@ -230,3 +233,5 @@ TEST_F(Docked_Views, TheMappingPageGoesBackBeforeAViewThatHoldsItIsFreed)
     page->Free_All_ParaFieldView();
     EXPECT_EQ(sp->parentWidget(), nullptr);
 }
+
+} // namespace test_para_views_docked

@@ -32,6 +32,9 @@
 #include <QPointer>
 #include <QTest>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_para_wizard_base {
+
 
 using testsupport::Scripted_Prompt;
 using testsupport::Set_Holder;
@@ -764,3 +767,5 @@ TEST_F(ParaWizardVel, ADeviceThatTakesAnotherSetWhileAFailureBoxShowsStopsTheRes
     holder.reset();
     dev->Set_ParaM_Worker(ds.get());
 }
+
+} // namespace test_para_wizard_base

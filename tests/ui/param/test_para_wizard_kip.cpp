@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_para_wizard_kip {
+
 using namespace wizard_test;
 
 namespace {
@@ -220,3 +223,5 @@ TEST_F(ParaWizardKip, WithoutAConfigurationTheUnknownStationIsRefusedEveryAccess
     EXPECT_EQ(Group_1_Requests(before), 0u);
     for (int st : kAxes) EXPECT_EQ(Item(st, 1, 20)->Get_Value_Int(), st == 3 ? 30 : 0) << st;
 }
+
+} // namespace test_para_wizard_kip

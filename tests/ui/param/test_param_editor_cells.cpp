@@ -16,6 +16,9 @@
 
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_editor_cells {
+
 namespace {
 
 class EditorCells : public editor_test::Editor_Drive_Fixture {
@@ -119,3 +122,5 @@ TEST_F(EditorCells, TheWheelOverTheInPlaceEditorScrollsTheGridOnlyWhileTheEditor
 }
 
 } // namespace
+
+} // namespace test_param_editor_cells

@@ -17,6 +17,9 @@
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Param_Table.h"
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_editor_compare {
+
 using namespace editor_compare;
 
 // ---------------- without parameters ----------------
@@ -291,3 +294,5 @@ TEST_F(EditorCompareKip, ACancelledOptionDialogStartsNothing)
     EXPECT_EQ(editor->CMP_UI_Page_Index(), -1);
     EXPECT_TRUE(editor->pParaThread->CmpMaOpt.Source.AxisList.empty());
 }
+
+} // namespace test_param_editor_compare

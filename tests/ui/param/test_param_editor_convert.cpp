@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_editor_convert {
+
 namespace {
 
 using editor_test::Message_Window_Lines;
@@ -340,3 +343,5 @@ TEST_F(EditorConvert, TheCommandConvertsOnTheThreadAndAdoptsTheConvertedSet)
     EXPECT_GT(editor->pgctlPara->count(), 0);
     EXPECT_FALSE(editor->palProgress->isVisibleTo(editor.get()));
 }
+
+} // namespace test_param_editor_convert

@@ -7,6 +7,9 @@
 #include "Editor_Kip_Fixture.h"
 #include "tests/ui/support/As_User.h"
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_editor_kip {
+
 using namespace editor_kip;
 
 namespace {
@@ -267,3 +270,5 @@ TEST_F(EditorKip, CopyBetweenAxesGivesTheTargetTheSourcesValuesAndWritesThemWhen
 }
 
 } // namespace
+
+} // namespace test_param_editor_kip

@@ -41,6 +41,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_editor_search {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -513,3 +516,5 @@ TEST_F(EditorSearch, OpenParaToolShowsTheProgramsOneToolWindowOnceRegistered)
     tool->close();
     reg->Register(App_Form_Kind::Para_Tool, {});
 }
+
+} // namespace test_param_editor_search

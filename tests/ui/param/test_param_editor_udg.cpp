@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_editor_udg {
+
 namespace {
 
 CUDG_GROUP Group(const std::string& caption, std::vector<std::pair<int, int>> params = {{1, 0}, {1, 1}})
@@ -304,3 +307,5 @@ TEST_F(EditorUDG, TheSetupsAreTheUserDataFoldersNotThoseBesideTheProgram)
     EXPECT_EQ(Page_Caption(), "C");
     editor.reset();
 }
+
+} // namespace test_param_editor_udg

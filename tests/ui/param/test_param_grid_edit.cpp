@@ -27,6 +27,9 @@
 #include <algorithm>
 #include <atomic>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_grid_edit {
+
 namespace {
 
 using namespace helper_test;
@@ -548,3 +551,5 @@ TEST_F(GridEdit, LModelLinkSwitchAsksWritesAndGoesOffLine)
 }
 
 } // namespace
+
+} // namespace test_param_grid_edit

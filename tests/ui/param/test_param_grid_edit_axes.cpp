@@ -14,6 +14,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_grid_edit_axes {
+
 namespace {
 
 using namespace grid_kip;
@@ -182,3 +185,5 @@ TEST_F(GridEditAxes, ClickedWriteCellAndAllSameButtonEndWithTheRowFromTheDrive)
 }
 
 } // namespace
+
+} // namespace test_param_grid_edit_axes

@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_grid_frame {
+
 namespace {
 
 // Attribute words. Format 3: first word bit 3 unsigned, bit 10 default by device; second
@@ -633,3 +636,5 @@ TEST_F(GroupPage, FreeRetiresTheFrameAndDeletesItLater)
 }
 
 } // namespace
+
+} // namespace test_param_grid_frame

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_grid_kip {
+
 using namespace grid_kip;
 
 namespace {
@@ -186,3 +189,5 @@ TEST_F(GridKip, OneAxisPageOfStationFiveReadsThatStationOnly)
 }
 
 } // namespace
+
+} // namespace test_param_grid_kip

@@ -41,6 +41,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_grid_select {
+
 namespace {
 
 using helper_test::NO_FLY;
@@ -819,3 +822,5 @@ TEST_F(GridSelectDrive, TheParameterHelperNoticesTheParameterAfterOKOnly)
 }
 
 } // namespace
+
+} // namespace test_param_grid_select

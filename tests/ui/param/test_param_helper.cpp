@@ -17,6 +17,9 @@
 
 #include <filesystem>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_helper {
+
 using namespace helper_test;
 
 namespace {
@@ -439,3 +442,5 @@ TEST_F(ParamHelper, AWriteTheDriveDoesNotAnswerSaysSoInTheBoxsDetail)
     ASSERT_FALSE(rec.details.empty());
     EXPECT_EQ(rec.details.back().find("did not answer"), std::string::npos) << rec.details.back();
 }
+
+} // namespace test_param_helper

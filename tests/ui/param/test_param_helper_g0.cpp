@@ -20,6 +20,9 @@
 
 #include <fstream>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_helper_g0 {
+
 using namespace helper_test;
 
 namespace {
@@ -619,3 +622,5 @@ TEST_F(HelperPageG0, ShowingAnyOfItsParametersSendsNoRequest)
     }
     EXPECT_EQ(Requests(), 0u);
 }
+
+} // namespace test_param_helper_g0

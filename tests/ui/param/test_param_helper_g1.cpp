@@ -19,6 +19,9 @@
 
 #include <fstream>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_helper_g1 {
+
 using namespace helper_test;
 
 namespace {
@@ -593,3 +596,5 @@ TEST_F(HelperG1Kip, GearSetIsWrittenAtTheAxisStation)
     EXPECT_EQ(drive.model().param(kAxis, 1, 44), 32);
     EXPECT_EQ(drive.model().param(kAxis, 2, 62), 40);
 }
+
+} // namespace test_param_helper_g1

@@ -3,6 +3,7 @@
 // DI7 with its read of P5.039 on the simulated drive, the note, choice and bit-list
 // sheets with their language texts, and the hand-over of the notch parameters.
 #include "Helper_Test_Fixture.h"
+#include "QString_Print.h"
 #include "tests/ui/support/As_User.h"
 
 #include "app/Vcl_Radio_Group.h"
@@ -22,9 +23,11 @@
 #include <filesystem>
 #include <fstream>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_helper_g2 {
+
 using namespace helper_test;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -618,3 +621,5 @@ TEST_F(HelperG2, ThePageWithoutANotchPageUpdatesNothing)
     EXPECT_FALSE(page.Update_Notch_Values(0, dev, true));
     EXPECT_TRUE(rec.messages.empty());
 }
+
+} // namespace test_param_helper_g2

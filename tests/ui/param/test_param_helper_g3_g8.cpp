@@ -2,6 +2,7 @@
 // them: the controls after a show by drive kind, the value edit after a user's change, the
 // refused digit edits, the result of OK, and no drive request for any showing.
 #include "Helper_Test_Fixture.h"
+#include "QString_Print.h"
 #include "tests/ui/support/As_User.h"
 
 #include "app/Vcl_Radio_Group.h"
@@ -15,9 +16,11 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_helper_g3_g8 {
+
 using namespace helper_test;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -268,3 +271,5 @@ TEST_F(HelperPageG3, ShowingAnyParameterOfBothPagesSendsNoRequest)
     }
     EXPECT_EQ(Requests(), 0u);
 }
+
+} // namespace test_param_helper_g3_g8

@@ -15,6 +15,9 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_helper_g4 {
+
 using namespace helper_test;
 
 namespace {
@@ -317,3 +320,5 @@ TEST_F(HelperPageG4, ShowingAnyOfItsParametersSendsNoRequest)
     }
     EXPECT_EQ(Requests(), 0u);
 }
+
+} // namespace test_param_helper_g4

@@ -2,6 +2,7 @@
 // controls after a show, the value edit after a user's change (lists, radio groups, check
 // boxes, edits), the refused edits, the result of OK, and no drive request for a showing.
 #include "Helper_Test_Fixture.h"
+#include "QString_Print.h"
 #include "tests/ui/support/As_User.h"
 
 #include "app/Vcl_Radio_Group.h"
@@ -16,9 +17,11 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_helper_g5_g6 {
+
 using namespace helper_test;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -275,3 +278,5 @@ TEST_F(HelperPageG5, ShowingAnyParameterSendsNoRequest)
         EXPECT_EQ(Open(group, index, [](TParaM_PHelper_F& h) { h.done(mr::Cancel); }), mr::Cancel);
     EXPECT_EQ(Requests(), 0u);
 }
+
+} // namespace test_param_helper_g5_g6

@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <memory>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_param_helper_notch {
+
 using namespace helper_test;
 
 namespace {
@@ -551,3 +554,5 @@ TEST_F(HelperNotch, TheHelpFollowsTheMouseOverTheEditsAndTheP247Groups)
     QApplication::sendEvent(Edit(43), &enter);
     EXPECT_EQ(helper->WebBrowser1->toHtml(), help_of(23));
 }
+
+} // namespace test_param_helper_notch

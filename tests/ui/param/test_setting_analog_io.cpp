@@ -27,6 +27,9 @@
 
 #include <filesystem>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_analog_io {
+
 using namespace setting_test;
 
 namespace {
@@ -355,3 +358,5 @@ TEST_F(SettingAnalog, CommandsAndChoicesAreRefusedWhileTheWorkerThreadHoldsTheSe
     EXPECT_TRUE(Of_Page(Writes()).empty());
     EXPECT_TRUE(Of_Page(Reads()).empty());
 }
+
+} // namespace test_setting_analog_io

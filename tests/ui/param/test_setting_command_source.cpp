@@ -14,6 +14,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_command_source {
+
 using namespace setting_test;
 using testsupport::click;
 
@@ -270,3 +273,5 @@ TEST_F(CommandSourcePage, OffLineNoSelectionAndABusyDataSetWriteNothing)
     click(p->btnReadAll);
     EXPECT_EQ(Last_Message(), "It's offline!");
 }
+
+} // namespace test_setting_command_source

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_control_mode {
+
 using namespace setting_test;
 
 namespace {
@@ -374,3 +377,5 @@ TEST_F(ControlModePage, WithoutTheFullClosedLoopP1074IsNeitherShownReadNorWritte
 }
 
 } // namespace
+
+} // namespace test_setting_control_mode

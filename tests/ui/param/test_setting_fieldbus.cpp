@@ -25,6 +25,9 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_fieldbus {
+
 using namespace setting_test;
 
 namespace {
@@ -422,3 +425,5 @@ TEST_F(SettingFieldbus, DockedViewsOfTheTestSheetGoWithThePage)
     EXPECT_TRUE(view.isNull());
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::FieldBus), nullptr);
 }
+
+} // namespace test_setting_fieldbus

@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_filters {
+
 using namespace setting_test;
 
 namespace {
@@ -404,3 +407,5 @@ TEST_F(NotchPage, TheLowFrequencyGroupStepsItsUpDownsAndCaptionsItsParameters)
 }
 
 } // namespace
+
+} // namespace test_setting_filters

@@ -27,6 +27,9 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_gear_ratio {
+
 using namespace setting_test;
 
 namespace {
@@ -350,3 +353,5 @@ TEST_F(SettingGear, CommandsAreRefusedWhileTheWorkerThreadHoldsTheSet)
     EXPECT_TRUE(Gear_Writes().empty());
     EXPECT_TRUE(Gear_Reads().empty());
 }
+
+} // namespace test_setting_gear_ratio

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <functional>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_general {
+
 using namespace setting_test;
 using testsupport::click;
 
@@ -362,3 +365,5 @@ TEST_F(GeneralSettingKip, TheRotationGoesToTheStationOfTheSelector)
     EXPECT_EQ(Drive(12, 1, 1), 0x0002);
     EXPECT_EQ(Drive(3, 1, 1), 0);
 }
+
+} // namespace test_setting_general

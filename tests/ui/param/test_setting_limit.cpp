@@ -11,6 +11,9 @@
 
 #include <QTabWidget>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_limit {
+
 using namespace setting_test;
 using testsupport::click;
 
@@ -254,3 +257,5 @@ TEST_F(LimitPage, ReadParameterOnACavDriveLeavesTheMotorGroupAlone)
     EXPECT_EQ(p->edMaxMotorTorque->text(), "250%");
     EXPECT_EQ(Last_Message(), "");
 }
+
+} // namespace test_setting_limit

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_loops {
+
 using namespace setting_test;
 
 namespace {
@@ -310,3 +313,5 @@ TEST_F(LoopPagesKip, TheSelectedStationDecidesValuesDiagramAndWrites)
 }
 
 } // namespace
+
+} // namespace test_setting_loops

@@ -8,6 +8,9 @@
 #include "device/DEVICE_APP.h"
 #include "param/TPulseDividor_F.h"
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_setting_pulse_output {
+
 using namespace setting_test;
 using testsupport::click;
 
@@ -161,3 +164,5 @@ TEST_F(PulseOutputPage, ReadParameterReadsInThePagesOrder)
     click(p->btnReadAll);
     EXPECT_EQ(Last_Message(), "It's offline!");
 }
+
+} // namespace test_setting_pulse_output

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_status_frame {
+
 using namespace status_frame_test;
 
 namespace {
@@ -290,3 +293,5 @@ TEST_F(StatusFrame, SelectingTheCheckCellsTogglesThem)
         }
     }
 }
+
+} // namespace test_status_frame

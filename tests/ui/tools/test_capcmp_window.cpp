@@ -56,6 +56,9 @@
 #include <filesystem>
 #include <fstream>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_capcmp_window {
+
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -1157,3 +1160,5 @@ TEST_F(CapCmpWindow, ModeWordEditorsKeepTheDataSetCurrent)
     EXPECT_EQ(ds_value(59), 0x641022);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"'100x' is not a valid integer value"}));
 }
+
+} // namespace test_capcmp_window

@@ -39,6 +39,9 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_cogging_table_window {
+
 using as_user::click;
 using testsupport::Scripted_Prompt;
 
@@ -452,3 +455,5 @@ TEST_F(CoggingTableWindow, ClosingFreesTheWindowAndANewOneStartsEmpty)
     delete w.data();
     EXPECT_EQ(TCoggingTable_F::Of_Device(&dev), nullptr);
 }
+
+} // namespace test_cogging_table_window

@@ -29,6 +29,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_encoder_tool {
+
 using testsupport::Scripted_Prompt;
 using motor_test::read_text;
 using motor_test::settle;
@@ -162,3 +165,5 @@ TEST_F(EncoderTool, NeverReadyEncoderAndOffLineDeviceGiveTheMessageBox)
     std::lock_guard lk(drive.lock());
     EXPECT_EQ(win.commands, std::vector<int32_t>{0x86});   // stopped before the second address
 }
+
+} // namespace test_encoder_tool

@@ -40,6 +40,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_motor_barcode_window {
+
 using namespace std::string_literals;
 
 using testsupport::Scripted_Prompt;
@@ -445,3 +448,5 @@ TEST_F(MotorBarcodeWindow, DriveNotOfTheSecondGenerationReadsTheMonitorItems)
     EXPECT_EQ(w->stMotorType->text(), "ENC_NORVIK_TAV");
     EXPECT_TRUE(commands().empty());   // no encoder window on this drive
 }
+
+} // namespace test_motor_barcode_window

@@ -50,6 +50,9 @@
 #include <fstream>
 #include <functional>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_motor_setting_wizard {
+
 using testsupport::Scripted_Prompt;
 using motor_test::find_key;
 
@@ -932,3 +935,5 @@ TEST_F(MotorWizard, AnEmptyMotorDatabaseIsNamedWhereItsListsWouldBe)
         });
     }
 }
+
+} // namespace test_motor_setting_wizard

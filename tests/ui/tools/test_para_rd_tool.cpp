@@ -34,6 +34,9 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_para_rd_tool {
+
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -264,3 +267,5 @@ TEST_F(ParaRDTool, TheCompareReportsInThePaneAndTheBarcodeTranslates)
     }
     Set_Motor_Barcode_Translator_Hooks(before);
 }
+
+} // namespace test_para_rd_tool

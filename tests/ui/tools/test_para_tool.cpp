@@ -26,6 +26,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+// The file's own names, apart from those of the files it shares a unity batch with.
+namespace test_para_tool {
+
 namespace {
 
 class ParaTool : public editor_test::Editor_Drive_Fixture {
@@ -653,3 +656,5 @@ TEST_F(ParaTool, TheHiddenGroupWriteOpensTheGroupsFirst)
     }
     else EXPECT_EQ(writes(), 1);
 }
+
+} // namespace test_para_tool
