@@ -2,6 +2,8 @@
 // whatever the framing around it.
 #include "Communication/Comm_Reply_Check.h"
 
+#include "Communication/Comm_Check_Codes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +81,101 @@ TEST(ReplyCheck, AsciiFramesAsBytes)
                                   std::string(":0103"), std::string(":010304010203040101\r\n")}) {
         EXPECT_EQ(Comm_ASCII_Bytes(reinterpret_cast<const uint8_t*>(bad.data()), int(bad.size()), out, 8), -1) << bad;
     }
+}
+
+// The key of a frame is read alike from a request and from its reply, and a frame too
+// short to carry a station and a function has none: the ledger of answers owed pays a
+// reply only to a try of the same key, and a reply without one to no try.
+TEST(ReplyCheck, AFramesKeyIsReadAlikeFromARequestAndItsReply)
+{
+    auto rtu = [](Reply_Bytes b) {
+        const uint16_t c = Comm_CRC16(b.data(), b.size());
+        b.push_back(uint8_t(c));
+        b.push_back(uint8_t(c >> 8));
+        return b;
+    };
+    auto wrapped = [](const Reply_Bytes& reply) {   // 0xFE, L, kind 0, the reply, X, S
+        Reply_Bytes f{0xFE, uint8_t(reply.size() + 3), 0x00};
+        f.insert(f.end(), reply.begin(), reply.end());
+        uint8_t x = 0, y = 0;
+        Comm_HCT_Sum(f.data() + 2, f.size() - 2, x, y);
+        f.push_back(x);
+        f.push_back(y);
+        return f;
+    };
+    auto tcp = [](Reply_Bytes modbus) {   // 0xFE, L (two bytes), type 0, the reply, two check bytes
+        Reply_Bytes f{0xFE, uint8_t((modbus.size() + 3) >> 8), uint8_t(modbus.size() + 3), 0x00};
+        f.insert(f.end(), modbus.begin(), modbus.end());
+        uint8_t x = 0, y = 0;
+        Comm_HCT_Sum(f.data() + 3, f.size() - 3, x, y);
+        f.push_back(x);
+        f.push_back(y);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        uint32_t (*key)(const uint8_t*, int);
+        Reply_Bytes frame;
+        uint32_t want;
+    };
+    const Case cases[] = {
+        {"RTU write to station 254, and its echo", &Comm_Key_RTU, rtu({0xFE, 0x06, 0x00, 0x10, 0x12, 0x34}),
+         Comm_Key(254, 0x06)},
+        {"RTU read of station 254", &Comm_Key_RTU, rtu({0xFE, 0x03, 0x00, 0x00, 0x00, 0x01}), Comm_Key(254, 0x03)},
+        {"a write 8 of station 254", &Comm_Key_RTU, rtu({0xFE, 0x08, 0x00, 0x00, 0x12, 0x34}), Comm_Key(254, 0x08)},
+        {"an exception in the wrapping", &Comm_Key_RTU, wrapped(rtu({1, 0x86, 2})), Comm_Key(1, 0x06)},
+        {"a write's echo in the wrapping", &Comm_Key_RTU, wrapped(rtu({3, 0x06, 0x00, 0x10, 0x12, 0x34})),
+         Comm_Key(3, 0x06)},
+        {"one byte", &Comm_Key_RTU, {0x01}, 0},
+        {"MBAP of unit and function", &Comm_Key_MBAP, {0, 0, 0, 0, 0, 2, 5, 0x03}, Comm_Key(5, 0x03)},
+        {"MBAP of a unit alone", &Comm_Key_MBAP, {0, 0, 0, 0, 0, 1, 5}, 0},
+        {"Ethernet drive's reply", &Comm_Key_RTU_TCP, tcp({2, 0x03, 2, 0x22, 0x22}), Comm_Key(2, 0x03)},
+        {"Ethernet drive's frame of station and function", &Comm_Key_RTU_TCP, tcp({2, 0x03}), Comm_Key(2, 0x03)},
+        {"Ethernet drive's frame of a station alone", &Comm_Key_RTU_TCP, tcp({2}), 0},
+        {"Ethernet drive's frame without a reply", &Comm_Key_RTU_TCP, tcp({}), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.key(c.frame.data(), int(c.frame.size())), c.want) << c.what;
+    // Whole frames cut from what came carry the same keys.
+    const Reply_Bytes none = tcp({});
+    const Reply_Cut cut = Comm_Cut_RTU_TCP(none.data(), int(none.size()));
+    EXPECT_EQ(cut.size, 6);
+    EXPECT_TRUE(cut.good);
+    EXPECT_EQ(cut.key, 0u) << "its check bytes are no station and function";
+    const Reply_Bytes echo = rtu({0xFE, 0x06, 0x00, 0x10, 0x12, 0x34});
+    EXPECT_EQ(Comm_Cut_RTU(echo.data(), int(echo.size())).key, Comm_Key(254, 0x06));
+}
+
+// Which whole replies a request takes as its answer: its own, or the drive's exception
+// reply to it in either form; a reply of its station and function that another request
+// of that shape asked (another byte count, length or echo) it does not.
+TEST(ReplyCheck, ARequestTakesItsOwnAnswerAndTheDrivesExceptionToIt)
+{
+    const Reply_Bytes read{1, 0x03, 0x02, 0x00, 0x00, 0x01};
+    const Reply_Bytes write{1, 0x06, 0x02, 0x10, 0x12, 0x34};
+    const Reply_Bytes download{1, 0xF5, 0x04, 0x00, 0x10, 0x00};
+    const Reply_Bytes any{255, 0x03, 0x02, 0x00, 0x00, 0x01};
+    struct Case {
+        const char* what;
+        const Reply_Bytes& req;
+        Reply_Bytes rep;
+        bool earlier;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"its own", read, {1, 0x03, 2, 0x22, 0x22}, false, true},
+        {"another read's", read, {1, 0x03, 4, 0x11, 0x11, 0x22, 0x22}, false, false},
+        {"the exception", read, {1, 0x83, 2}, false, true},
+        {"the exception with a tail", read, {1, 0x83, 2, 0}, false, true},
+        {"another station's exception", read, {2, 0x83, 2}, false, false},
+        {"the drive's own function's exception", download, {1, 0x75, 3}, false, true},
+        {"the echo", write, {1, 0x06, 0x02, 0x10, 0x12, 0x34}, true, true},
+        {"another write's echo on an earlier try", write, {1, 0x06, 0x02, 0x10, 0x12, 0x35}, true, false},
+        {"another write's echo on this try", write, {1, 0x06, 0x02, 0x10, 0x12, 0x35}, false, true},
+        {"station 255 takes the drive's", any, {7, 0x03, 2, 0x00, 0x07}, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Comm_Reply_Taken(c.req.data(), int(c.req.size()), c.rep.data(), int(c.rep.size()), c.earlier), c.taken)
+            << c.what;
 }
 
 } // namespace
