@@ -5,6 +5,13 @@
 // 0x1111, 0x0200 = 0x2222 and 0x0300 = 0x3333: a value read from another register is an
 // answer taken for another request's.
 #include "tests/Communication/link_rig.h"
+#include "Communication/CHCTL_COMM.h"
+#include "Communication/CHCT_COMM.h"
+#include "Communication/CMODBUS_COMM.h"
+#include "Communication/COMM_HLLT.h"
+#include "Communication/COMM_HLT.h"
+#include "Communication/COMM_MBTCP.h"
+#include "Communication/COMM_MBTCP_HLLT.h"
 #include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/support/Reply_Wait_Floor.h"
@@ -13,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <ios>
 #include <optional>
 #include <ostream>
@@ -377,6 +385,39 @@ struct One_Register_More : sim::Model_Hook {
     }
 };
 
+// The link of a type, with what its ledger owes in view.
+template <class L>
+struct Owed_Probe : L {
+    bool owes()
+    {
+        bool o = true;
+        this->With_Ledger([&](BASE_COMM::Owed_Ledger& l) { o = l.Owes(); });
+        return o;
+    }
+};
+struct Probed_Link {
+    BASE_COMM* link;
+    std::function<bool()> owes;
+};
+template <class L>
+Probed_Link probed()
+{
+    auto* p = new Owed_Probe<L>();
+    return {p, [p] { return p->owes(); }};
+}
+Probed_Link probed_link(int type)
+{
+    switch (type) {
+    case COM_TYPE_MODBUS: return probed<CMODBUS_COMM>();
+    case COM_TYPE_HCT: return probed<CHCT_COMM>();
+    case COM_TYPE_HCTL: return probed<CHCTL_COMM>();
+    case COM_TYPE_HLT: return probed<COMM_HLT>();
+    case COM_TYPE_HLLT: return probed<COMM_HLLT>();
+    case COM_TYPE_TCP_MB: return probed<COMM_MBTCP>();
+    default: return probed<COMM_MBTCP_HLLT>();
+    }
+}
+
 class OwedUnasked : public ::testing::TestWithParam<Unasked_Case> {};
 
 TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
@@ -388,7 +429,11 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
     const bool silent = c.what != Unasked::Copy && c.what != Unasked::Copy_Other_Shape;
     std::optional<testsupport::Shipped_Reply_Waits> shipped;
     if (silent) shipped.emplace();
-    commtest::Link_Rig rig(l.type, l.ptrl);
+    Probed_Link probe{};
+    commtest::Link_Rig rig(l.type, l.ptrl, [&] {
+        probe = probed_link(l.type);
+        return probe.link;
+    });
     ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
     if (l.type == COM_TYPE_MODBUS && silent) { ASSERT_TRUE(rig.link->SetupCom(0, l.ptrl)); }
     {
@@ -481,7 +526,8 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         size_t before = rig.requests();
         ASSERT_TRUE(rig.link->Write_1_No_Reply(0, 0x0100, 0x5555)) << rig.link->Get_Err_Msg();
         ASSERT_TRUE(rig.wait_requests(before + 1)) << "the write went out";
-        // Nothing is owed for it: the next write's answer is its own, on its first try.
+        EXPECT_FALSE(probe.owes()) << "a try sent with no reply wanted is owed";
+        // The next write's answer is its own, on its first try.
         before = rig.requests();
         const auto t0 = Clock::now();
         EXPECT_TRUE(rig.link->Write_1(1, 0x0300, 0x1333)) << rig.link->Get_Err_Msg();
