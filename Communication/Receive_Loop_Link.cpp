@@ -307,10 +307,11 @@ Receive_Loop_Link::Reply_Fate Receive_Loop_Link::Take_Reply(const uint8_t* reply
         heard_ = read;
         const bool waits = bReplyWanted_ && RX_MB_Size == 0;
         bool earlier_try = false;
-        const Owed_Ledger::Whose whose = Ledger.Paid(read, Comm_Key_RTU(reply, n), waits ? nWrite_Request_ : 0, [&](bool earlier) {
+        const auto takes = [&](bool earlier) {
             earlier_try = earlier;
             return !waits || Taken_By_Request(reply, n, earlier);
-        });
+        };
+        const Owed_Ledger::Whose whose = Ledger.Paid(read, Comm_Key_RTU(reply, n), waits ? nWrite_Request_ : 0, takes);
         n = std::clamp(n, 0, MB_FRAME_SIZE);
         switch (whose) {
         case Owed_Ledger::Whose::Own:

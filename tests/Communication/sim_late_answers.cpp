@@ -47,7 +47,8 @@ TEST_P(LateAnswer, AnotherStationsAnswerIsNeverTakenAndAnExceptionEndsTheRequest
     // The step of a reply of another station: 10 on the Modbus serial link, 210 on the
     // others; the Ethernet drive's link numbers none and says so in words.
     auto another_station = [&] {
-        if (c.type == COM_TYPE_HLLT_MB) return ErrMsg::Last_Msg_Text.get_own().find("Reply of another station!") != std::string::npos;
+        if (c.type == COM_TYPE_HLLT_MB)
+            return ErrMsg::Last_Msg_Text.get_own().find("Reply of another station!") != std::string::npos;
         const int n = rig.link->nErr_COM;
         return c.type == COM_TYPE_MODBUS ? n % 100 == 10 : n % 1000 == 210;
     };

@@ -456,7 +456,8 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         SCOPED_TRACE("read of station " + std::to_string(st) + " at " + std::to_string(reg));
         if (own) {
             EXPECT_TRUE(ok) << rig.link->Get_Err_Msg();
-            if (ok) { EXPECT_EQ(v[0], uint16_t(0x1000 * st + (reg >> 8) * 0x111)) << "it took another request's answer"; }
+            const uint16_t own_value = uint16_t(0x1000 * st + (reg >> 8) * 0x111);
+            if (ok) { EXPECT_EQ(v[0], own_value) << "it took another request's answer"; }
         } else {
             EXPECT_FALSE(ok) << "it reported 0x" << std::hex << v[0];
         }
@@ -531,8 +532,8 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         before = rig.requests();
         const auto t0 = Clock::now();
         EXPECT_TRUE(rig.link->Write_1(1, 0x0300, 0x1333)) << rig.link->Get_Err_Msg();
-        std::printf("%s: write of station 1 in %lld ms\n", row.c_str(),
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count()));
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+        std::printf("%s: write of station 1 in %lld ms\n", row.c_str(), static_cast<long long>(ms));
         EXPECT_EQ(rig.requests() - before, 1u) << "its answer paid the try sent with no reply wanted";
         for (uint16_t reg : {0x0100, 0x0200, 0x0300}) read(1, reg, 1, true);
         break;

@@ -639,7 +639,8 @@ void Stream_Player::run()
             for (size_t i = 0; i < w.parts.size(); ++i) {
                 // Parts of one frame apart in time, so the link reads them in separate passes.
                 if (i > 0 && fault == Stream_Fault::Split) std::this_thread::sleep_for(std::chrono::milliseconds(3));
-                if (i > 0 && fault == Stream_Fault::Stall) std::this_thread::sleep_for(std::chrono::milliseconds(kStall_Ms));
+                if (i > 0 && fault == Stream_Fault::Stall)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kStall_Ms));
                 write_(w.parts[i]);
             }
         };
