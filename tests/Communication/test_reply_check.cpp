@@ -13,6 +13,10 @@ namespace {
 
 using Reply_Bytes = std::vector<uint8_t>;
 
+// The verdict of each reply, and whether the request takes it as its answer
+// (Comm_Reply_Taken): its own, or the drive's exception reply to it in either form; a
+// reply of its station and function that another request of that shape asked (another
+// byte count, length or echo) it does not.
 TEST(ReplyCheck, AReplyMustAnswerTheRequestInFull)
 {
     const Reply_Bytes read{1, 0x03, 0x01, 0x0A, 0x00, 0x02};              // two registers at 0x010A
@@ -20,13 +24,15 @@ TEST(ReplyCheck, AReplyMustAnswerTheRequestInFull)
     const Reply_Bytes write1{1, 0x06, 0x02, 0x10, 0x12, 0x34};
     const Reply_Bytes writen{1, 0x10, 0x04, 0x0A, 0x00, 0x02, 0x04, 0, 1, 0, 2};
     const Reply_Bytes read_fe{1, 0xFE, 0x02, 0x10, 0x00, 0x01};
+    const Reply_Bytes download{1, 0xF5, 0x04, 0x00, 0x10, 0x00};
     struct Case {
         const char* what;
         const Reply_Bytes& req;
         Reply_Bytes rep;
         Reply_Verdict want;
         int code;
-        bool owed = false;   // a try was owed when the reply came
+        bool owed = false;   // a try was owed when the reply came (it answers an earlier try)
+        int taken = -1;      // taken as the answer: 1 or 0; -1 as its verdict says (Ok, Exception)
     };
     const Case cases[] = {
         {"read", read, {1, 0x03, 4, 1, 2, 3, 4}, Reply_Verdict::Ok, 0},
@@ -40,7 +46,7 @@ TEST(ReplyCheck, AReplyMustAnswerTheRequestInFull)
         {"read, exception", read, {1, 0x83, 2}, Reply_Verdict::Exception, 2},
         {"read, another station's exception", read, {3, 0x83, 2}, Reply_Verdict::Station, 0},
         {"read, exception to another function", read, {1, 0x86, 2}, Reply_Verdict::Function, 0},
-        {"read, exception with a tail", read, {1, 0x83, 2, 0}, Reply_Verdict::Length, 0},
+        {"read, exception with a tail", read, {1, 0x83, 2, 0}, Reply_Verdict::Length, 0, false, 1},
         {"write 1", write1, {1, 0x06, 0x02, 0x10, 0x12, 0x34}, Reply_Verdict::Ok, 0},
         {"write 1, owed", write1, {1, 0x06, 0x02, 0x10, 0x12, 0x34}, Reply_Verdict::Ok, 0, true},
         // The echo is compared only while an answer given up on may still come.
@@ -60,6 +66,9 @@ TEST(ReplyCheck, AReplyMustAnswerTheRequestInFull)
         {"read 0xFE", read_fe, {1, 0xFE, 2, 0, 9}, Reply_Verdict::Ok, 0},
         {"read 0xFE, three bytes", read_fe, {1, 0xFE, 2}, Reply_Verdict::Length, 0},
         {"nothing", read, {}, Reply_Verdict::Length, 0},
+        // The drives' own functions answer their exception with bit 7 clear: to the
+        // check another function, to the request its answer.
+        {"download, its exception form", download, {1, 0x75, 3}, Reply_Verdict::Function, 0, false, 1},
     };
     for (const Case& c : cases) {
         uint8_t code = 0xEE;
@@ -67,6 +76,9 @@ TEST(ReplyCheck, AReplyMustAnswerTheRequestInFull)
                   c.want)
             << c.what;
         EXPECT_EQ(code, c.code) << c.what;
+        const bool taken = c.taken >= 0 ? c.taken == 1 : c.want == Reply_Verdict::Ok || c.want == Reply_Verdict::Exception;
+        EXPECT_EQ(Comm_Reply_Taken(c.req.data(), int(c.req.size()), c.rep.data(), int(c.rep.size()), c.owed), taken)
+            << c.what;
     }
 }
 
@@ -94,24 +106,24 @@ TEST(ReplyCheck, AFramesKeyIsReadAlikeFromARequestAndItsReply)
         b.push_back(uint8_t(c >> 8));
         return b;
     };
-    auto wrapped = [](const Reply_Bytes& reply) {   // 0xFE, L, kind 0, the reply, X, S
-        Reply_Bytes f{0xFE, uint8_t(reply.size() + 3), 0x00};
+    // 0xFE, the length (the threaded serial link's one byte, the Ethernet drive's two,
+    // high first), kind 0, the reply, two check bytes over the kind byte and the reply.
+    auto framed = [](const Reply_Bytes& reply, bool two_bytes) {
+        const size_t L = reply.size() + 3;
+        Reply_Bytes f{0xFE};
+        if (two_bytes) f.push_back(uint8_t(L >> 8));
+        f.push_back(uint8_t(L));
+        const size_t kind = f.size();
+        f.push_back(0x00);
         f.insert(f.end(), reply.begin(), reply.end());
         uint8_t x = 0, y = 0;
-        Comm_HCT_Sum(f.data() + 2, f.size() - 2, x, y);
+        Comm_HCT_Sum(f.data() + kind, f.size() - kind, x, y);
         f.push_back(x);
         f.push_back(y);
         return f;
     };
-    auto tcp = [](Reply_Bytes modbus) {   // 0xFE, L (two bytes), type 0, the reply, two check bytes
-        Reply_Bytes f{0xFE, uint8_t((modbus.size() + 3) >> 8), uint8_t(modbus.size() + 3), 0x00};
-        f.insert(f.end(), modbus.begin(), modbus.end());
-        uint8_t x = 0, y = 0;
-        Comm_HCT_Sum(f.data() + 3, f.size() - 3, x, y);
-        f.push_back(x);
-        f.push_back(y);
-        return f;
-    };
+    auto wrapped = [&](const Reply_Bytes& reply) { return framed(reply, false); };
+    auto tcp = [&](const Reply_Bytes& modbus) { return framed(modbus, true); };
     struct Case {
         const char* what;
         uint32_t (*key)(const uint8_t*, int);
@@ -143,39 +155,6 @@ TEST(ReplyCheck, AFramesKeyIsReadAlikeFromARequestAndItsReply)
     EXPECT_EQ(cut.key, 0u) << "its check bytes are no station and function";
     const Reply_Bytes echo = rtu({0xFE, 0x06, 0x00, 0x10, 0x12, 0x34});
     EXPECT_EQ(Comm_Cut_RTU(echo.data(), int(echo.size())).key, Comm_Key(254, 0x06));
-}
-
-// Which whole replies a request takes as its answer: its own, or the drive's exception
-// reply to it in either form; a reply of its station and function that another request
-// of that shape asked (another byte count, length or echo) it does not.
-TEST(ReplyCheck, ARequestTakesItsOwnAnswerAndTheDrivesExceptionToIt)
-{
-    const Reply_Bytes read{1, 0x03, 0x02, 0x00, 0x00, 0x01};
-    const Reply_Bytes write{1, 0x06, 0x02, 0x10, 0x12, 0x34};
-    const Reply_Bytes download{1, 0xF5, 0x04, 0x00, 0x10, 0x00};
-    const Reply_Bytes any{255, 0x03, 0x02, 0x00, 0x00, 0x01};
-    struct Case {
-        const char* what;
-        const Reply_Bytes& req;
-        Reply_Bytes rep;
-        bool earlier;
-        bool taken;
-    };
-    const Case cases[] = {
-        {"its own", read, {1, 0x03, 2, 0x22, 0x22}, false, true},
-        {"another read's", read, {1, 0x03, 4, 0x11, 0x11, 0x22, 0x22}, false, false},
-        {"the exception", read, {1, 0x83, 2}, false, true},
-        {"the exception with a tail", read, {1, 0x83, 2, 0}, false, true},
-        {"another station's exception", read, {2, 0x83, 2}, false, false},
-        {"the drive's own function's exception", download, {1, 0x75, 3}, false, true},
-        {"the echo", write, {1, 0x06, 0x02, 0x10, 0x12, 0x34}, true, true},
-        {"another write's echo on an earlier try", write, {1, 0x06, 0x02, 0x10, 0x12, 0x35}, true, false},
-        {"another write's echo on this try", write, {1, 0x06, 0x02, 0x10, 0x12, 0x35}, false, true},
-        {"station 255 takes the drive's", any, {7, 0x03, 2, 0x00, 0x07}, false, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Comm_Reply_Taken(c.req.data(), int(c.req.size()), c.rep.data(), int(c.rep.size()), c.earlier), c.taken)
-            << c.what;
 }
 
 } // namespace
