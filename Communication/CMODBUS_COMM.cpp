@@ -380,7 +380,7 @@ bool CMODBUS_COMM::Take_Line_Replies(int wait_ms)
     return came;
 }
 
-bool CMODBUS_COMM::Own_Reply_Paid(bool as_bytes)
+bool CMODBUS_COMM::Own_Reply_Paid(bool as_bytes, bool* unasked)
 {
     if (bReply_Paid_) return true;   // Read_Frame took it whole and paid it
     // Read by the request's own rule of completeness: its key from its first bytes.
@@ -388,7 +388,8 @@ bool CMODBUS_COMM::Own_Reply_Paid(bool as_bytes)
     const Owed_Ledger::Whose whose = Ledger.Paid(Owed_Ledger::Clock::now(), key, nRequest_Number);
     bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
     bReply_Paid_ = whose == Owed_Ledger::Whose::Own || bReply_Owed_;
-    if (whose == Owed_Ledger::Whose::Own || whose == Owed_Ledger::Whose::Own_Earlier) return true;
+    if (bReply_Paid_) return true;
+    if (unasked) *unasked = whose != Owed_Ledger::Whose::Other;
     ErrMsg::Last_Msg_Text = whose == Owed_Ledger::Whose::Other ? OWED_ONLY_TEXT : UNASKED_ONLY_TEXT;
     return false;
 }
@@ -421,8 +422,10 @@ bool CMODBUS_COMM::Read_Frame(int n)
     const auto until = Clock::now() + One_Try_Wait();
     int cap = std::min(std::max(n, 1), MB_FRAME_SIZE - 1);
     bool first = true;
-    // While no other request's try is owed, the reply is read as the request expects it.
-    if (!Ledger.Owes_Others(nRequest_Number)) {
+    // While no other request's try is owed, the reply is read as the request expects it,
+    // and read on only behind a reply that was not its own.
+    bool read_on = Ledger.Owes_Others(nRequest_Number);
+    if (!read_on) {
         if (!Read_More(n)) return false;
         first = false;
     }
@@ -455,6 +458,7 @@ bool CMODBUS_COMM::Read_Frame(int n)
                 }
                 nRecv_Len -= c.size;
                 std::memmove(RX_MB_Frame, RX_MB_Frame + c.size, size_t(nRecv_Len));
+                read_on = true;
                 continue;
             }
             bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
@@ -470,6 +474,7 @@ bool CMODBUS_COMM::Read_Frame(int n)
             }
             break;
         }
+        if (!read_on) break;   // what came is what the request's checks read, as ever
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0) break;
         if (nRecv_Len >= cap) {
@@ -757,7 +762,9 @@ bool CMODBUS_COMM::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const
             if (nRecv_Len < L + 2) Read_More(L + 2 - nRecv_Len);
             if (nRecv_Len < L + 2) throw Step{7};
             if (!Chk_HCT_Sum(r + 2)) throw Step{12};
-            if (!Own_Reply_Paid()) throw Step{3};   // read on past Read_Frame: paid here
+            // Read on past Read_Frame: paid here; another station's fails as its check would.
+            bool unasked = false;
+            if (!Own_Reply_Paid(false, &unasked)) throw Step{unasked ? 10 : 3};
             const int inner = L - 3;
             if (r[4] & 0x80) {
                 MB_Funt_Err = r[5];

@@ -72,8 +72,9 @@ protected:
     bool Take_Line_Replies(int wait_ms) override;
     // A reply read by a request's own rule of completeness (identification, forward, low
     // scope): pays the try it answers; false (in words) when that was another request's,
-    // or no try owed asked it. as_bytes: RX_MB_Frame holds an ASCII reply decoded to bytes.
-    bool Own_Reply_Paid(bool as_bytes = false);
+    // or no try owed asked it (then *unasked, when given, is set). as_bytes: RX_MB_Frame
+    // holds an ASCII reply decoded to bytes.
+    bool Own_Reply_Paid(bool as_bytes = false, bool* unasked = nullptr);
     // Whether the request whose frame is in TX_MB_Frame takes the whole reply of `size`
     // bytes at the start of RX_MB_Frame, its check code holding (Comm_Reply_Taken).
     bool Taken_By_Request(int size, bool earlier);
