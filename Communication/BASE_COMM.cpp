@@ -337,7 +337,7 @@ bool BASE_COMM::Request_With_Retry(int retries, const std::function<bool()>& fn)
     return r;
 }
 
-bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_exception, const char* name,
+bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_exception, const char* name, uint8_t station,
                          const std::function<bool()>& ascii, const std::function<bool()>& rtu)
 {
     const bool is_read_n = std::strcmp(name, "Read_N") == 0;
@@ -364,7 +364,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
         // No answer an earlier request still owes may be taken for this one's.
         const uint64_t bytes_before_wait = nLine_Bytes;
         const auto wait_begun = std::chrono::steady_clock::now();
-        Drain_Owed_Answers();
+        Drain_Owed_Answers(Stations_Share_Line() ? -1 : station);
         if (Owed_Wait_Finds_Drive_Frozen(bytes_before_wait, wait_begun)) {
             // The link's time-outs of six requests have passed without a byte: this
             // request would only add its own.
@@ -451,39 +451,46 @@ BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Heard_For(cons
     return h;
 }
 
-BASE_COMM::Owed_Ledger::Whose BASE_COMM::Owed_Ledger::Paid(Clock::time_point read, uint32_t key)
+void BASE_COMM::Owed_Ledger::Hear(Clock::time_point read, uint32_t key, uint32_t waiting)
 {
     const Clock::time_point heard = std::min(read, Clock::now());
-    if (tries.empty() || tries.front().sent > read) {
-        // Heard for the station it names; one that names none answers no try here.
-        if (key != 0) {
-            Station& st = stations[Station_Of(key)];
-            st.heard = std::max(st.heard, heard);
-        }
-        return Whose::Nobody;
+    size_t s = Station_Of(key);
+    if (key == 0) {
+        // Names no station: heard for the try it may answer, the one waiting, alone (as
+        // bytes that are no whole reply are), and for none while no try waits.
+        if (waiting == 0 || tries.empty() || tries.back().request != waiting || tries.back().sent > read) return;
+        s = Station_Of(tries.back().key);
     }
-    // The oldest try sent before the read that asked what the reply answers; where none
-    // did, the oldest, as when not known.
+    stations[s].heard = std::max(stations[s].heard, heard);
+}
+
+BASE_COMM::Owed_Ledger::Match BASE_COMM::Owed_Ledger::Find(Clock::time_point read, uint32_t key) const
+{
+    if (tries.empty() || tries.front().sent > read) return {Whose::Nobody, 0};
+    // A reply that names no station answers no try it could be told to: not even the
+    // waiting one, whose answer it would spend.
+    if (key == 0) return {Whose::Unasked, 0};
     size_t at = 0;
     while (at < tries.size() && tries[at].sent <= read && !Comm_Key_Answers(tries[at].key, key)) ++at;
-    if (at == tries.size() || tries[at].sent > read) at = 0;
-    // Heard for the station it names, or for that of the try it pays.
-    Station& st = stations[key != 0 ? Station_Of(key) : Station_Of(tries[at].key)];
-    st.heard = std::max(st.heard, heard);
-    const Try paid = tries[at];
-    const bool newest = at + 1 == tries.size();
-    const uint32_t waiting = tries.back().request;   // the newest try is the one waiting (or the last one's)
+    if (at == tries.size() || tries[at].sent > read) return {Whose::Unasked, 0};
+    if (at + 1 == tries.size()) return {Whose::Own, at};
+    // The newest try is the one waiting (or the last one's).
+    return {tries[at].request == tries.back().request ? Whose::Own_Earlier : Whose::Other, at};
+}
+
+BASE_COMM::Owed_Ledger::Whose BASE_COMM::Owed_Ledger::Pay(const Match& m)
+{
+    if (m.whose != Whose::Own && m.whose != Whose::Own_Earlier && m.whose != Whose::Other) return m.whose;
+    const Try paid = tries[m.at];
     // Those of its station ahead of it the drive dropped (it answers in order).
     const uint32_t station = paid.key >> 8 & 0xFF;
     size_t k = 0;
     for (size_t i = 0; i < tries.size(); ++i) {
-        const bool dropped = i < at && paid.key != 0 && tries[i].key != 0 && (tries[i].key >> 8 & 0xFF) == station;
-        if (i != at && !dropped) tries[k++] = tries[i];
+        const bool dropped = i < m.at && paid.key != 0 && tries[i].key != 0 && (tries[i].key >> 8 & 0xFF) == station;
+        if (i != m.at && !dropped) tries[k++] = tries[i];
     }
     tries.resize(k);
-    if (newest) return Whose::Own;
-    if (paid.request != waiting) return Whose::Other;
-    return Whose::Own_Earlier;
+    return m.whose;
 }
 
 bool BASE_COMM::Owed_Ledger::Owes_Others(uint32_t request) const
@@ -513,12 +520,13 @@ std::vector<bool> BASE_COMM::Owed_Ledger::Newest_Silent() const
 }
 
 BASE_COMM::Owed_Ledger::Clock::time_point BASE_COMM::Owed_Ledger::Drain_End(Clock::duration one_try,
-                                                                            Clock::duration life) const
+                                                                            Clock::duration life, int station) const
 {
     Clock::time_point end{};
     const std::vector<bool> newest = Newest_Silent();
     for (size_t i = 0; i < tries.size(); ++i) {
         const Try& t = tries[i];
+        if (!Waited_For(t, station)) continue;
         const Clock::time_point heard = Heard_For(t);
         end = std::max(end, t.until - one_try);
         // Left behind an answer without its own: given up only after a life of silence.
@@ -583,12 +591,12 @@ void BASE_COMM::Pay_Line_Replies(uint8_t* buf, int& have, Reply_Cut (*cut)(const
     have -= at;
 }
 
-void BASE_COMM::Drain_Owed_Answers()
+void BASE_COMM::Drain_Owed_Answers(int station)
 {
     using Clock = Owed_Ledger::Clock;
     // With nothing owed there is nothing to wait for: what came meanwhile is dropped as
     // the request goes out (Take_Line_Replies before each send).
-    if (!bOpen || !Ledger.Owes()) return;
+    if (!bOpen || !Ledger.Owes_For(station)) return;
     const auto one = One_Try_Wait();
     const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
     const auto last_chance = Clock::now() + 3 * life + one;
@@ -596,8 +604,8 @@ void BASE_COMM::Drain_Owed_Answers()
     auto heard = Clock::time_point{};
     for (;;) {
         const auto now = Clock::now();
-        const auto until = std::min(std::max(Ledger.Drain_End(one, life), heard + one), last_chance);
-        if (!Ledger.Owes() || !bOpen || now >= until) break;
+        const auto until = std::min(std::max(Ledger.Drain_End(one, life, station), heard + one), last_chance);
+        if (!Ledger.Owes_For(station) || !bOpen || now >= until) break;
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
         if (Take_Line_Replies(int(std::max<int64_t>(wait, 1)))) heard = Clock::now();
     }
@@ -612,7 +620,7 @@ void BASE_COMM::Drain_Owed_Answers()
 
 void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv,
                                   const Owed_Ledger::Clock::time_point& heard, const uint64_t& passes,
-                                  const std::function<bool()>& pending)
+                                  const std::function<bool()>& pending, int station)
 {
     using Clock = Owed_Ledger::Clock;
     const auto one = One_Try_Wait();
@@ -626,8 +634,8 @@ void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::conditi
         if (!bOpen) break;
         const auto now = Clock::now();
         if (now >= last_chance) break;
-        if (Ledger.Owes()) {
-            const auto until = std::min(std::max(Ledger.Drain_End(one, life), heard + one), last_chance);
+        if (Ledger.Owes_For(station)) {
+            const auto until = std::min(std::max(Ledger.Drain_End(one, life, station), heard + one), last_chance);
             if (now < until) {
                 cv.wait_until(lk, until);
                 continue;
@@ -652,14 +660,14 @@ void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::conditi
 // ---- dispatchers ----
 bool BASE_COMM::Read_N(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
 {
-    return Dispatch(1003010, 1003020, Attempts::While_Open, true, "Read_N",
+    return Dispatch(1003010, 1003020, Attempts::While_Open, true, "Read_N", st,
                     [&] { return Read_N_ASCII(st, start, count, out); },
                     [&] { return Read_N_RTU(st, start, count, out); });
 }
 
 bool BASE_COMM::Write_1(uint8_t st, uint16_t reg, uint16_t value)
 {
-    return Dispatch(1006010, 1006020, Attempts::At_Least_One, true, "Write_1",
+    return Dispatch(1006010, 1006020, Attempts::At_Least_One, true, "Write_1", st,
                     [&] { return Write_1_ASCII(st, reg, value); },
                     [&] { return Write_1_RTU(st, reg, value, true); });
 }
@@ -668,7 +676,7 @@ bool BASE_COMM::Write_1_No_Reply(uint8_t st, uint16_t reg, uint16_t value) { ret
 
 bool BASE_COMM::Write_N(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values)
 {
-    return Dispatch(1016010, 1016020, Attempts::While_Open, true, "Write_N",
+    return Dispatch(1016010, 1016020, Attempts::While_Open, true, "Write_N", st,
                     [&] { return Write_N_ASCII(st, start, count, values); },
                     [&] { return Write_N_RTU(st, start, count, values); });
 }
@@ -681,14 +689,14 @@ bool BASE_COMM::Write_N_No_Reply(uint8_t, uint16_t, uint16_t, const uint16_t*)
 
 bool BASE_COMM::Read_File_Record(uint8_t st, uint16_t file, uint16_t rec, uint16_t count, uint16_t* out)
 {
-    return Dispatch(1020010, 1020020, Attempts::While_Open, true, "Read_File_Record",
+    return Dispatch(1020010, 1020020, Attempts::While_Open, true, "Read_File_Record", st,
                     [&] { return Read_File_Record_ASCII(st, file, rec, count, out); },
                     [&] { return Read_File_Record_RTU(st, file, rec, count, out); });
 }
 
 bool BASE_COMM::Read_2B0E(uint8_t st, uint8_t code, uint8_t obj, std::string& out)
 {
-    return Dispatch(1043010, 1043020, Attempts::While_Open, true, "Read_2B0E",
+    return Dispatch(1043010, 1043020, Attempts::While_Open, true, "Read_2B0E", st,
                     [&] { return Read_2B0E_ASCII(st, code, obj, out); },
                     [&] { return Read_2B0E_RTU(st, code, obj, out); });
 }
@@ -705,7 +713,7 @@ bool BASE_COMM::QIP_4707_Forward(uint8_t st, uint16_t len, const uint8_t* data, 
         rlen = n < 0 ? 0 : n > capacity ? capacity : n;
         return r;
     };
-    return Dispatch(1071010, 1071020, Attempts::At_Least_One, false, "QIP_4707_Forward",
+    return Dispatch(1071010, 1071020, Attempts::At_Least_One, false, "QIP_4707_Forward", st,
                     [&] { return attempt(&BASE_COMM::QIP_4707_Forward_ASCII); },
                     [&] { return attempt(&BASE_COMM::QIP_4707_Forward_RTU); });
 }
@@ -714,42 +722,42 @@ bool BASE_COMM::Read_Low_Scope(uint8_t, uint8_t, uint8_t, uint8_t*) { return fal
 
 bool BASE_COMM::Read_DeviceID(uint8_t st, uint16_t& w0, uint16_t& w1, uint16_t& w2)
 {
-    return Dispatch(1103010, 1103020, Attempts::At_Least_One, true, "Read_DeviceID",
+    return Dispatch(1103010, 1103020, Attempts::At_Least_One, true, "Read_DeviceID", st,
                     [&] { return Read_DeviceID_ASCII(st, w0, w1, w2); },
                     [&] { return Read_DeviceID_RTU(st, w0, w1, w2); });
 }
 
 bool BASE_COMM::Send_SW_Reboot(uint8_t st, uint16_t code, uint16_t& reply)
 {
-    return Dispatch(1112010, 1112020, Attempts::Raising, true, "Send_SW_Reboot",
+    return Dispatch(1112010, 1112020, Attempts::Raising, true, "Send_SW_Reboot", st,
                     [&] { return Send_SW_Reboot_ASCII(st, code, reply); },
                     [&] { return Send_SW_Reboot_RTU(st, code, reply); });
 }
 
 bool BASE_COMM::Read_CFG(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
 {
-    return Dispatch(1240010, 1240020, Attempts::Raising, true, "Read_CFG",
+    return Dispatch(1240010, 1240020, Attempts::Raising, true, "Read_CFG", st,
                     [&] { return Read_CFG_ASCII(st, start, count, out); },
                     [&] { return Read_CFG_RTU(st, start, count, out); });
 }
 
 bool BASE_COMM::DownLoad(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* values)
 {
-    return Dispatch(1245010, 1245020, Attempts::At_Least_One, true, "DownLoad",
+    return Dispatch(1245010, 1245020, Attempts::At_Least_One, true, "DownLoad", st,
                     [&] { return DownLoad_ASCII(st, sub, addr, count, values); },
                     [&] { return DownLoad_RTU(st, sub, addr, count, values); });
 }
 
 bool BASE_COMM::UpLoad(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out)
 {
-    return Dispatch(1246010, 1246020, Attempts::At_Least_One, true, "UpLoad",
+    return Dispatch(1246010, 1246020, Attempts::At_Least_One, true, "UpLoad", st,
                     [&] { return UpLoad_ASCII(st, sub, addr, count, out); },
                     [&] { return UpLoad_RTU(st, sub, addr, count, out); });
 }
 
 bool BASE_COMM::Read_FE(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
 {
-    return Dispatch(1254010, 1254020, Attempts::While_Open, true, "Read_FE",
+    return Dispatch(1254010, 1254020, Attempts::While_Open, true, "Read_FE", st,
                     [&] { return Read_FE_ASCII(st, start, count, out); },
                     [&] { return Read_FE_RTU(st, start, count, out); });
 }

@@ -309,27 +309,43 @@ public:
 protected:
     enum class Attempts { While_Open, At_Least_One, Raising };
     // The shared request loop: entry, attempts by mode, exit.
-    bool Dispatch(int entry, int exit, Attempts mode, bool stop_on_exception, const char* name,
+    // station: the station the request asks (the wait before it reads the tries whose
+    // answers it could meet, Drain_Owed_Answers).
+    bool Dispatch(int entry, int exit, Attempts mode, bool stop_on_exception, const char* name, uint8_t station,
                   const std::function<bool()>& ascii, const std::function<bool()>& rtu);
 
     // ---- the ledger of answers owed ----
-    // No framing tags an answer with its request: the Modbus/TCP identifiers are not
-    // compared, and two one-word read replies of one station differ only in their value.
+    // No framing tags an answer with its request: the Modbus/TCP transaction identifier is
+    // always 0, and two one-word read replies of one station differ only in their value.
     // A drive answers the tries it took in the order they came, each at most once, and may
     // answer one late (busy), or hold it until it hears the next request, or never (the
-    // request did not reach it, the answer was lost). So the link keeps one account of the
-    // tries whose answers may still come, oldest first, and holds to this:
+    // request did not reach it, the answer was lost), or say one answer twice. So the link
+    // keeps one account of the tries whose answers may still come, oldest first, and holds
+    // to this:
     //
-    //   Every try that went out stays in the ledger until a whole reply has paid it or it
-    //   has been given up; a whole reply pays the oldest try in it that went out before
-    //   the reply was read and asked what the reply answers (its station and function,
-    //   Comm_Key_Answers; where none did, or the framing does not say, the oldest that
-    //   went out before it), and is taken for a request only when that try is the
-    //   request's own (the try waiting, or an earlier try of the same request, which asks
-    //   the same). A reply that pays another request's try is dropped, and the request
-    //   waits on for its own within its try's time-out; one read before any try in the
-    //   ledger went out answers nothing asked and is dropped. Tries are given up only
-    //   before a request is sent, never while one waits.
+    //   Every try that went out waiting for a reply stays in the ledger until a whole reply
+    //   has paid it or it has been given up; a whole reply pays the oldest try in it that
+    //   went out before the reply was read and asked what the reply answers (its station
+    //   and function, Comm_Key_Answers, the key read alike from the request and the reply),
+    //   and is taken for a request only when that try is the request's own (the try
+    //   waiting, or an earlier try of the same request, which asks the same) and the
+    //   request's own check takes it. A reply that pays another request's try is dropped,
+    //   and the request waits on for its own within its try's time-out. A reply that no try
+    //   in the ledger asked (another station, another function) pays nothing: it is heard
+    //   for the station it names and dropped, and so is one too short to name a station,
+    //   heard for the station of the newest try (the one waiting) and for no other. A reply
+    //   that the waiting request's check refuses (its byte count, length or echo are not
+    //   this request's: the answer of an earlier request of the same station and function)
+    //   spends nothing either: the try stays owed, and the request waits on within it for
+    //   an answer its check takes. Tries are given up only before a request is sent, never
+    //   while one waits; a try sent with no reply wanted never enters the ledger.
+    //
+    // So no reply spends a try it does not answer: a copy of one station's answer, a frame
+    // that names no station and the re-cut bytes of a frame given up never hand another
+    // request's try an answer, which would leave that try's own answer for the next
+    // request of its shape. The one case the rule cannot tell: a copy of a station's answer
+    // that comes while that same station's next read of the same shape waits has the same
+    // key and length as that read's own, and nothing on the line tells them apart.
     //
     // A drive answers its tries in order, so a reply that pays a later try of its station
     // tells that the drive dropped the earlier ones of that station it did not answer
@@ -346,8 +362,8 @@ protected:
     // ledger keeps for each station when it was last heard, and the wait before a request
     // reads for each try only that of the try's station (a try to station 255, or one
     // whose station is not known, any station's). A reply is heard for the station it
-    // names; one whose framing names none, and bytes that are no whole reply, for the
-    // station of the try they may answer and for no other.
+    // names; bytes that are no whole reply, and a reply that names none, for the station
+    // of the try they may answer and for no other.
     //
     // A reply's timing says nothing of whose it is. A drive that answers each try as it
     // comes sends its answer at once after the try; so does a drive busy with an earlier
@@ -387,6 +403,8 @@ protected:
             Own,           // the waiting try's
             Own_Earlier,   // an earlier try's of the same request: as good as its own
             Other,         // a try of another request: dropped
+            Unasked,       // no try owed asked what it answers, or it names no station: dropped
+            Refused,       // a try of the waiting request's, whose own check refuses it: nothing paid
             Nobody,        // nothing owed went out before it: dropped
         };
         // A try of `request` went out at `sent`, asking `key`; it is owed for `life`.
@@ -396,17 +414,64 @@ protected:
         // Bytes came while the newest try waited that were no whole reply (cut short,
         // failing their check): its answer may have come broken.
         void Broken();
-        // A whole reply read at `read`, answering `key`: the oldest try it can answer is paid.
-        Whose Paid(Clock::time_point read, uint32_t key = 0);
+        // Which try a whole reply read at `read`, answering `key` (0: it names no
+        // station), would pay: the oldest that went out before it and asked what it
+        // answers, its place in `at`.
+        struct Match {
+            Whose whose = Whose::Nobody;
+            size_t at = 0;
+        };
+        Match Find(Clock::time_point read, uint32_t key) const;
+        // The reply is heard: for the station it names, or one that names none, while
+        // request `waiting` waits (0: none does), for the station of its newest try when
+        // that try is the newest one, and for no other.
+        void Hear(Clock::time_point read, uint32_t key, uint32_t waiting);
+        // Pays the try found (with those of its station ahead of it, which the drive
+        // dropped); a match that pays none leaves the tries as they are.
+        Whose Pay(const Match& m);
+        // A whole reply read at `read`, answering `key`, while request `waiting` waits for
+        // its answer (0: none does): heard, and the try it answers paid.
+        Whose Paid(Clock::time_point read, uint32_t key = 0, uint32_t waiting = 0)
+        {
+            Hear(read, key, waiting);
+            return Pay(Find(read, key));
+        }
+        // The same, where the try found is the waiting request's: `takes(earlier)`, the
+        // request's own check of the reply (earlier: it pays an earlier try of the
+        // request), decides whether it is paid; a reply it refuses pays nothing (Refused).
+        template <class Takes>
+        Whose Paid(Clock::time_point read, uint32_t key, uint32_t waiting, Takes&& takes)
+        {
+            Hear(read, key, waiting);
+            const Match m = Find(read, key);
+            if ((m.whose == Whose::Own || m.whose == Whose::Own_Earlier) && !takes(m.whose == Whose::Own_Earlier))
+                return Whose::Refused;
+            return Pay(m);
+        }
         bool Owes() const { return !tries.empty(); }
+        // Whether the wait before a request to `station` waits for try t (station < 0:
+        // for every try, as on a line the stations share, where that request would meet
+        // the answers still owed): a try whose answer that request could take, of its
+        // station, of station 255 or of one not known; every try for a request to 255.
+        static bool Waited_For(const Try& t, int station)
+        {
+            if (station < 0 || station == 0xFF) return true;
+            const size_t s = Station_Of(t.key);
+            return s == kUnknown_Station || s == 0xFF || s == size_t(station);
+        }
+        bool Owes_For(int station) const
+        {
+            return std::any_of(tries.begin(), tries.end(), [station](const Try& t) { return Waited_For(t, station); });
+        }
         // Tries of requests other than `request` are owed.
         bool Owes_Others(uint32_t request) const;
         // `request` took an answer: the answers its other tries still owe come behind it
         // (a drive slow on one try answers those it took meanwhile after it), or never
         // (the drive dropped the try whose answer it took for another's).
         void Answered(uint32_t request);
-        // When the wait before the next request may end (see Drain_Owed_Answers).
-        Clock::time_point Drain_End(Clock::duration one_try, Clock::duration life) const;
+        // When the wait before the next request, to `station`, may end (see
+        // Drain_Owed_Answers and Waited_For).
+        Clock::time_point Drain_End(Clock::duration one_try, Clock::duration life, int station = -1) const;
         // At the end of that wait: gives up the tries it waited for, but those that stay
         // owed (see Owed_Answer_Life_Ms); returns how many.
         int Give_Up(Clock::time_point now, Clock::duration one_try, Clock::duration life);
@@ -499,19 +564,32 @@ protected:
     // more than a try of its life left, and gives up those it may (Owed_Answer_Life_Ms).
     // Bytes that keep coming push the wait on (an answer may be arriving), for three lives
     // and a try at the most. Bytes that came while no request waited are dropped before
-    // the request is sent, never taken for it.
-    virtual void Drain_Owed_Answers();
+    // the request is sent, never taken for it. station: the station the request asks, or
+    // -1 on a line the stations share (see Stations_Share_Line): the wait reads only the
+    // tries whose answers that request could take (Owed_Ledger::Waited_For).
+    virtual void Drain_Owed_Answers(int station);
+    // Whether the link's stations share one line, where a request sent while another
+    // station may still be answering meets its answer (two drives on an RS-485 line): the
+    // wait before a request then reads every station's tries. On a TCP link each frame
+    // arrives whole and apart, and a reply of another station pays no try of this
+    // request, so the request waits only for what it could take: a station that does not
+    // answer costs the others nothing.
+    virtual bool Stations_Share_Line() const { return true; }
     // For a link whose receive loop pays the ledger: the wait of Drain_Owed_Answers under
     // the hand-over lock lk (its changes notified on cv). `heard` is when the line last
     // carried a byte, `passes` counts the receive loop's reads; pending() says the port or
     // socket holds bytes the loop has not read yet (lk held).
     void Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv,
                            const Owed_Ledger::Clock::time_point& heard, const uint64_t& passes,
-                           const std::function<bool()>& pending);
+                           const std::function<bool()>& pending, int station);
     // The words of a try whose reply paid another request's try and whose own answer did
     // not come within its time-out.
     static constexpr const char* OWED_ONLY_TEXT =
         "The drive's answer came for an earlier request; this request's own did not come.";
+    // The words of a try that heard only replies no request asked (another station's,
+    // another function's, or one naming none), and whose own answer did not come.
+    static constexpr const char* UNASKED_ONLY_TEXT =
+        "A reply came that answers no request asked; this request's own did not come.";
     // ---- a drive that has frozen ----
     // Every byte the receive loop read from the line: answers whole, late, broken or cut
     // short, scope frames, noise. A link whose loop counts them says so.

@@ -778,6 +778,7 @@ bool CHCTL_COMM::Read_Modbus()
         if (timeout) {
             nErr_COM = 4305345;
             if (paid_other) ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
+            else if (Heard_Only_Strangers()) ErrMsg::Last_Msg_Text = UNASKED_ONLY_TEXT;
             else if (RX_MB_Size == 0) ++MB_Recv_Empty_Cnt;
             return false;
         }
@@ -828,14 +829,18 @@ bool CHCTL_COMM::Run_RTU(int base, int frame_len, bool wait_reply, char form, Ch
         } done{*this};
         if (!Add_CRC16(frame_len)) throw Step{211};
         RX_MB_Size = 0;
-        if (!Write_Modbus(frame_len + 2)) {
+        bSend_Unowed_ = !wait_reply;
+        const bool written = Write_Modbus(frame_len + 2);
+        bSend_Unowed_ = false;
+        if (!written) {
             if (base == 4071) ErrMsg::Log_Trace("      COMM_HCT::Write_Modbus() failed! ");
             throw Step{202};
         }
         if (!wait_reply) return true;
         if (!Read_Modbus()) {
             if (base == 4071) ErrMsg::Log_Trace("      COMM_HCT::Read_Modbus() failed! ");
-            throw Step{203};
+            // Only replies no try asked came: the request fails as one of another station does.
+            throw Step{Heard_Only_Strangers() ? 210 : 203};
         }
         check();
         return true;

@@ -332,8 +332,9 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
     if (kind == 0) {
         if (P < 0) return;
         if (nScopeRun == 1 && hScopeWnd) platform::post(hScopeWnd, WM_COMM_SCOPE_MSG, COMM_SCOPE_REPLY, 1);
-        if (Take_Reply(payload, P) == Reply_Fate::Paid_Other)
-            ErrMsg::Log_Trace("HCT reply of an earlier request's try dropped");
+        const Reply_Fate fate = Take_Reply(payload, P);
+        if (fate == Reply_Fate::Paid_Other) ErrMsg::Log_Trace("HCT reply of an earlier request's try dropped");
+        else if (fate == Reply_Fate::Dropped) ErrMsg::Log_Trace("HCT reply without a request dropped");
     }
 }
 
@@ -451,6 +452,8 @@ bool CHCT_COMM::Read_Modbus()
         nErr_COM = 2121072;
         if (paid_other)
             ErrMsg::Last_Msg_Text = std::string("2121072 : ") + OWED_ONLY_TEXT;
+        else if (Heard_Only_Strangers())
+            ErrMsg::Last_Msg_Text = std::string("2121072 : ") + UNASKED_ONLY_TEXT;
         else if (nPartial_ > 0)
             ErrMsg::Last_Msg_Text = "2121072 : " + IniCfg::Get_Msg("COMM", 43, "The size of access data is not complete!");
         else {
@@ -487,9 +490,13 @@ bool CHCT_COMM::Run_RTU(int xxx, int frame_len, bool wait_reply, int read_fail_s
             std::lock_guard lk(hand_m_);
             RX_MB_Size = 0;
         }
-        if (!Write_Modbus(frame_len + 2)) throw Step{202};
+        bSend_Unowed_ = !wait_reply;
+        const bool written = Write_Modbus(frame_len + 2);
+        bSend_Unowed_ = false;
+        if (!written) throw Step{202};
         if (!wait_reply) return true;
-        if (!Read_Modbus()) throw Step{read_fail_step};
+        // Only replies no try asked came: the request fails as one of another station does.
+        if (!Read_Modbus()) throw Step{Heard_Only_Strangers() ? 210 : read_fail_step};
         check();
         return true;
     } catch (const Step& s) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 // A numbered failure of a request: the request's base number plus this step.
@@ -288,7 +289,7 @@ bool CMODBUS_COMM::Write_Frame(int n, bool answered)
     // A late answer to an earlier attempt pays its try or is dropped: it is never taken
     // for this request's answer.
     Take_Line_Replies(0);
-    bReply_Owed_ = false;
+    bReply_Owed_ = bReply_Paid_ = false;
     size_t w = 0;
     const auto sent_at = Owed_Ledger::Clock::now();
     bool ok = hCom.write(TX_MB_Frame, size_t(n), w);
@@ -379,52 +380,89 @@ bool CMODBUS_COMM::Take_Line_Replies(int wait_ms)
     return came;
 }
 
-bool CMODBUS_COMM::Own_Reply_Paid()
+bool CMODBUS_COMM::Own_Reply_Paid(bool as_bytes, bool* unasked)
 {
-    const Reply_Cut c = (bRTU_Mode ? &Comm_Cut_RTU : &Comm_Cut_ASCII)(RX_MB_Frame, nRecv_Len);
-    const Owed_Ledger::Whose whose = Ledger.Paid(Owed_Ledger::Clock::now(), c.size > 0 ? c.key : 0);
+    if (bReply_Paid_) return true;   // Read_Frame took it whole and paid it
+    // Read by the request's own rule of completeness: its key from its first bytes.
+    const uint32_t key = (bRTU_Mode || as_bytes ? &Comm_Key_RTU : &Comm_Key_ASCII)(RX_MB_Frame, nRecv_Len);
+    const Owed_Ledger::Whose whose = Ledger.Paid(Owed_Ledger::Clock::now(), key, nRequest_Number);
     bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
-    if (whose != Owed_Ledger::Whose::Other) return true;
-    ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
+    bReply_Paid_ = whose == Owed_Ledger::Whose::Own || bReply_Owed_;
+    if (bReply_Paid_) return true;
+    if (unasked) *unasked = whose != Owed_Ledger::Whose::Other;
+    ErrMsg::Last_Msg_Text = whose == Owed_Ledger::Whose::Other ? OWED_ONLY_TEXT : UNASKED_ONLY_TEXT;
     return false;
+}
+
+bool CMODBUS_COMM::Taken_By_Request(int size, bool earlier)
+{
+    if (bRTU_Mode) {
+        const uint8_t* r = RX_MB_Frame;
+        // The threaded serial link's wrapping (0xFE, L, kind 0, the reply with its CRC,
+        // two check bytes): the reply inside it.
+        if (size >= 5 && r[0] == 0xFE && (r[1] == 8 || r[1] == 11) && r[2] == 0x00 && size == r[1] + 2)
+            return Comm_Reply_Taken(TX_MB_Frame, TX_MB_Size - 2, r + 3, size - 7, earlier);
+        return Comm_Reply_Taken(TX_MB_Frame, TX_MB_Size - 2, r, size - 2, earlier);
+    }
+    uint8_t req[MB_FRAME_SIZE / 2], rep[MB_FRAME_SIZE / 2];
+    const int nq = Comm_ASCII_Bytes(TX_MB_Frame, TX_MB_Size, req, int(sizeof req));
+    const int nr = Comm_ASCII_Bytes(RX_MB_Frame, size, rep, int(sizeof rep));
+    if (nq < 3 || nr < 3) return true;   // the request's checks tell what it is
+    return Comm_Reply_Taken(req, nq - 1, rep, nr - 1, earlier);
 }
 
 bool CMODBUS_COMM::Read_Frame(int n)
 {
+    using Clock = Owed_Ledger::Clock;
     if (!bOpen) return false;
     nRecv_Len = 0;
     RX_MB_Size = 0;
     RX_OG_Size = 0;
-    if (Ledger.Owes_Others(nRequest_Number)) return Read_Frame_Behind_Owed(n);
-    if (!Read_More(n)) return false;
-    // A whole reply pays the try it answers (this one, or an earlier one of the same
-    // request); one cut short or failing its check pays nothing.
-    const Reply_Cut c = (bRTU_Mode ? &Comm_Cut_RTU : &Comm_Cut_ASCII)(RX_MB_Frame, nRecv_Len);
-    if (c.size > 0 && c.good) Own_Reply_Paid();
-    else if (nRecv_Len > 0) Ledger.Broken();   // bytes came, but no whole reply
-    return true;
-}
-
-bool CMODBUS_COMM::Read_Frame_Behind_Owed(int n)
-{
-    using Clock = Owed_Ledger::Clock;
     const auto cut = bRTU_Mode ? &Comm_Cut_RTU : &Comm_Cut_ASCII;
     const auto until = Clock::now() + One_Try_Wait();
-    const int cap = std::min(std::max(n, 1), MB_FRAME_SIZE - 1);
-    bool paid_other = false;   // a reply came that paid an earlier request's try
+    int cap = std::min(std::max(n, 1), MB_FRAME_SIZE - 1);
     bool first = true;
+    // While no other request's try is owed, the reply is read as the request expects it,
+    // and read on only behind a reply that was not its own.
+    bool read_on = Ledger.Owes_Others(nRequest_Number);
+    if (!read_on) {
+        if (!Read_More(n)) return false;
+        first = false;
+    }
+    bool paid_other = false;   // a reply came that paid an earlier request's try
+    bool strangers = false;    // a reply came that no try owed asked
+    std::vector<uint8_t> refused;   // the first reply the request's check refused
+    bool refused_earlier = false;
     for (;;) {
+        // A whole reply pays the try it answers (this one, or an earlier one of the same
+        // request); one cut short or failing its check pays nothing.
         const Reply_Cut c = cut(RX_MB_Frame, nRecv_Len);
         if (c.size > 0 && c.good) {
-            const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now(), c.key);
-            if (whose == Owed_Ledger::Whose::Other) {
-                paid_other = true;
-                ErrMsg::Log_Trace("MB: a reply of an earlier request's try dropped");
+            bool earlier_try = false;
+            const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now(), c.key, nRequest_Number, [&](bool earlier) {
+                earlier_try = earlier;
+                return Taken_By_Request(c.size, earlier);
+            });
+            if (whose != Owed_Ledger::Whose::Own && whose != Owed_Ledger::Whose::Own_Earlier) {
+                if (whose == Owed_Ledger::Whose::Other) {
+                    paid_other = true;
+                    ErrMsg::Log_Trace("MB: a reply of an earlier request's try dropped");
+                } else if (whose == Owed_Ledger::Whose::Refused) {
+                    if (refused.empty()) {
+                        refused.assign(RX_MB_Frame, RX_MB_Frame + c.size);
+                        refused_earlier = earlier_try;
+                    }
+                } else {
+                    strangers = true;
+                    ErrMsg::Log_Trace("MB: a reply without a request dropped");
+                }
                 nRecv_Len -= c.size;
                 std::memmove(RX_MB_Frame, RX_MB_Frame + c.size, size_t(nRecv_Len));
+                read_on = true;
                 continue;
             }
             bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
+            bReply_Paid_ = true;
         }
         if (c.size != 0) {
             // Its own reply, or bytes that are no good reply: the request's checks say which.
@@ -436,8 +474,15 @@ bool CMODBUS_COMM::Read_Frame_Behind_Owed(int n)
             }
             break;
         }
+        if (!read_on) break;   // what came is what the request's checks read, as ever
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0 || nRecv_Len >= cap) break;
+        if (left <= 0) break;
+        if (nRecv_Len >= cap) {
+            // A reply longer than this request's is still arriving (another request's
+            // answer): it is read whole, to be paid or dropped as whole.
+            if (cap == MB_FRAME_SIZE - 1) break;
+            cap = MB_FRAME_SIZE - 1;
+        }
         size_t got = 0;
         if (!first && !hCom.wait_input(uint32_t(left))) break;
         if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(cap - nRecv_Len), got, first && nRecv_Len == 0)) {
@@ -453,15 +498,30 @@ bool CMODBUS_COMM::Read_Frame_Behind_Owed(int n)
         first = false;
         nRecv_Len += int(got);
     }
+    if (nRecv_Len == 0 && !refused.empty()) {
+        // Its own did not come: the reply its check refused, which the checks fail. The
+        // try is counted as answered broken: its own answer, should it still come, is
+        // waited for its life before the next request, and none goes along.
+        nRecv_Len = int(refused.size());
+        std::memcpy(RX_MB_Frame, refused.data(), refused.size());
+        bReply_Owed_ = refused_earlier;
+        bReply_Paid_ = true;
+        Ledger.Broken();
+    }
     RX_MB_Size = nRecv_Len;
     RX_OG_Size = nRecv_Len;
     std::memcpy(RX_OG_Frame, RX_MB_Frame, size_t(nRecv_Len));
     const Reply_Cut own = cut(RX_MB_Frame, nRecv_Len);
     if (nRecv_Len > 0 && !(own.size > 0 && own.good)) Ledger.Broken();   // bytes came, but no whole reply
-    if (paid_other && own.size <= 0) {
+    if (own.size <= 0 && paid_other) {
         // The drive answered, but not this try: no value it could prove its own.
         ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
         return false;
+    }
+    if (nRecv_Len == 0 && strangers) {
+        // Only replies no try asked came: it fails as a reply of another station fails it.
+        ErrMsg::Last_Msg_Text = UNASKED_ONLY_TEXT;
+        throw Step{10};
     }
     return true;
 }
@@ -702,7 +762,9 @@ bool CMODBUS_COMM::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const
             if (nRecv_Len < L + 2) Read_More(L + 2 - nRecv_Len);
             if (nRecv_Len < L + 2) throw Step{7};
             if (!Chk_HCT_Sum(r + 2)) throw Step{12};
-            if (!Own_Reply_Paid()) throw Step{3};   // read on past Read_Frame: paid here
+            // Read on past Read_Frame: paid here; another station's fails as its check would.
+            bool unasked = false;
+            if (!Own_Reply_Paid(false, &unasked)) throw Step{unasked ? 10 : 3};
             const int inner = L - 3;
             if (r[4] & 0x80) {
                 MB_Funt_Err = r[5];
@@ -1078,13 +1140,13 @@ bool CMODBUS_COMM::Read_2B0E_ASCII(uint8_t st, uint8_t code, uint8_t obj, std::s
             throw Step{2043104};
         }
         if (RX_MB_Frame[1] & 0x80) {
-            if (!Own_Reply_Paid()) throw Step{2043103};
+            if (!Own_Reply_Paid(true)) throw Step{2043103};
             MB_Funt_Err = nRecv_Len >= 3 ? RX_MB_Frame[2] : 0;
             throw Step{2043108};
         }
         // The LRC behind the objects must match, as for every other ASCII reply.
         if (Comm_LRC(RX_MB_Frame, size_t(end)) != RX_MB_Frame[end]) throw Step{2043111};
-        if (!Own_Reply_Paid()) throw Step{2043103};
+        if (!Own_Reply_Paid(true)) throw Step{2043103};
         MD_RTU_FRAME_2B0E f;
         if (!f.Parse(RX_MB_Frame, end)) throw Step{2043121};
         out = f.To_String(obj);

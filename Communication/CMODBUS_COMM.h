@@ -49,9 +49,12 @@ public:
     // before it is paid to the tries owed or dropped first; answered: a reply is awaited
     // (the try is owed until it comes).
     bool Write_Frame(int n, bool answered = true);
-    // Collects up to n bytes into RX_MB_Frame (at most nMaxRetry + 1 reads). While tries of
-    // other requests are owed, the replies that pay them are dropped and it reads on for
-    // its own within the try; false when its own did not come after such a reply.
+    // Collects up to n bytes into RX_MB_Frame (at most nMaxRetry + 1 reads). The replies
+    // that pay other requests' tries, that no try owed asked, or that the request's check
+    // refuses (Taken_By_Request) are dropped and it reads on for its own within the try;
+    // false when its own did not come after a reply of an earlier request's try. When
+    // only replies no try asked came, the request fails at the step of a reply of another
+    // station (10); when a refused one came, that one is what the request's checks read.
     bool Read_Frame(int n);
     // Whether the reply taken paid an earlier try of its request (see BASE_COMM's ledger).
     bool Reply_Was_Owed() const { return bReply_Owed_; }
@@ -68,14 +71,18 @@ protected:
     int Try_Timeout_Ms() override;
     bool Take_Line_Replies(int wait_ms) override;
     // A reply read by a request's own rule of completeness (identification, forward, low
-    // scope): pays the oldest try owed; false (in words) when that was another request's.
-    bool Own_Reply_Paid();
+    // scope): pays the try it answers; false (in words) when that was another request's,
+    // or no try owed asked it (then *unasked, when given, is set). as_bytes: RX_MB_Frame
+    // holds an ASCII reply decoded to bytes.
+    bool Own_Reply_Paid(bool as_bytes = false, bool* unasked = nullptr);
+    // Whether the request whose frame is in TX_MB_Frame takes the whole reply of `size`
+    // bytes at the start of RX_MB_Frame, its check code holding (Comm_Reply_Taken).
+    bool Taken_By_Request(int size, bool earlier);
     // Appends up to n more bytes to RX_MB_Frame behind nRecv_Len; fewer than n when
     // the time-out came first.
     bool Read_More(int n);
-    // Read_Frame while tries of other requests are owed.
-    bool Read_Frame_Behind_Owed(int n);
     bool bReply_Owed_ = false;   // under the link lock
+    bool bReply_Paid_ = false;   // the reply in RX_MB_Frame paid its try (under the link lock)
     // What the line brought that is no whole reply yet (Take_Line_Replies).
     uint8_t Line_Buff_[MB_FRAME_SIZE] = {};
     int nLine_Have_ = 0;

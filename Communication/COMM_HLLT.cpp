@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 namespace {
 struct Fail_Num {
@@ -217,15 +218,7 @@ void COMM_HLLT::Com_Thread_Start()
             try {
                 // Recv3 waits at most 50 ms for the socket: that paces the loop.
                 const int n = aTCP.Recv3(Recv_Buff, HLLT_RECV_CHUNK);
-                if (n >= 0) Line_Read();
-                if (n > 0) {
-                    RawPackQueue.push_data(Recv_Buff, n);
-                    if (Decode_Raw_Data() > 0) last_data = platform::tick_count();
-                } else if (n == 0) {
-                    // What waits in the queue gets nothing more behind it for a while: a
-                    // head that can no longer be a frame still arriving is given up.
-                    if (RawPackQueue.nDataLen > 0 && Decode_Raw_Data() > 0) last_data = platform::tick_count();
-                } else {
+                if (!Cut_Received(n, [](COMM_HLLT& l) { return l.Decode_Raw_Data(); }, last_data)) {
                     Set_Lost_Reason(Tcp_Lost_Reason(n));
                     nFatalErrType = 5304422;
                     ErrMsg::Log_Trace("(444) HLLT FatalError 1122!");
@@ -269,6 +262,17 @@ void COMM_HLLT::Com_Thread_Start()
     }
 }
 
+bool COMM_HLLT::Cut_Received(int n, int (*parse)(COMM_HLLT&), uint32_t& last)
+{
+    if (n < 0) return false;
+    Line_Read();
+    if (n > 0) RawPackQueue.push_data(Recv_Buff, n);
+    // With new bytes or none: what waits in the queue may have got nothing more behind it
+    // for a while, and a head that can no longer be a frame still arriving is given up.
+    if ((n > 0 || RawPackQueue.nDataLen > 0) && parse(*this) > 0) last = platform::tick_count();
+    return true;
+}
+
 bool COMM_HLLT::Take_Socket_Replies(int wait_ms, Reply_Cut (*cut)(const uint8_t*, int))
 {
     bool came = false;
@@ -286,18 +290,32 @@ bool COMM_HLLT::Take_Socket_Replies(int wait_ms, Reply_Cut (*cut)(const uint8_t*
     return came;
 }
 
-COMM_HLLT::Socket_Reply COMM_HLLT::Read_Socket_Reply(Reply_Cut (*cut)(const uint8_t*, int))
+COMM_HLLT::Socket_Reply COMM_HLLT::Read_Socket_Reply(Reply_Cut (*cut)(const uint8_t*, int), int head, int tail,
+                                                     int req_len)
 {
     using Clock = Owed_Ledger::Clock;
     constexpr int kCap = 2000;
     const auto until = Clock::now() + One_Try_Wait();
     Socket_Reply out;
+    bool reading_on = false;   // a reply came that was not this try's: its own may still come
+    std::vector<uint8_t> refused;   // the first reply its check refused
+    bool refused_earlier = false;
+    const auto file_refused = [&] {
+        if (refused.empty()) return;
+        std::memcpy(Recv_Buff, refused.data(), refused.size());
+        out.have = int(refused.size());
+        out.cut = cut(Recv_Buff, out.have);
+        out.owed = refused_earlier;
+        // Counted as answered broken: its own answer, should it still come, is waited for
+        // its life before the next request, and none goes along.
+        Ledger.Broken();
+    };
     for (;;) {
         out.cut = cut(Recv_Buff, out.have);
-        if (out.cut.size == 0 && (out.have == 0 || out.paid_other)) {
-            // The first read, or reading on behind a reply that was another's.
+        if (out.cut.size == 0 && (out.have == 0 || reading_on)) {
+            // The first read, or reading on behind a reply that was not this try's.
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            const int32_t r = out.have == 0 && !out.paid_other
+            const int32_t r = out.have == 0 && !reading_on
                                   ? aTCP.Recv3(Recv_Buff, kCap, int(One_Try_Wait().count()))
                                   : left > 0 && out.have < kCap ? aTCP.Recv3(Recv_Buff + out.have, kCap - out.have, int(left))
                                                                 : 0;
@@ -307,17 +325,37 @@ COMM_HLLT::Socket_Reply COMM_HLLT::Read_Socket_Reply(Reply_Cut (*cut)(const uint
             }
             out.have += r;
             out.cut = cut(Recv_Buff, out.have);
-            if (r == 0 && out.paid_other) return out;   // its own did not come
-            if (out.cut.size == 0 && out.paid_other) continue;   // the rest of it is still to come
+            if (r == 0 && reading_on) {   // its own did not come
+                file_refused();
+                return out;
+            }
+            if (out.cut.size == 0 && reading_on) continue;   // the rest of it is still to come
         }
         if (out.cut.size <= 0 || !out.cut.good) {
             if (out.have > 0) Ledger.Broken();   // bytes came, but no whole reply
             return out;
         }
-        const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now(), out.cut.key);
-        if (whose == Owed_Ledger::Whose::Other) {
-            out.paid_other = true;
-            ErrMsg::Log_Trace("A reply of an earlier request's try dropped");
+        const uint8_t* body = Recv_Buff + head;
+        const int body_len = out.cut.size - head - tail;
+        bool earlier_try = false;
+        const Owed_Ledger::Whose whose = Ledger.Paid(Clock::now(), out.cut.key, nRequest_Number, [&](bool earlier) {
+            earlier_try = earlier;
+            return body_len < 2 || Comm_Reply_Taken(TX_MB_Frame, req_len, body, body_len, earlier);
+        });
+        if (whose != Owed_Ledger::Whose::Own && whose != Owed_Ledger::Whose::Own_Earlier) {
+            if (whose == Owed_Ledger::Whose::Other) {
+                out.paid_other = true;
+                ErrMsg::Log_Trace("A reply of an earlier request's try dropped");
+            } else if (whose == Owed_Ledger::Whose::Refused) {
+                if (refused.empty()) {
+                    refused.assign(Recv_Buff, Recv_Buff + out.cut.size);
+                    refused_earlier = earlier_try;
+                }
+            } else {
+                out.strangers = true;
+                ErrMsg::Log_Trace("A reply without a request dropped");
+            }
+            reading_on = true;
             out.have -= out.cut.size;
             std::memmove(Recv_Buff, Recv_Buff + out.cut.size, size_t(out.have));
             continue;
@@ -536,11 +574,10 @@ bool COMM_HLLT::Write_Modbus(int n)
             // In the ledger before its first byte goes out: the receive loop may cut its
             // answer before this thread is back from the send.
             std::lock_guard lk(hand_m_);
-            bReplyWanted_ = true;
-            bReply_Owed_ = bPaid_Other_ = false;
-            nWrite_Request_ = nRequest_Number;
-            Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(), std::chrono::milliseconds(Owed_Answer_Life_Ms()),
-                        Comm_Key_RTU(TX_MB_Frame, n));
+            Begin_Wait(n);
+            if (bHanded_Owed_)
+                Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(),
+                            std::chrono::milliseconds(Owed_Answer_Life_Ms()), Handed_Key(n));
         }
         int sent = 0;
         for (int i = 0; i < 4 && sent < n; ++i) {
@@ -557,7 +594,7 @@ bool COMM_HLLT::Write_Modbus(int n)
             }
             sent += r;
         }
-        if (sent == 0) {
+        if (sent == 0 && bHanded_Owed_) {
             std::lock_guard lk(hand_m_);
             Ledger.Unsent(nWrite_Request_);   // nothing went out: nothing will answer it
         }
@@ -598,13 +635,20 @@ bool COMM_HLLT::Read_Modbus()
             if (Is_Com_Failed()) throw Fail_Num{5304302};
             nRead_Cmd_Timeout = 1000;
             if (Read_Cmd_Event.wait(platform::reply_wait_ms(uint32_t(nRead_Cmd_Timeout))) != platform::WAIT_OBJECT_0) {
-                bool paid_other = false;
+                bool paid_other = false, filed = false;
                 {
                     std::lock_guard lk(hand_m_);
                     paid_other = bPaid_Other_;
+                    // A reply the request's check refused, when its own did not come:
+                    // the check fails it with its step.
+                    filed = File_Refused();
+                    if (filed) bReplyWanted_ = false;
                 }
-                if (!paid_other) ++MB_Recv_Empty_Cnt;
+                if (filed) return true;
+                const bool strangers = Heard_Only_Strangers();
+                if (!paid_other && !strangers) ++MB_Recv_Empty_Cnt;
                 if (paid_other) words = OWED_ONLY_TEXT;
+                else if (strangers) words = UNASKED_ONLY_TEXT;
                 throw Fail_Num{5304303};
             }
         }
@@ -724,7 +768,12 @@ bool COMM_HLLT::QIP_4820_Read_RTU(uint8_t st, const QIP_4820_REQ_DS& req, QIP_48
                          uint8_t(req.nWord3 >> 8)};
     std::memcpy(TX_MB_Frame, f, sizeof f);
     Add_CRC16(10);
-    return qip_4820(*this, 12, 5072200, res, false);
+    // The reply's station and check code are not looked at: its try takes the function's
+    // answer from any station.
+    bAny_Station_ = true;
+    const bool r = qip_4820(*this, 12, 5072200, res, false);
+    bAny_Station_ = false;
+    return r;
 }
 
 bool COMM_HLLT::QIP_4820_Read(const QIP_4820_REQ_DS& req, QIP_4820_RESULT_DS& res)
@@ -740,7 +789,12 @@ bool COMM_HLLT::QIP_4820_Read(const QIP_4820_REQ_DS& req, QIP_4820_RESULT_DS& re
                          uint8_t(req.nWord3),
                          uint8_t(req.nWord3 >> 8)};
     std::memcpy(TX_MB_Frame, f, sizeof f);
-    return qip_4820(*this, req.bWord3 ? 10 : 8, 5072500, res, true);
+    // The reply's station and check code are not looked at: its try takes the function's
+    // answer from any station.
+    bAny_Station_ = true;
+    const bool r = qip_4820(*this, req.bWord3 ? 10 : 8, 5072500, res, true);
+    bAny_Station_ = false;
+    return r;
 }
 
 bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
@@ -755,9 +809,9 @@ bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
             // A caller may wait for the reply with Read_Modbus: a raw frame may be answered too.
             std::lock_guard lk(hand_m_);
             RX_MB_Size = 0;
+            ++nRequest_Number;
+            Begin_Wait(0);   // no frame of its own to check a reply against
             bReplyWanted_ = true;
-            bReply_Owed_ = bPaid_Other_ = false;
-            nWrite_Request_ = ++nRequest_Number;
             Ledger.Sent(nWrite_Request_, Owed_Ledger::Clock::now(), std::chrono::milliseconds(Owed_Answer_Life_Ms()));
         }
         const int r = aTCP.Send3(bytes, n);

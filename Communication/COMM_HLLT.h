@@ -109,6 +109,12 @@ public:
     // A head short of its length is a frame still arriving: none of its bytes is searched
     // until it proves no frame (Comm_Head_Given_Up).
     int Decode_Raw_Data();
+    // One read of a TCP stream loop, n bytes in Recv_Buff (Recv3's result): queued and cut
+    // by `parse` (the link's own cutting, the frames it took), also after a read that
+    // brought nothing, so a head that can no longer be a frame still arriving is given up
+    // while the line is quiet; `last` is when frames were last taken. False, nothing
+    // read, when the connection is lost (n < 0): the caller tells why, in its own words.
+    bool Cut_Received(int n, int (*parse)(COMM_HLLT&), uint32_t& last);
     // Decode_Raw_Data is inside a scope frame whose end it does not know (no decoder is
     // bound): from one read of the socket to the next, until a whole frame is cut. The
     // receive thread's alone.
@@ -129,19 +135,27 @@ protected:
     // requesting thread: Take_Line_Replies over the socket, the replies cut by `cut`.
     bool Take_Socket_Replies(int wait_ms, Reply_Cut (*cut)(const uint8_t*, int));
     // Their read of the waiting try's reply into Recv_Buff within the try: the replies
-    // ahead of it that pay earlier requests' tries are dropped, and those behind it pay
-    // what they answer.
+    // ahead of it that pay earlier requests' tries are dropped, as are those no try asked,
+    // and those behind it pay what they answer. A reply that pays this request's try but
+    // that its check refuses (Comm_Reply_Taken over the request's req_len bytes in
+    // TX_MB_Frame and the reply's Modbus part, behind the frame's `head` bytes and ahead of
+    // its `tail`) pays nothing: the read goes on within the try, and gives that reply as
+    // the one that came when its own does not come.
     struct Socket_Reply {
         int have = 0;              // the bytes in Recv_Buff
         Reply_Cut cut;             // the reply at its start: its size 0 when none came whole
         bool owed = false;         // it paid an earlier try of its request
         bool paid_other = false;   // a reply came that paid another request's try
+        bool strangers = false;    // a reply came that no try owed asked (dropped)
         int32_t lost = 0;          // the socket's result when the connection was lost
     };
-    Socket_Reply Read_Socket_Reply(Reply_Cut (*cut)(const uint8_t*, int));
+    Socket_Reply Read_Socket_Reply(Reply_Cut (*cut)(const uint8_t*, int), int head, int tail, int req_len);
     // What they read there that is no whole reply yet (their own, under the link lock).
     uint8_t Line_Buff_[HLLT_RECV_CHUNK] = {};
     int nLine_Have_ = 0;
+    // TCP: each frame arrives whole and apart, so a request waits only for the answers it
+    // could take (Drain_Owed_Answers).
+    bool Stations_Share_Line() const override { return false; }
     // Publishes a reply taken from the stream when a request waits for one: the reply
     // under the hand-over lock, then the event.
     void Publish_Reply(const uint8_t* reply, int count);

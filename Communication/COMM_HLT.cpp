@@ -38,15 +38,8 @@ void COMM_HLT::Com_Thread_Start()
         }
         try {
             const int n = aTCP.Recv3(Recv_Buff, HLLT_RECV_CHUNK);
-            if (n >= 0) Line_Read();
-            if (n > 0) {
-                RawPackQueue.push_data(Recv_Buff, n);
-                if (Parse_HLT_Packet_V2() > 0) last_packet = platform::tick_count();
-            } else if (n == 0) {
-                // Nothing more came for a while: a head that can no longer be a frame
-                // still arriving is given up.
-                if (RawPackQueue.nDataLen > 0 && Parse_HLT_Packet_V2() > 0) last_packet = platform::tick_count();
-            } else {
+            const auto parse = [](COMM_HLLT& l) { return static_cast<COMM_HLT&>(l).Parse_HLT_Packet_V2(); };
+            if (!Cut_Received(n, parse, last_packet)) {
                 // The connection is gone: every further pass would return at once.
                 Set_Lost_Reason(Tcp_Lost_Reason(n));
                 ErrMsg::Log_Trace("HLT connection lost (" + std::to_string(n) + "), receive loop ends");

@@ -178,12 +178,20 @@ void COMM_MBTCP::File_RX_OG(int32_t n)
     if (n > 0) std::memcpy(RX_OG_Frame, Recv_Buff, size_t(std::min(n, OG_FRAME_SIZE)));
 }
 
+int COMM_MBTCP::Receive_Failed(int step) const
+{
+    // xxx203 becomes xxx210, the step of a reply of another station.
+    return bStrangers_Only_ ? step + 7 : step;
+}
+
 bool COMM_MBTCP::Receive_Response(int& length)
 {
     const char* where = "COMM_MBTCP::Receive_Response";
+    bStrangers_Only_ = false;
     if (!bOpen) return false;
     try {
-        const Socket_Reply got = Read_Socket_Reply(&Comm_Cut_MBAP);
+        const Socket_Reply got = Read_Socket_Reply(&Comm_Cut_MBAP, 6, 0, TX_MB_Size);
+        bStrangers_Only_ = got.strangers && !got.paid_other && got.cut.size <= 0;
         if (got.lost < 0) {
             File_RX_OG(got.lost);
             RX_MB_Size = 0;
@@ -198,6 +206,10 @@ bool COMM_MBTCP::Receive_Response(int& length)
             if (got.paid_other) {
                 ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
                 throw platform::app_error(OWED_ONLY_TEXT);
+            }
+            if (bStrangers_Only_) {
+                ErrMsg::Last_Msg_Text = UNASKED_ONLY_TEXT;
+                throw platform::app_error(UNASKED_ONLY_TEXT);
             }
             if (got.have < 6) {
                 ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv3() size<6 RX_OG_Size=" + num(got.have));
@@ -269,7 +281,7 @@ bool COMM_MBTCP::Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(6)) throw Step{7003202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7003203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7003203)};
         check_register_reply(*this, 6, len, 7003000);
         const uint8_t* r = RX_MB_Frame;
         if (count != int8_t(r[2]) / 2 || len < 3 + 2 * count) throw Step{7003206};
@@ -285,7 +297,7 @@ bool COMM_MBTCP::Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool)
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(6)) throw Step{7006202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7006203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7006203)};
         check_register_reply(*this, 6, len, 7006000);
     });
 }
@@ -299,7 +311,7 @@ bool COMM_MBTCP::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const u
         Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
         if (!Send_Request(7 + 2 * count)) throw Step{7016202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7016203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7016203)};
         check_register_reply(*this, 7 + 2 * count, len, 7016000);
     });
 }
@@ -315,7 +327,7 @@ bool COMM_MBTCP::Read_File_Record_RTU(uint8_t st, uint16_t file, uint16_t rec, u
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(10)) throw Step{7020202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7020203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7020203)};
         check_reply(*this, len, 7020000, 508, bit7_set);
         const uint8_t* r = RX_MB_Frame;
         if (r[3] != 2 * n + 1 || len < 5 + 2 * n) throw platform::app_error("Read Data no. Error !");
@@ -333,7 +345,7 @@ bool COMM_MBTCP::Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::strin
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(5)) throw Step{7043202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7043203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7043203)};
         check_reply(*this, len, 7043000, 208, bit7_set);
         MD_RTU_FRAME_2B0E f;
         f.Clear();
@@ -361,7 +373,7 @@ bool COMM_MBTCP::QIP_4707_Forward_RTU(uint8_t st, uint16_t dlen, const uint8_t* 
         if (dlen) std::memcpy(t + 6, data, dlen);
         if (!Send_Request(dlen + 6)) throw Step{7071202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7071203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7071203)};
         if (len < 3) throw Step{7071204};
         const uint8_t* r = RX_MB_Frame;
         if (r[1] == 0xC7) {
@@ -390,7 +402,7 @@ bool COMM_MBTCP::Read_DeviceID_RTU(uint8_t st, uint16_t& w0, uint16_t& w1, uint1
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(6)) throw Step{7103202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7103203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7103203)};
         check_reply(*this, len, 7103000, 208, bit7_set);
         const uint8_t* r = RX_MB_Frame;
         if (int8_t(r[2]) != 6 || len < 9) throw Step{7103206};
@@ -408,7 +420,7 @@ bool COMM_MBTCP::IsSupportPLC_WriteBitRTU(uint8_t st)
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(6)) throw Step{7103502};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7103503};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7103503)};
         check_reply(*this, len, 7103000, 508, bit7_set, false);
         if (RX_MB_Frame[3] != 0x97) throw Step{7103513};
     });
@@ -423,7 +435,7 @@ bool COMM_MBTCP::Read_CFG_RTU(uint8_t st, uint16_t start, uint16_t count, uint16
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(6)) throw Step{7240202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7240203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7240203)};
         // 0xF0 carries bit 7 by nature: any other function code is the exception reply.
         check_reply(*this, len, 7240000, 208, [](const uint8_t* r) { return r[1] != 0xF0; });
         const uint8_t* r = RX_MB_Frame;
@@ -441,7 +453,7 @@ bool COMM_MBTCP::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t c
         if (count > 126) throw platform::app_error("Write Exceeds MAX Data no. !");
         if (!Send_Request(Put_Download_PDU(TX_MB_Frame, st, sub, addr, count, values))) throw Step{7245202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7245203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7245203)};
         // 0xF5 carries bit 7: the drive's exception answers with it clear.
         check_reply(*this, len, 7245000, 208, bit7_clear);
     });
@@ -455,7 +467,7 @@ bool COMM_MBTCP::UpLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t cou
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(7)) throw Step{7246202};
         int len = 0;
-        if (!Receive_Response(len)) throw Step{7246203};
+        if (!Receive_Response(len)) throw Step{Receive_Failed(7246203)};
         check_reply(*this, len, 7246000, 208, bit7_clear);
         const uint8_t* r = RX_MB_Frame;
         const int N = r[2];

@@ -5,9 +5,12 @@
 //
 // Of a reply's header only the length is used: the transaction and protocol identifiers
 // are not compared. The unit identifier must be the station asked (any for station 255:
-// a drive asked so answers as its own unit), as every link checks a reply's station.
-// Replies are matched to requests by order alone (BASE_COMM's ledger): a reply that pays
-// an earlier request's try is dropped and the request reads on for its own.
+// a drive asked so answers as its own unit), as every link checks a reply's station, and
+// that for every request: the ledger of answers owed pays a reply only to a try that
+// asked its unit and function. Replies are matched to requests by order and by what they
+// answer (BASE_COMM's ledger): a reply that pays an earlier request's try, or that no try
+// asked, is dropped and the request reads on for its own; one that only replies no try
+// asked met fails as a reply of another station does (xxx210).
 // Every length is checked against the 1,024-byte Modbus frame and the bytes received.
 //
 // Error numbers: 7FFFSSS, FFF the function code in decimal (or 300..303 for the raw and
@@ -74,9 +77,14 @@ protected:
     // One try waits for its reply in one socket wait of the TCP client (50 ms).
     int Try_Timeout_Ms() override { return 50; }
     // No receive loop runs: the drain reads the connection itself.
-    void Drain_Owed_Answers() override { BASE_COMM::Drain_Owed_Answers(); }
+    void Drain_Owed_Answers(int station) override { BASE_COMM::Drain_Owed_Answers(station); }
     bool Take_Line_Replies(int wait_ms) override { return Take_Socket_Replies(wait_ms, &Comm_Cut_MBAP); }
     bool bReply_Owed_ = false;   // under the link lock
+    // The last Receive_Response met only replies no try asked (under the link lock).
+    bool bStrangers_Only_ = false;
+    // A request's step when Receive_Response failed: `step` (xxx203), or the step of a
+    // reply of another station when only replies no try asked came.
+    int Receive_Failed(int step) const;
 
 private:
     // Files the first n bytes of the receive buffer as the received wire frame, with n as

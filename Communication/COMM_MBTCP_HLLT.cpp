@@ -35,6 +35,7 @@ const char* const SEND_FAILED = " Comm port Sending Failed !";
 const char* const NO_RESPONSE = "Port no response!";
 const char* const READ_N_PREFIX = "COMM_MBTCP_HLLT::Read_N_RTU() failed! : ";
 const char* const READ_N_SECOND = "COMM_MBTCP_HLLT::Read_N_RTU() exception!";
+const char* const STRANGER_TEXT = "Reply of another station!";
 } // namespace
 
 COMM_MBTCP_HLLT::COMM_MBTCP_HLLT()
@@ -104,6 +105,7 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
         // pays the tries owed, or is dropped, and is never taken for its answer.
         Take_Line_Replies(0);
         const auto sent_at = Owed_Ledger::Clock::now();
+        nRequest_Len_ = n;
         const int32_t r = aTCP.Send3(TX_MB_Frame, n + 2);
         if (r > 0) Try_Sent(nRequest_Number, sent_at, Comm_Key_RTU(TX_MB_Frame, n));
         if (r == 0 || r == n + 2) return true;
@@ -124,9 +126,10 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
 
 bool COMM_MBTCP_HLLT::Receive_Response(int& length)
 {
+    bStrangers_Only_ = false;
     try {
         if (!bOpen) throw platform::app_error("The link is closed!");
-        const Socket_Reply got = Read_Socket_Reply(&Comm_Cut_RTU_TCP);
+        const Socket_Reply got = Read_Socket_Reply(&Comm_Cut_RTU_TCP, 4, 2, nRequest_Len_);
         if (got.lost < 0) {
             Set_Lost_Reason(Tcp_Lost_Reason(got.lost));
             Connection_Lost(7303401);
@@ -136,6 +139,9 @@ bool COMM_MBTCP_HLLT::Receive_Response(int& length)
             ErrMsg::Last_Msg_Text = OWED_ONLY_TEXT;
             throw platform::app_error(OWED_ONLY_TEXT);
         }
+        // Only replies no try asked came: the request fails as a reply of another station fails it.
+        bStrangers_Only_ = got.cut.size <= 0 && got.strangers;
+        if (bStrangers_Only_) throw platform::app_error(UNASKED_ONLY_TEXT);
         if (got.cut.size <= 0 && got.have < 6) {
             ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(got.have));
             throw platform::app_error("Socket received size is 0!");
@@ -179,7 +185,7 @@ int exchange(COMM_MBTCP_HLLT& c, int n, const std::function<bool(const uint8_t*)
 {
     if (!c.Send_Request(n)) fail(SEND_FAILED);
     int len = 0;
-    if (!c.Receive_Response(len)) fail(recv_fail);
+    if (!c.Receive_Response(len)) fail(c.Only_Strangers_Came() ? STRANGER_TEXT : recv_fail);
     fail_on_exception(c, len, is_exc);
     if (len < 5) fail(NO_RESPONSE);
     if (is_exc(c.RX_MB_Frame)) fail("");
@@ -194,7 +200,7 @@ int exchange_checked(COMM_MBTCP_HLLT& c, int n)
     uint8_t code = 0;
     switch (Comm_Check_Reply(c.TX_MB_Frame, n, c.RX_MB_Frame, len, code, c.Reply_Was_Owed())) {
     case Reply_Verdict::Ok: return len;
-    case Reply_Verdict::Station: fail("Reply of another station!");
+    case Reply_Verdict::Station: fail(STRANGER_TEXT);
     case Reply_Verdict::Function: fail("Reply to another function!");
     case Reply_Verdict::Echo: fail("Reply to another request!");
     default: fail("Read Data no. Error !");

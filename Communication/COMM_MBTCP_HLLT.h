@@ -56,10 +56,14 @@ public:
     bool Send_Request(int n);
     // One socket read: the first reply frame, its check bytes verified, its Modbus reply
     // into the Modbus receive frame and its byte count into length. A reply that pays an
-    // earlier request's try is dropped, and it reads on for its own within the try.
+    // earlier request's try, or that no try asked, is dropped, and it reads on for its own
+    // within the try; when only replies no try asked came, it fails as a reply of another
+    // station does.
     bool Receive_Response(int& length);
     // Whether the reply taken paid an earlier try of its request (see BASE_COMM's ledger).
     bool Reply_Was_Owed() const { return bReply_Owed_; }
+    // Whether the last Receive_Response met only replies no try asked.
+    bool Only_Strangers_Came() const { return bStrangers_Only_; }
 
     static constexpr const char* NOT_SUPPORTED_TEXT = "Not supported on this link";
 
@@ -67,9 +71,11 @@ protected:
     // One try waits for its reply in one socket wait of the TCP client (50 ms).
     int Try_Timeout_Ms() override { return 50; }
     // No receive loop runs: the drain reads the connection itself.
-    void Drain_Owed_Answers() override { BASE_COMM::Drain_Owed_Answers(); }
+    void Drain_Owed_Answers(int station) override { BASE_COMM::Drain_Owed_Answers(station); }
     bool Take_Line_Replies(int wait_ms) override { return Take_Socket_Replies(wait_ms, &Comm_Cut_RTU_TCP); }
     bool bReply_Owed_ = false;   // under the link lock
+    int nRequest_Len_ = 0;       // the request's bytes ahead of its CRC (under the link lock)
+    bool bStrangers_Only_ = false;   // the last Receive_Response met only replies no try asked
 
 private:
     bool Refuse();

@@ -41,6 +41,18 @@ Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* r
     }
 }
 
+bool Comm_Reply_Taken(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, bool earlier)
+{
+    // The exception form of its function (bit 7 set, or for the drives' own functions
+    // with bit 7, clear) is its answer whatever follows: the request's check reads it.
+    if (req_len >= 2 && rep_len >= 2 && rep[1] != req[1] && (rep[1] & 0x7F) == (req[1] & 0x7F) &&
+        (req[0] == 255 || rep[0] == req[0]))
+        return true;
+    uint8_t code = 0;
+    const Reply_Verdict v = Comm_Check_Reply(req, req_len, rep, rep_len, code, earlier);
+    return v == Reply_Verdict::Ok || v == Reply_Verdict::Exception;
+}
+
 int Comm_Reply_Step(Reply_Verdict v)
 {
     switch (v) {
@@ -96,7 +108,11 @@ bool Comm_Key_Answers(uint32_t asked, uint32_t answer)
 
 uint32_t Comm_Key_RTU(const uint8_t* b, int n)
 {
-    if (n >= 5 && b[0] == 0xFE && b[2] == 0x00) return Comm_Key(b[3], b[4]);   // wrapped
+    // The wrapping: 0xFE, its length byte (8 or 11), kind 0, the reply, two check bytes,
+    // the frame as long as that byte gives. A plain frame of station 254 has its function
+    // where the length byte would be, and no frame of it is that long.
+    if (n >= 5 && b[0] == 0xFE && (b[1] == 8 || b[1] == 11) && b[2] == 0x00 && n == b[1] + 2)
+        return Comm_Key(b[3], b[4]);
     return n >= 2 ? Comm_Key(b[0], b[1]) : 0;
 }
 
@@ -115,7 +131,9 @@ uint32_t Comm_Key_MBAP(const uint8_t* b, int n)
 
 uint32_t Comm_Key_RTU_TCP(const uint8_t* b, int n)
 {
-    return n >= 6 && b[0] == 0xFE ? Comm_Key(b[4], b[5]) : 0;
+    // 0xFE, L (two bytes), the type byte, station, function, ..., two check bytes: a
+    // frame of fewer than 8 bytes carries no station and function of its own.
+    return n >= 8 && b[0] == 0xFE ? Comm_Key(b[4], b[5]) : 0;
 }
 
 // ---- where a reply ends ----
@@ -147,10 +165,11 @@ Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n)
     if (n < 2) return {0, false};
     int size = -1;
     const uint8_t fn = b[1];
-    if (b[0] == 0xFE) {
+    if (b[0] == 0xFE && (fn == 11 || fn == 8)) {
         // The threaded serial link's wrapping: 0xFE, L, kind 0, the reply, two check bytes.
+        // Any other frame that starts with 0xFE is one of station 254.
         if (n < 3) return {0, false};
-        if (b[2] != 0x00 || (fn != 11 && fn != 8)) return {-1, false};
+        if (b[2] != 0x00) return {-1, false};
         if (n < fn + 2) return {0, false};
         uint8_t c1 = 0, c2 = 0;
         Comm_HCT_Sum(b + 2, size_t(fn - 2), c1, c2);

@@ -30,6 +30,13 @@ enum class Reply_Verdict {
 Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, uint8_t& exc_code,
                                bool owed);
 
+// Whether a whole reply, its check code holding, is one the request takes as its answer
+// (the arguments of Comm_Check_Reply, earlier: it answers an earlier try of the
+// request): Ok, or the drive's exception reply to it. Another byte count, length or echo
+// is the answer of another request of the same station and function, which the ledger
+// pays to no try of this request.
+bool Comm_Reply_Taken(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, bool earlier);
+
 // The link's step number for a verdict other than Ok (the steps the links share:
 // 206 length, 207 byte count, 208 exception, 209 function, 210 station, 213 echo).
 int Comm_Reply_Step(Reply_Verdict v);
@@ -54,16 +61,19 @@ struct Reply_Cut {
 // echo. The ledger of answers owed (BASE_COMM) pays a reply only to a try that asked that
 // station and function, so a request the drive left unanswered (a function it does not
 // know, a try it dropped) does not take the next request's answers. 0 stands for "not
-// known" and matches every key.
+// known": a try of it takes a reply of any key, and a reply of it (too short to name a
+// station) pays no try at all.
 uint32_t Comm_Key(uint8_t station, uint8_t function);
 // Whether a reply with key `answer` can answer a try that asked `asked`: the same function
 // and station, or a try to station 255 (a drive whose station is not known yet), or
-// either key not known.
+// either key not known (the ledger pays a reply without a key to no try before it asks).
 bool Comm_Key_Answers(uint32_t asked, uint32_t answer);
-// The key of a Modbus frame in each framing, request or reply (0 when too short): RTU
-// (station, function; also the threaded serial link's wrapping), ASCII (":" and hex),
-// Modbus/TCP (after the 6-byte header), the multi-axis Ethernet drive's (after 0xFE, L
-// and the type byte).
+// The key of a Modbus frame in each framing, read alike from a request and its reply (0
+// when the frame is too short to carry a station and a function): RTU (station,
+// function; also the threaded serial link's wrapping, which no plain frame of station
+// 254 is taken for), ASCII (":" and hex), Modbus/TCP (after the 6-byte header), the
+// multi-axis Ethernet drive's (after 0xFE, L and the type byte, its two check bytes
+// behind them).
 uint32_t Comm_Key_RTU(const uint8_t* b, int n);
 uint32_t Comm_Key_ASCII(const uint8_t* b, int n);
 uint32_t Comm_Key_MBAP(const uint8_t* b, int n);
@@ -76,8 +86,9 @@ Reply_Cut Comm_Cut_MBAP(const uint8_t* b, int n);
 Reply_Cut Comm_Cut_RTU_TCP(const uint8_t* b, int n);
 // A Modbus RTU reply, its length by its function: the exception form 5 bytes, the reads
 // (0x03, 0x67, 0xF0, 0xF6) 5 + their byte count, the writes (0x06, 0x10, 0xF5) 8; the
-// reply in the threaded serial link's wrapping as its length byte gives. A function whose
-// reply's length its bytes do not give starts no frame.
+// reply in the threaded serial link's wrapping (0xFE and a length byte of 8 or 11) as its
+// length byte gives; any other frame starting with 0xFE is one of station 254. A function
+// whose reply's length its bytes do not give starts no frame.
 Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n);
 // A Modbus ASCII reply: ':' to CR LF (at most 513 characters), its LRC checked.
 Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n);

@@ -1,5 +1,6 @@
 #include "Communication/Receive_Loop_Link.h"
 
+#include "Communication/Comm_Check_Codes.h"
 #include "Communication/Comm_Reply_Check.h"
 #include "Communication/Comm_Settings.h"
 #include "app/ErrMsg.h"
@@ -285,8 +286,16 @@ Receive_Loop_Link::Handed_Write Receive_Loop_Link::Write_Handed_Frame()
 
 void Receive_Loop_Link::Handed_Try_Sent(const Handed_Write& h)
 {
-    Ledger.Sent(nWrite_Request_, h.sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()),
-                Comm_Key_RTU(TX_MB_Frame, int(h.size)));
+    if (!bHanded_Owed_) return;   // sent with no reply wanted: nothing owes it
+    Ledger.Sent(nWrite_Request_, h.sent_at, std::chrono::milliseconds(Owed_Answer_Life_Ms()), Handed_Key(int(h.size)));
+}
+
+bool Receive_Loop_Link::Taken_By_Request(const uint8_t* reply, int n, bool earlier) const
+{
+    // A reply whose own check code fails is the try's broken answer: the request's check
+    // tells so, as it always did.
+    if (Check_Req_.size() < 4 || n < 4 || Comm_CRC16(reply, size_t(n)) != 0) return true;
+    return Comm_Reply_Taken(Check_Req_.data(), int(Check_Req_.size()) - 2, reply, n - 2, earlier);
 }
 
 Receive_Loop_Link::Reply_Fate Receive_Loop_Link::Take_Reply(const uint8_t* reply, int n)
@@ -296,21 +305,63 @@ Receive_Loop_Link::Reply_Fate Receive_Loop_Link::Take_Reply(const uint8_t* reply
         std::lock_guard lk(hand_m_);
         const auto read = std::min(read_at_, Owed_Ledger::Clock::now());
         heard_ = read;
-        const Owed_Ledger::Whose whose = Ledger.Paid(read, Comm_Key_RTU(reply, n));
-        const bool own = whose == Owed_Ledger::Whose::Own || whose == Owed_Ledger::Whose::Own_Earlier;
-        if (bReplyWanted_ && own && RX_MB_Size == 0) {
-            n = std::clamp(n, 0, MB_FRAME_SIZE);
+        const bool waits = bReplyWanted_ && RX_MB_Size == 0;
+        bool earlier_try = false;
+        const auto takes = [&](bool earlier) {
+            earlier_try = earlier;
+            return !waits || Taken_By_Request(reply, n, earlier);
+        };
+        const Owed_Ledger::Whose whose = Ledger.Paid(read, Comm_Key_RTU(reply, n), waits ? nWrite_Request_ : 0, takes);
+        n = std::clamp(n, 0, MB_FRAME_SIZE);
+        switch (whose) {
+        case Owed_Ledger::Whose::Own:
+        case Owed_Ledger::Whose::Own_Earlier:
+            if (!waits) break;
             if (n > 0) std::memcpy(RX_MB_Frame, reply, size_t(n));
             RX_MB_Size = n;
             bReply_Owed_ = whose == Owed_Ledger::Whose::Own_Earlier;
             fate = Reply_Fate::Taken;
-        } else if (bReplyWanted_ && whose == Owed_Ledger::Whose::Other) {
+            break;
+        case Owed_Ledger::Whose::Other:
+            if (!bReplyWanted_) break;
             bPaid_Other_ = true;
             fate = Reply_Fate::Paid_Other;
+            break;
+        case Owed_Ledger::Whose::Refused:
+            // Kept: the request fails with what its check says of it when nothing else comes.
+            if (Refused_.empty()) {
+                Refused_.assign(reply, reply + n);
+                bRefused_Earlier_ = earlier_try;
+            }
+            break;
+        case Owed_Ledger::Whose::Unasked:
+        case Owed_Ledger::Whose::Nobody:
+            if (bReplyWanted_) bStrangers_ = true;
+            break;
         }
     }
     hand_cv_.notify_all();
     return fate;
+}
+
+bool Receive_Loop_Link::Heard_Only_Strangers()
+{
+    std::lock_guard lk(hand_m_);
+    return bStrangers_ && !bPaid_Other_ && RX_MB_Size == 0;
+}
+
+bool Receive_Loop_Link::File_Refused()
+{
+    if (Refused_.empty() || RX_MB_Size != 0) return false;
+    const int n = int(std::min(Refused_.size(), size_t(MB_FRAME_SIZE)));
+    std::memcpy(RX_MB_Frame, Refused_.data(), size_t(n));
+    RX_MB_Size = n;
+    bReply_Owed_ = bRefused_Earlier_;
+    Refused_.clear();
+    // Counted as answered broken: its own answer, should it still come, is waited for its
+    // life before the next request, and none goes along.
+    Ledger.Broken();
+    return true;
 }
 
 void Receive_Loop_Link::Line_Read()
@@ -339,10 +390,10 @@ bool Receive_Loop_Link::Input_Pending()
     return hCom.input_pending() > 0;
 }
 
-void Receive_Loop_Link::Drain_Owed_Answers()
+void Receive_Loop_Link::Drain_Owed_Answers(int station)
 {
     std::unique_lock lk(hand_m_);
-    Wait_Owed_Answers(lk, hand_cv_, heard_, passes_, [this] { return Input_Pending(); });
+    Wait_Owed_Answers(lk, hand_cv_, heard_, passes_, [this] { return Input_Pending(); }, station);
 }
 
 // ---- the hand-over ----
@@ -353,11 +404,27 @@ void Receive_Loop_Link::Hand_Frame(int n)
         TX_OG_Size = TX_MB_Size = n;
         bLastWriteFailed_ = false;
         bWriteRequest = true;
-        bReplyWanted_ = true;
-        bReply_Owed_ = bPaid_Other_ = false;
-        nWrite_Request_ = nRequest_Number;
+        Begin_Wait(n);
     }
     Wake_Thread();
+}
+
+void Receive_Loop_Link::Begin_Wait(int n)
+{
+    const bool owed = !bSend_Unowed_;
+    bReplyWanted_ = owed;
+    bHanded_Owed_ = owed;
+    bReply_Owed_ = bPaid_Other_ = bStrangers_ = false;
+    Refused_.clear();
+    if (owed && !bAny_Station_) Check_Req_.assign(TX_MB_Frame, TX_MB_Frame + std::clamp(n, 0, MB_FRAME_SIZE));
+    else Check_Req_.clear();
+    nWrite_Request_ = nRequest_Number;
+}
+
+uint32_t Receive_Loop_Link::Handed_Key(int n) const
+{
+    const uint32_t key = Comm_Key_RTU(TX_MB_Frame, n);
+    return bAny_Station_ && n >= 2 ? Comm_Key(255, TX_MB_Frame[1]) : key;
 }
 
 void Receive_Loop_Link::Want_Reply(bool on)
@@ -378,7 +445,9 @@ Receive_Loop_Link::Reply_Wait Receive_Loop_Link::Wait_Reply(bool ends_on_read_fa
             break;
         }
         if (MyTimer_Is_Timeout(tm)) {
-            how = Reply_Wait::Timed_Out;
+            // A reply the request's check refused, when its own did not come: the check
+            // fails it with its step.
+            how = File_Refused() ? Reply_Wait::Filed : Reply_Wait::Timed_Out;
             break;
         }
         if (Is_Com_Failed()) {

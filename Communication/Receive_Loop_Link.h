@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 // How a link names itself in the traces of its thread control and loop, and numbers the
 // failures of its thread control.
@@ -112,9 +113,21 @@ protected:
     // The handed frame's try enters the ledger, with what it asks (hand-over lock held).
     void Handed_Try_Sent(const Handed_Write& h);
     // A whole reply of n bytes read by the loop: pays the ledger, and is filed (the waiting
-    // request woken) when it is the waiting request's own.
+    // request woken) when it is the waiting request's own and its check takes it. A reply
+    // that check refuses pays nothing and is kept: filed when the try's time is up and its
+    // own answer did not come, so the request fails with what its check says of it.
     enum class Reply_Fate { Taken, Paid_Other, Dropped };
     Reply_Fate Take_Reply(const uint8_t* reply, int n);
+    // Whether the waiting request takes the reply of n bytes (its own check: Comm_Reply_Taken
+    // over the frame it handed, Check_Req_; hand-over lock held).
+    bool Taken_By_Request(const uint8_t* reply, int n, bool earlier) const;
+    // The try's time is up: the reply its check refused, if one came, is filed as its
+    // answer (hand-over lock held); false when none came.
+    bool File_Refused();
+    // After a try whose reply did not come: it heard only replies that no try owed asked
+    // (another station, another function, or none named), which are dropped. The request
+    // fails then as a reply of another station fails it.
+    bool Heard_Only_Strangers();
     // Bytes came that may be (part of) a reply although no whole reply was cut from them
     // (stray bytes, a frame failing its check, a reply still incomplete): they pay no owed
     // try, but the wait for owed answers goes on behind them as behind a reply.
@@ -129,6 +142,18 @@ protected:
     // ---- the hand-over ----
     // The request frame of n bytes in TX_MB_Frame handed to the loop, which is woken.
     void Hand_Frame(int n);
+    // A request's wait for the reply to its frame of n bytes in TX_MB_Frame begins (hand-over
+    // lock held): nothing taken, refused or heard yet; its try owed unless it goes out with
+    // no reply wanted.
+    void Begin_Wait(int n);
+    // Set by a request around the hand-over of a frame it sends with no reply wanted
+    // (Write_1_RTU without its wait): no try of it is owed, and no reply is waited for.
+    bool bSend_Unowed_ = false;
+    // Set by a request around the hand-over of a frame whose reply it takes from any
+    // station, unchecked (the TCP stream link's function 0x48): its try asks station 255.
+    bool bAny_Station_ = false;
+    // The key the try of the handed frame of n bytes asks.
+    uint32_t Handed_Key(int n) const;
     // The request stops (true) or starts (false) waiting for a reply.
     void Want_Reply(bool on);
     enum class Reply_Wait { Filed, Timed_Out, Link_Failed, Read_Failed };
@@ -149,7 +174,7 @@ protected:
         f(Ledger);
     }
     // The receive loop sees every answer: waits for exactly those still owed.
-    void Drain_Owed_Answers() override;
+    void Drain_Owed_Answers(int station) override;
 
     // What Debug_Print_Msg shows first: the base's records, then the link's head record
     // with the tag and its thread's flags.
@@ -167,6 +192,14 @@ protected:
     bool bReplyWanted_ = false;
     bool bReply_Owed_ = false;    // the reply taken paid an earlier try of its request
     bool bPaid_Other_ = false;    // while this try waited, a reply paid another request's try
+    bool bStrangers_ = false;     // while this try waited, a reply came that no try owed asked
+    bool bHanded_Owed_ = true;    // the frame handed (or sent) waits for a reply: its try is owed
+    bool bRefused_Earlier_ = false;   // the refused reply kept paid an earlier try of the request
+    // The reply the waiting request's check refused, kept until its time is up, and the
+    // request frame that check reads (the frame handed, with its check code); on the heap,
+    // apart from the links' buffers behind these members.
+    std::vector<uint8_t> Refused_;
+    std::vector<uint8_t> Check_Req_;
     bool bLastWriteFailed_ = false;   // the loop's write of the handed frame failed
     uint32_t nWrite_Request_ = 0; // the request of the frame handed to the loop (or sent)
     Owed_Ledger::Clock::time_point heard_{};   // when a reply or bytes like one last came

@@ -6,17 +6,20 @@
 // Input: byte 0 picks the request (bit 7: the RTU-over-TCP link), byte 1 is its count or
 // capacity, the rest is what the drive sends back, in one piece, once the request is on
 // the wire (1 to 2000 bytes, one socket read; an empty reply would only wait out the
-// link's 50 ms). Each link talks over one end of a socket pair; a thread on the other end
+// link's try). Each link talks over one end of a socket pair; a thread on the other end
 // answers each request with the input's reply, so every call makes exactly one exchange,
 // as on a real connection (the requests are called directly, without the dispatcher's
 // retries).
 //
 // Checks beyond the sanitizers: no request succeeds on a reply that a Modbus/TCP frame
 // cannot hold (a length field beyond the bytes received or the 1,024-byte frame, or a
-// reply below 5 bytes); in AddressSanitizer builds the receive frame's bytes beyond the
-// reply are poisoned while a request runs, so a decoder that reads past the reply it was
-// given (into bytes left by an earlier one) is caught; every output buffer has exactly
-// the size the caller gives; the link never closes the connection of a live peer.
+// reply below 5 bytes), and one that succeeds took one of the whole frames that came (a
+// frame that answers no try the request asked, or that its check refuses, is dropped and
+// the one behind it may be taken); in AddressSanitizer builds the receive frame's bytes
+// beyond the longest of those frames are poisoned while a request runs, so a decoder that
+// reads past the reply it was given (into bytes left by an earlier one) is caught; every
+// output buffer has exactly the size the caller gives; the link never closes the
+// connection of a live peer.
 #include "Communication/COMM_MBTCP.h"
 #include "Communication/COMM_MBTCP_HLLT.h"
 #include "app/ErrMsg.h"
@@ -143,6 +146,15 @@ struct Wired {
     Responder* peer = nullptr;
 };
 
+// The links with a try of 10 ms instead of 50: a reply that answers nothing the request
+// asked is dropped and the request reads on for its own to the end of its try, which the
+// peer here, answering once, never sends; the peer's one answer comes within microseconds.
+template <class L>
+struct Quick : L {
+protected:
+    int Try_Timeout_Ms() override { return 10; }
+};
+
 struct Env {
     // The links log every failure: into a folder of their own, removed at the end.
     Env() : dir(Fuzz_Temp_Folders("mbtcp")) {}
@@ -152,18 +164,33 @@ struct Env {
 // Where a reply of these bytes would end in the Modbus receive frame when the link's
 // reader takes it: the MBAP length field (COMM_MBTCP), or L - 3 of the 0xFE frame
 // (COMM_MBTCP_HLLT). 0 when the reader refuses the reply.
-size_t mbap_end(const std::vector<uint8_t>& r)
+// The Modbus parts of the whole frames the reply holds, one behind the other (the link
+// drops a frame that answers no try its request asked, or that the request's check
+// refuses, and may take one behind it); 0 when the first frame is not whole.
+std::vector<size_t> mbap_parts(const std::vector<uint8_t>& r)
 {
-    if (r.size() < 6) return 0;
-    const size_t len = size_t(r[4]) * 256 + r[5];
-    return len <= r.size() - 6 && len <= size_t(MB_FRAME_SIZE) ? len : 0;
+    std::vector<size_t> out;
+    for (size_t at = 0; r.size() - at >= 6;) {
+        const size_t len = size_t(r[at + 4]) * 256 + r[at + 5];
+        if (len > r.size() - at - 6 || len > size_t(MB_FRAME_SIZE)) break;
+        out.push_back(len);
+        at += 6 + len;
+    }
+    if (out.empty()) out.push_back(0);
+    return out;
 }
 
-size_t rtu_tcp_end(const std::vector<uint8_t>& r)
+std::vector<size_t> rtu_tcp_parts(const std::vector<uint8_t>& r)
 {
-    if (r.size() < 6) return 0;
-    const size_t L = size_t(r[1]) * 256 + r[2];
-    return L >= 3 && L + 3 <= r.size() && L - 3 <= size_t(MB_FRAME_SIZE) ? L - 3 : 0;
+    std::vector<size_t> out;
+    for (size_t at = 0; r.size() - at >= 6;) {
+        const size_t L = size_t(r[at + 1]) * 256 + r[at + 2];
+        if (L < 3 || L + 3 > r.size() - at || L - 3 > size_t(MB_FRAME_SIZE)) break;
+        out.push_back(L - 3);
+        at += L + 3;
+    }
+    if (out.empty()) out.push_back(0);
+    return out;
 }
 
 // The raw receive files as much of a Modbus/TCP reply as the bytes it took carry.
@@ -287,9 +314,9 @@ bool rtu_tcp_request(COMM_MBTCP_HLLT& c, uint8_t op, uint8_t arg)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Env env;
-    static auto* mbtcp = new Wired<COMM_MBTCP>;          // never freed: their peers run on
-    static auto* rtu_tcp = new Wired<COMM_MBTCP_HLLT>;
-    // No reply at all only costs the link's 50 ms wait: not worth a run.
+    static auto* mbtcp = new Wired<Quick<COMM_MBTCP>>;          // never freed: their peers run on
+    static auto* rtu_tcp = new Wired<Quick<COMM_MBTCP_HLLT>>;
+    // No reply at all only costs the link's wait of a try: not worth a run.
     if (size < 3) return 0;
     const uint8_t op = data[0], arg = data[1];
     const std::vector<uint8_t> reply(data + 2, data + std::min(size, kMaxReply + 2));
@@ -302,28 +329,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The raw receive sends nothing: its bytes are there before it reads.
         if (raw_receive) w.peer->push(reply);
         else w.peer->arm(reply);
-        const size_t end = mbap_end(reply);
-        poison_after(w.link, raw_receive ? raw_end(reply, raw_capacity(arg)) : end);
+        const std::vector<size_t> parts = mbap_parts(reply);
+        const size_t longest = *std::max_element(parts.begin(), parts.end());
+        poison_after(w.link, raw_receive ? raw_end(reply, raw_capacity(arg)) : longest);
         bool raw = false;
         const bool ok = mbtcp_request(w.link, op, arg, raw);
         unpoison(w.link);
         if (!raw_receive) w.peer->settle();
         const int size_field = w.link.RX_MB_Size;
         if (size_field < 0 || size_field > MB_FRAME_SIZE) __builtin_trap();
-        // A request that went through had a framed reply of at least 5 bytes, whole.
-        if (ok && !raw && (end < 5 || size_t(size_field) != end)) __builtin_trap();
+        // A request that went through had a framed reply of at least 5 bytes, whole: one
+        // of the frames that came.
+        if (ok && !raw && (size_field < 5 || std::find(parts.begin(), parts.end(), size_t(size_field)) == parts.end()))
+            __builtin_trap();
         w.check_alive();
     } else {
         auto& w = *rtu_tcp;
         w.check_alive();
         (void)w.link.aTCP.Discard_Pending();
-        const size_t end = rtu_tcp_end(reply);
-        poison_after(w.link, end);
+        const std::vector<size_t> parts = rtu_tcp_parts(reply);
+        const size_t longest = *std::max_element(parts.begin(), parts.end());
+        poison_after(w.link, longest);
         w.peer->arm(reply);
         const bool ok = rtu_tcp_request(w.link, op, arg);
         w.peer->settle();
         unpoison(w.link);
-        if (ok && end < 5) __builtin_trap();
+        if (ok && longest < 5) __builtin_trap();
         w.check_alive();
     }
     return 0;

@@ -6,9 +6,9 @@
 // points as the link's receive loop reads it (one byte to all of it; the HCT loop no more
 // than its head still needs, the TCP loops at most 2,000 bytes a pass), on a clock of the
 // target's own: the pauses between two reads inside a whole frame add up to less than the
-// link's gap, and after a frame cut short the line is quiet for longer than the gap and
-// the time the head's length takes on the line. The loop's passes that read nothing run
-// every time its read would have timed out.
+// link's gap; after a frame cut short, as after stray bytes, the line goes on soon or
+// falls quiet for longer than the gap and the time the head's length takes on the line.
+// The loop's passes that read nothing run every time its read would have timed out.
 //
 // What must come out (Frame_Cut, the cutting's own seam): every whole frame, once, whole,
 // in order, and nothing else; each one no later than the gap, the longest frame's line
@@ -23,7 +23,10 @@
 // operation byte (its low two bits: 0 a reply, 1 a scope frame, 2 a frame cut short, 3 stray
 // bytes) and what it draws: sizes, then data, each run of data by a mode byte (0 bytes of
 // the input, 1 zeros, 2 a marker, a length byte and zeros, 3 a 32-bit value low byte first
-// every `stride` bytes and zeros between, 4 bytes from {0x00, 0xFE, 0xFF, 0x0A}).
+// every `stride` bytes and zeros between, 4 bytes from {0x00, 0xFE, 0xFF, 0x0A}); on HCTL
+// a run of mode 2 that holds the frame its length byte gives ends it with its CRC-32, a
+// whole frame inside the data, as the marker, length and zeros of the other framings
+// pass their checks.
 #include "Communication/CHCTL_COMM.h"
 #include "Communication/CHCT_COMM.h"
 #include "Communication/COMM_HLLT.h"
@@ -88,7 +91,7 @@ struct Rng {
     uint32_t below(uint32_t n) { return n ? next() % n : 0; }
 };
 
-Bytes fill(Fuzz_Reader& r, int n)
+Bytes fill(Fuzz_Reader& r, int n, Framing fr)
 {
     Bytes d;
     d.reserve(size_t(n));
@@ -101,7 +104,14 @@ Bytes fill(Fuzz_Reader& r, int n)
         case 1: d.insert(d.end(), size_t(run), 0); break;
         case 2: {
             const uint8_t len = r.byte();
+            const size_t at = d.size();
             for (int i = 0; i < run; ++i) d.push_back(i == 0 ? 0xFE : i == 1 ? len : 0);
+            // On HCTL the zeros pass no check: the run ends the frame it starts with its
+            // CRC-32 where it holds one, a whole frame inside the data.
+            if (fr == HCTL && len >= 6 && len + 2 <= run) {
+                const uint32_t c = Comm_CRC32(d.data() + at, size_t(len - 2));
+                for (int i = 0; i < 4; ++i) d[at + size_t(len - 2 + i)] = uint8_t(c >> (8 * i));
+            }
             break;
         }
         case 3: {
@@ -140,7 +150,7 @@ Bytes whole_frame(Framing fr, bool scope, Fuzz_Reader& r, int hllt_size)
         const uint8_t kind = scope ? kKinds[k] : 0;
         const int P = scope ? kPayload[k] : r.small(1, HCT_FRAME_MAX_LEN - 3);
         f = {0xFE, uint8_t(P + 3), kind};
-        const Bytes d = fill(r, P);
+        const Bytes d = fill(r, P, fr);
         f.insert(f.end(), d.begin(), d.end());
         put_hct_sum(f, 2);
         break;
@@ -156,7 +166,7 @@ Bytes whole_frame(Framing fr, bool scope, Fuzz_Reader& r, int hllt_size)
             n = samples * bytes;
         }
         f = {0xFE, uint8_t(n + 6), kind, r.byte()};
-        const Bytes d = fill(r, n);
+        const Bytes d = fill(r, n, fr);
         f.insert(f.end(), d.begin(), d.end());
         const uint32_t c = Comm_CRC32(f.data(), f.size());
         for (int i = 0; i < 4; ++i) f.push_back(uint8_t(c >> (8 * i)));
@@ -166,7 +176,7 @@ Bytes whole_frame(Framing fr, bool scope, Fuzz_Reader& r, int hllt_size)
         if (scope) {
             static const uint8_t kKinds[] = {5, 6, 7, 8, 9, 10, 0x20, 0x23, 0x27, 0x30};
             f = {0xFE, 0x00, r.byte(), kKinds[r.byte() % 10]};
-            const Bytes d = fill(r, hllt_size - 6);
+            const Bytes d = fill(r, hllt_size - 6, fr);
             f.insert(f.end(), d.begin(), d.end());
             f.push_back(0xFF);
             f.push_back(0x00);
@@ -174,7 +184,7 @@ Bytes whole_frame(Framing fr, bool scope, Fuzz_Reader& r, int hllt_size)
             const int n = r.small(0, 255) * 4 % (HLLT_MAX_REPLY_LEN - 2);
             const int L = n + 3;
             f = {0xFE, uint8_t(L >> 8), uint8_t(L), 0x00};
-            const Bytes d = fill(r, n);
+            const Bytes d = fill(r, n, fr);
             f.insert(f.end(), d.begin(), d.end());
             put_hct_sum(f, 3);   // the HLLT check: the same two bytes over kind and reply
         }
@@ -183,14 +193,14 @@ Bytes whole_frame(Framing fr, bool scope, Fuzz_Reader& r, int hllt_size)
     case HLT: {
         if (scope) {
             f = {0xFE, uint8_t(0x80 | r.byte()), uint8_t(5 + r.byte() % 6)};
-            const Bytes d = fill(r, HLT_SCOPE_PACKET_SIZE - 5);
+            const Bytes d = fill(r, HLT_SCOPE_PACKET_SIZE - 5, fr);
             f.insert(f.end(), d.begin(), d.end());
             f.push_back(0xFF);
             f.push_back(0x00);
         } else {
             const int n = r.small(0, 0x7F - 3);
             f = {0xFE, uint8_t(n + 3), 0x00};
-            const Bytes d = fill(r, n);
+            const Bytes d = fill(r, n, fr);
             f.insert(f.end(), d.begin(), d.end());
             put_hct_sum(f, 2);
         }
@@ -297,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             p.bytes.resize(size_t(keep));
             break;
         }
-        default: p = {fill(r, r.small(1, 24)), Piece::Stray}; break;
+        default: p = {fill(r, r.small(1, 24), fr), Piece::Stray}; break;
         }
         total += int(p.bytes.size());
         pieces.push_back(std::move(p));
@@ -393,21 +403,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case HLLT:
         case HLT: {
-            // As the loops: at most 2,000 bytes a pass; a pass without bytes parses
-            // what waits.
+            // As the loops: at most 2,000 bytes a pass, each read cut by the loops' own
+            // step (Cut_Received); a pass without bytes cuts what waits.
             COMM_HLLT& link = fr == HLLT ? static_cast<COMM_HLLT&>(l.hllt) : l.hlt;
-            auto parse = [&] {
-                if (fr == HLLT) l.hllt.Decode_Raw_Data();
-                else l.hlt.Parse_HLT_Packet_V2();
-            };
+            int (*parse)(COMM_HLLT&) = [](COMM_HLLT& h) { return h.Decode_Raw_Data(); };
+            if (fr == HLT) parse = [](COMM_HLLT& h) { return static_cast<Hlt&>(h).Parse_HLT_Packet_V2(); };
+            uint32_t last = 0;
             if (k == 0) {
-                if (link.RawPackQueue.nDataLen > 0) parse();
+                link.Cut_Received(0, parse, last);
                 break;
             }
             for (int done = 0; done < k;) {
                 const int w = std::min(HLLT_RECV_CHUNK, k - done);
-                if (!link.RawPackQueue.push_data(stream.data() + at + done, w)) __builtin_trap();
-                parse();
+                std::memcpy(link.Recv_Buff, stream.data() + at + done, size_t(w));
+                if (!link.Cut_Received(w, parse, last)) __builtin_trap();
                 done += w;
             }
             break;
@@ -461,7 +470,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint32_t left = gap - 1 - spent[size_t(prev)];
             pause = std::min(pause, rng.below(left + 1));
             spent[size_t(prev)] += pause;
-        } else if (pp.kind == Piece::Short && prev != nxt) {
+        } else if (pp.kind == Piece::Short && prev != nxt && rng.below(2) == 0) {
+            // Behind a frame cut short the line falls quiet past the give-up, or, as
+            // behind stray bytes, goes on sooner: a whole frame right behind it (the fault
+            // soak's case) is held to its deadline all the same.
             pause = gap + line_most + 1 + rng.below(gap);
         }
         quiet(pause);

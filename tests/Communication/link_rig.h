@@ -8,6 +8,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Link_Drive.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -28,11 +29,13 @@ struct Rig_Link {
 };
 inline void PrintTo(const Rig_Link& l, std::ostream* os) { *os << l.name; }
 
-// The link of the type (serial links: with the protocol index ptrl), open when `opened`.
+// The link of the type (serial links: with the protocol index ptrl), open when `opened`;
+// `make`, when given, makes the link object the rig opens and owns (a test's own subclass
+// of the type's link class), once the rig's log folder is set.
 struct Link_Rig {
-    Link_Rig(int type, int ptrl)
+    Link_Rig(int type, int ptrl, const std::function<BASE_COMM*()>& make = {})
     {
-        link.reset(factory.Create_Comm(type));
+        link.reset(make ? make() : factory.Create_Comm(type));
         if (!link) return;
         if (type == COM_TYPE_MODBUS || type == COM_TYPE_HCT || type == COM_TYPE_HCTL) {
             const sim::Mode mode = type == COM_TYPE_HCT    ? sim::Mode::HCT

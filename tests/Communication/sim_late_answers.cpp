@@ -4,6 +4,7 @@
 // same shape waits for its own. The link must not take it for that request. An answer
 // that comes late but in its request's time lengthens the link's turn wait.
 #include "tests/Communication/link_rig.h"
+#include "app/ErrMsg.h"
 #include "Communication/COMM_HLLT.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Scope_Stream.h"
@@ -29,8 +30,11 @@ using Late_Case = commtest::Rig_Link;
 class LateAnswer : public ::testing::TestWithParam<Late_Case> {};
 
 // Another station's answer carries the values asked for, so nothing but the station tells
-// it from the request's own: it is never taken, on any link type, and neither is the
-// drive's exception reply taken for anything but a failure with its code.
+// it from the request's own: it is never taken, on any link type, and the request fails at
+// its link's step of a reply of another station; neither is the drive's exception reply
+// taken for anything but a failure with its code. Another station's answer pays no try of
+// station 1, whose tries then stay owed: the next read pays them with its first answer and
+// takes its own on a later try.
 TEST_P(LateAnswer, AnotherStationsAnswerIsNeverTakenAndAnExceptionEndsTheRequest)
 {
     const Late_Case& c = GetParam();
@@ -41,13 +45,16 @@ TEST_P(LateAnswer, AnotherStationsAnswerIsNeverTakenAndAnExceptionEndsTheRequest
         else rig.tcp->inject(f);
     };
     auto requests = [&] { return rig.serial ? rig.serial->requests().size() : rig.tcp->requests().size(); };
-    rig.link->Set_Max_Retry(1);
+    // The step of a reply of another station: 10 on the Modbus serial link, 210 on the
+    // others; the Ethernet drive's link numbers none and says so in words.
+    auto another_station = [&] {
+        if (c.type == COM_TYPE_HLLT_MB)
+            return ErrMsg::Last_Msg_Text.get_own().find("Reply of another station!") != std::string::npos;
+        const int n = rig.link->nErr_COM;
+        return c.type == COM_TYPE_MODBUS ? n % 100 == 10 : n % 1000 == 210;
+    };
     uint16_t v[2] = {};
     const uint16_t w[2] = {0x0102, 0x0304};
-    inject({sim::Fault::Wrong_Station, 1});
-    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 2, v)) << "read";
-    inject({sim::Fault::Wrong_Station, 1});
-    EXPECT_FALSE(rig.link->Write_N(1, 0x0100, 2, w)) << "write";
     rig.link->Set_Max_Retry(3);
     for (uint8_t code : {uint8_t(2), uint8_t(4)}) {
         inject({sim::Fault::Exception, 3, 0, code});
@@ -58,7 +65,16 @@ TEST_P(LateAnswer, AnotherStationsAnswerIsNeverTakenAndAnExceptionEndsTheRequest
         if (rig.serial) rig.serial->clear_faults();
         else rig.tcp->clear_faults();
     }
+    rig.link->Set_Max_Retry(1);
+    inject({sim::Fault::Wrong_Station, 1});
+    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 2, v)) << "read";
+    EXPECT_TRUE(another_station()) << "read: " << rig.link->Get_Err_Msg();
+    inject({sim::Fault::Wrong_Station, 1});
+    EXPECT_FALSE(rig.link->Write_N(1, 0x0100, 2, w)) << "write";
+    EXPECT_TRUE(another_station()) << "write: " << rig.link->Get_Err_Msg();
+    rig.link->Set_Max_Retry(3);
     ASSERT_TRUE(rig.link->Read_N(1, 0x0100, 2, v)) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(v[0], 0x0102);
 }
 
 // An answer later than the wait for it on the serial stream links: the request after the

@@ -148,13 +148,17 @@ TEST(MbtcpLink, ExceptionReplies)
         {"read, long form", {1, 0x83, 4, 0, 0}, [&] { return r.link.Read_N(1, 0, 1, w); }, 7003208, 4, 1},
         // Another station's exception is no answer to this request.
         {"read, other station", {9, 0x83, 2}, [&] { return r.link.Read_N(1, 0, 1, w); }, 7003210, 0, 3},
-        {"write 1, other function", {1, 0x90, 2}, [&] { return r.link.Write_1(1, 0, 1); }, 7006204, 0, 3},
+        // The answer to another function pays no try of this request: it fails as one of
+        // another station does.
+        {"write 1, other function", {1, 0x90, 2}, [&] { return r.link.Write_1(1, 0, 1); }, 7006210, 0, 3},
         {"write 1", {1, 0x86, 3}, [&] { return r.link.Write_1(1, 0, 1); }, 7006208, 3, 1},
         {"write n", {1, 0x90, 2}, [&] { return r.link.Write_N(1, 0, 1, one); }, 7016208, 2, 1},
         {"file record", {1, 0x94, 2}, [&] { return r.link.Read_File_Record(1, 1, 1, 1, w); }, 7020508, 2, 1},
         {"identification", {1, 0xAB, 2}, [&] { return r.link.Read_2B0E(1, 1, 0, text); }, 7043208, 2, 1},
         {"identity", {1, 0xE7, 1}, [&] { return r.link.Read_DeviceID(1, w[0], w[1], w[2]); }, 7103208, 1, 1},
-        {"config, other code", {1, 0x83, 2}, [&] { return r.link.Read_CFG(1, 0, 1, w); }, 7240208, 2, 1},
+        {"config, bit 7 clear", {1, 0x70, 2}, [&] { return r.link.Read_CFG(1, 0, 1, w); }, 7240208, 2, 1},
+        {"config, another function's exception", {1, 0x83, 2}, [&] { return r.link.Read_CFG(1, 0, 1, w); }, 7240210, 0,
+         3},
         {"download, bit 7 clear", {1, 0x75, 3}, [&] { return r.link.DownLoad(1, 0x6E, 0, 1, one); }, 7245208, 3, 1},
         {"upload, bit 7 clear", {1, 0x76, 3}, [&] { return r.link.UpLoad(1, 0x6E, 0, 1, w); }, 7246208, 3, 1},
         {"forward", {1, 0xC7, 4}, [&] { return r.link.QIP_4707_Forward(1, 1, back, n, back); }, 7071208, 4, 3},
@@ -210,14 +214,15 @@ TEST(MbtcpLink, ReplyLengthsAndCounts)
     EXPECT_FALSE(r.link.Read_N(1, 0, 2, w));
     EXPECT_EQ(r.link.nErr_COM, 7003206);
     // Count 3 takes only a byte count of 6 in a reply of that length: 7 or 8, another
-    // station's reply or the answer to another function are refused.
+    // station's reply or the answer to another function are refused (the last two pay no
+    // try: both fail as a reply of another station does).
     struct Odd {
         Bytes reply;
         int err;
     };
     for (const Odd& o : {Odd{{1, 3, 7, 0, 1, 0, 2, 0, 3, 0}, 7003207}, Odd{{1, 3, 8, 0, 1, 0, 2, 0, 3, 0, 4}, 7003207},
                          Odd{{1, 3, 6, 0, 1, 0, 2, 0, 3, 0}, 7003206}, Odd{{2, 3, 6, 0, 1, 0, 2, 0, 3}, 7003210},
-                         Odd{{1, 4, 6, 0, 1, 0, 2, 0, 3}, 7003209}}) {
+                         Odd{{1, 4, 6, 0, 1, 0, 2, 0, 3}, 7003210}}) {
         r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, o.reply));
         EXPECT_FALSE(r.link.Read_N(1, 0, 3, w));
         EXPECT_EQ(r.link.nErr_COM, o.err);

@@ -5,13 +5,24 @@
 // 0x1111, 0x0200 = 0x2222 and 0x0300 = 0x3333: a value read from another register is an
 // answer taken for another request's.
 #include "tests/Communication/link_rig.h"
+#include "Communication/CHCTL_COMM.h"
+#include "Communication/CHCT_COMM.h"
+#include "Communication/CMODBUS_COMM.h"
+#include "Communication/COMM_HLLT.h"
+#include "Communication/COMM_HLT.h"
+#include "Communication/COMM_MBTCP.h"
+#include "Communication/COMM_MBTCP_HLLT.h"
 #include "tests/sim/Sim_Hook_Pass.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <ios>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -291,6 +302,265 @@ TEST_P(OwedStations, ABusyStationsTryIsNotGivenUpForAnotherStationsAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedStations, ::testing::ValuesIn(station_cases()),
                          [](const auto& i) { return std::string(i.param.link.name) + "_" + i.param.what; });
+
+// No reply spends a try it does not answer. Two drives on one line: station 1, and
+// station 2 which the drive serves beside it (its registers hold 0x2nnn, station 1's
+// 0x1nnn). A copy of one station's answer, a frame that names no station and the re-cut
+// bytes of a scope packet given up are no answer to another station's try: each reply
+// pays only a try that asked its station and function, or none, so no read takes the
+// value of the request before it. Each row prints its reads' values and times.
+enum class Unasked {
+    // Read A of station 1 answered at once and again `ms` later; read B of station 2 goes
+    // out right behind it, and the drive answers 20 ms late three times in a row: B, and
+    // the reads of station 2 after it.
+    Copy,
+    // The same on station 1 alone, the copy a two-register read's: the next one-register
+    // read's own check refuses it, and it spends no try of that read.
+    Copy_Other_Shape,
+    // While read A of station 2 is held past a life, a frame that passes its framing's
+    // check with an empty Modbus part comes ahead of (ms 0) or behind (ms 1) the answer
+    // to station 1's read B; after a life of quiet, read C of station 2.
+    Nameless,
+    // While read A of station 2 is held past a life, a scope packet (HLT: kind 7 stalled
+    // past the gap after 1,460 bytes; HLLT with no decoder bound: a scope frame) whose
+    // data hold a reply's head and zeros: its re-cut bytes are replies of station 0,
+    // function 0. After a life of quiet, read C of station 2.
+    Recut,
+    // Station 2 does not answer (off, an axis that is gone): its reads fail while station
+    // 1 is read; station 1's read times are printed.
+    Station_Off,
+    // A write to station 0 (broadcast, which no drive answers) sent with no reply wanted,
+    // then a write and reads of station 1: nothing is owed for it, and the write's answer
+    // is its own on its first try.
+    No_Reply_Wanted,
+    // Every answer of the drive carries one register more than asked: the read's own
+    // check refuses each, its three tries wait their time, and it fails as the check says.
+    Every_Answer_Refused,
+};
+
+struct Unasked_Case {
+    Link link;
+    Unasked what;
+    int ms;
+    std::string name;
+};
+void PrintTo(const Unasked_Case& c, std::ostream* os) { *os << c.link.name << "/" << c.name; }
+
+std::vector<Unasked_Case> unasked_cases()
+{
+    std::vector<Unasked_Case> out;
+    for (const Link& l : kLinks) {
+        const bool wraps = l.type != COM_TYPE_MODBUS;   // a framing with a frame of no Modbus part
+        const bool tcp_stream = l.type == COM_TYPE_HLLT || l.type == COM_TYPE_HLT;
+        // The links that send a frame with no reply wanted (the Modbus/TCP links read the
+        // reply of every request, and the no-reply write goes out in RTU framing, which an
+        // ASCII line does not carry).
+        const bool sends_unanswered =
+            l.type != COM_TYPE_TCP_MB && l.type != COM_TYPE_HLLT_MB && !(l.type == COM_TYPE_MODBUS && l.ptrl < 6);
+        for (int ms : {5, 15, 40}) out.push_back({l, Unasked::Copy, ms, "CopyAfter" + std::to_string(ms) + "ms"});
+        out.push_back({l, Unasked::Copy_Other_Shape, 5, "CopyOfAnotherShape"});
+        if (wraps) {
+            out.push_back({l, Unasked::Nameless, 0, "NamelessAhead"});
+            out.push_back({l, Unasked::Nameless, 1, "NamelessBehind"});
+        }
+        if (tcp_stream) out.push_back({l, Unasked::Recut, 0, "RecutScopeFrame"});
+        out.push_back({l, Unasked::Station_Off, 0, "StationOff"});
+        if (sends_unanswered) out.push_back({l, Unasked::No_Reply_Wanted, 0, "NoReplyWanted"});
+        out.push_back({l, Unasked::Every_Answer_Refused, 0, "EveryAnswerRefused"});
+    }
+    return out;
+}
+
+// The drive answers every read of station 1 with one register more than asked.
+struct One_Register_More : sim::Model_Hook {
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a) override
+    {
+        sim::answer_unhooked(m, q, a);
+        if (q.size() >= 6 && q[0] == 1 && q[1] == 0x03 && a.size() >= 3 && a[1] == 0x03) {
+            a[2] = uint8_t(a[2] + 2);
+            a.push_back(0x5A);
+            a.push_back(0x5A);
+        }
+        return true;
+    }
+};
+
+// The link of a type, with what its ledger owes in view.
+template <class L>
+struct Owed_Probe : L {
+    bool owes()
+    {
+        bool o = true;
+        this->With_Ledger([&](BASE_COMM::Owed_Ledger& l) { o = l.Owes(); });
+        return o;
+    }
+};
+struct Probed_Link {
+    BASE_COMM* link;
+    std::function<bool()> owes;
+};
+template <class L>
+Probed_Link probed()
+{
+    auto* p = new Owed_Probe<L>();
+    return {p, [p] { return p->owes(); }};
+}
+Probed_Link probed_link(int type)
+{
+    switch (type) {
+    case COM_TYPE_MODBUS: return probed<CMODBUS_COMM>();
+    case COM_TYPE_HCT: return probed<CHCT_COMM>();
+    case COM_TYPE_HCTL: return probed<CHCTL_COMM>();
+    case COM_TYPE_HLT: return probed<COMM_HLT>();
+    case COM_TYPE_HLLT: return probed<COMM_HLLT>();
+    case COM_TYPE_TCP_MB: return probed<COMM_MBTCP>();
+    default: return probed<COMM_MBTCP_HLLT>();
+    }
+}
+
+class OwedUnasked : public ::testing::TestWithParam<Unasked_Case> {};
+
+TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
+{
+    using Clock = std::chrono::steady_clock;
+    const Unasked_Case& c = GetParam();
+    const Link& l = c.link;
+    // The rows whose tries end unanswered wait what the links are set to.
+    const bool silent = c.what != Unasked::Copy && c.what != Unasked::Copy_Other_Shape;
+    std::optional<testsupport::Shipped_Reply_Waits> shipped;
+    if (silent) shipped.emplace();
+    Probed_Link probe{};
+    commtest::Link_Rig rig(l.type, l.ptrl, [&] {
+        probe = probed_link(l.type);
+        return probe.link;
+    });
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    if (l.type == COM_TYPE_MODBUS && silent) { ASSERT_TRUE(rig.link->SetupCom(0, l.ptrl)); }
+    {
+        std::lock_guard lk(rig.lock());
+        if (c.what != Unasked::Station_Off) rig.model().extra_stations.insert(2);
+        for (uint8_t st : {uint8_t(1), uint8_t(2)})
+            for (uint16_t reg : {0x0100, 0x0101, 0x0200, 0x0300})
+                rig.model().set_reg(st, reg, uint16_t(0x1000 * st + (reg >> 8) * 0x111 + (reg & 1)));
+    }
+    const std::string row = std::string(l.name) + "/" + c.name;
+    // A read of `count` registers: its values and time printed; the values it must give
+    // (none: it must fail).
+    auto read = [&](uint8_t st, uint16_t reg, uint16_t count, bool own) {
+        std::vector<uint16_t> v(count, 0);
+        const auto t0 = Clock::now();
+        const bool ok = rig.link->Read_N(st, reg, count, v.data());
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+        std::printf("%s: read of station %d, %04Xh: %s 0x%04X in %lld ms\n", row.c_str(), st, reg,
+                    ok ? "value" : "failed,", ok ? v[0] : 0, static_cast<long long>(ms));
+        SCOPED_TRACE("read of station " + std::to_string(st) + " at " + std::to_string(reg));
+        if (own) {
+            EXPECT_TRUE(ok) << rig.link->Get_Err_Msg();
+            const uint16_t own_value = uint16_t(0x1000 * st + (reg >> 8) * 0x111);
+            if (ok) { EXPECT_EQ(v[0], own_value) << "it took another request's answer"; }
+        } else {
+            EXPECT_FALSE(ok) << "it reported 0x" << std::hex << v[0];
+        }
+        return ok;
+    };
+    // Quiet for longer than any try's life, as in OwedStations.
+    const auto quiet_a_life = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(6 * l.try_ms + 200)); };
+    rig.link->Set_Max_Retry(3);
+    switch (c.what) {
+    case Unasked::Copy:
+        rig.inject({sim::Fault::Answered_Again, 1, c.ms});
+        rig.inject({sim::Fault::Late_Answer, 3, 20});
+        read(1, 0x0100, 1, true);
+        for (uint16_t reg : {0x0200, 0x0300, 0x0200, 0x0300}) read(2, reg, 1, true);
+        break;
+    case Unasked::Copy_Other_Shape:
+        rig.inject({sim::Fault::Answered_Again, 1, c.ms});
+        rig.inject({sim::Fault::Late_Answer, 3, 20});
+        read(1, 0x0100, 2, true);
+        for (uint16_t reg : {0x0200, 0x0300, 0x0200}) read(1, reg, 1, true);
+        break;
+    case Unasked::Nameless:
+        rig.link->Set_Max_Retry(1);
+        rig.inject({sim::Fault::Held_For_Station, 1});
+        read(2, 0x0100, 1, false);   // A: its answer is held
+        rig.link->Set_Max_Retry(3);
+        rig.inject({c.ms == 0 ? sim::Fault::Nameless_Before : sim::Fault::Nameless_Behind, 1});
+        read(1, 0x0100, 1, true);    // B
+        quiet_a_life();
+        read(2, 0x0200, 1, true);    // C
+        break;
+    case Unasked::Recut: {
+        rig.link->Set_Max_Retry(1);
+        rig.inject({sim::Fault::Held_For_Station, 1});
+        read(2, 0x0100, 1, false);   // A: its answer is held
+        sim::Sim_Tcp_Drive& drive = *rig.tcp->st;
+        if (l.type == COM_TYPE_HLT) {
+            // A kind-7 packet, the head 0xFE 0x15 and zeros at data byte 100; the rest of
+            // it 400 ms behind its first 1,460 bytes, past the link's gap.
+            std::vector<uint8_t> packet = sim::Sim_Tcp_Drive::hlt_scope(0x80, 7, 0x00);
+            packet[3 + 100] = 0xFE;
+            packet[3 + 101] = 0x15;
+            drive.send_raw(std::vector<uint8_t>(packet.begin(), packet.begin() + 1460));
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            drive.send_raw(std::vector<uint8_t>(packet.begin() + 1460, packet.end()));
+        } else {
+            // A scope frame of kind 7 the link cannot measure (no decoder bound): its bytes
+            // are cut again one by one, and the reply's head 0xFE 0x00 0x15 0x00 and zeros
+            // in its data are a reply of 24 bytes.
+            std::vector<uint8_t> data(600, 0);
+            data[100] = 0xFE;
+            data[102] = 0x15;
+            drive.send_raw(sim::Sim_Tcp_Drive::hllt_scope(1, 7, data));
+        }
+        rig.link->Set_Max_Retry(3);
+        quiet_a_life();
+        read(2, 0x0200, 1, true);    // C
+        break;
+    }
+    case Unasked::Station_Off:
+        for (int round = 0; round < 2; ++round) {
+            read(2, 0x0200, 1, false);
+            for (uint16_t reg : {0x0100, 0x0200, 0x0300}) read(1, reg, 1, true);
+        }
+        break;
+    case Unasked::No_Reply_Wanted: {
+        size_t before = rig.requests();
+        ASSERT_TRUE(rig.link->Write_1_No_Reply(0, 0x0100, 0x5555)) << rig.link->Get_Err_Msg();
+        ASSERT_TRUE(rig.wait_requests(before + 1)) << "the write went out";
+        EXPECT_FALSE(probe.owes()) << "a try sent with no reply wanted is owed";
+        // The next write's answer is its own, on its first try.
+        before = rig.requests();
+        const auto t0 = Clock::now();
+        EXPECT_TRUE(rig.link->Write_1(1, 0x0300, 0x1333)) << rig.link->Get_Err_Msg();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+        std::printf("%s: write of station 1 in %lld ms\n", row.c_str(), static_cast<long long>(ms));
+        EXPECT_EQ(rig.requests() - before, 1u) << "its answer paid the try sent with no reply wanted";
+        for (uint16_t reg : {0x0100, 0x0200, 0x0300}) read(1, reg, 1, true);
+        break;
+    }
+    case Unasked::Every_Answer_Refused: {
+        One_Register_More hook;
+        {
+            std::lock_guard lk(rig.lock());
+            rig.model().hook = &hook;
+        }
+        const size_t before = rig.requests();
+        read(1, 0x0100, 1, false);
+        const std::string text = rig.link->Get_Err_Msg();
+        std::printf("%s: %s\n", row.c_str(), text.c_str());
+        EXPECT_EQ(rig.requests() - before, 3u);
+        EXPECT_EQ(rig.link->MB_Recv_Empty_Cnt, 0) << "the drive answered every try";
+        {
+            std::lock_guard lk(rig.lock());
+            rig.model().hook = nullptr;
+        }
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OwedUnasked, ::testing::ValuesIn(unasked_cases()),
+                         [](const auto& i) { return std::string(i.param.link.name) + "_" + i.param.name; });
 
 // A frame cut short on the line whose kept bytes end in a marker byte and what follows it
 // makes a frame head whose length reaches past what came: the HCTL stream's 0xFE, 0xFE

@@ -553,7 +553,9 @@ TEST_F(TcpLink, HlltFunction48Requests)
         {"exception reply", [&] { drive.inject({sim::Fault::Exception, 1, 0, 4}); }, 8, 4},
         {"reply too short for its fields",
          [&] { drive.script(Hllt::hllt_reply({1, 0x48, 0x01, 0x20, 0, 0, 0, 0, 0x80})); }, 4, 0},
-        {"empty reply", [&] { drive.script(Hllt::hllt_reply({})); }, 4, 0},
+        // A reply frame with no Modbus part names no station: it pays no try, and the
+        // request's own answer does not come.
+        {"empty reply", [&] { drive.script(Hllt::hllt_reply({})); }, 3, 0, true},
         // After the exception above the frame still holds 0xC8 0x04: a 2-byte reply is
         // short, not an exception with a code left from the earlier reply.
         {"bit 7 but no exception code", [&] { drive.script(Hllt::hllt_reply({1, 0xC8})); }, 4, 0},

@@ -30,24 +30,27 @@ std::vector<uint32_t> requests(const Ledger& l)
     return v;
 }
 
+// The tries here say nothing of what they asked (as raw frames do): each takes any reply
+// that names a station.
 TEST(OwedLedger, AReplyPaysTheOldestTryThatWentOutBeforeIt)
 {
+    const uint32_t rd = Comm_Key(1, 0x03);
     Ledger l;
-    EXPECT_EQ(l.Paid(at(0)), Whose::Nobody) << "nothing asked";
+    EXPECT_EQ(l.Paid(at(0), rd), Whose::Nobody) << "nothing asked";
     l.Sent(1, at(0), kLife);
     l.Sent(2, at(100), kLife);
     l.Sent(2, at(200), kLife);
     l.Sent(2, at(300), kLife);
     EXPECT_TRUE(l.Owes_Others(2));
-    EXPECT_EQ(l.Paid(at(310)), Whose::Other) << "request 1's try is paid first";
+    EXPECT_EQ(l.Paid(at(310), rd), Whose::Other) << "request 1's try is paid first";
     EXPECT_FALSE(l.Owes_Others(2));
-    EXPECT_EQ(l.Paid(at(320)), Whose::Own_Earlier) << "an earlier try of the waiting request";
-    EXPECT_EQ(l.Paid(at(330)), Whose::Own_Earlier);
-    EXPECT_EQ(l.Paid(at(340)), Whose::Own) << "the waiting try";
-    EXPECT_EQ(l.Paid(at(350)), Whose::Nobody) << "a reply nobody waits for";
+    EXPECT_EQ(l.Paid(at(320), rd), Whose::Own_Earlier) << "an earlier try of the waiting request";
+    EXPECT_EQ(l.Paid(at(330), rd), Whose::Own_Earlier);
+    EXPECT_EQ(l.Paid(at(340), rd), Whose::Own) << "the waiting try";
+    EXPECT_EQ(l.Paid(at(350), rd), Whose::Nobody) << "a reply nobody waits for";
 
     l.Sent(3, at(400), kLife);
-    EXPECT_EQ(l.Paid(at(390)), Whose::Nobody) << "read before the try went out: no answer to it";
+    EXPECT_EQ(l.Paid(at(390), rd), Whose::Nobody) << "read before the try went out: no answer to it";
     EXPECT_EQ(requests(l), std::vector<uint32_t>{3});
     l.Unsent(3);
     EXPECT_FALSE(l.Owes());
@@ -71,9 +74,12 @@ TEST(OwedLedger, AReplyPaysOnlyATryThatAskedItsStationAndFunction)
         {"another function's try owed ahead: its own", {{1, rd1}, {2, wr1}}, rd1, Whose::Other, {2}},
         {"another station's try stays owed", {{1, rd2}, {2, rd1}}, rd1, Whose::Own, {1}},
         {"a try to station 255 takes any station's", {{1, Comm_Key(255, 0x03)}, {2, wr1}}, rd2, Whose::Other, {2}},
-        {"a reply that says nothing: the oldest", {{1, id1}, {2, wr1}}, 0, Whose::Other, {2}},
+        {"a reply that names no station pays none", {{1, id1}, {2, wr1}}, 0, Whose::Unasked, {1, 2}},
         {"a try that says nothing takes any", {{1, 0}, {2, wr1}}, wr1, Whose::Other, {2}},
-        {"a reply no try asked for: the oldest", {{1, id1}, {2, wr1}}, Comm_Key(9, 0x03), Whose::Other, {2}},
+        {"a reply of a station no try asked pays none", {{1, id1}, {2, wr1}}, Comm_Key(9, 0x03), Whose::Unasked, {1, 2}},
+        {"a reply of a function no try asked pays none", {{1, id1}, {2, wr1}}, rd1, Whose::Unasked, {1, 2}},
+        {"a try to station 0 waiting for its reply is owed", {{1, rd1}, {2, Comm_Key(0, 0x03)}}, Comm_Key(0, 0x03),
+         Whose::Own, {1}},
         {"an earlier try of the waiting request", {{1, id1}, {2, wr1}, {2, wr1}}, wr1, Whose::Own_Earlier, {2}},
     };
     for (const Case& c : cases) {
@@ -179,13 +185,91 @@ TEST(OwedLedger, EachStationsTriesAreKeptApart)
         EXPECT_EQ(requests_of(l, rd2), c.owed);
         EXPECT_EQ(requests_of(l, rd1), std::vector<uint32_t>{});
     }
-    // A reply that names no station is heard for the station of the try it pays.
+    // A reply that names no station pays no try and is heard for the station of the
+    // newest try, the one waiting, alone; one naming a station no try asked is heard for
+    // that station and pays none either.
     Ledger l;
     l.Sent(1, when(0), kLife, rd2);
     l.Sent(2, when(10), kLife, rd1);
-    EXPECT_EQ(l.Paid(when(20), 0), Whose::Other);
-    EXPECT_EQ(l.stations[2].heard, when(20));
-    EXPECT_EQ(l.stations[1].heard, Ledger::Clock::time_point{});
+    EXPECT_EQ(l.Paid(when(15), 0), Whose::Unasked);
+    EXPECT_EQ(l.stations[1].heard, Ledger::Clock::time_point{}) << "no try waits: heard for none";
+    EXPECT_EQ(l.Paid(when(20), 0, 2), Whose::Unasked);
+    EXPECT_EQ(l.stations[1].heard, when(20));
+    EXPECT_EQ(l.stations[2].heard, Ledger::Clock::time_point{});
+    EXPECT_EQ(l.Paid(when(30), Comm_Key(3, 0x03)), Whose::Unasked);
+    EXPECT_EQ(l.stations[3].heard, when(30));
+    EXPECT_EQ(l.stations[2].heard, Ledger::Clock::time_point{});
+    EXPECT_EQ(requests(l), (std::vector<uint32_t>{1, 2}));
+}
+
+// A reply that answers a try of the waiting request but that its own check refuses (the
+// answer of another request of that station and function) spends nothing: the tries are
+// as they were, the station heard. The check is asked only for the waiting request's tries.
+TEST(OwedLedger, AReplyTheWaitingRequestRefusesSpendsNothing)
+{
+    const Past when;
+    const uint32_t rd1 = Comm_Key(1, 0x03);
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> sent;   // the request of each try, all asking rd1
+        bool takes;                   // what the waiting request's check says
+        Whose whose;
+        std::vector<uint32_t> left;
+        int asked;                    // the check asked: 1 for the newest try, 2 an earlier one, 0 not
+    };
+    const Case cases[] = {
+        {"refused by the waiting try", {2}, false, Whose::Refused, {2}, 1},
+        {"refused by an earlier try of it: the tries ahead stay", {2, 2}, false, Whose::Refused, {2, 2}, 2},
+        {"taken", {2}, true, Whose::Own, {}, 1},
+        {"another request's try: not asked", {1, 2}, false, Whose::Other, {2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ledger l;
+        int t = 0;
+        for (uint32_t r : c.sent) l.Sent(r, when(t += 10), kLife, rd1);
+        int asked = 0;
+        EXPECT_EQ(l.Paid(when(t + 5), rd1, c.sent.back(),
+                         [&](bool earlier) {
+                             asked = earlier ? 2 : 1;
+                             return c.takes;
+                         }),
+                  c.whose);
+        EXPECT_EQ(requests(l), c.left);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(l.stations[1].heard, when(t + 5)) << "heard all the same";
+    }
+}
+
+// The wait before a request reads only the tries whose answers that request could take
+// where each frame comes apart (a TCP link): a station that does not answer costs a
+// request to another station nothing. On a line the stations share (station -1) it waits
+// for every try, and a request to station 255, or a try of a station not known, is
+// waited for by all.
+TEST(OwedLedger, TheWaitBeforeARequestReadsTheTriesItCouldMeet)
+{
+    const Past when;
+    struct Case {
+        const char* what;
+        uint32_t owed;   // the key of the try owed, sent at 0 ms
+        int station;     // the next request's
+        bool waits;
+    };
+    const Case cases[] = {
+        {"another station's try", Comm_Key(2, 0x03), 1, false},
+        {"its own station's try, another function", Comm_Key(1, 0x10), 1, true},
+        {"a line the stations share", Comm_Key(2, 0x03), -1, true},
+        {"a request to station 255", Comm_Key(2, 0x03), 255, true},
+        {"a try to station 255", Comm_Key(255, 0x03), 1, true},
+        {"a try whose station is not known", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ledger l;
+        l.Sent(1, when(0), kLife, c.owed);
+        EXPECT_EQ(l.Owes_For(c.station), c.waits);
+        EXPECT_EQ(l.Drain_End(kTry, kLife, c.station), c.waits ? when(400) : Ledger::Clock::time_point{});
+    }
 }
 
 // A drive busy with a request answers its tries late, in order, whenever it is done: an

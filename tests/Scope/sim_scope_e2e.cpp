@@ -77,7 +77,7 @@ Stream_Fault fault_at(const std::map<int64_t, Stream_Fault>& plan, int p)
     const auto it = plan.find(p);
     return it == plan.end() ? Stream_Fault::None : it->second;
 }
-bool lost(Stream_Fault f) { return f == Stream_Fault::Skip || f == Stream_Fault::Corrupt; }
+bool lost(Stream_Fault f) { return f == Stream_Fault::Skip || f == Stream_Fault::Corrupt || f == Stream_Fault::Stall; }
 
 // The queue of stream column `col` after `packets` frames of a configuration.
 std::vector<Sample> expected_hllt(const sim::Hllt_Config& cfg, size_t col, int packets,
@@ -439,52 +439,117 @@ std::vector<Sample> expected_hlt(const Hlt_Case& hc, int ch, int packets, const 
     return out;
 }
 
+// An HLT link on the simulated Ethernet drive, its capture bound to the rig's decoder,
+// and a player that streams a fixed layout's packets into it (the plan's faults, `limit`
+// packets 500 µs apart) once started.
+struct Hlt_Stream {
+    Hlt_Stream(dectest::Rig& r, const Hlt_Case& hc, std::map<int64_t, Stream_Fault> plan, int64_t limit)
+        : src(hc.kind, hc.codes),
+          player(src, [this](const std::vector<uint8_t>& b) { drive.send_raw(b); }, [this] { drive.close_client(); })
+    {
+        src.value_at = hc.value_at;
+        player.hold_writes = [this](const std::function<void()>& fn) { drive.with_writes_held(fn); };
+        player.faults = std::move(plan);
+        player.limit = limit;
+        player.period_us = 500;
+        link.hMainWnd = main_w.handle();
+        link.nMainMsg = WM_COMM_MAIN_MSG;
+        link.Set_Scope_Decoder(&r.dec());
+        rig = &r;
+    }
+    ~Hlt_Stream()
+    {
+        player.stop();
+        link.Set_Scope_Decoder(nullptr);
+        link.CloseCom();
+    }
+    // The drive serves, the link is on line and the capture runs (the player waits).
+    bool open()
+    {
+        if (!drive.start() || !link.InitCom_TCP("127.0.0.1", drive.port()) || !drive.wait_client()) return false;
+        link.Set_Scope_Run(1);
+        rig->dec().nScopeRun = 1;
+        return true;
+    }
+    sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLT};
+    sim::Hlt_Source src;
+    sim::Stream_Player player;
+    platform::QueueTarget main_w;
+    COMM_HLT link;
+    dectest::Rig* rig = nullptr;
+};
+
 TEST(ScopeE2E, EveryFixedLayoutOverTheHltLink)
 {
     for (const auto& hc : kHlt) {
         SCOPED_TRACE(int(hc.kind));
         dectest::Rig r;
         r.bound(int16_t(920 + hc.kind - 5), std::vector<int32_t>(hc.codes.begin(), hc.codes.end()), 8192);
-        sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLT};
-        ASSERT_TRUE(drive.start());
-        sim::Hlt_Source src(hc.kind, hc.codes);
-        src.value_at = hc.value_at;
-        sim::Stream_Player player(src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); },
-                                  [&] { drive.close_client(); });
-        player.hold_writes = [&](const std::function<void()>& fn) { drive.with_writes_held(fn); };
         const std::map<int64_t, Stream_Fault> plan = {
             {1, Stream_Fault::Skip}, {3, Stream_Fault::Repeat}, {5, Stream_Fault::Corrupt}, {6, Stream_Fault::Split}};
-        player.faults = plan;
-        player.limit = 8;
-        player.period_us = 500;
-        COMM_HLT link;
-        platform::QueueTarget main_w, scope_w;
-        link.hMainWnd = main_w.handle();
-        link.nMainMsg = WM_COMM_MAIN_MSG;
-        link.Set_Scope_Decoder(&r.dec());
-        ASSERT_TRUE(link.InitCom_TCP("127.0.0.1", drive.port()));
-        ASSERT_TRUE(drive.wait_client());
-        link.Set_Scope_Run(1);
-        r.dec().nScopeRun = 1;
-        player.start();
+        Hlt_Stream st(r, hc, plan, 8);
+        ASSERT_TRUE(st.open());
+        st.player.start();
         {
-            std::lock_guard lk(drive.lock());
-            drive.model().set_reg(1, 0x0100, 0x1357);
+            std::lock_guard lk(st.drive.lock());
+            st.drive.model().set_reg(1, 0x0100, 0x1357);
         }
         uint16_t v = 0;
-        ASSERT_TRUE(link.Read_N(1, 0x0100, 1, &v));
+        ASSERT_TRUE(st.link.Read_N(1, 0x0100, 1, &v));
         EXPECT_EQ(v, 0x1357);
-        ASSERT_TRUE(player.wait_made(8));
+        ASSERT_TRUE(st.player.wait_made(8));
         for (int c = 0; c < int(hc.codes.size()); ++c) {
             SCOPED_TRACE(c);
             const auto want = expected_hlt(hc, c, 8, plan);
             ASSERT_TRUE(wait_count(r.q(c), want.size()));
             EXPECT_EQ(queue_of(r.q(c)), want);
         }
-        player.stop();
-        link.Set_Scope_Decoder(nullptr);
-        link.CloseCom();
     }
+}
+
+// A lost TCP segment holds a packet, and all behind it, for its retransmission. While
+// read A of station 2 is owed (its answer held past its life), packet 2 of a kind-7
+// stream whose samples hold a reply's head and zeros (FE 15 on the line, then zeros)
+// stalls 400 ms after its first 1,460 bytes, past the link's gap: its head is given up
+// and its bytes are cut again, into replies of station 0 that pay no try. That packet is
+// lost and filled as a lost packet is, the capture goes on, station 1's reads meanwhile
+// and station 2's next read return their own values.
+TEST(ScopeE2E, APacketStalledPastTheGapIsLostAndEveryReadKeepsItsOwnValue)
+{
+    const Hlt_Case hc{7, {sim::DC_INT16, sim::DC_INT16}, reply_like_values};
+    dectest::Rig r;
+    r.bound(int16_t(920 + hc.kind - 5), std::vector<int32_t>(hc.codes.begin(), hc.codes.end()), 8192);
+    const std::map<int64_t, Stream_Fault> plan = {{2, Stream_Fault::Stall}};
+    Hlt_Stream st(r, hc, plan, 6);
+    {
+        std::lock_guard lk(st.drive.lock());
+        st.drive.model().extra_stations.insert(2);
+        st.drive.model().set_reg(1, 0x0100, 0x1111);
+        st.drive.model().set_reg(2, 0x0100, 0x2111);
+        st.drive.model().set_reg(2, 0x0200, 0x2222);
+    }
+    ASSERT_TRUE(st.open());
+    uint16_t v = 0;
+    st.link.Set_Max_Retry(1);
+    st.drive.inject({sim::Fault::Held_For_Station, 1});
+    EXPECT_FALSE(st.link.Read_N(2, 0x0100, 1, &v)) << "read A: its answer is held";
+    st.link.Set_Max_Retry(3);
+    st.player.start();
+    while (st.player.made() < st.player.limit) {
+        v = 0;
+        ASSERT_TRUE(st.link.Read_N(1, 0x0100, 1, &v)) << st.link.Get_Err_Msg();
+        EXPECT_EQ(v, 0x1111);
+    }
+    ASSERT_TRUE(st.player.wait_made(6));
+    for (int c = 0; c < int(hc.codes.size()); ++c) {
+        SCOPED_TRACE(c);
+        const auto want = expected_hlt(hc, c, 6, plan);
+        ASSERT_TRUE(wait_count(r.q(c), want.size()));
+        EXPECT_EQ(queue_of(r.q(c)), want) << "packet 2 lost, the others loaded";
+    }
+    v = 0;
+    ASSERT_TRUE(st.link.Read_N(2, 0x0200, 1, &v)) << st.link.Get_Err_Msg();
+    EXPECT_EQ(v, 0x2222) << "read C took read A's answer";
 }
 
 // A fixed-layout packet on the packed-row link is cut at the capture's frame size, far

@@ -26,6 +26,7 @@ bool Loopback_Drive::start(uint16_t port, uint32_t address)
 
 void Loopback_Drive::stop()
 {
+    later_.stop();
     // The serving thread may be writing an answer into a full connection.
     abandon_writes();
     if (running_.exchange(false)) {

@@ -4,6 +4,7 @@
 // framing supplies how a connection is served.
 #pragma once
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Later.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -96,6 +97,11 @@ protected:
     std::atomic<int> client_fd_{-1};
     std::atomic<bool> running_{false};
     std::atomic<bool> abandon_writes_{false};
+    // Fault::Answered_Again: the answer's bytes again, `delay_ms` after they went out.
+    void again_later(const Fault_Spec& f, const std::vector<uint8_t>& out)
+    {
+        if (f.kind == Fault::Answered_Again) later_.after(f.delay_ms, [this, out] { write_all(out.data(), out.size()); });
+    }
 
 private:
     void run();
@@ -106,6 +112,7 @@ private:
     std::thread th_;
     std::recursive_mutex write_m_;   // recursive: with_writes_held, then the writes inside it
     std::function<void(const Sent_Reply&)> on_reply_;   // under write_m_
+    Later_Work later_;
 };
 
 } // namespace sim

@@ -394,6 +394,7 @@ bool Sim_Drive::start()
 
 void Sim_Drive::stop()
 {
+    later_.stop();
     // The serving thread may be writing an answer into a full port.
     abandon_writes();
     if (running_.exchange(false)) {
@@ -799,6 +800,11 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
         const uint8_t junk[] = {0x00, 0x55, 0x13};
         out.insert(out.begin(), junk, junk + sizeof junk);
     }
+    if ((f.kind == Fault::Nameless_Before || f.kind == Fault::Nameless_Behind) &&
+        (serving_ == Mode::HCT || serving_ == Mode::HCTL)) {
+        const std::vector<uint8_t> none = serving_ == Mode::HCT ? hct_frame(0, {}) : hctl_frame(0, 0, {}, true, bzip2);
+        out.insert(f.kind == Fault::Nameless_Before ? out.begin() : out.end(), none.begin(), none.end());
+    }
     if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
     if (f.kind == Fault::Answered_Twice) {
         const std::vector<uint8_t> once = out;
@@ -837,6 +843,7 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
     taken_with_writes_held();
     write_all(out.data(), out.size());
     if (on_reply_) on_reply_(sent);
+    if (f.kind == Fault::Answered_Again) later_.after(f.delay_ms, [this, out] { write_all(out.data(), out.size()); });
 }
 
 int open_loopback_listener(uint16_t port, uint16_t& bound, uint32_t address)

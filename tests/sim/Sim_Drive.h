@@ -3,6 +3,8 @@
 // the identification objects (private ones scrambled as the drive does), block areas,
 // fault injection and a log of every request it took.
 #pragma once
+#include "tests/sim/Sim_Later.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -57,6 +59,16 @@ enum class Fault {
     // busy with an earlier request that answers it, late, each time a try of the next one
     // has just gone out. Without held answers, an answer as any other. Every drive.
     Held_In_Turn,
+    // The answer goes out, and the same bytes again `delay_ms` later, whatever the drive
+    // serves meanwhile (from a thread of the drive's own, between its frames): a drive or
+    // a gateway that repeats an answer. Every drive.
+    Answered_Again,
+    // The answer goes out behind (Before) or ahead of (Behind) a frame of its framing that
+    // passes the framing's check and carries no Modbus part (no station, no function):
+    // the framings that wrap a reply (HCT, HCTL, the Ethernet drives' framings); the
+    // Modbus serial framings, which have no such frame, send the answer alone.
+    Nameless_Before,
+    Nameless_Behind,
 };
 
 // A reply as it went out: the request PDU it answers, the reply PDU after its fault's
@@ -358,6 +370,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> abandon_writes_{false};
     std::recursive_mutex write_m_;   // recursive: with_writes_held, then the writes inside it
+    Later_Work later_;               // Fault::Answered_Again's copies
 };
 
 // The process whose drive named its terminal by a path, or -1 when the path is none of the

@@ -155,6 +155,10 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
             out = rtu_tcp_reply(ans, f.kind != Fault::Bad_Frame_Check && f.kind != Fault::Bad_Check);
         }
         if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
+        if (f.kind == Fault::Nameless_Before || f.kind == Fault::Nameless_Behind) {
+            const std::vector<uint8_t> none = framing == Mbtcp_Framing::MBAP ? mbap(0, 0, {}) : rtu_tcp_reply({}, true);
+            out.insert(f.kind == Fault::Nameless_Before ? out.begin() : out.end(), none.begin(), none.end());
+        }
         if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
         if (f.kind == Fault::Answered_Twice) {
             const std::vector<uint8_t> once = out;
@@ -177,6 +181,7 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
     }
     if (scripted) write_all(out.data(), out.size());
     else write_reply(out.data(), out.size(), sent);
+    if (!scripted) again_later(f, out);
 }
 
 } // namespace sim

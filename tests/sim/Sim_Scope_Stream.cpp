@@ -566,6 +566,12 @@ Stream_Writes play(Frame_Source& src, Stream_Fault fault)
         w.parts.emplace_back(f.begin(), f.begin() + long(f.size() / 2));
         w.close = true;
         break;
+    case Stream_Fault::Stall: {
+        const size_t first = std::min(kStall_Bytes, f.size() / 2);
+        w.parts.emplace_back(f.begin(), f.begin() + long(first));
+        w.parts.emplace_back(f.begin() + long(first), f.end());
+        break;
+    }
     }
     return w;
 }
@@ -633,6 +639,8 @@ void Stream_Player::run()
             for (size_t i = 0; i < w.parts.size(); ++i) {
                 // Parts of one frame apart in time, so the link reads them in separate passes.
                 if (i > 0 && fault == Stream_Fault::Split) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                if (i > 0 && fault == Stream_Fault::Stall)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kStall_Ms));
                 write_(w.parts[i]);
             }
         };

@@ -194,7 +194,12 @@ enum class Stream_Fault {
     Junk_Before,  // stray bytes before it
     Split,        // written in two parts
     Close_Mid,    // half of it is written, then the connection is closed
+    // Its first kStall_Bytes (a TCP segment's payload), then the rest kStall_Ms later: the
+    // wait of a lost segment for its retransmission, past the TCP stream links' gap.
+    Stall,
 };
+constexpr size_t kStall_Bytes = 1460;
+constexpr int kStall_Ms = 400;
 
 // The writes that carry one frame with a fault.
 struct Stream_Writes {

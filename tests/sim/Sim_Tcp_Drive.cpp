@@ -196,6 +196,10 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     const bool good = f.kind != Fault::Bad_Frame_Check;
     std::vector<uint8_t> out = framing == Tcp_Framing::HLLT ? hllt_reply(ans, good) : hlt_reply(ans, good);
     if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
+    if (f.kind == Fault::Nameless_Before || f.kind == Fault::Nameless_Behind) {
+        const std::vector<uint8_t> none = framing == Tcp_Framing::HLLT ? hllt_reply({}) : hlt_reply({});
+        out.insert(f.kind == Fault::Nameless_Before ? out.begin() : out.end(), none.begin(), none.end());
+    }
     if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
     if (f.kind == Fault::Answered_Twice) {
         const std::vector<uint8_t> once = out;
@@ -215,6 +219,7 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     } else {
         write_reply(out.data(), out.size(), sent);
     }
+    again_later(f, out);
     if (drop) close_client();   // the serving loop sees the connection go and ends it
 }
 
