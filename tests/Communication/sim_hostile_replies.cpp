@@ -13,6 +13,7 @@
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Link_Drive.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
@@ -333,25 +334,28 @@ TEST_P(HostileReplies, NoReplyWritesBeyondTheCallersBuffer)
 {
     const int type = std::get<0>(GetParam());
     const Request& req = requests_with_buffers()[std::get<1>(GetParam())];
-    Rig rig(type);
-    ASSERT_NE(rig.link, nullptr);
-    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
-    {
-        const bool forward = is_forward(req);
-        const bool parses_length = forward && type != 1;
-        // The link's honest answer first.
-        rig.play({Shape{}}, forward_len(type, req));
-        std::vector<uint8_t> honest(size_t(req.capacity), kFill);
-        int honest_n = 0;
-        ASSERT_TRUE(req.run(*rig.link, honest.data(), honest_n)) << rig.link->Get_Err_Msg();
-        for (const auto& c : hostile_cases()) {
-            bool fits = true;
-            for (const auto& sh : c.shapes) {
-                const int pdu = req.capacity + sh.extra + 8;
-                fits = fits && pdu <= max_pdu(type) && (forward || req.capacity + sh.extra <= 250);
-            }
-            if (!fits) continue;
-            SCOPED_TRACE(c.name);
+    const bool forward = is_forward(req);
+    const bool parses_length = forward && type != 1;
+    const testsupport::Refused_Reply_Waits refused_waits;
+    for (const auto& c : hostile_cases()) {
+        bool fits = true;
+        for (const auto& sh : c.shapes) {
+            const int pdu = req.capacity + sh.extra + 8;
+            fits = fits && pdu <= max_pdu(type) && (forward || req.capacity + sh.extra <= 250);
+        }
+        if (!fits) continue;
+        SCOPED_TRACE(c.name);
+        // Each case on a link of its own: a refused reply leaves its try owed, and the next
+        // request on the same link would first wait out that try's life for its answer.
+        Rig rig(type);
+        ASSERT_NE(rig.link, nullptr);
+        ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+        {
+            // The link's honest answer first.
+            rig.play({Shape{}}, forward_len(type, req));
+            std::vector<uint8_t> honest(size_t(req.capacity), kFill);
+            int honest_n = 0;
+            ASSERT_TRUE(req.run(*rig.link, honest.data(), honest_n)) << rig.link->Get_Err_Msg();
             const bool honest_last = c.shapes.back().kind == Shape::Honest;
             rig.play(c.shapes, forward_len(type, req));
             const size_t before = rig.requests();

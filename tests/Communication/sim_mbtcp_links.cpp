@@ -130,6 +130,7 @@ TEST(MbtcpLink, FunctionsAgainstTheDrive)
 TEST(MbtcpLink, ExceptionReplies)
 {
     Mbtcp r;
+    const testsupport::Refused_Reply_Waits refused_waits;
     uint16_t w[16] = {};
     struct Case {
         const char* what;
@@ -185,6 +186,7 @@ TEST(MbtcpLink, ExceptionReplies)
 TEST(MbtcpLink, ReplyLengthsAndCounts)
 {
     Mbtcp r;
+    const testsupport::Refused_Reply_Waits refused_waits;
     uint16_t w[16] = {0xEEEE, 0xEEEE, 0xEEEE};
     // Any transaction and protocol identifier is taken; the unit identifier must be the
     // station's (any for station 255).
@@ -381,6 +383,7 @@ TEST(RtuTcpLink, FunctionsAndFrames)
 TEST(RtuTcpLink, FailuresAndRetries)
 {
     RtuTcp r;
+    const testsupport::Refused_Reply_Waits refused_waits;
     uint16_t w[4] = {};
     // A bad check byte fails the attempt; the dispatcher's next one succeeds.
     r.drive.inject({Fault::Bad_Frame_Check, 1});

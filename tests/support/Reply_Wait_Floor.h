@@ -30,4 +30,14 @@ struct Shipped_Reply_Waits : Reply_Wait_Floor {
     Shipped_Reply_Waits() : Reply_Wait_Floor(0) {}
 };
 
+// For a case whose drive answers on purpose with replies the request's check refuses: a
+// refused reply spends no try, so each such try waits out the whole floor for an answer
+// of its own that never comes. Half a second still takes a loopback answer on a loaded
+// machine (the answers such a case does take come at once), at a quarter of the cost.
+constexpr uint32_t Refused_Reply_Wait_Ms = 500;
+
+struct Refused_Reply_Waits : Reply_Wait_Floor {
+    Refused_Reply_Waits() : Reply_Wait_Floor(Refused_Reply_Wait_Ms) {}
+};
+
 } // namespace testsupport

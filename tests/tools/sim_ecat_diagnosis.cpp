@@ -12,6 +12,7 @@
 #include "tests/sim/Sim_Ecat.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Reply_Wait_Floor.h"
 #include "tools/ecat/ECAT_DIAGNOSIS_DS.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,9 @@ TEST_F(SimEcatDiagnosis, HealthyDriveFillsEveryBlock)
 // store held; the optional ones become zero and the run goes on.
 TEST_F(SimEcatDiagnosis, RefusedBlocks)
 {
+    // The drive's refusal of a block read carries the read's own function (0xFE has bit 7
+    // set already), so each try waits out the floor for an answer of its own.
+    const testsupport::Refused_Reply_Waits refused_waits;
     struct Case {
         const char* name;
         std::function<void(sim::Drive_Model::Ecat_Space&)> fault;
