@@ -57,10 +57,15 @@ struct Held {
     bool operator==(const Held&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Held& h) { return os << h.value << (h.marked ? "*" : ""); }
+} // namespace
+
+// Beside Para_Ref's own namespace, so that a failing comparison prints the parameters.
 std::ostream& operator<<(std::ostream& os, const Para_Ref& p)
 {
     return os << "{" << p.station << ", " << p.group << ", " << p.index << "}";
 }
+
+namespace {
 
 class ParaLanding : public ::testing::Test {
 public:
