@@ -243,7 +243,7 @@ void TECAM_F::Build()
     // Actions and menus.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    auto item = [this](QMenu* m, const char* name, const char* text) {
+    auto item = [](QMenu* m, const char* name, const char* text) {
         QAction* a = m->addAction(text);
         vcl::tag(a, "TMenuItem", name);
         return a;

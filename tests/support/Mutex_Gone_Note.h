@@ -36,7 +36,7 @@ public:
     Mutex_Gone_Note& operator=(const Mutex_Gone_Note&) = delete;
 
 private:
-    std::mutex& m_;
+    [[maybe_unused]] std::mutex& m_;   // told only to ThreadSanitizer
 };
 
 } // namespace testsupport

@@ -46,7 +46,7 @@ TEST_F(Mapping_Page_Start, ThePageIsMadeAtStartJustBeforeTheParameterHelper)
 
 class Mapping_Page : public Field_Test {
 protected:
-    bool Setup(uint32_t value, int index = 8)
+    bool Show_Page(uint32_t value, int index = 8)
     {
         if (index < 64) dev->Set(1, index, value);   // group 1 holds 64 parameters
         PARA_FIELD_OBJ rec;
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(Mapping_Page, TheValueNamesTwoParameters)
 {
-    ASSERT_TRUE(Setup(0x01020304));
+    ASSERT_TRUE(Show_Page(0x01020304));
     EXPECT_EQ(texts({page.cbItems3, page.cbItems4, page.cbItems5, page.cbItems6}),
               (std::vector<QString>{"1", "2", "3", "4"}));
     EXPECT_EQ(page.cbItems3->count(), 4);   // the unit's ordinary groups
@@ -79,7 +79,7 @@ TEST_F(Mapping_Page, TheValueNamesTwoParameters)
     EXPECT_EQ(view.updates, 0);   // showing is no change
 
     // A group byte the unit does not have selects nothing and leaves its index list empty.
-    ASSERT_TRUE(Setup(0x09020304));
+    ASSERT_TRUE(Show_Page(0x09020304));
     EXPECT_EQ(page.cbItems3->currentIndex(), -1);
     EXPECT_EQ(page.cbItems3->currentText(), "");
     EXPECT_EQ(page.cbItems4->count(), 0);
@@ -87,7 +87,7 @@ TEST_F(Mapping_Page, TheValueNamesTwoParameters)
     EXPECT_FALSE(page.Get_SP_Value(v));
 
     // A parameter the data set does not hold fails the set-up, silently.
-    EXPECT_FALSE(Setup(0, 70));
+    EXPECT_FALSE(Show_Page(0, 70));
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(Mapping_Page, EachNumberMustFitItsByte)
     const Row rows[] = {{"255", true, 0x010203FF}, {" 7 ", true, 0x01020307}, {"0x10", true, 0x01020310},
                         {"256", false, 0},         {"300", false, 0},          {"-1", false, 0},
                         {"abc", false, 0},         {"", false, 0}};
-    ASSERT_TRUE(Setup(0x01020304));
+    ASSERT_TRUE(Show_Page(0x01020304));
     for (const Row& r : rows) {
         page.cbItems6->setEditText(r.text);
         int32_t v = 0;
@@ -119,7 +119,7 @@ TEST_F(Mapping_Page, EachNumberMustFitItsByte)
 
 TEST_F(Mapping_Page, TheUsersChangesTellTheView)
 {
-    ASSERT_TRUE(Setup(0x01020304));
+    ASSERT_TRUE(Show_Page(0x01020304));
     page.show();
     QTest::keyClicks(page.cbItems6->lineEdit(), "5");   // "45"
     EXPECT_EQ(view.updates, 1);
@@ -146,7 +146,7 @@ TEST_F(Mapping_Page, AWindowHandsThePageBackBeforeItIsFreed)
     page.setGeometry(0, 0, 600, 220);
     host->show();
     page.show();
-    ASSERT_TRUE(Setup(0x01020304));
+    ASSERT_TRUE(Show_Page(0x01020304));
     page.Hand_Back();
     EXPECT_EQ(page.parentWidget(), nullptr);
     EXPECT_FALSE(page.isVisible());

@@ -149,7 +149,7 @@ protected:
     CParaM_Item* It(int g, int p, int unit = 0) { return ds->ModuleList[size_t(unit)]->Get_Para_By_GPID(g, p); }
     std::string Cell(int c, int r) const { return frame->strgPara->Cells(c, r).toStdString(); }
     Vcl_String_Grid& Grid() { return *frame->strgPara; }
-    bool Setup(int layout)
+    bool Show_Grid(int layout)
     {
         const CUDG_GROUP g = Group({{1, 2}, {1, 3}, {0, 5}});
         switch (layout) {
@@ -187,7 +187,7 @@ TEST_F(GridSelect, SelectingAValueCellPlacesTheEditBoxOverItOnEachLayout)
     };
     for (const Case c : {Case{0, 4, -1}, Case{2, 2, -1}, Case{6, 2, -1}, Case{1, 4, 6}, Case{3, 2, 6}}) {
         SCOPED_TRACE(c.layout);
-        ASSERT_TRUE(Setup(c.layout));
+        ASSERT_TRUE(Show_Grid(c.layout));
         const int col = c.axis_column >= 0 ? c.axis_column : frame->nColValue;
         Click_Cell(Grid(), col, c.row);
         EXPECT_EQ(frame->nSelGridCol, col);
@@ -221,7 +221,7 @@ TEST_F(GridSelect, TheEditBoxFollowsScrollingAndAFontChange)
     Use({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     for (int layout : {0, 1}) {
         SCOPED_TRACE(layout);
-        ASSERT_TRUE(Setup(layout));
+        ASSERT_TRUE(Show_Grid(layout));
         const int col = frame->nColValue, row = 3;
         Click_Cell(Grid(), col, row);
         ASSERT_FALSE(frame->InputEd->isHidden());
@@ -252,7 +252,7 @@ TEST_F(GridSelect, TheEditBoxFollowsScrollingAndAFontChange)
 TEST_F(GridSelect, AReadOnlyValueGetsTheGreyBoxAndTakesNoTypedKey)
 {
     helper_test::Set_Record(*It(1, 3), {1, 3, U16, RO});
-    ASSERT_TRUE(Setup(0));
+    ASSERT_TRUE(Show_Grid(0));
     Click_Cell(Grid(), frame->nColValue, 4);
     ASSERT_FALSE(frame->InputEd->isHidden());
     EXPECT_FALSE(frame->InputEd->isEnabled());
@@ -264,7 +264,7 @@ TEST_F(GridSelect, AReadOnlyValueGetsTheGreyBoxAndTakesNoTypedKey)
 
 TEST_F(GridSelect, ADigitOrMinusStartsTheEditBoxWithThatCharacterOnly)
 {
-    ASSERT_TRUE(Setup(0));
+    ASSERT_TRUE(Show_Grid(0));
     // VK code, the box's text after it ("" for a key that leaves the box alone).
     struct Case {
         int key;
@@ -327,7 +327,7 @@ TEST_F(GridSelect, EachColumnAreaHasItsCursorAndHintAlsoAfterScrolling)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.layout) + " col " + std::to_string(c.col));
-        ASSERT_TRUE(Setup(c.layout));
+        ASSERT_TRUE(Show_Grid(c.layout));
         Move_To(c.col);
         EXPECT_EQ(Grid().Cursor_Number(), c.cursor);
         EXPECT_EQ(Grid().Hint(), c.hint);
@@ -335,7 +335,7 @@ TEST_F(GridSelect, EachColumnAreaHasItsCursorAndHintAlsoAfterScrolling)
     }
 
     // Over the name: no area, the hints off and the cursor as it was.
-    ASSERT_TRUE(Setup(0));
+    ASSERT_TRUE(Show_Grid(0));
     Move_To(14);
     Move_To(0);
     EXPECT_FALSE(Grid().ShowHint());
@@ -362,7 +362,7 @@ TEST_F(GridSelect, AnAllAxesValueCellHintsTheParameterAndItsAttributes)
     Use({1, 2});
     helper_test::Set_Record(*It(1, 3, 1), {1, 3, U16 | RAM, RO | NO_FLY | REBOOT, 0, 900, 12});
     helper_test::Set_Record(*It(1, 3, 0), {1, 3, U16, 0, 0, 900, 12});
-    ASSERT_TRUE(Setup(1));
+    ASSERT_TRUE(Show_Grid(1));
 
     // Station 2 (column 5): read-only, not writable while the servo is on, restart, RAM.
     Click_Cell(Grid(), 5, 4);
@@ -392,7 +392,7 @@ TEST_F(GridSelect, AnAllAxesValueCellHintsTheParameterAndItsAttributes)
 TEST_F(GridSelect, TheNameCellOfAnAllAxesPageHasNoParameterAndSaysSoInABox)
 {
     Use({1, 2});
-    ASSERT_TRUE(Setup(1));
+    ASSERT_TRUE(Show_Grid(1));
     // The click on the fixed name cell selects the cell and hands column 0 on.
     Click_Cell(Grid(), 0, 4);
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -410,7 +410,7 @@ TEST_F(GridSelect, TheNameCellOfAnAllAxesPageHasNoParameterAndSaysSoInABox)
 
 TEST_F(GridSelect, ABusyFrameIgnoresClicksKeysMovesAndDoubleClicks)
 {
-    ASSERT_TRUE(Setup(0));
+    ASSERT_TRUE(Show_Grid(0));
     Click_Cell(Grid(), frame->nColValue, 3);
     ASSERT_FALSE(frame->InputEd->isHidden());
     Move_To(frame->nColValue);
@@ -472,7 +472,7 @@ TEST_F(GridSelect, DoubleClickOnADescriptionOpensTheParametersHelpPage)
         SCOPED_TRACE(std::to_string(c.layout) + " with " + std::to_string(c.stations.size()) + " axes");
         Use(c.stations);
         ui.helps.clear();
-        ASSERT_TRUE(Setup(c.layout));
+        ASSERT_TRUE(Show_Grid(c.layout));
         const int row = c.layout == 0 || c.layout == 1 ? 4 : 2;   // P1.003
         Double_Click_Cell(Grid(), frame->nColDesc, row);
         if (c.opens) {
@@ -491,7 +491,7 @@ TEST_F(GridSelect, DoubleClickOnADescriptionOpensTheParametersHelpPage)
 
 TEST_F(GridSelect, TheDebugSwitchTurnsGridEditingOnAndDumpsTheRowOfADefaultCell)
 {
-    ASSERT_TRUE(Setup(0));
+    ASSERT_TRUE(Show_Grid(0));
     Double_Click_Cell(Grid(), frame->nColDefault, 3);
     EXPECT_FALSE(Grid().Editing());
     EXPECT_TRUE(ui.pane.empty());
