@@ -40,9 +40,15 @@ public:
         model.hook = &cmds;
     }
 
+    // One request at a time, whichever thread sends it (the keep-alive, the status
+    // reader, a worker and the window's thread share a device's link): each request below
+    // holds the link lock from its record to its answer, as a real link's request does,
+    // so the record, the model and the error state are one request's at a time. A test
+    // that reads `reqs` while the device's threads may still send takes Record_Lock().
     sim::Drive_Model model{1};
     sim::Sim_Commands cmds;
     std::vector<Req> reqs;
+    Link_Mutex& Record_Lock() const { return const_cast<Link_Mutex&>(Link_Lock); }
     // A request for which this answers true gets no answer.
     std::function<bool(const Req&)> fail_when;
     // Called with each request before it is answered.
@@ -59,6 +65,7 @@ public:
 
     std::vector<Req> of_kind(char k) const
     {
+        std::lock_guard between_requests(Record_Lock());
         std::vector<Req> out;
         for (const auto& r : reqs)
             if (r.kind == k) out.push_back(r);
@@ -67,6 +74,7 @@ public:
     // The values written to P2.008 (any axis), in order.
     std::vector<int32_t> cmd_reg_writes() const
     {
+        std::lock_guard between_requests(Record_Lock());
         std::vector<int32_t> out;
         for (const auto& r : reqs)
             if (r.kind == 'W' && (r.addr & 0x1FFF) == 0x0210) out.push_back(r.value());
@@ -93,6 +101,7 @@ public:
 
     bool Read_N(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override
     {
+        std::lock_guard one_request(Link_Lock);
         std::vector<uint8_t> a;
         if (!run({'R', st, start, count, {}}, {st, 0x03, hi(start), lo(start), hi(count), lo(count)}, a)) return false;
         if (a.size() != 3u + 2u * count) return fail(3);
@@ -101,6 +110,7 @@ public:
     }
     bool Write_N(uint8_t st, uint16_t start, uint16_t count, const uint16_t* v) override
     {
+        std::lock_guard one_request(Link_Lock);
         std::vector<uint8_t> q{st, 0x10, hi(start), lo(start), hi(count), lo(count), uint8_t(2 * count)};
         for (uint16_t i = 0; i < count; ++i) {
             q.push_back(hi(v[i]));
@@ -111,6 +121,7 @@ public:
     }
     bool Read_DeviceID(uint8_t st, uint16_t& w0, uint16_t& w1, uint16_t& w2) override
     {
+        std::lock_guard one_request(Link_Lock);
         std::vector<uint8_t> a;
         if (!run({'I', st, 0, 3, {}}, {st, 0x67, 0x00, 0x12, 0x00, 0x03}, a)) return false;
         if (a.size() < 9) return fail(3);
@@ -121,6 +132,7 @@ public:
     }
     bool Send_SW_Reboot(uint8_t st, uint16_t code, uint16_t& reply) override
     {
+        std::lock_guard one_request(Link_Lock);
         if (!offers_reboot) {
             nErr_COM = 1112020;
             ErrMsg::Last_Msg_Text = "BASE #1112020  MB_Funt_Err=454 :  ";
@@ -133,6 +145,7 @@ public:
     }
     bool Read_CFG(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override
     {
+        std::lock_guard one_request(Link_Lock);
         if (count > 16) {
             ErrMsg::Last_Msg_Text = "Read CFG Exceeds MAX no. !";
             return false;
@@ -145,6 +158,7 @@ public:
     }
     bool DownLoad(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* v) override
     {
+        std::lock_guard one_request(Link_Lock);
         std::vector<uint8_t> q{st, 0xF5, uint8_t(2 * count + 3), sub, hi(addr), lo(addr)};
         for (uint16_t i = 0; i < count; ++i) {
             q.push_back(hi(v[i]));
@@ -155,6 +169,7 @@ public:
     }
     bool UpLoad(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out) override
     {
+        std::lock_guard one_request(Link_Lock);
         std::vector<uint8_t> a;
         Req r{'U', st, addr, count, {sub}};
         if (!run(r, {st, 0xF6, 3, sub, hi(addr), lo(addr), uint8_t(count)}, a)) return false;
@@ -164,6 +179,7 @@ public:
     }
     bool Read_FE(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override
     {
+        std::lock_guard one_request(Link_Lock);
         std::vector<uint8_t> a;
         if (!run({'F', st, start, count, {}}, {st, 0xFE, hi(start), lo(start), hi(count), lo(count)}, a)) return false;
         if (a.size() != 3u + 2u * count) return fail(3);
@@ -172,6 +188,7 @@ public:
     }
     bool Read_File_Record(uint8_t st, uint16_t file, uint16_t rec, uint16_t count, uint16_t* out) override
     {
+        std::lock_guard one_request(Link_Lock);
         Req r{'H', st, rec, count, {file}};
         reqs.push_back(r);
         if (fail_when && fail_when(r)) return silent();
@@ -181,6 +198,7 @@ public:
     }
     bool Read_2B0E(uint8_t st, uint8_t code, uint8_t obj, std::string& out) override
     {
+        std::lock_guard one_request(Link_Lock);
         Req r{'X', st, obj, code, {}};
         reqs.push_back(r);
         if (fail_when && fail_when(r)) return silent();

@@ -1,7 +1,7 @@
 // The device's link and command lock with other threads at work: a link is freed only
 // when neither the keep-alive thread nor a command holds it, a connect on an open link
-// leaves the keep-alive thread reading, and the alias transfer keeps the data-array
-// window to itself.
+// leaves the keep-alive thread reading, the alias transfer keeps the data-array window to
+// itself, and the in-process link takes its requests one at a time.
 #include "device/TClearTimeoutThread.h"
 #include "platform/Clock.h"
 #include "tests/device/device_app_fake.h"
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -279,6 +280,60 @@ TEST(AliasWindow, AnotherThreadCannotMoveTheWindowDuringTheTransfer)
             EXPECT_NE(dev.link->cmds.data_array[0], 0);
             EXPECT_EQ(dev.link->cmds.data_array[100], 0);
         }
+    }
+}
+
+// ---------------- one request at a time ----------------
+
+// Every kind of request the in-process link takes, sent by several threads at once (the
+// keep-alive, the status reader and a window's thread share a device's link): each is
+// recorded whole and none overlaps another, as on a real link, whose request holds the
+// link lock throughout. Without that, two threads' records of the link's requests
+// corrupted the heap now and then.
+TEST(LinkTurns, EveryKindOfRequestFromManyThreadsIsTakenOneAtATime)
+{
+    const struct {
+        char kind;
+        std::function<void(Fake_Link&)> send;
+    } kinds[] = {
+        {'R', [](Fake_Link& l) { uint16_t w[2]; l.Read_N(1, 0x0000, 2, w); }},
+        {'W', [](Fake_Link& l) { const uint16_t w[2] = {5, 0}; l.Write_N(1, 0x0208, 2, w); }},
+        {'I', [](Fake_Link& l) { uint16_t a, b, c; l.Read_DeviceID(1, a, b, c); }},
+        {'B', [](Fake_Link& l) { uint16_t r; l.Send_SW_Reboot(1, 0, r); }},
+        {'C', [](Fake_Link& l) { uint16_t w[4]; l.Read_CFG(1, 0, 4, w); }},
+        {'D', [](Fake_Link& l) { const uint16_t w[2] = {1, 2}; l.DownLoad(1, 110, 0, 2, w); }},
+        {'U', [](Fake_Link& l) { uint16_t w[2]; l.UpLoad(1, 110, 0, 2, w); }},
+        {'F', [](Fake_Link& l) { uint16_t w[2]; l.Read_FE(1, 0, 2, w); }},
+        {'H', [](Fake_Link& l) { uint16_t w[2]; l.Read_File_Record(1, 7, 0, 2, w); }},
+        {'X', [](Fake_Link& l) { std::string t; l.Read_2B0E(1, 1, 0, t); }},
+    };
+    constexpr int threads = 4, each = 200;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(std::string(1, k.kind));
+        Fake_Link link;
+        std::atomic<int> inside{0}, overlaps{0};
+        // The failure check runs inside every request, after its record: a second thread
+        // in there at the same time is an overlap.
+        link.fail_when = [&](const Req&) {
+            if (inside.fetch_add(1) != 0) ++overlaps;
+            std::this_thread::yield();
+            inside.fetch_sub(1);
+            return false;
+        };
+        link.on_request = [&](const Req&) {
+            if (inside.fetch_add(1) != 0) ++overlaps;
+            std::this_thread::yield();
+            inside.fetch_sub(1);
+        };
+        std::vector<std::thread> senders;
+        for (int t = 0; t < threads; ++t)
+            senders.emplace_back([&] {
+                for (int i = 0; i < each; ++i) k.send(link);
+            });
+        for (auto& t : senders) t.join();
+        EXPECT_EQ(overlaps, 0);
+        EXPECT_EQ(link.of_kind(k.kind).size(), size_t(threads * each));
+        EXPECT_EQ(link.reqs.size(), size_t(threads * each));
     }
 }
 

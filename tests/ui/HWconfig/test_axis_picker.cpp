@@ -35,6 +35,7 @@ public:
     bool Is_Open() override { return true; }
     bool Read_N(uint8_t st, uint16_t, uint16_t count, uint16_t* out) override
     {
+        std::lock_guard one_request(Link_Lock);   // as a real link's request holds it
         asked.push_back(st);
         auto it = alarms.find(st);
         if (it == alarms.end() || count != 2) return false;
