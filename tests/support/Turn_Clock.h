@@ -27,6 +27,11 @@ public:
     bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
                          const std::function<bool()>& done) override
     {
+        // A wait whose turn has already come is no wait: it returns before it is recorded.
+        // Marked first, a free lock's timed take would show, for an instant a test's poll
+        // can catch, as a wait of its full time (the test then reads the wrong lock's
+        // wait). The caller holds lk, so what done() says here holds until cv.wait_for.
+        if (done()) return true;
         const std::thread::id me = std::this_thread::get_id();
         {
             std::lock_guard g(m_);
@@ -42,13 +47,13 @@ public:
         }
         return done();
     }
-    // Whether the thread waits in a timed wait now.
+    // Whether the thread waits in a timed wait now (a wait whose turn had come is none).
     bool Waiting(std::thread::id t)
     {
         std::lock_guard g(m_);
         return waiting_.count(t) > 0;
     }
-    // The time the thread asked to wait at its last timed wait (0 before any).
+    // The time the thread asked to wait at its last timed wait that waited (0 before any).
     uint32_t Asked(std::thread::id t)
     {
         std::lock_guard g(m_);
