@@ -276,6 +276,32 @@ TEST(LinkMutexTurns, AWithdrawnTicketHoldsUpNoLaterWaiter)
     }
 }
 
+// The test clock the sequences above read a waiter through counts only a wait: a timed
+// take of a free lock (its turn already come) is never seen waiting nor leaves an asked
+// time, so a test that polls for a thread's wait finds the wait it means and not a take
+// of another lock on the way; a take that did wait keeps its time.
+TEST(LinkMutexTurns, TheTurnClockCountsOnlyATimedTakeThatWaited)
+{
+    Turn_Clock clock;
+    const testsupport::Clock_Scope in_use(clock);
+    Link_Mutex m;
+    ASSERT_TRUE(m.try_lock_for(100));
+    EXPECT_EQ(clock.Asked(std::this_thread::get_id()), 0u) << "a free lock's take was recorded as a wait";
+    m.unlock();
+    m.lock();
+    Actor later(m);
+    later.Make(Call::Timed);
+    EXPECT_TRUE(eventually([&] { return clock.Waiting(later.Id()); }));
+    EXPECT_EQ(clock.Asked(later.Id()), 60000u);
+    m.unlock();
+    bool answer = false;
+    ASSERT_TRUE(later.Wait_Done(answer));
+    EXPECT_TRUE(answer);
+    EXPECT_FALSE(clock.Waiting(later.Id()));
+    later.Make(Call::Unlock);
+    ASSERT_TRUE(later.Wait_Done(answer));
+}
+
 // Timed turns of a few milliseconds race the unlocks that would serve them, on the real
 // clock, among tries and long timed turns (in line as lock() is, bounded as a safety net):
 // never two holders at once, no turn lost (a long wait never runs out, its holder takes it
