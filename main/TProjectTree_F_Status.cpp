@@ -205,6 +205,10 @@ void TProjectTree_F::Build_Status_Panel()
     for (QLabel* l : {stServoOnStatus, stAlarmStatus}) {
         l->setFont(bold);
         l->setAutoFillBackground(true);
+        // Laid over the tree's rows, a widget without roles of its own would paint with the
+        // viewport's (Base and Text), never with the colours Set_Status_Text gives it.
+        l->setBackgroundRole(QPalette::Window);
+        l->setForegroundRole(QPalette::WindowText);
         l->setAlignment(Qt::AlignCenter);
     }
     CategoryButtons1->setItemWidget(Status_Button(2), 0, holder(stServoOnStatus));

@@ -19,10 +19,11 @@
 // to 3) whose HWC files it serves, and whose parameter files its control module serves
 // over FTP on its address, port 2121 (--ftp-port P; 0 any free port), printed on the line
 // after the drive's: set the program's [Drive_FTP] Port to it, and a read of the whole
-// drive fills the parameters and the hardware configuration. --reboot-drop makes it drop
-// the link after it accepted a reboot request, as a rebooting drive does. --encoder makes
-// it a newer drive in its wrapped framing with an encoder and its boot loader behind it,
-// for encfwtool (through [PortMap]);
+// drive fills the parameters and the hardware configuration. --alarm CODE puts the drive in
+// alarm (tests/sim/Sim_Alarm.h): P0.001 of its station holds CODE until a reset writes 0
+// there. --reboot-drop makes it drop the link after it accepted a reboot request, as a
+// rebooting drive does. --encoder makes it a newer drive in its wrapped framing with an
+// encoder and its boot loader behind it, for encfwtool (through [PortMap]);
 // its guard codes and keys are read from encfwtool.ini, the one laid beside encfwtool in
 // Burn/Encoder/ of this program's folder unless --encoder-ini FILE names another; each SIGPWR
 // then cuts the encoder's power or restores it (tests/sim/Sim_Encoder_Power.h).
@@ -49,6 +50,7 @@
 // A file an option names is read only when it is a regular file: a named pipe, a folder or a
 // device is refused in words with exit code 2, never waited on. SIGTERM and SIGINT end the
 // program in every mode, also while it streams into a port nobody reads.
+#include "tests/sim/Sim_Alarm.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Encoder.h"
@@ -204,7 +206,9 @@ const char* tcp_choices_help()
            "time-out); SIGUSR2 again and it answers again.\n"
            "--link PATH gives the terminal of a serial mode a fixed path (a link made as the drive serves and "
            "removed as it ends),\nprinted in place of the terminal's: a [PortMap] entry that names it stays good "
-           "when the drive starts again.\n";
+           "when the drive starts again.\n"
+           "--alarm CODE puts the drive in alarm: P0.001 of its station holds CODE (42 or 0x2A) until a reset "
+           "writes 0 there.\n";
 }
 struct Scope_Options {
     std::string config;
@@ -231,6 +235,7 @@ int main(int argc, char** argv)
     bool encoder = false;
     std::string encoder_ini;
     std::string link_path;
+    int32_t alarm = 0;
     Scope_Options scope_opt;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
@@ -256,6 +261,11 @@ int main(int argc, char** argv)
             ftp_port = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--link") && i + 1 < argc) {
             link_path = argv[++i];
+        } else if (!std::strcmp(argv[i], "--alarm") && i + 1 < argc) {
+            if (!sim::parse_alarm_code(argv[++i], alarm)) {
+                std::fprintf(stderr, "--alarm takes an alarm code 1..0xFFFF (42 or 0x2A), not %s\n", argv[i]);
+                return 2;
+            }
         } else if (!std::strcmp(argv[i], "--reboot-drop")) {
             reboot_drop = true;
         } else if (!std::strcmp(argv[i], "--encoder")) {
@@ -286,7 +296,8 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp|mbhllt] [--station N] [--port P] "
-                         "[--address A] [--profile %s] [--link PATH] [--modules] [--ftp-port P] [--reboot-drop] [--encoder] "
+                         "[--address A] [--profile %s] [--link PATH] [--modules] [--ftp-port P] [--alarm CODE] "
+                         "[--reboot-drop] [--encoder] "
                          "[--encoder-ini FILE] "
                          "[--scope-config FILE] "
                          "[--vel-ep-codes T,T,..] [--scope-kind K] [--scope-codes T,T,..] [--scope-period-us N]\n"
@@ -322,6 +333,7 @@ int main(int argc, char** argv)
         std::optional<sim::Standalone_Modules> mods;
         if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port, address)) return 1;
         commands.reboot_drops_link = reboot_drop;
+        if (alarm) sim::hold_alarm(drive.model(), uint8_t(station), alarm);
         if (!drive.start(uint16_t(port), address)) {
             std::perror("listen");
             return 1;
@@ -353,6 +365,7 @@ int main(int argc, char** argv)
         std::optional<sim::Standalone_Modules> mods;
         if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port, address)) return 1;
         commands.reboot_drops_link = reboot_drop;
+        if (alarm) sim::hold_alarm(drive.model(), uint8_t(station), alarm);
         if (!drive.start(uint16_t(port), address)) {
             std::perror("listen");
             return 1;
@@ -404,6 +417,7 @@ int main(int argc, char** argv)
     std::optional<sim::Standalone_Modules> mods;
     if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port, address)) return 1;
     commands.reboot_drops_link = reboot_drop;
+    if (alarm) sim::hold_alarm(drive.model(), uint8_t(station), alarm);
     // A newer drive with an encoder behind it, as the encoder firmware updater meets it,
     // expecting the codes of the updater's own settings file.
     sim::Sim_Encoder enc(sim::Encoder_Keys{});

@@ -663,12 +663,40 @@ TEST(DriveProgramAddress, AnAddressThatIsNoneIsRefusedInWords)
         << r.err;
 }
 
+// --alarm puts the drive in alarm as a drive holds one: its code in P0.001 at every read
+// until a reset writes 0 there. A code that is none is refused in words.
+TEST(DriveProgramAlarm, HoldsItsCodeInP0001UntilAResetWritesZero)
+{
+    for (const char* code : {"0x2A", "42"}) {
+        SCOPED_TRACE(code);
+        Peer_Process p({VADOZ_DRIVE_SIM_PATH, "--mode", "rtu", "--profile", "vel", "--alarm", code});
+        std::string path;
+        ASSERT_TRUE(p.wait_line(path, kReady));
+        Pty_Master link;
+        ASSERT_TRUE(link.open(path));
+        EXPECT_EQ(link.read_param(0, 1), 0x2A);
+        EXPECT_EQ(link.read_param(0, 1), 0x2A) << "a read leaves the alarm";
+        ASSERT_TRUE(link.write_param(0, 1, 0));
+        EXPECT_EQ(link.read_param(0, 1), 0) << "the reset cleared it";
+        p.stop();
+    }
+    for (const char* code : {"0", "-3", "0x10000", "2A", "0x"}) {
+        SCOPED_TRACE(code);
+        const testsupport::Run_Result r = testsupport::run_program({VADOZ_DRIVE_SIM_PATH, "--alarm", code});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.err.find(std::string("--alarm takes an alarm code 1..0xFFFF (42 or 0x2A), not ") + code),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST(DriveProgramHelp, NamesTheModeOfEachTcpChoiceOfTheAddDialog)
 {
     const testsupport::Run_Result r = testsupport::run_program({VADOZ_DRIVE_SIM_PATH, "--help"});
     for (const char* text : {"\"SP MB/HLLT\" ticked (link type 11) is served by --mode rtutcp", "port 1502 by --mode hllt",
                              "any other port by --mode mbtcp", "SIGUSR2", "--ftp-port",
-                             "--address A serves the TCP modes and the file service of --modules on A", "--link PATH"})
+                             "--address A serves the TCP modes and the file service of --modules on A", "--link PATH",
+                             "--alarm CODE puts the drive in alarm"})
         EXPECT_NE(r.err.find(text), std::string::npos) << text << " missing from: " << r.err;
 }
 

@@ -8,10 +8,11 @@
 // draws lie over each other; a widget that says it paints all of itself (opaque) leaves no
 // pixel unpainted, where an old text would show under the new one; no shown range "a~b" or
 // "a ~ b" runs from a larger number to a smaller; no chart or picture control is drawn in
-// one colour. What a widget draws is taken from its own painting, replayed into a painter
-// that keeps each text with the clip it was drawn in and the fills drawn over it, so that
-// whatever draws the text (the style, a delegate, a form's drawing hook) is read as the
-// person sees it.
+// one colour; a widget filling its background with a colour its code set shows that
+// colour (Gallery_Colours.h). What a widget draws is taken from its own painting,
+// replayed into a painter that keeps each text with the clip it was drawn in and the fills
+// drawn over it, so that whatever draws the text (the style, a delegate, a form's drawing
+// hook) is read as the person sees it.
 #pragma once
 #include <QAbstractItemView>
 #include <QTabBar>
@@ -44,6 +45,7 @@
 #include <vector>
 
 #include "Gallery_Checks.h"
+#include "Gallery_Colours.h"
 
 namespace gallery {
 
@@ -506,6 +508,7 @@ inline std::vector<std::string> reading_faults(QWidget* window)
         add(range_faults(w, own_texts(w)));
         add(one_colour_faults(w));
         add(opaque_faults(w));
+        add(colour_faults(w));
         if (auto* c = qobject_cast<QComboBox*>(w)) {
             add(combo_faults(c));
         } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !qobject_cast<QHeaderView*>(v)) {

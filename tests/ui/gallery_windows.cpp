@@ -19,6 +19,9 @@
 // the machine does not see a curve drawn over its legend.
 #include "Gallery_Fixture.h"
 
+#include "main/TAlarm_f.h"
+#include "tests/sim/Sim_Alarm.h"
+
 TEST_F(Gallery, MainWindow)
 {
     picture("Main window", {Main_F});
@@ -92,6 +95,37 @@ TEST_F(Gallery, KipWithModulesOnModbusTcpSecondHalfOfTheTree)
     Device* dev = Kip_On_Line();
     ASSERT_NE(dev, nullptr);
     walk_tree(dev, "Kip", 1, 2);
+}
+
+// The Vel drive in alarm, as vadoz_drive_sim --alarm holds one: the status panel's alarm
+// text in white on red, the alarm window opened from the tree, and the window and the
+// panel once its reset has cleared the alarm.
+TEST_F(Gallery, VelInAlarmItsAlarmWindowAndItsReset)
+{
+    Device* dev = Vel_On_Line();
+    ASSERT_NE(dev, nullptr);
+    {
+        std::lock_guard lk(vel_.lock());
+        sim::hold_alarm(vel_.model(), 1, 0x22);
+    }
+    const QLabel* alarm = ProjectTree_F->stAlarmStatus;
+    ASSERT_TRUE(as_user::wait_until([&] { return alarm->text() == "Alarm : AL022"; }, 5000)) << "the status scan";
+    // The main window alone, as the person sees it once the connect's windows are closed.
+    for (QWidget* w : shown_windows())
+        if (w != Main_F && w != ProjectTree_F) w->close();
+    settle_for(50);
+    judge_unpictured(current_ + "-after its picture");
+    current_ = "Vel in alarm-Main window";
+    picture(current_, {Main_F});
+    const std::vector<QString> node = node_path(dev, "Alarm Information");
+    ASSERT_FALSE(node.empty());
+    EXPECT_TRUE(open_and_picture("Vel in alarm-Alarm Information", [&] { return click_path(node); }));
+    EXPECT_TRUE(open_and_picture("Vel in alarm-Alarm Information-its reset", [&] {
+        if (!click_path(node)) return false;
+        TAlarm_f* w = TAlarm_f::Of_Device(dev);
+        return w && as_user::wait_until([&] { return w->isVisible(); }) && as_user::click(w->btAlarmReset) &&
+               as_user::wait_until([&] { return alarm->text() == "Alarm: 0"; }, 5000);
+    }));
 }
 
 namespace {

@@ -19,10 +19,12 @@
 #include "HWconfig/HWconfig_Worker.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
+#include "main/TAlarm_f.h"
 #include "main/TDevice_Status_Frame_F.h"
 #include "main/TProjectTree_F.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
+#include "tests/sim/Sim_Alarm.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_HWC_Files.h"
@@ -31,6 +33,7 @@
 #include "tests/sim/Sim_Profiles.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -39,6 +42,7 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 // The file's own names, apart from those of the files it shares a unity batch with.
@@ -50,8 +54,26 @@ using ui_test::answer;
 
 namespace {
 
-QColor back(const QLabel* l) { return l->palette().color(QPalette::Window); }
-QColor fore(const QLabel* l) { return l->palette().color(QPalette::WindowText); }
+// A status text as drawn: its background at its corner, where no text lies, and its text's
+// colour, the drawn pixel farthest from that background (the middle of a stroke).
+QColor back(QLabel* l) { return l->grab().toImage().pixelColor(1, 1); }
+QColor fore(QLabel* l)
+{
+    const QImage image = l->grab().toImage();
+    const QColor b = image.pixelColor(1, 1);
+    QColor far = b;
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = std::abs(c.red() - b.red()) + std::abs(c.green() - b.green()) + std::abs(c.blue() - b.blue());
+            if (d > most) {
+                most = d;
+                far = c;
+            }
+        }
+    return far;
+}
 QColor vcl(unsigned rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
 
 constexpr uint16_t P0_001 = 2, P0_046 = 92, P2_008 = 2 * 256 + 16, P2_071 = 2 * 256 + 142;
@@ -232,6 +254,55 @@ TEST_F(TreeStatus, ThePanelShowsTheDrivesStateInItsColours)
     EXPECT_EQ(Image_Lists::Picture_Index(tree->btnMotor), 2);
     EXPECT_EQ(tree->CategoryButtons1->topLevelItem(0)->text(0), label);
     EXPECT_TRUE(drive.requests().empty());
+}
+
+// A drive in alarm, held as the simulated drive holds one for a person (vadoz_drive_sim
+// --alarm): the panel shows its code in white on red, scan after scan; the person opens the
+// alarm window from the tree and resets the alarm there; the drive's P0.001 is 0, and the
+// panel's next refresh shows "Alarm: 0" in black on the panel's own colour.
+TEST_F(TreeStatus, ADrivesAlarmShowsRedUntilTheAlarmWindowsResetClearsIt)
+{
+    using namespace status_colors;
+    // The alarm windows' program-wide state, which the window's activation changes.
+    struct Put_Back {
+        bool first = bAlarmFirstActivate;
+        int msg_no = nStatusMsgNo;
+        ~Put_Back()
+        {
+            bAlarmFirstActivate = first;
+            nStatusMsgNo = msg_no;
+        }
+    } put_back;
+    {
+        std::lock_guard lk(drive.lock());
+        sim::hold_alarm(drive.model(), 3, 0x2A);
+    }
+    Connect();
+    for (int scan = 0; scan < 2; ++scan) {
+        SCOPED_TRACE(scan);
+        ASSERT_TRUE(Refresh());
+        EXPECT_EQ(tree->stAlarmStatus->text().toStdString(), "Alarm : AL02A");
+        EXPECT_EQ(back(tree->stAlarmStatus), vcl(Red));
+        EXPECT_EQ(fore(tree->stAlarmStatus), vcl(White));
+    }
+
+    const QStringList at = tree_steps::device_path(tree->projectTreeView, dev);
+    ASSERT_EQ(at.size(), 2) << "the project tree shows no node of the device";
+    ASSERT_TRUE(as_user::tree_node(tree->projectTreeView, {at[0], at[1], "Alarm Information"}));
+    TAlarm_f* w = TAlarm_f::Of_Device(dev);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->btAlarmReset));
+    EXPECT_TRUE(Touched(P0_001, true)) << "the reset reached the drive";
+    {
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(drive.model().param(3, 0, 1), 0);
+    }
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(tree->stAlarmStatus->text().toStdString(), "Alarm: 0");
+    EXPECT_EQ(back(tree->stAlarmStatus), vcl(Inactive));
+    EXPECT_EQ(fore(tree->stAlarmStatus), vcl(Black));
 }
 
 TEST_F(TreeStatus, DrivesThePanelMustNotAskAreNotAsked)
