@@ -1,11 +1,15 @@
 // A node of the project tree: a device node or one of its function nodes. It carries its
 // key (also the caption key of the node), the device it belongs to (not owned) and the
-// device's handler that a selection calls (null: the node does nothing). Its picture
+// device's handler that a selection calls (null: the node does nothing) and the kind of
+// window that handler opens (none for a folder that opens nothing). Its picture
 // index (of the main window's menu image list) sits in a data role so it can be read
 // back. The root node is a plain item without device.
 #pragma once
+#include "device/Device_Form_Registry.h"
+
 #include <QTreeWidgetItem>
 
+#include <optional>
 #include <string>
 
 class DEVICE_APP;
@@ -40,4 +44,5 @@ public:
     std::string sNodeKey;
     DEVICE_APP* pDevice = nullptr;
     Node_Click fnNodeClick = nullptr;
+    std::optional<Device_Form_Kind> kind;
 };

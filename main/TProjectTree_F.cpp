@@ -407,6 +407,7 @@ void TProjectTree_F::Add_Device_To_TreeView_By_SPEC(DEVICE_APP* device)
     try {
         auto* dev_node = new MyTreeNode("DeviceNode", device);
         dev_node->fnNodeClick = &DEVICE_APP::DevTreeNodeClick;
+        dev_node->kind = K::DeviceInfo;
         Set_Node_Picture(dev_node, 11);
         dev_node->setText(0, QString::fromStdString(device->Get_Dev_Title_Text_With_State()));
         root->addChild(dev_node);
@@ -418,6 +419,7 @@ void TProjectTree_F::Add_Device_To_TreeView_By_SPEC(DEVICE_APP* device)
             const std::string key = r.key_of ? r.key_of(*device) : std::string(r.key);
             auto* node = new MyTreeNode(key, device);
             node->fnNodeClick = r.click;
+            node->kind = r.kind;
             Set_Node_Picture(node, r.picture);
             node->setText(0, QString::fromStdString(r.fixed_caption ? std::string(r.english)
                                                                     : IniCfg::Get_Caption("ProjectTreeNode", key, r.english)));

@@ -389,7 +389,8 @@ TEST_F(MotorOnTheMonitor, EveryItemOfTheStatusMonitorAndTheScopeListIsInTheDrive
 // 100,000 PUU of a revolution; the factory's loop gain 120 rad/s and feed forward 50 %
 // leave the motor behind its command by v x 0.5 / 120. The DO state word and P0.046 show
 // the outputs' functions (DO1 servo ready, DO2 servo on, DO3 zero speed, DO4 brake release,
-// DO5 servo alarm, each of contact A); the DI state word is what the inputs are.
+// DO5 servo alarm, each of contact A, and DO1 and DO5 of contact B, turned round); the DI
+// state word is what the inputs are.
 TEST_F(MotorOnTheMonitor, TheItemsReadWhatADriveOfTheModelShowsForTheMotorsState)
 {
     constexpr int32_t kSkip = INT32_MIN;   // the item is not asked in this state
@@ -428,6 +429,15 @@ TEST_F(MotorOnTheMonitor, TheItemsReadWhatADriveOfTheModelShowsForTheMotorsState
          0x0F, 0x87},
         {"servo off", [&] { Write(2, 30, 0); }, {{33, 0x05}, {35, 0}}, 0x05, 0x05},
         {"an alarm", [&] { Write(0, 1, 0x21); }, {{33, 0x14}, {35, 0x21}}, 0x14, 0x44},
+        // Contact B turns an output round: DO1 (servo ready, off with the alarm) shows on,
+        // DO5 (servo alarm, on) shows off; the functions themselves are as they were.
+        {"DO1 and DO5 of contact B",
+         [&] {
+             Write(2, 18, 0x01);
+             Write(2, 22, 0x07);
+         },
+         {{33, 0x05}},
+         0x05, 0x44},
         {"a load of 4.0 on the motor", [&] { Write(1, 37, 40); }, {{15, 40}}, kSkip, kSkip},
     };
     std::set<int32_t> asked;

@@ -12,6 +12,7 @@
 #include "Gallery_Test_Windows.h"
 #include "Gallery_Screen.h"
 #include "Gallery_Verdict.h"
+#include "Gallery_XY_Chart.h"
 #include "Kip_Ftp_Drive.h"
 #include "Kip_Link_Device.h"
 #include "Scope_User_Steps.h"
@@ -41,11 +42,14 @@
 #include "device/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
+#include "tools/TDIO_F.h"
+#include "tools/TDIO_Item_Frame_Frame.h"
 #include "tools/TMonState_F.h"
 #include "param/CParaM_Worker.h"
 #include "param/DiagramImage.h"
 #include "device/Selected_Device.h"
 #include "main/TMain_F.h"
+#include "main/MyTreeNode.h"
 #include "main/TMsg_Pane.h"
 #include "main/TProjectTree_F.h"
 #include "platform/Clock.h"
@@ -83,6 +87,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -252,13 +257,16 @@ protected:
 
     // Saves the screen as the window's picture and checks every shown window (`opened` are
     // the windows this step opened: those inside the main window's area are checked
-    // against it). Prints the verdict and fails on a fault the table does not expect.
-    void picture(const std::string& window, const std::vector<QWidget*>& opened)
+    // against it; `found` are the step's own faults). Prints the verdict and fails on a
+    // fault the table does not expect. The checks change nothing they judge: a window that
+    // opens while they read the windows is a fault.
+    void picture(const std::string& window, const std::vector<QWidget*>& opened, std::vector<std::string> found = {})
     {
         wait_for_work_end(window, opened);
         QScreen* screen = QGuiApplication::primaryScreen();
         const std::string name = save_picture(window, stack_->picture(screen));
-        std::vector<std::string> faults;
+        const std::set<QWidget*> shown_before = shown_windows();
+        std::vector<std::string> faults = std::move(found);
         for (QWidget* w : opened)
             if (w->isWindow())
                 for (std::string& f : stack_->covered_faults(w)) faults.push_back(std::move(f));
@@ -267,6 +275,7 @@ protected:
                 for (std::string& f : gallery::faults_of(w, screen->availableGeometry(), IniCfg::LangSW == 0))
                     faults.push_back(std::move(f));
                 for (std::string& f : gallery::reading_faults(w)) faults.push_back(std::move(f));
+                for (std::string& f : gallery::xy_chart_faults(w)) faults.push_back(std::move(f));
             }
         for (QWidget* w : opened)
             if (!w->isWindow() && Main_F->MdiArea)
@@ -274,6 +283,10 @@ protected:
                      gallery::frame_faults(w, QRect(Main_F->MdiArea->viewport()->mapToGlobal(QPoint(0, 0)),
                                                     Main_F->MdiArea->viewport()->size())))
                     faults.push_back(std::move(f));
+        for (QWidget* w : shown_windows())
+            if (!shown_before.count(w) && w->windowType() != Qt::ToolTip)   // the tip it read, going
+                faults.push_back("another window opened: " + gallery::name_of(w) + " '" + w->windowTitle().toStdString() +
+                                 "' while the verdict read the windows");
         std::sort(faults.begin(), faults.end());
         faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
         verdict(window, faults, name);
@@ -383,9 +396,33 @@ protected:
         pane_mark_ = pane_line_count();
     }
 
+    // The window a node of the device's tree opens: its kind, for the device.
+    struct Node_Window {
+        Device* dev = nullptr;
+        Device_Form_Kind kind{};
+    };
+    // The step's windows when none of them is of the kind its node opens: the picture would
+    // show another window under the node's name. A node's window may come with one of
+    // another kind (the ball-bar test with the scope it draws on).
+    static std::vector<std::string> other_kind_faults(const std::vector<QWidget*>& opened, const Node_Window& node)
+    {
+        std::vector<std::string> others;
+        for (QWidget* w : opened)
+            for (int k = 0; k < Device_Form_Kind_Count; ++k) {
+                QWidget* f = Qt_Form_Registry::Window_Of(node.dev, Device_Form_Kind(k));
+                if (!f || (f != w && !w->isAncestorOf(f))) continue;
+                if (Device_Form_Kind(k) == node.kind) return {};
+                others.push_back("another window opened: " + gallery::name_of(w) + " '" + w->windowTitle().toStdString() +
+                                 "' (" + Kind_Name(Device_Form_Kind(k)) + "), where the node opens " + Kind_Name(node.kind));
+            }
+        return others;
+    }
+
     // Runs a person's step that opens windows, waits for the first of them and for its
-    // first read, pictures the screen and closes what the step opened.
-    bool open_and_picture(const std::string& window, const std::function<bool()>& step, int wait_ms = 1500)
+    // first read, pictures the screen and closes what the step opened. A step on a node of
+    // the tree names the window the node opens.
+    bool open_and_picture(const std::string& window, const std::function<bool()>& step, int wait_ms = 1500,
+                          std::optional<Node_Window> node = std::nullopt)
     {
         // Each picture shows the one window (and what it raised) over the main window.
         for (QWidget* w : shown_windows())
@@ -410,10 +447,20 @@ protected:
         if (!any) return prompt_->dialogs_shown > dialogs_before;
         wait_for_work_end(window, opened);
         collect();
-        picture(window, opened);
+        picture(window, opened, node ? other_kind_faults(opened, *node) : std::vector<std::string>{});
         for (QWidget* w : opened) w->close();
         settle_for(100);
         return true;
+    }
+
+    // The window of a case of the verdict's own tests, named and placed, and judged apart
+    // from the cases before it.
+    void begin_case(QWidget& window, const char* name, const QRect& at)
+    {
+        verdicts_.clear();
+        verdict_lines_.clear();
+        window.setWindowTitle(name);
+        window.setGeometry(at);
     }
 
     // A window of the verdict's own tests: built, pictured and judged alone.
@@ -605,10 +652,18 @@ protected:
             return w && as_user::wait_until([&] { return w->isVisible(); }) ? w : nullptr;
         };
         // A capture of two channels while the motor jogs, run and stopped as a person runs
-        // it, the whole of it shown.
-        const auto capture = [&](TScopeVel_F* w) {
-            for (int c = 0; c < 2; ++c)
-                if (!ui_test::choose_entry(w->CH_Frames().at(size_t(c))->cmbMonItem, c + 1)) return false;
+        // it, the whole of it shown. For the X-Y chart the two are positions, the command
+        // and the feedback, which are 32-bit items: CH1 and CH2 get "32 bit" ticked (each
+        // takes the channel two after it as its high half) before their items are chosen.
+        // The scope keeps the ticks when it opens again.
+        const auto capture = [&](TScopeVel_F* w, bool positions = false) {
+            const QString items[] = {"Position command [PUU]", "Motor feedback position [PUU]"};
+            for (int c = 0; c < 2; ++c) {
+                TCH_Frame* f = w->CH_Frames().at(size_t(c));
+                if (positions ? !ui_test::tick_in_view(f->cbxCH_32Bit) || !ui_test::choose_in_view(f->cmbMonItem, items[c])
+                              : !ui_test::choose_entry(f->cmbMonItem, c + 1))
+                    return false;
+            }
             start_jog();
             if (!ui_test::click_in_view(w->bbRun)) return false;
             if (!as_user::wait_until([&] { return w->Got_Data_Size() >= 3000; }, 30000)) return false;
@@ -618,7 +673,7 @@ protected:
         };
         EXPECT_TRUE(open_and_picture(device_name + "-Data Scope-X-Y chart", [&] {
             TScopeVel_F* w = scope();
-            if (!w || !capture(w) || !ui_test::choose_sheet(w->PageControl2, w->tsXYChart)) return false;
+            if (!w || !capture(w, true) || !ui_test::choose_sheet(w->PageControl2, w->tsXYChart)) return false;
             TScope_Page_XYchart_F* page = w->XYchart_Page();
             if (!page || !ui_test::tick_in_view(page->cbxEnableXY)) return false;
             // The first set, CH1 against CH2, drawn over the whole capture.
@@ -642,7 +697,6 @@ protected:
             vel_tuning_.stall_at_99 = true;   // the run goes on until the person stops it
             // The drive moves the motor between the two points and estimates its inertia;
             // its servo is on again (the walk's windows turned it off), in position mode.
-            vel_tuning_.motion = true;
             vel_tuning_.estimate_x10 = 123;
             vel_tuning_.pass_ms = 300;
             vel_tuning_.motions[1].mode = 0x0102;
@@ -697,16 +751,23 @@ protected:
         const QString key = QString("[Device#0%1]").arg(dev->Get_Dev_No());
         QTreeWidgetItem* root = device_node(dev);
         ASSERT_NE(root, nullptr);
-        // The nodes as paths of texts, since a window may rebuild the tree.
-        std::vector<std::pair<std::vector<QString>, bool>> nodes;   // path, is a folder
+        // The nodes as paths of texts, since a window may rebuild the tree, each with the
+        // kind of window it opens.
+        struct Node {
+            std::vector<QString> path;
+            bool folder;
+            std::optional<Device_Form_Kind> kind;
+        };
+        std::vector<Node> nodes;
         std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* n) {
-            nodes.emplace_back(path_to(n, key), n != root && n->childCount() > 0);
+            const auto* own = n->type() == MyTreeNode::Type ? static_cast<const MyTreeNode*>(n) : nullptr;
+            nodes.push_back({path_to(n, key), n != root && n->childCount() > 0, own ? own->kind : std::nullopt});
             for (int i = 0; i < n->childCount(); ++i) walk(n->child(i));
         };
         walk(root);
         const size_t from = nodes.size() * part / parts, to = nodes.size() * (part + 1) / parts;
         for (size_t i = from; i < to; ++i) {
-            const auto& [path, folder] = nodes[i];
+            const auto& [path, folder, kind] = nodes[i];
             const std::string name = device_name + "-" + (path.back() == key ? "Device" : path.back().toStdString());
             // The device's own node is the current one since the connect, and a click on the
             // current node changes nothing (its window, the device information, has a node
@@ -714,7 +775,8 @@ protected:
             // given a short wait and no verdict when nothing comes.
             if (path.back() == key) continue;
             const bool opened = open_and_picture(
-                name, [&] { return click_path(path) && act_in_window(dev, path.back()); }, folder ? 400 : 1500);
+                name, [&] { return click_path(path) && act_in_window(dev, path.back()); }, folder ? 400 : 1500,
+                kind ? std::optional<Node_Window>(Node_Window{dev, *kind}) : std::nullopt);
             if (path.back() == "Status Monitor" && !dev->DevInf.Is_Kip_Family()) stop_jog();
             if (!opened && !folder && !HasFailure()) verdict(name, {"no window opened"});
             ASSERT_NE(device_node(dev), nullptr);
@@ -723,18 +785,32 @@ protected:
 
     // What a person does first in the window a node opens, before its picture: E-CAM's list
     // of the ways to make a table shows nothing until a way is chosen, and a person's first
-    // act there is to choose one; the status monitor shows values once it runs.
+    // act there is to choose one; the status monitor shows values once it runs; the
+    // digital I/O window shows the outputs once it has read them.
     bool act_in_window(Device* dev, const QString& node)
     {
         if (node == "Status Monitor") return run_status_monitor(dev);
+        if (node == "Digital IO / Jog Control") return outputs_shown(dev);
         if (node != "E-CAM") return true;
         TECAM_F* w = TECAM_F::Of_Device(dev);
         return w && as_user::wait_until([&] { return w->isVisible(); }) && as_user::choose(w->cbCreateTable, "Profile1");
     }
 
+    // The digital I/O window shows the outputs as the drive's motor drives them: DO1, servo
+    // ready, is on while no alarm stands (on both drives, the Kip's axis with its servo off).
+    bool outputs_shown(Device* dev)
+    {
+        TDIO_F* w = TDIO_F::Of_Device(dev);
+        if (!w || !as_user::wait_until([&] { return w->isVisible() && !w->vDO_Frames.empty(); })) return false;
+        QLabel* ready = w->vDO_Frames[0]->stStatus;
+        const bool on = as_user::wait_until([&] { return ready->text() == "ON"; }, 5000);
+        EXPECT_TRUE(on) << "DO1 (servo ready) shows '" << ready->text().toStdString() << "'";
+        return on;
+    }
+
     // The status monitor run by its button while the Vel's simulated motor jogs at 300 rpm
-    // (the Kip's motors stand): pictured once the motor's speed, or on the Kip a first
-    // value, is shown.
+    // (the Kip's motors stand): pictured once the motor's speed, or on the Kip the axis's
+    // load inertia ratio (P1.037 from the factory, 1.0), is shown.
     bool run_status_monitor(Device* dev)
     {
         TMonState_F* w = TMonState_F::Of_Device(dev);
@@ -749,36 +825,37 @@ protected:
                     return w->sgMon->item(r, 2)->text();
             return QString();
         };
-        // A whole cycle shown: its first item and, while the motor turns, its speed.
-        return as_user::wait_until(
-            [&] { return !value_of("[0]").isEmpty() && (!jogs || value_of("[7]").toDouble() != 0); }, 10000);
+        // A whole cycle shown: its first item and, while the motor turns, its speed, else the
+        // inertia ratio the drive's motor model gives.
+        const QString item = jogs ? "[7]" : "[15]";
+        const bool shown =
+            as_user::wait_until([&] { return !value_of("[0]").isEmpty() && value_of(item).toDouble() != 0; }, 10000);
+        EXPECT_TRUE(shown) << "the monitor's item " << item.toStdString() << " shows '" << value_of(item).toStdString()
+                           << "'";
+        return shown;
     }
 
     // The Vel's simulated motor jogs at 300 rpm from now on.
     void start_jog()
     {
         std::lock_guard lk(vel_.lock());
-        vel_tuning_.motion = true;
         vel_tuning_.motions[1].jog_speed = 300;
         vel_tuning_.motions[1].jog_dir = 1;
         vel_tuning_.motions[1].last_update = platform::tick_count();   // it starts turning now
     }
 
-    // The jog of the Vel's motor ends, the drive showing it at rest before its motion is
-    // left to the drive's plain commands again.
+    // The jog of the Vel's motor ends, the drive showing it at rest before the next step.
     void stop_jog()
     {
         {
             std::lock_guard lk(vel_.lock());
-            if (!vel_tuning_.motion) return;
+            if (vel_tuning_.motions[1].jog_dir == 0) return;
             vel_tuning_.motions[1].jog_dir = 0;
         }
         EXPECT_TRUE(as_user::wait_until([&] {
             std::lock_guard lk(vel_.lock());
             return vel_cmds.station_monitor[1][7] == 0;   // the motor speed, read by the status panel's next tick
         }));
-        std::lock_guard lk(vel_.lock());
-        vel_tuning_.motion = false;
     }
 
     // The Kip drive of the simulated drive with two drive modules on Modbus/TCP, on line,
@@ -801,7 +878,16 @@ protected:
         // values as they stand) on the drive's file handshake and the program fetches it by
         // FTP from a server on loopback.
         kip_ftp_ = std::make_unique<grid_kip::Kip_Ftp_Drive>(kip_cmds);
-        if (file.empty() || !kip_ftp_->Start(kip_, kip_hwc, file) || !kip_.start()) {
+        const bool serves = !file.empty() && kip_ftp_->Start(kip_, kip_hwc, file);
+        if (serves) {
+            // Behind the file handshake, each unit's motor model in front of the commands,
+            // as on the standalone drive: every axis's monitor and outputs follow its motor.
+            std::lock_guard lk(kip_.lock());
+            kip_motors_.next = &kip_cmds;
+            kip_motors_.motion = true;
+            kip_ftp_->kip.next = &kip_motors_;
+        }
+        if (!serves || !kip_.start()) {
             ADD_FAILURE() << "the simulated Kip or its file server did not start: " << why;
             return nullptr;
         }
@@ -846,8 +932,11 @@ protected:
             vel_cmds.monitor[-143] = 0;
             vel_cmds.station_monitor[1][-143] = 0;
             // The drive's commands, behind its side of gain tuning: a run climbs to its end
-            // in a second and a half. The servo is on, as auto-tuning needs it.
+            // in a second and a half. The servo is on, as auto-tuning needs it. The motor
+            // model runs from the start, as the standalone drive's does: the outputs,
+            // the monitor and the scope follow the motor, standing or jogging.
             vel_tuning_.next = &vel_cmds;
+            vel_tuning_.motion = true;
             vel_tuning_.run_ms = 1500;
             vel_tuning_.tunes_plant = true;
             vel_.model().hook = &vel_tuning_;
@@ -894,6 +983,7 @@ protected:
     sim::Sim_Drive vel_{sim::Mode::HCTL, 1};
     std::unique_ptr<sim::Sim_Serial_Scope> scope_;
     sim::Sim_Commands kip_cmds;
+    sim::Sim_Tuning kip_motors_;
     sim::Sim_HWC_Files kip_hwc;
     sim::Link_Drive kip_{5, kKipCM};
     std::unique_ptr<grid_kip::Kip_Ftp_Drive> kip_ftp_;

@@ -26,6 +26,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -229,11 +230,16 @@ inline bool tip_holds(const QString& tip, const QString& whole)
            simple(QTextDocumentFragment::fromHtml(tip).toPlainText()).contains(simple(whole));
 }
 
-// The tool tip a person gets by resting the mouse at a point of a widget.
+// The tool tip a person gets by resting the mouse at a point of a widget. The hand rests
+// with no button down, whatever the step still holds (a dialog pictured inside the click
+// that opened it): a move with the button down would be a drag over the widget, and a
+// tree would take it as a person choosing the node there.
 inline QString tip_at(QWidget* w, QPoint p)
 {
     QToolTip::hideText();
-    QTest::mouseMove(w, p);
+    QMouseEvent rest(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::NoButton, Qt::NoModifier,
+                     QPointingDevice::primaryPointingDevice());
+    QCoreApplication::sendEvent(w, &rest);
     QHelpEvent help(QEvent::ToolTip, p, w->mapToGlobal(p));
     QCoreApplication::sendEvent(w, &help);
     const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();

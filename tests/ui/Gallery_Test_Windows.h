@@ -1,11 +1,11 @@
 // Widgets of the windows the verdict's own tests feed it, each drawn as a window of the
 // program may draw it: a combo box that shortens its current text with an ellipsis, an
 // item view whose delegate does so with its cells' texts, a chart that paints its picture
-// in one colour, a widget that draws its own texts, and a label that says it paints all of
-// itself. The program's application ends a text that a box or a plain table cuts
-// in an ellipsis and gives it whole as the tool tip; what these shorten beyond that (a
-// text shortened though its room holds it) is what it cannot know, so the verdict is seen
-// to fail on them.
+// in one colour, a widget that draws its own texts, a label that says it paints all of
+// itself, and a tree that opens a window as the project tree does. The program's
+// application ends a text that a box or a plain table cuts in an ellipsis and gives it
+// whole as the tool tip; what these shorten beyond that (a text shortened though its room
+// holds it) is what it cannot know, so the verdict is seen to fail on them.
 #pragma once
 #include <QColor>
 #include <QComboBox>
@@ -14,6 +14,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <utility>
@@ -138,6 +139,26 @@ protected:
 
 private:
     bool fills_;
+};
+
+// A tree that opens a window of its own when a node becomes the current one, as the
+// project tree opens a node's window (`opens_on` the node's text), and, with `on_hover`,
+// as soon as the pointer comes over that node.
+class Opening_Tree : public QTreeWidget {
+public:
+    Opening_Tree(QWidget* parent, const QString& opens_on, bool on_hover) : QTreeWidget(parent)
+    {
+        opened.setWindowTitle("Device Information");
+        opened.setGeometry(QRect(parent->geometry().topLeft() + QPoint(40, 40), QSize(200, 120)));
+        const auto open_on = [this, opens_on](QTreeWidgetItem* node) {
+            if (node && node->text(0) == opens_on) opened.show();
+        };
+        connect(this, &QTreeWidget::currentItemChanged, this, open_on);
+        if (!on_hover) return;
+        setMouseTracking(true);
+        connect(this, &QTreeWidget::itemEntered, this, open_on);
+    }
+    QWidget opened;
 };
 
 } // namespace gallery

@@ -332,8 +332,9 @@ TEST_F(Gallery, VerdictFailsAShortenedTextOutOfReachAndTextsDrawnOverEachOther)
 
 // The values in the verdict: a range shown from a larger number to a smaller, in a label or
 // a cell, fails unless the expected reports name it for the window; a chart drawn in one
-// colour and a picture control that draws nothing fail likewise. The same with their
-// values in order, their lines drawn, their pictures shown, pass.
+// colour and a picture control that draws nothing fail likewise, and so does an X-Y chart
+// whose set lies on one row of its plot. The same with their values in order, their lines
+// drawn, their pictures shown, pass.
 TEST_F(Gallery, VerdictFailsAReversedRangeAndAPictureOfOneColour)
 {
     judge_only_ = true;
@@ -349,6 +350,22 @@ TEST_F(Gallery, VerdictFailsAReversedRangeAndAPictureOfOneColour)
         pm.fill(Qt::white);
         QPainter(&pm).drawLine(0, 0, 49, 49);
         l->setPixmap(pm);
+    };
+    // The scope's X-Y chart frame, its first set drawn in magenta on the plot's black.
+    const auto xy_chart = [](QWidget& w, bool flat) {
+        w.resize(400, 400);
+        auto* frame = new TScopr_XY_Chart_Frame(&w, 0);
+        frame->setGeometry(10, 10, 380, 380);
+        CCXYCHART& set = frame->Contour_Worker().XYChart1;
+        set.clrLine = 0xFF00FF;
+        set.bShow = set.bDrawn = true;
+        QPixmap plot(120, 120);
+        plot.fill(Qt::black);
+        QPainter p(&plot);
+        p.setPen(QColor(scopevel_xy::Rgb_Of(set.clrLine)));
+        p.drawLine(flat ? QLine(0, 0, 119, 0) : QLine(0, 119, 119, 0));
+        p.end();
+        frame->imgALL2->setPixmap(plot);
     };
     const std::vector<Test_Window> cases = {
         {"Test window-range", [&](QWidget& w) { label(w, "Index (0~799)"); }, nullptr},
@@ -371,6 +388,11 @@ TEST_F(Gallery, VerdictFailsAReversedRangeAndAPictureOfOneColour)
         {"Test window-blank picture", [&](QWidget& w) { picture(w, "imgBlank", false); },
          "drawn in one colour: QLabel imgBlank 60x60 of QWidget draws nothing"},
         {"Test window-expected blank picture", [&](QWidget& w) { picture(w, "imgBlank", false); }, nullptr},
+        // The scope's X-Y chart, its first set drawn: a line across the plot, and the line
+        // of a channel that holds one value along the plot's edge.
+        {"Test window-X-Y chart", [&](QWidget& w) { xy_chart(w, false); }, nullptr},
+        {"Test window-X-Y chart of a flat channel", [&](QWidget& w) { xy_chart(w, true); },
+         "flat X-Y chart: QLabel imgALL2 set 1 draws its points on 120 column(s) and 1 row(s)"},
     };
     judge_test_windows(cases);
 }
@@ -400,11 +422,8 @@ TEST_F(Gallery, VerdictFailsADialogUnderAnotherWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
-        verdicts_.clear();
-        verdict_lines_.clear();
         QWidget window;
-        window.setWindowTitle(c.window);
-        window.setGeometry(QRect(screen.topLeft() + QPoint(20, 100), QSize(300, 200)));
+        begin_case(window, c.window, QRect(screen.topLeft() + QPoint(20, 100), QSize(300, 200)));
         QDialog dialog(&window);
         dialog.setObjectName("Test_Dialog");
         dialog.setWindowTitle("Mind the moving axis");
@@ -441,5 +460,58 @@ TEST_F(Gallery, VerdictFailsADialogUnderAnotherWindow)
         ASSERT_FALSE(shot.isNull());
         const QPoint inside = dialog_at + QPoint(175, 125) - QGuiApplication::primaryScreen()->geometry().topLeft();
         EXPECT_EQ(shot.pixelColor(inside) == QColor(Qt::red), !c.passes) << "the picture's window in front";
+    }
+}
+
+// The verdict changes nothing it judges: a window that opens while it reads the windows
+// fails the picture, naming it. Its reading of a tool tip rests the mouse with no button
+// down, though the step still holds the button it pressed (a dialog pictured inside the
+// click that opened it): the tree the button went down on, which opens a window when its
+// device's node becomes the current one, sees no drag over that node and opens nothing. A
+// tree that opens that window as soon as the pointer comes over the node fails.
+TEST_F(Gallery, VerdictFailsAWindowThatOpensWhileItReadsTheWindows)
+{
+    judge_only_ = true;
+    const QString device = "[Device#01] : Vel-E:COM951 -SN:0x1234 on line";
+    struct Case {
+        const char* window;
+        bool opens_on_hover;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"Test window-tree pressed on another node", false, true},
+        {"Test window-tree that opens a window under the pointer", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget window;
+        begin_case(window, c.window,
+                   QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(100, 100), QSize(300, 200)));
+        auto* tree = new gallery::Opening_Tree(&window, device, c.opens_on_hover);
+        tree->setGeometry(10, 10, 150, 150);
+        tree->setHeaderHidden(true);
+        tree->setColumnWidth(0, 120);
+        // The device's node is shortened by Qt's drawing, its whole text in its tool tip.
+        auto* node = new QTreeWidgetItem(QStringList{device});
+        node->setToolTip(0, device);
+        auto* tuning = new QTreeWidgetItem(QStringList{"Auto Tuning"});
+        tree->addTopLevelItems({node, tuning});
+        tree->setCurrentItem(tuning);   // the node the step clicks
+        const QPoint at = tree->visualItemRect(tuning).center();
+        ASSERT_TRUE(open_and_picture(c.window, [&] {
+            // Shown in front, as a window system shows a new window.
+            window.show();
+            QApplication::setActiveWindow(&window);
+            // The step's click on the node is still down while its picture is taken.
+            return as_user::press(tree->viewport(), at);
+        }));
+        ASSERT_TRUE(as_user::release(tree->viewport(), at));
+        ASSERT_EQ(verdicts_.size(), 1u);
+        EXPECT_EQ(verdicts_[0].second, c.passes) << verdict_lines_[0];
+        EXPECT_EQ(verdict_lines_[0].find("another window opened: QWidget 'Device Information' while the verdict read the windows") !=
+                      std::string::npos,
+                  !c.passes)
+            << verdict_lines_[0];
+        tree->opened.close();
     }
 }
