@@ -22,6 +22,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -44,7 +45,8 @@ QMdiSubWindow* frame_of(QMdiArea* area, QWidget* form)
 }
 
 // A window new to the work area starts at its top left when it would reach past the area's
-// edges there, so that as much of it as fits is in view; the rest is scrolled to.
+// edges there, so that as much of it as fits is in view; the rest is scrolled to. Either
+// way it leaves some of every other window's title bar in view.
 // Keeps a window's frame inside the work area and at least as large as the window needs:
 // a window's needs grow after it opens (its first read fills grids, names and tabs), and a
 // frame left at its opening size would cut the window off.
@@ -91,6 +93,33 @@ private:
     QMdiSubWindow* sub_;    // the parent: alive for as long as this is
 };
 
+// Where a new frame goes from `from`: moved down a title bar's height at a time while it
+// would hide the whole title bar of a frame shown there. A person brings a window forward
+// by clicking its title bar, and one hidden whole behind the new window could no longer be
+// reached (the area's own placing puts a window where it overlaps the others least, which
+// may be right over a title bar).
+QPoint clear_of_title_bars(QMdiArea* area, QMdiSubWindow* sub, const QPoint from)
+{
+    const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const QRect view = area->viewport()->rect();
+    QPoint at = from;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (QMdiSubWindow* other : area->subWindowList()) {
+            if (other == sub || !other->isVisible() || other->isMinimized() || other->isMaximized()) continue;
+            const QRect title(other->pos(), QSize(other->width(), bar));
+            if (QRect(at, sub->size()).contains(title)) {
+                at.setY(title.bottom() + 1);
+                moved = true;
+            }
+        }
+    }
+    // A window that fits the area stays inside it (the window tabs above the area still
+    // bring the one it covers forward).
+    if (view.contains(QRect(from, sub->size())) && !view.contains(QRect(at, sub->size()))) return from;
+    return at;
+}
+
 void fit_new_frame(QMdiArea* area, QMdiSubWindow* sub)
 {
     const QRect view = area->viewport()->rect();
@@ -102,7 +131,7 @@ void fit_new_frame(QMdiArea* area, QMdiSubWindow* sub)
         sub->resize((form->property("openSize").toSize() + chrome).boundedTo(view.size()));
     }
     fit_frame(area, sub);
-    if (!view.contains(sub->geometry())) sub->move(0, 0);
+    sub->move(clear_of_title_bars(area, sub, view.contains(sub->geometry()) ? sub->pos() : QPoint(0, 0)));
     new Frame_Fitter(area, sub);
 }
 } // namespace

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolTip>
@@ -162,14 +163,40 @@ QSize TPara_Wizard_Base_F::sizeHint() const { return bEmbedded ? QWidget::sizeHi
 
 bool TPara_Wizard_Base_F::event(QEvent* e)
 {
-    // The size the page's constructor gave it, before a frame of the work area takes it.
-    if (e->type() == QEvent::ParentAboutToChange && !designed_.isValid() && !bEmbedded) designed_ = size();
+    // The size the page's constructor gave it, before a frame of the work area takes it
+    // (a page made without a parent is told of its first one only once it has it).
+    const bool parent_change = e->type() == QEvent::ParentAboutToChange || e->type() == QEvent::ParentChange;
+    if (parent_change && !designed_.isValid() && !bEmbedded) designed_ = size();
+    if (e->type() == QEvent::ParentChange && designed_.isValid() && !sbxBody && !layout()) Scroll_Body();
     return QWidget::event(e);
+}
+
+void TPara_Wizard_Base_F::Scroll_Body()
+{
+    auto* body = new QWidget;
+    vcl::tag(body, "TPanel", "paBody");
+    body->setFixedSize(designed_);
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == palHead || w->isWindow()) continue;
+        const bool shown = !w->isHidden();
+        w->setParent(body);
+        if (shown) w->show();
+    }
+    sbxBody = new QScrollArea(this);
+    sbxBody->setObjectName("sbxBody");
+    sbxBody->setFrameShape(QFrame::NoFrame);
+    // A click on the page's pictures leaves the focus where it was, as on the bare page.
+    sbxBody->setFocusPolicy(Qt::NoFocus);
+    sbxBody->setWidget(body);
+    sbxBody->setGeometry(rect());
+    sbxBody->show();
+    palHead->raise();
 }
 
 void TPara_Wizard_Base_F::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    if (sbxBody) sbxBody->setGeometry(rect());
     palHead->setGeometry(0, 0, width(), kHeadHeight);
     cmbAxisSta->setGeometry(kAxisStaLeft, kAxisStaTop, std::max(0, width() - kAxisStaLeft - kAxisStaRightGap),
                             kAxisStaHeight);

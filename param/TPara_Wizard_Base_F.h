@@ -35,6 +35,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class TPara_Field_View_F;
 
 // A highlight shape: a rectangle outline painted around a group box while it is the one
@@ -193,6 +194,10 @@ public:
     // ---- components ----
     QWidget* palHead = nullptr;
     QComboBox* cmbAxisSta = nullptr;
+    // The page's controls, at their designed places, in a scrolled body once the page is a
+    // window of the work area: a work area smaller than the designed size (a laptop's
+    // screen) shows the part it holds, and the person scrolls to the rest.
+    QScrollArea* sbxBody = nullptr;
 
     // The warning balloon, as last shown or hidden.
     struct Balloon_State {
@@ -259,6 +264,9 @@ protected:
 
 private:
     void Build();
+    // Moves every control the page made into the scrolled body (sbxBody), the header left
+    // pinned above it; once.
+    void Scroll_Body();
     CParaM_Worker* Data_Set() const;
     std::string Name_Text(int32_t group, int32_t index) const;
     // Converts an edit's text to its parameter's value and answers whether that lies in

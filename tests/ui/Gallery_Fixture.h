@@ -8,6 +8,7 @@
 #include "App_Fixture.h"
 #include "Gallery_Checks.h"
 #include "Gallery_Prompt.h"
+#include "Gallery_Reach.h"
 #include "Gallery_Reading.h"
 #include "Gallery_Test_Windows.h"
 #include "Gallery_Screen.h"
@@ -276,6 +277,7 @@ protected:
                     faults.push_back(std::move(f));
                 for (std::string& f : gallery::reading_faults(w)) faults.push_back(std::move(f));
                 for (std::string& f : gallery::xy_chart_faults(w)) faults.push_back(std::move(f));
+                for (std::string& f : gallery::reach_faults(w, screen->availableGeometry())) faults.push_back(std::move(f));
             }
         for (QWidget* w : opened)
             if (!w->isWindow() && Main_F->MdiArea)

@@ -12,8 +12,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QStyleOptionGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -146,10 +149,67 @@ inline bool choose_sheet(QTabWidget* tabs, QWidget* sheet)
     return choose_scrolled_tab(tabs->tabBar(), as_user::plain(tabs->tabText(i)).trimmed());
 }
 
+// The window of the main window's work area that holds `w`, or none.
+inline QMdiSubWindow* work_area_window_of(QWidget* w)
+{
+    for (QWidget* c = w; c && !c->isWindow(); c = c->parentWidget())
+        if (auto* s = qobject_cast<QMdiSubWindow*>(c)) return s;
+    return nullptr;
+}
+
+// Where a person clicks a window of the work area to bring it forward: the first part of
+// its title bar the other windows leave in view, clear of the window menu's icon at the left
+// and the buttons at the right; (-1, -1) where they hide all of it.
+inline QPoint title_bar_point(QMdiSubWindow* frame)
+{
+    const int y = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame) / 2;
+    for (int x = 40; x < frame->width() - 100; x += 10)
+        if (as_user::detail::reachable(frame, QPoint(x, y))) return {x, y};
+    return {-1, -1};
+}
+
+// A window of the work area brought in front of the others as a person brings it: a click
+// on its title bar, or where the other windows hide all of it, on the window's tab in the
+// main window's window tabs.
+inline bool bring_window_forward(QMdiSubWindow* frame)
+{
+    if (!frame || !frame->mdiArea()) {
+        ADD_FAILURE() << as_user::describe(frame) << " is no window of the work area";
+        return false;
+    }
+    if (frame->mdiArea()->activeSubWindow() == frame) return true;
+    const auto in_front = [frame](const char* by) {
+        if (frame->mdiArea()->activeSubWindow() == frame) return true;
+        ADD_FAILURE() << "a click on its " << by << " brought " << as_user::describe(frame->widget()) << " no forward";
+        return false;
+    };
+    if (const QPoint at = title_bar_point(frame); at.x() >= 0) return as_user::click(frame, at) && in_front("title bar");
+    const QString title = frame->widget() ? frame->widget()->windowTitle() : frame->windowTitle();
+    for (QTabBar* tabs : frame->mdiArea()->window()->findChildren<QTabBar*>("TabSet1"))
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == title) return as_user::choose_tab(tabs, as_user::plain(title)) && in_front("tab");
+    std::string windows;
+    for (const QMdiSubWindow* s : frame->mdiArea()->subWindowList())
+        if (s->isVisible())
+            windows += " " + as_user::describe(s->widget()) + " at " + std::to_string(s->x()) + "," + std::to_string(s->y()) +
+                       " " + std::to_string(s->width()) + "x" + std::to_string(s->height()) + ";";
+    ADD_FAILURE() << "no part of the title bar of " << as_user::describe(frame->widget())
+                  << " is in view, and it has no window tab:" << windows;
+    return false;
+}
+
 // Opens every tab that keeps `w` out of sight, the outermost first, as a person clicks
-// the tab of the page that holds the control (a run, for one, brings another page forward).
+// the tab of the page that holds the control (a run, for one, brings another page forward);
+// its window of the work area brought forward first where another window lies over it.
 inline bool bring_to_front(QWidget* w)
 {
+    if (QMdiSubWindow* frame = work_area_window_of(w); frame && frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame)
+        for (QMdiSubWindow* other : frame->mdiArea()->subWindowList())
+            if (other != frame && other->isVisible() && !other->isMinimized() &&
+                other->geometry().intersects(frame->geometry())) {
+                if (!bring_window_forward(frame)) return false;
+                break;
+            }
     std::vector<std::pair<QTabWidget*, QWidget*>> tabs;
     for (QWidget* c = w; c && !c->isWindow(); c = c->parentWidget()) {
         QWidget* stack = c->parentWidget();
@@ -162,14 +222,16 @@ inline bool bring_to_front(QWidget* w)
 }
 
 // Clicks the check box of a checkable group box's title, whatever the box does with the
-// click (a folding panel may refuse to open and fold back).
+// click (a folding panel may refuse to open and fold back); its page opened and the title
+// scrolled into view first, as a person brings it there.
 inline bool click_title_check(QGroupBox* box)
 {
     if (!box || !box->isCheckable()) {
         ADD_FAILURE() << "no checkable group box: " << as_user::describe(box);
         return false;
     }
-    return as_user::click(box, as_user::detail::title_check_rect(box).center());
+    const QPoint at = as_user::detail::title_check_rect(box).center();
+    return bring_to_front(box) && as_user::scroll_into_view(box, at) && as_user::click(box, at);
 }
 
 // A control of a page of a tab widget or of a scrolled panel: its page opened, brought

@@ -515,3 +515,87 @@ TEST_F(Gallery, VerdictFailsAWindowThatOpensWhileItReadsTheWindows)
         tree->opened.close();
     }
 }
+
+// What a person reaches: an enabled control that another widget lies over, that its panel
+// cuts off, that lies past a view which scrolls no further or past the screen's edge fails
+// its window, naming the control. The same controls beside each other, one a scroll area
+// scrolls to, a pane the person drags the splitter to open, and a disabled control under
+// a cover pass.
+TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
+{
+    judge_only_ = true;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto button = [](QWidget* parent, const char* name, QRect at) {
+        auto* b = new QPushButton("Write", parent);
+        b->setObjectName(name);
+        b->setGeometry(at);
+        return b;
+    };
+    // A panel laid over the part of the window given; a later sibling lies in front.
+    const auto cover = [](QWidget& w, QRect at) {
+        auto* c = new QFrame(&w);
+        c->setObjectName("paCover");
+        c->setAutoFillBackground(true);
+        c->setGeometry(at);
+    };
+    // A scroll area of 200 x 80 whose content holds the button 300 pixels down.
+    const auto scrolled = [&](QWidget& w, Qt::ScrollBarPolicy bars) {
+        auto* area = new QScrollArea(&w);
+        area->setGeometry(10, 10, 200, 80);
+        area->setVerticalScrollBarPolicy(bars);
+        auto* content = new QWidget;
+        content->resize(180, 400);
+        button(content, "btnLow", {10, 300, 80, 24});
+        area->setWidget(content);
+    };
+    const std::vector<Test_Window> cases = {
+        {"Test window-buttons side by side",
+         [&](QWidget& w) {
+             button(&w, "btnRead", {10, 10, 80, 24});
+             button(&w, "btnWrite", {100, 10, 80, 24});
+         },
+         nullptr},
+        {"Test window-covered button",
+         [&](QWidget& w) {
+             button(&w, "btnWrite", {10, 10, 80, 24});
+             cover(w, {30, 5, 100, 40});
+         },
+         "covered: QPushButton btnWrite at 39,11 lies under QFrame paCover"},
+        {"Test window-disabled button under a cover",
+         [&](QWidget& w) {
+             button(&w, "btnWrite", {10, 10, 80, 24})->setEnabled(false);
+             cover(w, {30, 5, 100, 40});
+         },
+         nullptr},
+        {"Test window-button cut off by its panel",
+         [&](QWidget& w) {
+             auto* panel = new QWidget(&w);
+             panel->setObjectName("paButtons");
+             panel->setGeometry(10, 10, 100, 40);
+             button(panel, "btnWrite", {70, 5, 80, 24});
+         },
+         "cut off: QPushButton btnWrite at 39,11 by QWidget paButtons"},
+        {"Test window-button a scroll area scrolls to", [&](QWidget& w) { scrolled(w, Qt::ScrollBarAsNeeded); }, nullptr},
+        {"Test window-button past a view that does not scroll",
+         [&](QWidget& w) { scrolled(w, Qt::ScrollBarAlwaysOff); },
+         "cut off: QPushButton btnLow at 39,11 past the view of QScrollArea"},
+        {"Test window-button in the closed pane of a splitter",
+         [&](QWidget& w) {
+             auto* split = new QSplitter(Qt::Vertical, &w);
+             split->setGeometry(10, 10, 200, 150);
+             split->addWidget(new QWidget);
+             auto* pane = new QWidget;
+             button(pane, "btnWrite", {10, 60, 80, 24});
+             split->addWidget(pane);
+             split->setSizes({120, 30});
+         },
+         nullptr},
+        {"Test window-button past the screen",
+         [&](QWidget& w) {
+             w.move(screen.right() - 150, screen.top() + 100);
+             button(&w, "btnRight", {200, 10, 80, 24});
+         },
+         "off the screen: QPushButton btnRight at 39,11"},
+    };
+    judge_test_windows(cases);
+}

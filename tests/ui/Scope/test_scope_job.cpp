@@ -148,7 +148,9 @@ namespace scope_job_test {
 
 // The X-Y chart as a person opens it: the side panel's "X-Y Chart" tab, "Enable XY-Chart"
 // ticked; the first set's frame opens whole and both sets' frames are readable at the
-// tab's width (the second, unticked, shows its tick alone).
+// tab's width (the second, unticked, shows its tick alone). On a 1366 x 768 screen the side
+// panel is lower than a frame: the person scrolls the panel to each row, which is then in
+// reach.
 TEST_F(ScopeJob, TheXyChartsSetFramesOpenReadableInTheirTab)
 {
     TScopeVel_F* w = open_scope_from_tree();
@@ -157,28 +159,35 @@ TEST_F(ScopeJob, TheXyChartsSetFramesOpenReadableInTheirTab)
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->XY_Set_UI_Frame_Count(), 2);
     TScope_XYChart_CH_UI_Frame* set1 = page->Get_XY_Set_UI_Frame(0);
+    const auto in_reach = [](QWidget* x) -> ::testing::AssertionResult {
+        if (!as_user::scroll_into_view(x, as_user::detail::click_point(x)))
+            return ::testing::AssertionFailure() << as_user::describe(x) << " is scrolled into no view";
+        return as_user::can_use(x);
+    };
     EXPECT_TRUE(set1->cbxEnable->isChecked());
     for (QWidget* x : std::initializer_list<QWidget*>{set1->cbxEnable, set1->cmbCH_X, set1->stCH_Val_X, set1->cmbCH_Y,
                                                       set1->stCH_Val_Y, set1->edChartStart_Y, set1->edChartEnd_Y,
                                                       set1->bbSetXYchatSE})
-        EXPECT_TRUE(as_user::can_use(x)) << x->objectName().toStdString();
+        EXPECT_TRUE(in_reach(x)) << x->objectName().toStdString();
     // Each row at least as high as its contents want.
     for (QWidget* x : std::initializer_list<QWidget*>{set1->cmbCH_X, set1->edChartEnd_Y, set1->bbSetXYchatSE})
         EXPECT_GE(x->height(), x->minimumSizeHint().height()) << x->objectName().toStdString();
     // A value box shows its whole value.
     EXPECT_GE(set1->stCH_Val_X->width(), set1->stCH_Val_X->minimumSizeHint().width());
 
+    ASSERT_TRUE(as_user::scroll_into_view(page->PageControl1->tabBar()));
     ASSERT_TRUE(as_user::choose_tab(page->PageControl1->tabBar(), "Set#2"));
     TScope_XYChart_CH_UI_Frame* set2 = page->Get_XY_Set_UI_Frame(1);
     EXPECT_FALSE(set2->cbxEnable->isChecked());
-    EXPECT_TRUE(as_user::can_use(set2->cbxEnable));
+    EXPECT_TRUE(in_reach(set2->cbxEnable));
     EXPECT_FALSE(set2->cmbCH_X->isVisible());   // folded: its rows wait until it is ticked
     ASSERT_TRUE(as_user::tick(set2->cbxEnable));
     for (QWidget* x : std::initializer_list<QWidget*>{set2->cmbCH_X, set2->stCH_Val_X, set2->edChartEnd_Y, set2->bbSetXYchatSE})
-        EXPECT_TRUE(as_user::can_use(x)) << x->objectName().toStdString();
+        EXPECT_TRUE(in_reach(x)) << x->objectName().toStdString();
+    ASSERT_TRUE(in_reach(set2->cbxEnable));
     ASSERT_TRUE(as_user::tick(set2->cbxEnable, false));
     EXPECT_FALSE(set2->cmbCH_X->isVisible());
-    EXPECT_TRUE(as_user::can_use(set2->cbxEnable));
+    EXPECT_TRUE(in_reach(set2->cbxEnable));
 }
 
 } // namespace scope_job_test
@@ -441,8 +450,8 @@ TEST_F(ScopeJob, TheBallbarNodeEvaluatesTheCircleTheDriveMoves)
     };
     ASSERT_TRUE(as_user::choose_tab(tabs, tab_of("Scope")));
     TScope_XYChart_CH_UI_Frame* set1 = page->Get_XY_Set_UI_Frame(0);
-    ASSERT_TRUE(as_user::choose(set1->cmbCH_X, "CH[1]"));
-    ASSERT_TRUE(as_user::choose(set1->cmbCH_Y, "CH[2]"));
+    ASSERT_TRUE(ui_test::choose_in_view(set1->cmbCH_X, "CH[1]"));
+    ASSERT_TRUE(ui_test::choose_in_view(set1->cmbCH_Y, "CH[2]"));
 
     drive.clear_log();
     ASSERT_TRUE(as_user::click(w->bbRun));

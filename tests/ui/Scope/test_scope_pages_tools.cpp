@@ -157,7 +157,10 @@ TEST_F(ScopePagesTools, TheFineTunePageIsReadIntoTheWorkerBeforeAZoom)
 
     ASSERT_TRUE(ui_test::click_in_view(ft->cbFineTune));
     ASSERT_TRUE(ui_test::click_in_view(ft->ckByTime));
-    ASSERT_TRUE(as_user::tick_entry(ft->chklistFineTune, ft->chklistFineTune->model()->index(2, 0)));
+    // The page scrolls in the side panel (on a 1366 x 768 screen the list lies below it).
+    const QModelIndex ch3 = ft->chklistFineTune->model()->index(2, 0);
+    ASSERT_TRUE(as_user::scroll_into_view(ft->chklistFineTune->viewport(), ft->chklistFineTune->visualRect(ch3).center()));
+    ASSERT_TRUE(as_user::tick_entry(ft->chklistFineTune, ch3));
     ASSERT_TRUE(ft->UI_Get_Fine_Tune_Settings());
     EXPECT_TRUE(rec.bEnable);
     EXPECT_EQ(rec.nZoomMultiple, 150);

@@ -469,12 +469,16 @@ TEST_F(ScopeWindow, PlotOptionsColourSetsRangeValueAxisAndPcTime)
         EXPECT_EQ(g, s.img == 0 ? 0 : 0xFFFFFF);
     }
 
-    // The plot follows its panel: a larger window gives a larger picture at once.
+    // The plot follows its panel: a larger window gives a larger picture at once. The work
+    // area of a 1366 x 768 screen holds a narrower window: there the plot area that
+    // follows the panel is narrower than the fixed plot's and ends left of the fixed
+    // plot's right edge (700 to 710) instead of right of it.
     w->resize(1500, 950);
     QApplication::processEvents();
+    const bool wide = w->screen()->availableGeometry().width() >= 1600;
     const QSize big = w->Plot_Image().size();
     EXPECT_EQ(big, w->paImg->size().expandedTo(QSize(400, 240)));
-    ASSERT_GT(big.width(), 800);
+    ASSERT_GT(big.width(), wide ? 800 : 700);
     // The plot area's right edge in the middle row, with a colour of its own.
     w->paIMGclr->setProperty("color", 0xFF0000);
     w->Apply_Panel_Color(w->paIMGclr);
@@ -487,7 +491,12 @@ TEST_F(ScopeWindow, PlotOptionsColourSetsRangeValueAxisAndPcTime)
         return last;
     };
     const int fitted = right_edge();
-    EXPECT_GT(fitted, 720);
+    if (wide) {
+        EXPECT_GT(fitted, 720);
+    } else {
+        EXPECT_LT(fitted, 695);
+        EXPECT_GT(fitted, 600);
+    }
     ASSERT_TRUE(ui_test::click_in_view(w->cbImgRamge));   // unticked: the fixed plot 650 wide from left 60
     EXPECT_LE(right_edge(), 710);
     EXPECT_GE(right_edge(), 700);

@@ -47,6 +47,14 @@ void Choose(QComboBox* list, int position)
     ASSERT_EQ(list->currentIndex(), position);
 }
 
+// Clicks a box to choose it, scrolled into view first (on a 1366 x 768 screen the page's
+// lower boxes lie below the work area until the page is scrolled).
+void Click_Box(QWidget* box)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(box, QPoint(3, box->height() - 3)));
+    ASSERT_TRUE(as_user::click_box(box));
+}
+
 } // namespace
 
 class SettingGear : public Setting_Page_Fixture {
@@ -267,7 +275,7 @@ TEST_F(SettingGear, TheGnumWriteAsksBeforeLeavingTheFunctionOnAnotherInput)
         Choose(p->cmbGNUMDI[0], 4);
         as_user::click(p->rbGnumA[0]);
         Choose(p->cmbGNUMDI[1], 0);
-        as_user::click_box(p->gbxGnumDI);
+        Click_Box(p->gbxGnumDI);
         ASSERT_EQ(p->pSelected_GroupBox, p->gbxGnumDI);
         drive.clear_log();
         QString main, detail;
@@ -339,7 +347,7 @@ TEST_F(SettingGear, CommandsAreRefusedWhileTheWorkerThreadHoldsTheSet)
 {
     TGearRatio_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    as_user::click_box(p->gbxGnumDI);
+    Click_Box(p->gbxGnumDI);
     {
         testsupport::Set_Holder hold(*ds);
         rec.messages.clear();

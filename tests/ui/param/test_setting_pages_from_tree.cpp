@@ -21,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -58,14 +60,26 @@ protected:
         return Qt_Form_Registry::Window_Of(dev, kind);
     }
     // The page's frame in the work area: at least the page's designed size, all of it
-    // inside the work area.
+    // inside the work area. Where the work area is lower than that (a 1366 x 768 screen),
+    // the page fills the area's height and its body keeps the designed size and scrolls
+    // to its end.
     void Check_In_Work_Area(QWidget* page, QSize designed, const char* name)
     {
         auto* frame = qobject_cast<QMdiSubWindow*>(page->parentWidget());
         ASSERT_NE(frame, nullptr) << name << " is no window of the work area";
         const QRect area = Main_F->MdiArea->viewport()->rect();
+        const QSize chrome = frame->size() - page->size();
         EXPECT_GE(page->width(), designed.width()) << name;
-        EXPECT_GE(page->height(), designed.height()) << name;
+        if (designed.height() + chrome.height() <= area.height()) {
+            EXPECT_GE(page->height(), designed.height()) << name;
+        } else {
+            EXPECT_EQ(frame->height(), area.height()) << name;
+            auto* body = page->findChild<QScrollArea*>("sbxBody");
+            ASSERT_NE(body, nullptr) << name << " has no scrolled body";
+            ASSERT_NE(body->widget(), nullptr);
+            EXPECT_EQ(body->widget()->size(), designed) << name;
+            EXPECT_EQ(body->verticalScrollBar()->maximum(), designed.height() - body->viewport()->height()) << name;
+        }
         EXPECT_TRUE(area.contains(frame->geometry())) << name << ": the frame " << frame->geometry().x() << ","
                                                        << frame->geometry().y() << " " << frame->width() << "x"
                                                        << frame->height() << " leaves the work area "

@@ -8,6 +8,7 @@
 // over the threaded serial link, the link that logs its frames). Each ends with what the
 // drive took or holds and what the window shows.
 #include "App_Fixture.h"
+#include "Scope_User_Steps.h"
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
@@ -270,11 +271,7 @@ TEST_F(EngineeringToolsJobOnHct, TheLogToolsComLogPutsTheLinksFramesIntoTheCurre
     const auto forward = [](QWidget* tool) {
         auto* frame = qobject_cast<QMdiSubWindow*>(tool->parentWidget());
         ASSERT_NE(frame, nullptr) << "the tool is not in the work area";
-        const int y = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame) / 2;
-        QPoint at(-1, y);
-        // Clear of the window menu's icon at the left and the buttons at the right.
-        for (int x = 40; x < frame->width() - 100 && at.x() < 0; x += 10)
-            if (as_user::detail::reachable(frame, QPoint(x, y))) at.setX(x);
+        const QPoint at = ui_test::title_bar_point(frame);
         ASSERT_GE(at.x(), 0) << "no part of the title bar is in view";
         ASSERT_TRUE(as_user::click(frame, at));
         ASSERT_EQ(Main_F->MdiArea->activeSubWindow(), frame);
