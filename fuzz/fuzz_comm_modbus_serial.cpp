@@ -19,96 +19,25 @@
 #include "Communication/CMODBUS_COMM.h"
 #include "Communication/Comm_Reply_Check.h"
 #include "platform/SerialPort.h"
+#include "fuzz_answer_peer.h"
 #include "fuzz_temp_folders.h"
 
-#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr size_t kMaxReply = 600;
-
-// The drive's end of the terminal: answers the next request with the armed reply, once.
-class Responder {
-public:
-    explicit Responder(int fd) : fd_(fd) { std::thread([this] { run(); }).detach(); }
-
-    void arm(const std::vector<uint8_t>& reply, size_t split, int pause_ms)
-    {
-        std::lock_guard lk(m_);
-        reply_ = reply;
-        split_ = split;
-        pause_ms_ = pause_ms;
-        armed_ = true;
-        answered_ = false;
-    }
-    // After the request: waits until the armed reply went out, or takes it back when no
-    // request came (the request failed before sending).
-    void settle()
-    {
-        std::unique_lock lk(m_);
-        if (armed_) {
-            armed_ = false;
-            return;
-        }
-        cv_.wait(lk, [&] { return answered_; });
-    }
-
-private:
-    void run()
-    {
-        uint8_t buf[1024];
-        for (;;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, -1) <= 0) continue;
-            const ssize_t k = ::read(fd_, buf, sizeof buf);
-            if (k <= 0) continue;
-            std::unique_lock lk(m_);
-            if (!armed_) continue;
-            armed_ = false;
-            const size_t first = split_ > 0 && split_ < reply_.size() ? split_ : reply_.size();
-            write_all(reply_.data(), first);
-            if (first < reply_.size()) {
-                if (pause_ms_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms_));
-                write_all(reply_.data() + first, reply_.size() - first);
-            }
-            answered_ = true;
-            cv_.notify_all();
-        }
-    }
-    void write_all(const uint8_t* p, size_t n)
-    {
-        size_t done = 0;
-        while (done < n) {
-            const ssize_t w = ::write(fd_, p + done, n - done);
-            if (w <= 0) break;
-            done += size_t(w);
-        }
-    }
-
-    int fd_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<uint8_t> reply_;
-    size_t split_ = 0;
-    int pause_ms_ = 0;
-    bool armed_ = false;
-    bool answered_ = false;
-};
 
 // The link with tries of a few ms: a reply that is not the request's own is dropped and
 // the request reads on for its own to the end of its try, which the drive here, answering
@@ -140,11 +69,11 @@ struct Wired {
         link.Timeouts = t;
         link.hCom.set_timeouts(t);
         link.Set_Max_Retry(1);
-        peer = new Responder(master);   // lives as long as the process, as its terminal
+        peer = new Fuzz_Answer_Peer(master, false);   // lives as long as the process, as its terminal
         keep_slave = slave;
     }
     Quick_Link link;
-    Responder* peer = nullptr;
+    Fuzz_Answer_Peer* peer = nullptr;
     int keep_slave = -1;
 };
 
