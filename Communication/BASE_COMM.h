@@ -334,18 +334,28 @@ protected:
     //   in the ledger asked (another station, another function) pays nothing: it is heard
     //   for the station it names and dropped, and so is one too short to name a station,
     //   heard for the station of the newest try (the one waiting) and for no other. A reply
-    //   that the waiting request's check refuses (its byte count, length or echo are not
-    //   this request's: the answer of an earlier request of the same station and function)
-    //   spends nothing either: the try stays owed, and the request waits on within it for
-    //   an answer its check takes. Tries are given up only before a request is sent, never
-    //   while one waits; a try sent with no reply wanted never enters the ledger.
+    //   that the waiting request's check refuses (its byte count or length are not this
+    //   request's: the answer of an earlier request of the same station and function; its
+    //   echo, only for a reply that pays an earlier try of the request, as no echo is
+    //   compared otherwise) spends nothing either: the try stays owed, and the request
+    //   waits on within it for an answer its check takes. A reply longer than the request's
+    //   own is read whole within the try to be refused so, on every link (the Modbus serial
+    //   link reads on past the bytes its request expects when its cut asks for more).
+    //   Tries are given up only before a request is sent, never while one waits; a try
+    //   sent with no reply wanted never enters the ledger.
     //
     // So no reply spends a try it does not answer: a copy of one station's answer, a frame
     // that names no station and the re-cut bytes of a frame given up never hand another
     // request's try an answer, which would leave that try's own answer for the next
-    // request of its shape. The one case the rule cannot tell: a copy of a station's answer
-    // that comes while that same station's next read of the same shape waits has the same
-    // key and length as that read's own, and nothing on the line tells them apart.
+    // request of its shape. What the rule cannot tell, the known limit, is a copy with the
+    // key and the length of the waiting request's own answer, in three forms: a copy of a
+    // read's answer of the same station, function and length while that station's next
+    // such read waits; a copy of the same station's exception reply to the same function
+    // (of any length: an exception reply is the request's answer whatever it asked); and
+    // a copy of the same station's earlier write echo while its next write of the same
+    // function waits, which reports that write done whatever the drive answers to it (the
+    // echo is compared only for a reply that pays an earlier try, Comm_Check_Reply's
+    // `owed`). Nothing on the line tells any of them from the answer itself.
     //
     // A drive answers its tries in order, so a reply that pays a later try of its station
     // tells that the drive dropped the earlier ones of that station it did not answer

@@ -32,7 +32,10 @@ Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* r
     }
     case 0x06:
     case 0x10:
-        // 0x06 echoes address and value, 0x10 address and count.
+        // 0x06 echoes address and value, 0x10 address and count. The echo is compared only
+        // for a reply that pays an earlier try (the drive's documents compare none): a
+        // copy of an earlier write's echo that comes while the next write of that station
+        // and function waits is taken as its answer, the known limit (BASE_COMM's ledger).
         if (req_len < 6) return Reply_Verdict::Length;
         if (rep_len != 6) return Reply_Verdict::Length;
         if (owed && std::memcmp(rep + 2, req + 2, 4) != 0) return Reply_Verdict::Echo;

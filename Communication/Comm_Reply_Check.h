@@ -24,17 +24,19 @@ enum class Reply_Verdict {
 // bytes. A request to station 255 (a drive whose station is not known yet) takes the
 // answer of any station. Knows the reads 0x03 and 0xFE and the writes 0x06 and 0x10; for any other
 // function only the station, the function and the exception form are checked.
-// owed: the reply came while a try was owed (BASE_COMM's ledger). Only then is a write's
-// echo compared: the drive's documents compare none, but a write reported done on the echo
-// of a write given up on would be a failure reported as success.
+// owed: the reply pays an earlier try of the request (BASE_COMM's ledger). Only then is a
+// write's echo compared: the drive's documents compare none, but a write reported done on
+// the echo of a write given up on would be a failure reported as success. A copy of an
+// earlier write's echo that comes while the next write of that station and function waits
+// pays that write's waiting try and is taken: the known limit (BASE_COMM's ledger).
 Reply_Verdict Comm_Check_Reply(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, uint8_t& exc_code,
                                bool owed);
 
 // Whether a whole reply, its check code holding, is one the request takes as its answer
 // (the arguments of Comm_Check_Reply, earlier: it answers an earlier try of the
-// request): Ok, or the drive's exception reply to it. Another byte count, length or echo
-// is the answer of another request of the same station and function, which the ledger
-// pays to no try of this request.
+// request): Ok, or the drive's exception reply to it. Another byte count or length (and
+// another echo, for a reply that pays an earlier try) is the answer of another request of
+// the same station and function, which the ledger pays to no try of this request.
 bool Comm_Reply_Taken(const uint8_t* req, int req_len, const uint8_t* rep, int rep_len, bool earlier);
 
 // The link's step number for a verdict other than Ok (the steps the links share:

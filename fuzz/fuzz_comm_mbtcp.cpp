@@ -24,20 +24,18 @@
 #include "Communication/COMM_MBTCP_HLLT.h"
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
+#include "fuzz_answer_peer.h"
 #include "fuzz_temp_folders.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #if defined(__has_feature)
@@ -59,72 +57,6 @@ namespace {
 
 constexpr size_t kMaxReply = 2000;   // what one receive of the links takes
 
-// The drive's end of one link's connection: answers the next request with the armed
-// reply, once.
-class Responder {
-public:
-    explicit Responder(int fd) : fd_(fd) { std::thread([this] { run(); }).detach(); }
-
-    void arm(const std::vector<uint8_t>& reply)
-    {
-        std::lock_guard lk(m_);
-        reply_ = reply;
-        armed_ = true;
-        answered_ = false;
-    }
-    // Sends the bytes now, with no request to wait for (for the raw receive).
-    void push(const std::vector<uint8_t>& bytes)
-    {
-        std::lock_guard lk(m_);
-        armed_ = false;
-        write_all(bytes);
-    }
-    // After the request: waits until the armed reply went out, or takes it back when no
-    // request came (the operation failed before sending).
-    void settle()
-    {
-        std::unique_lock lk(m_);
-        if (armed_) {
-            armed_ = false;
-            return;
-        }
-        cv_.wait(lk, [&] { return answered_; });
-    }
-
-private:
-    void run()
-    {
-        uint8_t buf[4096];
-        for (;;) {
-            const ssize_t k = ::recv(fd_, buf, sizeof buf, 0);
-            if (k <= 0) return;
-            std::lock_guard lk(m_);
-            if (!armed_) continue;
-            armed_ = false;
-            write_all(reply_);
-            answered_ = true;
-            cv_.notify_all();
-        }
-    }
-
-    void write_all(const std::vector<uint8_t>& bytes)
-    {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t w = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-            if (w <= 0) break;
-            done += size_t(w);
-        }
-    }
-
-    int fd_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<uint8_t> reply_;
-    bool armed_ = false;
-    bool answered_ = false;
-};
-
 template <class Link>
 struct Wired {
     Wired()
@@ -134,7 +66,7 @@ struct Wired {
         link.aTCP.m_hSocket = sv[0];
         link.bOpen = true;
         socket = sv[0];
-        peer = new Responder(sv[1]);   // lives as long as the process
+        peer = new Fuzz_Answer_Peer(sv[1], true);   // lives as long as the process
     }
     // The link never closes a connection whose peer is alive and reading.
     void check_alive()
@@ -143,7 +75,7 @@ struct Wired {
     }
     Link link;
     int socket = -1;
-    Responder* peer = nullptr;
+    Fuzz_Answer_Peer* peer = nullptr;
 };
 
 // The links with a try of 10 ms instead of 50: a reply that answers nothing the request

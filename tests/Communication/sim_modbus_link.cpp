@@ -284,6 +284,52 @@ TEST(ModbusLinkFrames, WrappedWriteReplyMustHaveItsLayout)
     platform::unregister_port_path(kPort);
 }
 
+// A peer that answers a one-register read with another read's answer, longer than the
+// read's own, and its own right behind it in the same write: the longer one is read whole
+// and refused, and the read takes its own on its one try, however much longer the other
+// is (cut at the read's length, it failed the try, and its rest and the own answer with
+// it).
+TEST(ModbusLinkFrames, AReplyLongerThanTheReadsOwnIsReadWholeAndTheOwnBehindItTaken)
+{
+    commtest::Log_Env log;
+    const auto read_reply = [](int words, bool ascii) {
+        std::vector<uint8_t> pdu{1, 0x03, uint8_t(2 * words)};
+        for (int i = 0; i < words; ++i) pdu.insert(pdu.end(), {0x12, uint8_t(0x34 + i)});
+        if (!ascii) {
+            const uint16_t c = sim::crc16(pdu.data(), pdu.size());
+            pdu.push_back(uint8_t(c));
+            pdu.push_back(uint8_t(c >> 8));
+            return pdu;
+        }
+        uint8_t sum = 0;
+        for (uint8_t b : pdu) sum = uint8_t(sum + b);
+        pdu.push_back(uint8_t(-sum));
+        static const char* hx = "0123456789ABCDEF";
+        std::vector<uint8_t> text{':'};
+        for (uint8_t b : pdu) text.insert(text.end(), {uint8_t(hx[b >> 4]), uint8_t(hx[b & 15])});
+        text.insert(text.end(), {'\r', '\n'});
+        return text;
+    };
+    for (bool ascii : {false, true})
+        for (int more : {1, 10, 100}) {
+            SCOPED_TRACE(std::string(ascii ? "ASCII" : "RTU") + ", another read's answer of " + std::to_string(1 + more) + " registers");
+            std::vector<uint8_t> answer = read_reply(1 + more, ascii);
+            const std::vector<uint8_t> own = read_reply(1, ascii);
+            answer.insert(answer.end(), own.begin(), own.end());
+            commtest::Raw_Peer peer({answer});
+            platform::register_port_path(kPort, peer.path());
+            CMODBUS_COMM link;
+            ASSERT_TRUE(link.InitCom(kPort, 5, ascii ? 1 : 6));
+            link.nMaxRetry = 3;
+            uint16_t v = 0;
+            EXPECT_TRUE(link.Read_N(1, 0x0100, 1, &v)) << link.Get_Err_Msg();
+            EXPECT_EQ(v, 0x1234);
+            EXPECT_EQ(peer.requests().size(), 1u) << "the longer reply spent the read's try";
+            link.CloseCom();
+            platform::unregister_port_path(kPort);
+        }
+}
+
 TEST(ModbusLinkFrames, FreeWaitsForTheRunningRequest)
 {
     commtest::Log_Env log;

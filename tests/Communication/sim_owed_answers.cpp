@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -336,6 +338,11 @@ enum class Unasked {
     // Every answer of the drive carries one register more than asked: the read's own
     // check refuses each, its three tries wait their time, and it fails as the check says.
     Every_Answer_Refused,
+    // A two-register read is answered first with `words` registers more (or fewer) than
+    // it asked, the answer of another read of that station, and its own answer `ms` plus
+    // `tenths` of a try later: the refused reply spends nothing, and the read takes its
+    // own answer within its first try, however much longer the refused one is.
+    Refused_Then_Own,
 };
 
 struct Unasked_Case {
@@ -343,6 +350,8 @@ struct Unasked_Case {
     Unasked what;
     int ms;
     std::string name;
+    int words = 0;    // Refused_Then_Own: the first answer's registers beyond those asked
+    int tenths = 0;   // Refused_Then_Own: its own answer's delay beyond ms, in tenths of a try
 };
 void PrintTo(const Unasked_Case& c, std::ostream* os) { *os << c.link.name << "/" << c.name; }
 
@@ -367,8 +376,47 @@ std::vector<Unasked_Case> unasked_cases()
         out.push_back({l, Unasked::Station_Off, 0, "StationOff"});
         if (sends_unanswered) out.push_back({l, Unasked::No_Reply_Wanted, 0, "NoReplyWanted"});
         out.push_back({l, Unasked::Every_Answer_Refused, 0, "EveryAnswerRefused"});
+        for (int words : {1, -1}) {
+            const std::string shape = words > 0 ? "OneRegisterMore" : "OneRegisterLess";
+            out.push_back({l, Unasked::Refused_Then_Own, 10, shape + "ThenOwnAfter10ms", words, 0});
+            out.push_back({l, Unasked::Refused_Then_Own, 0, shape + "ThenOwnAfter6TenthsOfATry", words, 6});
+        }
     }
     return out;
+}
+
+// What each read (and write) of a row takes, in the order the row makes them, in ms as
+// measured with the simulated drive; each is checked within 0.85 of it less 5 ms and 1.2
+// of it plus 150 ms, a margin for a loaded machine; 0: at once, within 0.8 of the link's
+// try and no less than 40 ms. The Modbus serial links' every refused try reads on to its
+// end (2,545 ms for three), the threaded serial links wait for every station's tries
+// owed (HCT, HCTL: then 0.4 s a read), a TCP link only for its own station's.
+enum class Group { Modbus_Serial, Serial_Loop, Modbus_Tcp, Tcp_Stream };
+
+std::vector<int> expected_ms(const Unasked_Case& c)
+{
+    const int t = c.link.type;
+    const Group g = t == COM_TYPE_MODBUS                        ? Group::Modbus_Serial
+                    : t == COM_TYPE_HCT || t == COM_TYPE_HCTL    ? Group::Serial_Loop
+                    : t == COM_TYPE_TCP_MB || t == COM_TYPE_HLLT_MB ? Group::Modbus_Tcp
+                                                                 : Group::Tcp_Stream;
+    const auto by_group = [g](std::vector<int> ms, std::vector<int> loop, std::vector<int> mb_tcp,
+                              std::vector<int> stream) {
+        return g == Group::Modbus_Serial ? ms : g == Group::Serial_Loop ? loop : g == Group::Modbus_Tcp ? mb_tcp : stream;
+    };
+    switch (c.what) {
+    case Unasked::Copy: return {0, 20, 20, 20, 0};   // the drive answers station 2 20 ms late three times
+    case Unasked::Copy_Other_Shape: return {0, 20, 20, 20};
+    case Unasked::Nameless: return by_group({}, {400, 1185, 0}, {50, 0, 0}, {1000, 0, 0});
+    case Unasked::Recut: return {1000, 0};
+    case Unasked::Station_Off:
+        return by_group({2040, 2040, 0, 0, 2545, 1870, 0, 0}, {1245, 1185, 400, 400, 1645, 1185, 400, 400},
+                        {150, 0, 0, 0, 300, 0, 0, 0}, {3000, 0, 0, 0, 6000, 0, 0, 0});
+    case Unasked::No_Reply_Wanted: return {0, 0, 0, 0};
+    case Unasked::Every_Answer_Refused: return by_group({2545}, {1250}, {150}, {3000});
+    case Unasked::Refused_Then_Own: return {};   // bounds of its own, in its tries
+    }
+    return {};
 }
 
 // The drive answers every read of station 1 with one register more than asked.
@@ -385,7 +433,7 @@ struct One_Register_More : sim::Model_Hook {
     }
 };
 
-// The link of a type, with what its ledger owes in view.
+// The link of a type, with what its ledger owes and the length of its try in view.
 template <class L>
 struct Owed_Probe : L {
     bool owes()
@@ -394,16 +442,31 @@ struct Owed_Probe : L {
         this->With_Ledger([&](BASE_COMM::Owed_Ledger& l) { o = l.Owes(); });
         return o;
     }
+    // One try as the last request waited it (a link sets some of its waits as a request
+    // goes), the reply-wait floor included.
+    int64_t try_ms() { return platform::reply_wait_ms(uint32_t(std::max(last_try_.load(), 1))); }
+
+protected:
+    int Try_Timeout_Ms() override
+    {
+        const int ms = L::Try_Timeout_Ms();
+        last_try_ = ms;
+        return ms;
+    }
+
+private:
+    std::atomic<int> last_try_{0};
 };
 struct Probed_Link {
     BASE_COMM* link;
     std::function<bool()> owes;
+    std::function<int64_t()> try_ms;   // one try as the link waits it, the reply-wait floor included
 };
 template <class L>
 Probed_Link probed()
 {
     auto* p = new Owed_Probe<L>();
-    return {p, [p] { return p->owes(); }};
+    return {p, [p] { return p->owes(); }, [p] { return p->try_ms(); }};
 }
 Probed_Link probed_link(int type)
 {
@@ -425,10 +488,14 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
     using Clock = std::chrono::steady_clock;
     const Unasked_Case& c = GetParam();
     const Link& l = c.link;
-    // The rows whose tries end unanswered wait what the links are set to.
-    const bool silent = c.what != Unasked::Copy && c.what != Unasked::Copy_Other_Shape;
+    // The rows whose tries end unanswered wait what the links are set to; those whose
+    // drive answers first with a reply the read refuses, half a second a try at least.
+    const bool silent =
+        c.what != Unasked::Copy && c.what != Unasked::Copy_Other_Shape && c.what != Unasked::Refused_Then_Own;
     std::optional<testsupport::Shipped_Reply_Waits> shipped;
+    std::optional<testsupport::Refused_Reply_Waits> refused_waits;
     if (silent) shipped.emplace();
+    if (c.what == Unasked::Refused_Then_Own) refused_waits.emplace();
     Probed_Link probe{};
     commtest::Link_Rig rig(l.type, l.ptrl, [&] {
         probe = probed_link(l.type);
@@ -444,9 +511,20 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
                 rig.model().set_reg(st, reg, uint16_t(0x1000 * st + (reg >> 8) * 0x111 + (reg & 1)));
     }
     const std::string row = std::string(l.name) + "/" + c.name;
+    const std::vector<int> want_ms = expected_ms(c);
+    size_t timed = 0;
+    // The time of the next read or write of the row, against what it should take.
+    const auto check_time = [&](int64_t ms) {
+        if (timed >= want_ms.size()) return;
+        const int e = want_ms[timed++];
+        const int64_t lo = e == 0 ? 0 : e * 85 / 100 - 5;
+        const int64_t hi = e == 0 ? std::max(40, l.try_ms * 8 / 10) : e * 120 / 100 + 150;
+        EXPECT_GE(ms, lo) << "measured " << e << " ms";
+        EXPECT_LE(ms, hi) << "measured " << e << " ms";
+    };
     // A read of `count` registers: its values and time printed; the values it must give
-    // (none: it must fail).
-    auto read = [&](uint8_t st, uint16_t reg, uint16_t count, bool own) {
+    // (none: it must fail). Its time in ms.
+    auto read = [&](uint8_t st, uint16_t reg, uint16_t count, bool own) -> int64_t {
         std::vector<uint16_t> v(count, 0);
         const auto t0 = Clock::now();
         const bool ok = rig.link->Read_N(st, reg, count, v.data());
@@ -454,6 +532,7 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         std::printf("%s: read of station %d, %04Xh: %s 0x%04X in %lld ms\n", row.c_str(), st, reg,
                     ok ? "value" : "failed,", ok ? v[0] : 0, static_cast<long long>(ms));
         SCOPED_TRACE("read of station " + std::to_string(st) + " at " + std::to_string(reg));
+        check_time(ms);
         if (own) {
             EXPECT_TRUE(ok) << rig.link->Get_Err_Msg();
             const uint16_t own_value = uint16_t(0x1000 * st + (reg >> 8) * 0x111);
@@ -461,7 +540,7 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         } else {
             EXPECT_FALSE(ok) << "it reported 0x" << std::hex << v[0];
         }
-        return ok;
+        return int64_t(ms);
     };
     // Quiet for longer than any try's life, as in OwedStations.
     const auto quiet_a_life = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(6 * l.try_ms + 200)); };
@@ -534,8 +613,24 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         EXPECT_TRUE(rig.link->Write_1(1, 0x0300, 0x1333)) << rig.link->Get_Err_Msg();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
         std::printf("%s: write of station 1 in %lld ms\n", row.c_str(), static_cast<long long>(ms));
+        check_time(ms);
         EXPECT_EQ(rig.requests() - before, 1u) << "its answer paid the try sent with no reply wanted";
         for (uint16_t reg : {0x0100, 0x0200, 0x0300}) read(1, reg, 1, true);
+        break;
+    }
+    case Unasked::Refused_Then_Own: {
+        uint16_t first[2] = {};
+        ASSERT_TRUE(rig.link->Read_N(1, 0x0200, 2, first)) << rig.link->Get_Err_Msg();   // the link's try as it reads
+        const int64_t one = probe.try_ms();
+        std::printf("%s: a try of %lld ms\n", row.c_str(), static_cast<long long>(one));
+        const int64_t delay = c.ms + one * c.tenths / 10;
+        rig.inject({.kind = sim::Fault::Other_Shape_First, .delay_ms = int(delay), .words = c.words});
+        const size_t before = rig.requests();
+        const int64_t ms = read(1, 0x0100, 2, true);
+        EXPECT_EQ(rig.requests() - before, 1u) << "the refused reply spent the read's first try";
+        // Not before its own answer came, and within the try that asked it.
+        EXPECT_GE(ms, delay) << "a try of " << one << " ms";
+        EXPECT_LE(ms, delay + one * 35 / 100) << "a try of " << one << " ms";
         break;
     }
     case Unasked::Every_Answer_Refused: {
@@ -557,6 +652,7 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         break;
     }
     }
+    EXPECT_EQ(timed, want_ms.size()) << "the row made other reads than its times list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedUnasked, ::testing::ValuesIn(unasked_cases()),

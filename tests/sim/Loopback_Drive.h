@@ -102,6 +102,11 @@ protected:
     {
         if (f.kind == Fault::Answered_Again) later_.after(f.delay_ms, [this, out] { write_all(out.data(), out.size()); });
     }
+    // Fault::Other_Shape_First: the answer's own bytes, `delay_ms` after the other read's.
+    void own_later(const Fault_Spec& f, const std::vector<uint8_t>& own)
+    {
+        if (!own.empty()) later_.after(f.delay_ms, [this, own] { write_all(own.data(), own.size()); });
+    }
 
 private:
     void run();

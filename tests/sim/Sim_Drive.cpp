@@ -453,6 +453,17 @@ bool refuses_write(std::vector<Fault_Spec>& refusals, const std::vector<uint8_t>
     return false;
 }
 
+std::vector<uint8_t> reshaped_read(const std::vector<uint8_t>& pdu, int words)
+{
+    if (pdu.size() < 3 || pdu[1] != 0x03 || pdu.size() != size_t(3 + pdu[2])) return {};
+    const int count = pdu[2] / 2 + words;
+    if (count < 1 || 2 * count > 250) return {};
+    std::vector<uint8_t> out(pdu.begin(), pdu.begin() + 3);
+    out[2] = uint8_t(2 * count);
+    for (int i = 0; i < 2 * count; ++i) out.push_back(size_t(3 + i) < pdu.size() ? pdu[size_t(3 + i)] : uint8_t(0x5A));
+    return out;
+}
+
 bool hold_for_station(Held_Answers& held, Fault kind, uint8_t st, std::vector<uint8_t>& out)
 {
     auto it = held.find(st);
@@ -767,34 +778,45 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
     default: break;
     }
     const Sent_Reply sent{req, pdu, f.kind};
-    std::vector<uint8_t> out;
-    if (serving_ == Mode::ASCII) {
-        uint8_t sum = 0;
-        for (uint8_t b : pdu) sum = uint8_t(sum + b);
-        if (f.kind == Fault::Bad_Check) sum = uint8_t(sum + 1);
-        pdu.push_back(uint8_t(-sum));
-        static const char* hx = "0123456789ABCDEF";
-        out.push_back(':');
-        for (uint8_t b : pdu) {
-            out.push_back(uint8_t(hx[b >> 4]));
-            out.push_back(uint8_t(hx[b & 15]));
+    // The answer in the framing served, its check codes as the fault has them.
+    // The answer in the framing served, its check codes as the fault has them.
+    const auto framed = [&](std::vector<uint8_t> p) {
+        std::vector<uint8_t> framed_out;
+        if (serving_ == Mode::ASCII) {
+            uint8_t sum = 0;
+            for (uint8_t b : p) sum = uint8_t(sum + b);
+            if (f.kind == Fault::Bad_Check) sum = uint8_t(sum + 1);
+            p.push_back(uint8_t(-sum));
+            static const char* hx = "0123456789ABCDEF";
+            framed_out.push_back(':');
+            for (uint8_t b : p) {
+                framed_out.push_back(uint8_t(hx[b >> 4]));
+                framed_out.push_back(uint8_t(hx[b & 15]));
+            }
+            framed_out.push_back('\r');
+            framed_out.push_back('\n');
+            return framed_out;
         }
-        out.push_back('\r');
-        out.push_back('\n');
-    } else {
-        uint16_t c = crc16(pdu.data(), pdu.size());
+        uint16_t c = crc16(p.data(), p.size());
         if (f.kind == Fault::Bad_Check) c ^= 0x0101;
-        pdu.push_back(uint8_t(c));
-        pdu.push_back(uint8_t(c >> 8));
+        p.push_back(uint8_t(c));
+        p.push_back(uint8_t(c >> 8));
         if (serving_ == Mode::HCT)
-            out = hct_reply_check ? hct_reply_frame(pdu, f.kind != Fault::Bad_Frame_Check)
-                                  : hct_frame(0, pdu, f.kind != Fault::Bad_Frame_Check);
-        else if (serving_ == Mode::HCTL) {
-            const uint8_t S = uint8_t(pdu.size());
-            if (hctl_pad) pdu.resize((pdu.size() + 3) / 4 * 4, 0);
-            out = hctl_frame(0, S, pdu, f.kind != Fault::Bad_Frame_Check, bzip2);
+            return hct_reply_check ? hct_reply_frame(p, f.kind != Fault::Bad_Frame_Check)
+                                   : hct_frame(0, p, f.kind != Fault::Bad_Frame_Check);
+        if (serving_ == Mode::HCTL) {
+            const uint8_t S = uint8_t(p.size());
+            if (hctl_pad) p.resize((p.size() + 3) / 4 * 4, 0);
+            return hctl_frame(0, S, p, f.kind != Fault::Bad_Frame_Check, bzip2);
         }
-        else out = pdu;
+        return p;
+    };
+    std::vector<uint8_t> out = framed(pdu);
+    // Fault::Other_Shape_First: another read's answer goes out first, this one's own later.
+    std::vector<uint8_t> own_later;
+    if (f.kind == Fault::Other_Shape_First) {
+        const std::vector<uint8_t> other = reshaped_read(pdu, f.words);
+        if (!other.empty()) own_later = std::exchange(out, framed(other));
     }
     if (f.kind == Fault::Junk_Before) {
         const uint8_t junk[] = {0x00, 0x55, 0x13};
@@ -844,6 +866,8 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
     write_all(out.data(), out.size());
     if (on_reply_) on_reply_(sent);
     if (f.kind == Fault::Answered_Again) later_.after(f.delay_ms, [this, out] { write_all(out.data(), out.size()); });
+    if (!own_later.empty())
+        later_.after(f.delay_ms, [this, own_later] { write_all(own_later.data(), own_later.size()); });
 }
 
 int open_loopback_listener(uint16_t port, uint16_t& bound, uint32_t address)

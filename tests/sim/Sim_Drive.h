@@ -69,6 +69,11 @@ enum class Fault {
     // Modbus serial framings, which have no such frame, send the answer alone.
     Nameless_Before,
     Nameless_Behind,
+    // A read's answer (function 0x03) first goes out carrying `words` registers more than
+    // asked (fewer when negative), the answer of another read of that station and
+    // function, and its own answer `delay_ms` later (from a thread of the drive's own, as
+    // Answered_Again). Any other answer goes out as it is. Every drive.
+    Other_Shape_First,
 };
 
 // A reply as it went out: the request PDU it answers, the reply PDU after its fault's
@@ -87,7 +92,12 @@ struct Fault_Spec {
     int group = -1;      // Refuse_Write: the parameter whose writes are refused
     int index = -1;
     int station = -1;    // Refuse_Write: the station addressed (-1: any)
+    int words = 0;       // Other_Shape_First: the registers the first answer has beyond those asked
 };
+
+// A read's answer PDU (station, 0x03, byte count, data) with `words` registers more (the
+// new ones 0x5A5A) or fewer; empty for any other answer, or one that would have none.
+std::vector<uint8_t> reshaped_read(const std::vector<uint8_t>& pdu, int words);
 
 // Whether the Refuse_Write faults in `refusals` refuse this request PDU (station,
 // function, data); the exception code goes to `code`, and a fault that has refused its

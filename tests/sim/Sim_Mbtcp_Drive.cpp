@@ -10,6 +10,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sim {
 
@@ -141,6 +142,7 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
     }
     cv_.notify_all();
     std::vector<uint8_t> out;
+    std::vector<uint8_t> own;   // Fault::Other_Shape_First: the answer's own, behind another read's
     Sent_Reply sent;
     if (scripted) {
         out = raw;
@@ -149,10 +151,15 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
         if (f.kind == Fault::Exception) ans = Drive_Model::exception_for(ans[0], ans[1], f.code);
         if (f.kind == Fault::Wrong_Station) ans[0] = uint8_t(ans[0] + 1);
         sent = {pdu, ans, f.kind};
-        if (framing == Mbtcp_Framing::MBAP) {
-            out = mbap(uint16_t(frame[0] << 8 | frame[1]), uint16_t(frame[2] << 8 | frame[3]), ans);
-        } else {
-            out = rtu_tcp_reply(ans, f.kind != Fault::Bad_Frame_Check && f.kind != Fault::Bad_Check);
+        const auto framed = [&](const std::vector<uint8_t>& p) {
+            if (framing == Mbtcp_Framing::MBAP)
+                return mbap(uint16_t(frame[0] << 8 | frame[1]), uint16_t(frame[2] << 8 | frame[3]), p);
+            return rtu_tcp_reply(p, f.kind != Fault::Bad_Frame_Check && f.kind != Fault::Bad_Check);
+        };
+        out = framed(ans);
+        if (f.kind == Fault::Other_Shape_First) {   // another read's answer first
+            const std::vector<uint8_t> other = reshaped_read(ans, f.words);
+            if (!other.empty()) own = std::exchange(out, framed(other));
         }
         if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
         if (f.kind == Fault::Nameless_Before || f.kind == Fault::Nameless_Behind) {
@@ -182,6 +189,7 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
     if (scripted) write_all(out.data(), out.size());
     else write_reply(out.data(), out.size(), sent);
     if (!scripted) again_later(f, out);
+    own_later(f, own);
 }
 
 } // namespace sim

@@ -189,12 +189,20 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     if (f.kind == Fault::Exception) ans = Drive_Model::exception_for(ans[0], ans[1], f.code);
     if (f.kind == Fault::Wrong_Station) ans[0] = uint8_t(ans[0] + 1);
     const Sent_Reply sent{pdu, ans, f.kind};
-    uint16_t c = crc16(ans.data(), ans.size());
-    if (f.kind == Fault::Bad_Check) c ^= 0x0101;
-    ans.push_back(uint8_t(c));
-    ans.push_back(uint8_t(c >> 8));
-    const bool good = f.kind != Fault::Bad_Frame_Check;
-    std::vector<uint8_t> out = framing == Tcp_Framing::HLLT ? hllt_reply(ans, good) : hlt_reply(ans, good);
+    const auto framed = [&](std::vector<uint8_t> p) {
+        uint16_t c = crc16(p.data(), p.size());
+        if (f.kind == Fault::Bad_Check) c ^= 0x0101;
+        p.push_back(uint8_t(c));
+        p.push_back(uint8_t(c >> 8));
+        const bool good = f.kind != Fault::Bad_Frame_Check;
+        return framing == Tcp_Framing::HLLT ? hllt_reply(p, good) : hlt_reply(p, good);
+    };
+    std::vector<uint8_t> out = framed(ans);
+    std::vector<uint8_t> own;   // Fault::Other_Shape_First: another read's answer first
+    if (f.kind == Fault::Other_Shape_First) {
+        const std::vector<uint8_t> other = reshaped_read(ans, f.words);
+        if (!other.empty()) own = std::exchange(out, framed(other));
+    }
     if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
     if (f.kind == Fault::Nameless_Before || f.kind == Fault::Nameless_Behind) {
         const std::vector<uint8_t> none = framing == Tcp_Framing::HLLT ? hllt_reply({}) : hlt_reply({});
@@ -220,6 +228,7 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
         write_reply(out.data(), out.size(), sent);
     }
     again_later(f, out);
+    own_later(f, own);
     if (drop) close_client();   // the serving loop sees the connection go and ends it
 }
 

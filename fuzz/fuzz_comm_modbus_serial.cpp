@@ -1,0 +1,218 @@
+// The Modbus serial link's reading of replies (CMODBUS_COMM::Read_Frame and the requests'
+// checks behind it) in RTU and ASCII framing, on a pseudo-terminal.
+//
+// Input: byte 0 picks the request (bit 7: ASCII), byte 1 is its count, byte 2 splits the
+// reply in two writes at that byte (0: one write), byte 3 is the pause between the two in
+// ms (low two bits); the rest is what the drive sends back once the request is on the
+// line. A thread on the terminal's other end answers each request with those bytes, so
+// every call makes one exchange (the requests are called directly, without the
+// dispatcher's retries). Each input starts with nothing owed and nothing on the line.
+//
+// Checks beyond the sanitizers: a request that succeeds took one of the whole frames that
+// came (cut one behind the other as the link cuts them, each passing its check code), and
+// that frame answers it: the request's station, and its function or that function's
+// exception form. The frames ahead of it are ones the link drops: replies that answer no
+// try, or that the request's check refuses (a read's answer of another length among
+// them, read whole however much longer than the request's own it is). And a read whose
+// own answer came whole in one write, behind only such frames, does not fail before its
+// try is over.
+#include "Communication/CMODBUS_COMM.h"
+#include "Communication/Comm_Reply_Check.h"
+#include "platform/SerialPort.h"
+#include "fuzz_answer_peer.h"
+#include "fuzz_temp_folders.h"
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxReply = 600;
+
+// The link with tries of a few ms: a reply that is not the request's own is dropped and
+// the request reads on for its own to the end of its try, which the drive here, answering
+// once, never sends; its one answer comes within a millisecond or two.
+struct Quick_Link : CMODBUS_COMM {
+    void Fresh()
+    {
+        Ledger.Clear();
+        nLine_Have_ = 0;
+        hCom.purge(true, true);
+    }
+    std::chrono::milliseconds try_wait() { return One_Try_Wait(); }
+};
+
+struct Wired {
+    Wired(int port, int ptrl)
+    {
+        int master = -1, slave = -1;
+        char name[128] = {};
+        termios tio{};
+        ::cfmakeraw(&tio);
+        if (::openpty(&master, &slave, name, &tio, nullptr) != 0) std::abort();
+        platform::register_port_path(port, name);
+        link.Set_Port_Check(false);
+        if (!link.InitCom(port, 5, ptrl)) std::abort();
+        platform::SerialTimeouts t = link.Timeouts;
+        t.read_total_constant = 3;
+        t.read_interval = 2;
+        link.Timeouts = t;
+        link.hCom.set_timeouts(t);
+        link.Set_Max_Retry(1);
+        peer = new Fuzz_Answer_Peer(master, false);   // lives as long as the process, as its terminal
+        keep_slave = slave;
+    }
+    Quick_Link link;
+    Fuzz_Answer_Peer* peer = nullptr;
+    int keep_slave = -1;
+};
+
+struct Env {
+    Env() : dir(Fuzz_Temp_Folders("modbus_serial")) {}
+    std::filesystem::path dir;
+};
+
+// The whole frames the reply holds, one behind the other, as the link cuts them: those
+// that pass their check code (the link reads on behind each, and stops at bytes that start
+// no frame).
+std::vector<std::vector<uint8_t>> whole_frames(const std::vector<uint8_t>& r, bool ascii)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (size_t at = 0; at < r.size();) {
+        const Reply_Cut c = (ascii ? &Comm_Cut_ASCII : &Comm_Cut_RTU)(r.data() + at, int(r.size() - at));
+        if (c.size <= 0) break;
+        if (c.good) out.emplace_back(r.begin() + long(at), r.begin() + long(at) + c.size);
+        at += size_t(c.size);
+    }
+    return out;
+}
+
+// The station and function a frame names (the RTU wrapping of the threaded serial link's
+// drive: the reply inside it).
+bool names(const std::vector<uint8_t>& f, bool ascii, uint8_t& st, uint8_t& fn)
+{
+    if (ascii) {
+        uint8_t bytes[300];
+        const int k = Comm_ASCII_Bytes(f.data(), int(f.size()), bytes, int(sizeof bytes));
+        if (k < 2) return false;
+        st = bytes[0];
+        fn = bytes[1];
+        return true;
+    }
+    if (f.size() >= 5 && f[0] == 0xFE && (f[1] == 8 || f[1] == 11) && f[2] == 0x00 && f.size() == size_t(f[1]) + 2) {
+        st = f[3];
+        fn = f[4];
+        return true;
+    }
+    if (f.size() < 2) return false;
+    st = f[0];
+    fn = f[1];
+    return true;
+}
+
+// Whether a read of n registers of station 1 finds its own answer, whole, in the reply:
+// behind only whole frames that are not its answer (of another station, of another
+// function, or a read's answer of another length, which its check refuses).
+bool own_behind_dropped(const std::vector<uint8_t>& r, bool ascii, int n)
+{
+    for (size_t at = 0; at < r.size();) {
+        const Reply_Cut c = (ascii ? &Comm_Cut_ASCII : &Comm_Cut_RTU)(r.data() + at, int(r.size() - at));
+        if (c.size <= 0 || !c.good) return false;
+        uint8_t b[300];
+        int k = 0;
+        if (ascii) {
+            k = Comm_ASCII_Bytes(r.data() + at, c.size, b, int(sizeof b)) - 1;   // without the LRC
+        } else {
+            k = c.size - 2;   // without the CRC
+            std::copy(r.begin() + long(at), r.begin() + long(at) + std::min(c.size, 300), b);
+            if (b[0] == 0xFE && (b[1] == 8 || b[1] == 11) && b[2] == 0x00) return false;   // a wrapped reply
+        }
+        if (k < 3) return false;
+        if (b[0] == 1 && (b[1] & 0x7F) == 0x03) {
+            if (b[1] != 0x03) return false;                        // its exception: its answer
+            if (b[2] == 2 * n && k == 3 + 2 * n) return true;      // its own
+        }
+        at += size_t(c.size);
+    }
+    return false;
+}
+
+// One request of station 1; true when it succeeded. Its function goes to fn.
+bool request(Quick_Link& c, bool ascii, uint8_t op, uint8_t arg, uint8_t& fn)
+{
+    const uint16_t words[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    uint16_t out[128] = {};
+    const uint16_t n = uint16_t(1 + arg % 10);
+    switch ((op & 0x7F) % 6) {
+    case 0: fn = 0x03; return ascii ? c.Read_N_ASCII(1, 0x0100, n, out) : c.Read_N_RTU(1, 0x0100, n, out);
+    case 1: fn = 0x06; return ascii ? c.Write_1_ASCII(1, 0x0100, 0x1234) : c.Write_1_RTU(1, 0x0100, 0x1234, true);
+    case 2:
+        fn = 0x10;
+        return ascii ? c.Write_N_ASCII(1, 0x0100, uint16_t(n % 16 + 1), words)
+                     : c.Write_N_RTU(1, 0x0100, uint16_t(n % 16 + 1), words);
+    case 3: {
+        fn = 0x67;
+        uint16_t a = 0, b = 0, d = 0;
+        return ascii ? c.Read_DeviceID_ASCII(1, a, b, d) : c.Read_DeviceID_RTU(1, a, b, d);
+    }
+    case 4:
+        fn = 0xF0;
+        return ascii ? c.Read_CFG_ASCII(1, 0x0200, uint16_t(arg % 17), out) : c.Read_CFG_RTU(1, 0x0200, uint16_t(arg % 17), out);
+    default:
+        fn = 0xF6;
+        if (ascii) return false;
+        return c.UpLoad_RTU(1, 0x6E, 0x0010, uint16_t(arg % 120), out);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Env env;
+    static auto* rtu = new Wired(961, 6);     // never freed: their peers run on
+    static auto* ascii_link = new Wired(962, 1);
+    if (size < 5) return 0;
+    const uint8_t op = data[0], arg = data[1];
+    const bool ascii = (op & 0x80) != 0;
+    if (ascii && (op & 0x7F) % 6 == 5) return 0;   // no ASCII upload
+    const std::vector<uint8_t> reply(data + 4, data + std::min(size, kMaxReply + 4));
+    Wired& w = ascii ? *ascii_link : *rtu;
+    w.link.Fresh();
+    const std::vector<std::vector<uint8_t>> frames = whole_frames(reply, ascii);
+    w.peer->arm(reply, data[2], data[3] & 3);
+    uint8_t fn = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = request(w.link, ascii, op, arg, fn);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    w.peer->settle();
+    if (!ok) {
+        // A read whose own answer came in the one write, behind frames it drops, takes it:
+        // it may fail only once its try is over, its own answer too late for it. (Sent in
+        // two writes, a reply's first part may be all the read's reads see.)
+        const bool read = (op & 0x7F) % 6 == 0;
+        if (read && (data[2] == 0 || data[2] >= reply.size()) && own_behind_dropped(reply, ascii, 1 + arg % 10) &&
+            took < w.link.try_wait())
+            __builtin_trap();
+        return 0;
+    }
+    // It took a whole frame that came, and that frame answers it.
+    const int n = w.link.nRecv_Len;
+    const auto taken = std::find_if(frames.begin(), frames.end(), [&](const std::vector<uint8_t>& f) {
+        return int(f.size()) == n && std::equal(f.begin(), f.end(), w.link.RX_MB_Frame);
+    });
+    if (taken == frames.end()) __builtin_trap();
+    uint8_t st = 0, got_fn = 0;
+    if (!names(*taken, ascii, st, got_fn) || st != 1 || (got_fn & 0x7F) != (fn & 0x7F)) __builtin_trap();
+    return 0;
+}
