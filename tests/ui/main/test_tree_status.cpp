@@ -10,8 +10,6 @@
 #include "tests/ui/support/Tree_Steps.h"
 #include "tests/ui/Adjust_Node_Steps.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
-#include "param/CParaM_MUnit.h"
-#include "param/CParaM_Worker.h"
 #include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
 
@@ -696,13 +694,7 @@ TEST_F(KipAxisGrid, ADraggedPanelHeightStaysThroughTheGainTuningWindowAnAxisChoi
 {
     // The drive's parameters as a read leaves them: the gain window shows its gains from them.
     CParaM_Worker ds;
-    for (int st : {1, 2}) {
-        auto* u = new CParaM_MUnit(&ds);
-        u->nStationID = st;
-        u->Setup_Group_Size(3, 0);
-        for (int g = 0; g < 3; ++g) u->Setup_Group_Capacity(g, 128);
-        ds.ModuleList.push_back(u);
-    }
+    kip_test::Add_Gain_Units(ds, {1, 2});
     dev->Set_ParaM_Worker(&ds);
     struct Unset {
         Device* d;
