@@ -501,6 +501,13 @@ void TProjectTree_F::projectTreeViewChange(QTreeWidgetItem* node)
             const Node_Click click = n->fnNodeClick;
             selectedDevice = dev;
             if (Main_F) Main_F->UpdateToolBarStatus();
+            // A click makes the node current inside the tree's mouse press, which selects it
+            // only after this returns: a modal window the handler opens would stand over the
+            // highlight of the node clicked before until it closed.
+            if (!node->isSelected()) {
+                projectTreeView->clearSelection();
+                node->setSelected(true);
+            }
             if (click && dev) click(dev);
         }
     } catch (const std::exception& e) {

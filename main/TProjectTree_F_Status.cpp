@@ -106,19 +106,29 @@ private:
 
 // The status panel: as high as it was last given (its heights of Hide_SP_Tool_Panel and
 // Show_SP_Tool_Panel) until the person drags the splitter below it, whatever its rows would
-// ask for.
+// ask for. From the first drag on, the height the person chose is the one it keeps: a
+// switch on line, a new axis or the tool panel gives it no other, or the axis rows the
+// person dragged into view would fold away again.
 class Status_Panel : public QWidget {
 public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return {QWidget::sizeHint().width(), given_}; }
-    void Give_Height(int h)
+    // The height to lay the panel out at when `h` is asked for: the dragged one, once there is one.
+    int Give_Height(int h)
     {
-        given_ = h;
+        given_ = dragged_ > 0 ? dragged_ : h;
         updateGeometry();
+        return given_;
+    }
+    void Dragged_To(int h)
+    {
+        dragged_ = h;
+        given_ = h;
     }
 
 private:
     int given_ = TProjectTree_F::Status_Height;
+    int dragged_ = 0;
 };
 
 // The tree view shows the widget laid over an item whenever it lays itself out, so each
@@ -293,6 +303,11 @@ void TProjectTree_F::Build_Status_Panel()
     Splitter1->addWidget(palStatus);
     // The panel is never folded away by a drag.
     Splitter1->setCollapsible(Splitter1->indexOf(palStatus), false);
+    // Only a drag of the handle moves the splitter this way (setSizes does not).
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        const int at = Splitter1->indexOf(palStatus);
+        if (at >= 0) static_cast<Status_Panel*>(palStatus)->Dragged_To(Splitter1->sizes().value(at));
+    });
     Hide_SP_Tool_Panel(nullptr);
     Refresh_Selected_Device_Status(nullptr, false);
 
@@ -646,7 +661,7 @@ void TProjectTree_F::Show_SP_Tool_Panel()
 
 void TProjectTree_F::Set_Status_Height(int h)
 {
-    static_cast<Status_Panel*>(palStatus)->Give_Height(h);
+    h = static_cast<Status_Panel*>(palStatus)->Give_Height(h);
     const int at = Splitter1->indexOf(palStatus);
     // The panel keeps its height as the window grows or shrinks; the tree below takes the
     // change.

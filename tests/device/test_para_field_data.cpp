@@ -33,18 +33,21 @@ fs::path source_data(const std::string& rel)
 
 class ShippedFieldData : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Lay_Family("R12KP"); }
+    // The family's description file and field texts in the program folder, the device of
+    // that family.
+    void Lay_Family(const std::string& family)
     {
         const fs::path prog = device_test::temp_root() / "prog";
-        pfdd_ = prog / "Data" / "PFDD" / "PFDD_R12KP.xml";
-        lang_ = prog / "Language" / "PFDD_LANG" / "R12KP";
+        pfdd_ = prog / "Data" / "PFDD" / ("PFDD_" + family + ".xml");
+        lang_ = prog / "Language" / "PFDD_LANG" / family;
         fs::create_directories(pfdd_.parent_path());
         fs::create_directories(lang_);
-        fs::copy_file(source_data("Data/PFDD/PFDD_R12KP.xml"), pfdd_, fs::copy_options::overwrite_existing);
-        fs::copy_file(source_data("Language/PFDD_LANG/R12KP/ParaField_0.ini"), lang_ / "ParaField_0.ini",
+        fs::copy_file(source_data("Data/PFDD/PFDD_" + family + ".xml"), pfdd_, fs::copy_options::overwrite_existing);
+        fs::copy_file(source_data("Language/PFDD_LANG/" + family + "/ParaField_0.ini"), lang_ / "ParaField_0.ini",
                       fs::copy_options::overwrite_existing);
         CPARA_FIELD_MANAGER::Free_All();
-        dev.strPFDD_Name = "R12KP";
+        dev.strPFDD_Name = family;
     }
     // Other tests expect no default file in the program folder.
     void TearDown() override
@@ -108,10 +111,17 @@ TEST_F(ShippedFieldData, TablesHoldTheCodesTheListsAndPagesUse)
     EXPECT_EQ(dly[15], "DLY15 : P5.055");
 }
 
-TEST_F(ShippedFieldData, EveryFieldIsSoundAndEveryTextIsThere)
+// The Vel's family and the Kip's, whose drive modules share the Vel's layout.
+class ShippedFamilyFieldData : public ShippedFieldData, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { Lay_Family(GetParam()); }
+};
+
+TEST_P(ShippedFamilyFieldData, EveryFieldIsSoundAndEveryTextIsThere)
 {
     CPARA_FIELD_WORKER* w = dev.Get_Para_Field_Worker();
     ASSERT_NE(w, nullptr) << dev.Get_Last_Error();
+    EXPECT_EQ(fs::path(w->Get_File_Path()).filename(), pfdd_.filename()) << "the family's own file";
     ASSERT_NE(w->Get_Lang_File(), nullptr);
     const std::set<std::string> built_in = {"ACC_DEC", "DLY_TBL", "DI_LANG", "DO_LANG", "MON_LANG", "CTRL_LANG"};
     std::set<std::string> kinds;
@@ -168,5 +178,7 @@ TEST_F(ShippedFieldData, EveryFieldIsSoundAndEveryTextIsThere)
     EXPECT_TRUE(hidden);
     EXPECT_TRUE(mask);
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, ShippedFamilyFieldData, ::testing::Values("R12KP", "R52KP"));
 
 } // namespace

@@ -4,11 +4,14 @@
 #pragma once
 #include "device/Device.h"
 #include "device/Project.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
 #include "tests/sim/Sim_HWC_Files.h"
 #include "tests/sim/Sim_Kip_Control.h"
 #include "tests/sim/Sim_Link_Drive.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -72,6 +75,19 @@ inline Device* Add_Kip_Device(const std::string& name, int port, uint8_t station
     dev->ComInf.nStat = station;
     currentProject->DevVector.push_back(dev);
     return dev;
+}
+
+// The drive's parameter set as a read leaves it for the gain window, which shows its gains
+// from it: a unit for each of the stations, groups 0 to 2 of 128 parameters each.
+inline void Add_Gain_Units(CParaM_Worker& ds, std::initializer_list<int> stations)
+{
+    for (int st : stations) {
+        auto* u = new CParaM_MUnit(&ds);
+        u->nStationID = st;
+        u->Setup_Group_Size(3, 0);
+        for (int g = 0; g < 3; ++g) u->Setup_Group_Capacity(g, 128);
+        ds.ModuleList.push_back(u);
+    }
 }
 
 } // namespace kip_test

@@ -66,13 +66,7 @@ protected:
         }
         ASSERT_TRUE(drive.start());
         dev = kip_test::Add_Kip_Device("Line 6", drive.port(), kGainCM);
-        for (int st : {1, 2, 5}) {
-            auto* u = new CParaM_MUnit(&ds);
-            u->nStationID = st;
-            u->Setup_Group_Size(3, 0);
-            for (int g = 0; g < 3; ++g) u->Setup_Group_Capacity(g, 128);
-            ds.ModuleList.push_back(u);
-        }
+        kip_test::Add_Gain_Units(ds, {1, 2, 5});
         dev->Set_ParaM_Worker(&ds);
         ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
         HWconfig_Worker read;

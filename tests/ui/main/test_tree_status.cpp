@@ -8,6 +8,8 @@
 #include "Status_Grid_Reading.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Tree_Steps.h"
+#include "tests/ui/Adjust_Node_Steps.h"
+#include "GainTuning/TGain_Mode_UI_F.h"
 #include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
 
@@ -43,6 +45,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 // The file's own names, apart from those of the files it shares a unity batch with.
@@ -751,5 +754,77 @@ TEST_F(KipAxisGrid, EveryRowOfThePanelShowsWholeAndTheSplitterBringsTheLampsInto
     for (int y = 0; y < painted.height(); ++y)
         for (int x = 0; x < painted.width(); ++x) unpainted += qAlpha(painted.pixel(x, y)) == 0;
     EXPECT_EQ(unpainted, 0) << "pixels of the counter it leaves as they were";
+}
+
+// The height a person dragged the status panel to stays through everything that gives the
+// panel its height anew: the person drags the splitter down until every axis row of the
+// modular drive shows, opens the Gain Tuning window from the tree, picks the other axis in
+// the tree's list, switches the drive off line and on again, and reads every row whole
+// after each.
+TEST_F(KipAxisGrid, ADraggedPanelHeightStaysThroughTheGainTuningWindowAnAxisChoiceAndASwitch)
+{
+    // The drive's parameters as a read leaves them: the gain window shows its gains from them.
+    CParaM_Worker ds;
+    kip_test::Add_Gain_Units(ds, {1, 2});
+    dev->Set_ParaM_Worker(&ds);
+    struct Unset {
+        Device* d;
+        ~Unset()
+        {
+            if (auto* w = TGain_Mode_UI_F::Of_Device(d)) w->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            d->Set_ParaM_Worker(nullptr);
+        }
+    } unset{dev};
+    ASSERT_NO_FATAL_FAILURE(Connect_With_Modules());
+    TDevice_Status_Frame_F* f = ProjectTree_F->Device_Status_Frame_F1;
+    QWidget* panel = ProjectTree_F->palStatus;
+    const QColor background = panel->palette().color(QPalette::Window);
+    ASSERT_TRUE(as_user::wait_until([&] { return f->strgStatus->rowCount() > 2; })) << f->strgStatus->rowCount() << " axis rows";
+    as_user::detail::settle();
+    QTableWidget* axes = f->strgStatus;
+    const auto last_row_bottom = [&] {
+        const int r = axes->rowCount() - 1;
+        return axes->viewport()->mapTo(panel, QPoint(0, axes->rowViewportPosition(r) + axes->rowHeight(r))).y();
+    };
+    ASSERT_GT(last_row_bottom(), panel->height()) << "every axis already shows at the panel's first height";
+
+    QSplitterHandle* handle = ProjectTree_F->Splitter1->handle(1);
+    ASSERT_NE(handle, nullptr);
+    const int more = f->height() - (panel->height() - f->y()) + 10;
+    ASSERT_TRUE(as_user::drag_grip(handle, QPoint(handle->width() / 2, handle->height() / 2), QPoint(0, more)));
+    as_user::detail::settle();
+    const int dragged = panel->height();
+    const auto every_row_whole = [&] {
+        const QImage shown = panel->grab().toImage();
+        for (const auto& [name, row] : frame_rows(f, panel)) EXPECT_EQ(row_shown(shown, background, row), 1) << name;
+    };
+    {
+        SCOPED_TRACE("after the drag");
+        ASSERT_LE(last_row_bottom(), panel->height());
+        every_row_whole();
+    }
+
+    // What the person does next, each a call that gives the panel its height anew.
+    QComboBox* tree_axes = ProjectTree_F->cmbAxisSta;
+    const std::vector<std::pair<const char*, std::function<bool()>>> steps = {
+        {"the Gain Tuning window opened from the tree",
+         [&] { return ui_test::Click_Adjust_Node(dev, "Gain Tuning") && TGain_Mode_UI_F::Of_Device(dev) != nullptr; }},
+        {"the other axis chosen in the tree's axis list",
+         [&] { return tree_axes->count() > 1 && as_user::choose(tree_axes, tree_axes->itemText(tree_axes->count() - 1)); }},
+        {"the drive switched off line and on line again",
+         [&] {
+             return as_user::click(Main_F->imgOnOff) && as_user::wait_until([&] { return !dev->Is_Online(); }) &&
+                    as_user::click(Main_F->imgOnOff) && as_user::wait_until([&] { return dev->Is_Online(); });
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(step());
+        as_user::detail::settle();
+        EXPECT_EQ(panel->height(), dragged);
+        EXPECT_LE(last_row_bottom(), panel->height());
+        every_row_whole();
+    }
 }
 } // namespace test_tree_status

@@ -312,6 +312,32 @@ TEST_F(MonStateWindow, RunDrawsTheDrivesValuesUntilStop)
     EXPECT_EQ(w->bbStop->property("ImageIndex").toInt(), 8);
 }
 
+// The load inertia ratio comes from the drive in tenths, as P1.037 holds it, and is shown
+// unscaled: its caption in the shipped language file names that unit, so the 10 of an
+// inertia ratio of 1.0 reads as ten tenths, not ten times.
+TEST_F(MonStateWindow, TheInertiaRatioRowNamesItsTenths)
+{
+    Attach(sim::Profile::Tav);
+    const CMonItemSel& ratio = Mon_Item_Table()[15];
+    ASSERT_EQ(ratio.nIdx, 15);
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.axis_monitor[{1, 0}] = {{ratio.nIdx, 10}};
+    }
+    open();
+    apply_only({15});
+    ASSERT_EQ(w->sgMon->rowCount(), 3);
+    press(w->bbStop);
+    ASSERT_TRUE(ui_test::until([&] { return !cell(1, 2).isEmpty(); }));
+    // Read on the Monitor page, as a person reads the row.
+    ASSERT_TRUE(as_user::choose_tab(w->pcMonSet->tabBar(), w->pcMonSet->tabText(w->pcMonSet->indexOf(w->tsItemShow))));
+    EXPECT_TRUE(as_user::sees(w, "[15]Load inertia ratio (x 0.1)"));
+    EXPECT_EQ(cell(1, 1).toStdString(), "[15]Load inertia ratio (x 0.1)");
+    EXPECT_EQ(cell(1, 2).toStdString(), "10");
+    press(w->bbStop);
+    ASSERT_TRUE(ui_test::until([&] { return w->bbStop->text() == "Run"; }));
+}
+
 TEST_F(MonStateWindow, PostedValuesLandInPostOrderWithMarkersAndHex)
 {
     Attach(sim::Profile::Vez);

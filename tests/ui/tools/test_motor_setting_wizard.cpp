@@ -47,8 +47,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 // The file's own names, apart from those of the files it shares a unity batch with.
 namespace test_motor_setting_wizard {
@@ -344,6 +346,48 @@ TEST_F(MotorWizard, RotarySetupEndToEndSavesThePmcAndPutsTheRequestBack)
     // Closing asked the drive to leave the identification request.
     EXPECT_EQ(pm001_writes(), (std::vector<int32_t>{1, 0}));
     EXPECT_EQ(TMotorSettingWizard_F::Of_Device(dev), nullptr);
+}
+
+// A node whose window is modal is the one the tree highlights while that window is up: the
+// person clicked the device's node, then the wizard's, and reads the tree's highlight beside
+// the wizard on the wizard's node, not on the device's.
+TEST_F(MotorWizard, TheTreeHighlightsTheWizardsNodeWhileTheWizardIsUp)
+{
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    MyTreeNode* wizard = find_key(tree->topLevelItem(0), "MotorParameterIdentificationWizardNode");
+    ASSERT_NE(wizard, nullptr);
+    QTreeWidgetItem* device = wizard;
+    while (device->parent() && device->parent()->parent()) device = device->parent();
+    ASSERT_TRUE(as_user::tree_node(tree, device->parent()->text(0), device->text(0)));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+
+    // The pixels of a row drawn in a highlight colour (the tree's window is inactive while
+    // the wizard is up, so either colour group counts).
+    const auto highlighted = [&](const QImage& shown, QTreeWidgetItem* row) {
+        const QColor marks[] = {tree->palette().color(QPalette::Active, QPalette::Highlight),
+                                tree->palette().color(QPalette::Inactive, QPalette::Highlight)};
+        const QRect r = tree->visualItemRect(row) & shown.rect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += std::find(std::begin(marks), std::end(marks), shown.pixelColor(x, y)) != std::end(marks);
+        return n;
+    };
+    {
+        SCOPED_TRACE("the device's node clicked");
+        const QImage shown = tree->viewport()->grab().toImage();
+        ASSERT_GT(highlighted(shown, device), 0) << "the clicked node shows no highlight to compare with";
+    }
+    bool seen = false;
+    Open_From_Node([&](TMotorSettingWizard_F&) {
+        seen = true;
+        const QImage shown = tree->viewport()->grab().toImage();
+        EXPECT_GT(highlighted(shown, wizard), 0) << "the wizard's node is not highlighted";
+        EXPECT_EQ(highlighted(shown, device), 0) << "the node clicked before is still highlighted";
+    });
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(MotorWizard, RefusedControlModeStaysOnStepZero)
