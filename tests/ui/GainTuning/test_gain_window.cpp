@@ -41,6 +41,8 @@
 #include "main/TProjectTree_F.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -500,6 +502,7 @@ TEST_F(GainWindow, DriveP2047SetsTheSwitchesAndTheDownloadKeepsItsOtherBits)
     set(2, 32, 0);
     as_user::click(w->bbUploadDriveArea);
     EXPECT_EQ(w->cbP247->currentIndex(), -1);
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbManualNF[1]));
     as_user::click(w->cbManualNF[1]);
     writes();
     download(false, true);
@@ -588,7 +591,10 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
         if (c.x_pick >= 0) {
             ASSERT_TRUE(as_user::choose(w->cbP247, w->cbP247->itemText(c.x_pick)));
         }
-        if (c.tick_box > 0) as_user::click(w->cbManualNF[c.tick_box - 1]);
+        if (c.tick_box > 0) {
+            ASSERT_TRUE(as_user::scroll_into_view(w->cbManualNF[c.tick_box - 1]));
+            as_user::click(w->cbManualNF[c.tick_box - 1]);
+        }
         rec.messages.clear();
         writes();
         download(false, true);
@@ -602,6 +608,28 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
     ASSERT_TRUE(as_user::press_key_in_popup(Qt::Key_Escape));
     ASSERT_TRUE(as_user::wait_until([&] { return !w->cbP247->view()->isVisible(); }));
     EXPECT_EQ(w->cbP247->width(), 290);
+}
+
+// The window's frame, title bar and all, lies inside the main window's work area once the
+// area's window tabs have appeared, at either screen size: the panels scroll to the lowest
+// notch's switch instead of the area scrolling to the frame.
+TEST_F(GainWindow, TheFrameFitsTheWorkAreaAndThePanelsScrollToTheLastNotch)
+{
+    set(2, 32, 0);   // manual: the user area with the notches shows
+    open();
+    QApplication::processEvents();
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr) << "the window is not in the main window's work area";
+    const QRect room = frame->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(room.contains(frame->geometry()))
+        << "frame " << frame->width() << "x" << frame->height() << " at " << frame->x() << "," << frame->y()
+        << " in an area of " << room.width() << "x" << room.height();
+    QCheckBox* last = nullptr;   // the lowest notch this drive shows
+    for (QCheckBox* b : w->cbManualNF)
+        if (b->isVisibleTo(w)) last = b;
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(as_user::scroll_into_view(last));
+    EXPECT_TRUE(as_user::can_use(last));
 }
 
 // The P2.047.X list keeps its width; a choice longer than the closed box shows, whole, as
