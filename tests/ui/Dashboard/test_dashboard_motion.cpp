@@ -59,6 +59,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 
 #include <regex>
@@ -448,6 +449,29 @@ TEST_F(Dashboard, AKipDriveWithoutHardwareConfigurationKeepsAnEmptyListAndAxisZe
     EXPECT_EQ(page->cmbAxisSta->count(), 0);
     EXPECT_EQ(page->nAxis, 0);
     EXPECT_EQ(told_apart_from_para_page(), Lines{});
+}
+
+// The dashboard is as narrow as the scope window's side column: the acknowledgement's
+// caption wraps to the column, whole, so the page never scrolls sideways; it scrolls
+// down to its lowest control, the jog page's reverse box.
+TEST_F(Dashboard, ThePageFitsItsColumnsWidthWithTheAcknowledgementWrappedAndScrollsDown)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto* box = scope->tabDashboard->findChild<QScrollArea*>("tabDashboard_Box");
+    ASSERT_NE(box, nullptr) << "the page lies in no scroll box";
+    QApplication::processEvents();
+    EXPECT_LE(page->width(), box->viewport()->width()) << "the page scrolls sideways";
+    QCheckBox* note = page->cbxNoteDanger;
+    ASSERT_TRUE(note->hasHeightForWidth());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the caption's last lines are cut";
+    EXPECT_LE(note->width(), box->viewport()->width());
+    TScope_Page_Motion_Jog_F* j = open_jog();
+    ASSERT_NE(j, nullptr);
+    for (QWidget* control : std::initializer_list<QWidget*>{j->ckJogINV, j->bbJogP, j->bbJogN}) {
+        ASSERT_TRUE(as_user::scroll_into_view(control));
+        EXPECT_TRUE(as_user::can_use(control));
+    }
 }
 
 TEST_F(Dashboard, ServoButtonsWorkOnlyWhileTheAcknowledgementIsTicked)

@@ -34,6 +34,7 @@
 #include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Adjust_Node_Steps.h"
+#include "tests/ui/Work_Area_Steps.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
 #include "main/Built_In_Forms.h"
@@ -41,8 +42,6 @@
 #include "main/TProjectTree_F.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -618,12 +617,7 @@ TEST_F(GainWindow, TheFrameFitsTheWorkAreaAndThePanelsScrollToTheLastNotch)
     set(2, 32, 0);   // manual: the user area with the notches shows
     open();
     QApplication::processEvents();
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    ASSERT_NE(frame, nullptr) << "the window is not in the main window's work area";
-    const QRect room = frame->mdiArea()->viewport()->rect();
-    EXPECT_TRUE(room.contains(frame->geometry()))
-        << "frame " << frame->width() << "x" << frame->height() << " at " << frame->x() << "," << frame->y()
-        << " in an area of " << room.width() << "x" << room.height();
+    EXPECT_TRUE(ui_test::Frame_Inside_Work_Area(w));
     QCheckBox* last = nullptr;   // the lowest notch this drive shows
     for (QCheckBox* b : w->cbManualNF)
         if (b->isVisibleTo(w)) last = b;

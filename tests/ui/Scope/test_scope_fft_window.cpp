@@ -35,13 +35,12 @@
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/Work_Area_Steps.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -156,14 +155,7 @@ TEST_F(ScopeFftWindow, OnLineWindowFetchesTheTypedRangeAndGoesWithItsScopeWindow
     // Its frame, title bar and tool bar with it, lies inside the main window's work area
     // (the plot and the pages scroll where the area is lower than the window).
     QApplication::processEvents();
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-        const QRect room = frame->mdiArea()->viewport()->rect();
-        EXPECT_TRUE(room.contains(frame->geometry()))
-            << "frame " << frame->width() << "x" << frame->height() << " at " << frame->x() << "," << frame->y()
-            << " in an area of " << room.width() << "x" << room.height();
-    } else {
-        ADD_FAILURE() << "the window is not in the main window's work area";
-    }
+    EXPECT_TRUE(ui_test::Frame_Inside_Work_Area(f));
 
     // Before any "Fetch" the window has no capture of its own to work on.
     ASSERT_NO_FATAL_FAILURE(calc_rms(f));

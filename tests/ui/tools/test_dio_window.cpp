@@ -30,6 +30,7 @@
 #include "tests/ui/App_Fixture.h"
 #include "tests/ui/Device_Node_Steps.h"
 #include "tests/ui/Ui_Waits.h"
+#include "tests/ui/Work_Area_Steps.h"
 #include "tools/TDIO_F.h"
 #include "tools/TDIO_Item_Frame_Frame.h"
 
@@ -39,7 +40,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -876,12 +876,7 @@ TEST_F(DioWindow, TheFrameFitsTheWorkAreaAndThePageScrollsToTheJogPanel)
     Attach(sim::Profile::Tav);
     open();
     QApplication::processEvents();
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    ASSERT_NE(frame, nullptr) << "the window is not in the main window's work area";
-    const QRect room = frame->mdiArea()->viewport()->rect();
-    EXPECT_TRUE(room.contains(frame->geometry()))
-        << "frame " << frame->width() << "x" << frame->height() << " at " << frame->x() << "," << frame->y()
-        << " in an area of " << room.width() << "x" << room.height();
+    EXPECT_TRUE(ui_test::Frame_Inside_Work_Area(w));
     for (QWidget* control : std::initializer_list<QWidget*>{w->bbJogN, w->bbtSetServoOFF, w->vDI_Frames.back()->cbxSWControl}) {
         ASSERT_TRUE(as_user::scroll_into_view(control));
         EXPECT_TRUE(as_user::can_use(control));
