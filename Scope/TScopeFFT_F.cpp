@@ -29,6 +29,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -262,6 +264,21 @@ void TScopeFFT_F::Build()
 }
 
 std::string TScopeFFT_F::Msg(int id, const char* def) const { return IniCfg::Get_Form_Msg(FORM, id, def); }
+
+void TScopeFFT_F::setVisible(bool visible)
+{
+    // A window of its own opens at its whole size as far as the screen allows (Qt would
+    // open it at two thirds of the screen's height, the plot scrolled): sized before it
+    // shows, so that it is placed by that size.
+    if (visible && isWindow() && !isVisible()) {
+        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s) {
+            const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+            resize(sizeHint().boundedTo(s->availableGeometry().size() - QSize(0, title)));
+        }
+    }
+    Vcl_Dialog::setVisible(visible);
+}
 
 void TScopeFFT_F::showEvent(QShowEvent* e)
 {
