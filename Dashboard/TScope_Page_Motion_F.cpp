@@ -10,6 +10,7 @@
 #include "GainTuning/TGainControl_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg_Caption.h"
+#include "app/Wrapped_Check_Box.h"
 #include "device/DEVICE_APP.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
@@ -117,7 +118,7 @@ TScope_Page_Motion_F::TScope_Page_Motion_F(QWidget* owner) : QWidget(owner)
     Panel4->setStyleSheet("background-color: #a6caf0");
     auto* p4 = new QVBoxLayout(Panel4);
     cbxNoteDanger = mo_named(
-        new QCheckBox("I know that switching the servo on starts the machine (tick to enable ON/OFF)", Panel4),
+        new Wrapped_Check_Box("I know that switching the servo on starts the machine (tick to enable ON/OFF)", Panel4),
         "TCheckBox", "cbxNoteDanger");
     bbtSetServoON = mo_named(new QPushButton("Set Servo ON", Panel4), "TBitBtn", "bbtSetServoON");
     bbtSetServoOFF = mo_named(new QPushButton("Set Servo OFF", Panel4), "TBitBtn", "bbtSetServoOFF");

@@ -348,9 +348,14 @@ void TPrMode_F::Build()
     bottom->addWidget(bbReadPrPath);
     bottom->addWidget(bbPrIdxPosWizard);
     bottom->addWidget(ckForceSvOn);
-    bottom->addWidget(btnDelPrStatementType);
     bottom->addStretch(1);
     root->addLayout(bottom);
+    // The debug view's long button has a row of its own under the bar: beside the others
+    // it would cut their captions in a window as narrow as a 1366-pixel screen leaves.
+    auto* debug_row = new QHBoxLayout;
+    debug_row->addWidget(btnDelPrStatementType);
+    debug_row->addStretch(1);
+    root->addLayout(debug_row);
     Panel4 = new QFrame(cbMain);
     vcl::tag(Panel4, "TPanel", "Panel4");
     Panel4->setStyleSheet("background: red;");

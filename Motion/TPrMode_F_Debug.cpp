@@ -117,7 +117,9 @@ void TPrMode_F::Build_Debug_View()
     Button2->hide();
     Button3->hide();
 
-    pnlStatementByteCode = new QWidget(tabStatements);
+    // In the Statements tab's scrolled body, under its grids.
+    QWidget* statements_body = gridExpressionsOfStatement->parentWidget();
+    pnlStatementByteCode = new QWidget(statements_body);
     vcl::tag(pnlStatementByteCode, "TPanel", "pnlStatementByteCode");
     auto* grid = new QGridLayout(pnlStatementByteCode);
     Button1 = Debug_Button(pnlStatementByteCode, "Button1", "save statements as text");
@@ -144,8 +146,8 @@ void TPrMode_F::Build_Debug_View()
     g->addWidget(Button10, 2, 0);
     g->addWidget(Button11, 2, 1);
     grid->addWidget(target, 1, 0, 1, 3);
-    auto* host = qobject_cast<QBoxLayout*>(tabStatements->layout());
-    if (!host) host = new QVBoxLayout(tabStatements);
+    auto* host = qobject_cast<QBoxLayout*>(statements_body->layout());
+    if (!host) host = new QVBoxLayout(statements_body);
     host->addWidget(pnlStatementByteCode);
     pnlStatementByteCode->hide();
     Build_Byte_Code_List(grid);

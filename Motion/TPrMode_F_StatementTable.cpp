@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -121,8 +122,19 @@ void on_enter(QWidget* w, std::function<void()> f, bool clicks = false)
 
 void TPrMode_F::Build_Statement_Table()
 {
-    auto* page = new QVBoxLayout(tabStatements);
-    gridExpressionsInformation = table_new(tabStatements, "gridExpressionsInformation", 2, 8);
+    // The tab's body scrolls: on a short screen the grids keep their least height and the
+    // developer's byte-code panel below them is scrolled to, never squeezed over them.
+    auto* scroll = new QScrollArea(tabStatements);
+    scroll->setObjectName("tabStatements_Scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    body->setObjectName("tabStatements_Body");
+    auto* sheet = new QVBoxLayout(tabStatements);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    sheet->addWidget(scroll);
+    auto* page = new QVBoxLayout(body);
+    gridExpressionsInformation = table_new(body, "gridExpressionsInformation", 2, 8);
     gridExpressionsInformation->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridExpressionsInformation->setSelectionMode(QAbstractItemView::SingleSelection);
     const char* header[8] = {"", "S", "V", "Address", "Length", "Time", "PR", "Comment"};
@@ -135,7 +147,7 @@ void TPrMode_F::Build_Statement_Table()
     vcl::tag(txtStatementTableComment, "TEdit", "txtStatementTableComment");
     txtStatementTableComment->hide();
 
-    auto* group = new QGroupBox(tabStatements);
+    auto* group = new QGroupBox(body);
     grpStatementsFunction = group;
     vcl::tag(group, "TGroupBox", "grpStatementsFunction");
     auto* row = new QHBoxLayout(group);
@@ -162,9 +174,10 @@ void TPrMode_F::Build_Statement_Table()
     row->addStretch(1);
     page->addWidget(group);
 
-    gridExpressionsOfStatement = table_new(tabStatements, "gridExpressionsOfStatement", 1, 10);
+    gridExpressionsOfStatement = table_new(body, "gridExpressionsOfStatement", 1, 10);
     gridExpressionsOfStatement->setItemDelegate(new Overview_Delegate(gridExpressionsOfStatement));
     page->addWidget(gridExpressionsOfStatement, 3);
+    scroll->setWidget(body);
 
     auto* users = new QVBoxLayout(tabUserArray);
     gridUserArrayTable = table_new(tabUserArray, "gridUserArrayTable", 2, 4);

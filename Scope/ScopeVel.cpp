@@ -1095,7 +1095,19 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
                 QWidget* w = page->Page_Widget();
                 auto* l = tabDashboard->layout() ? tabDashboard->layout() : new QVBoxLayout(tabDashboard);
                 l->setContentsMargins(0, 0, 0, 0);
-                l->addWidget(w);
+                // In a scroll box as the other side-panel pages: on a short screen the
+                // sheet is lower than the page, whose jog buttons would else be squeezed
+                // over one another.
+                // A page made again after the device's switches changed takes the same box.
+                auto* box = tabDashboard->findChild<QScrollArea*>("tabDashboard_Box", Qt::FindDirectChildrenOnly);
+                if (!box) {
+                    box = new QScrollArea(tabDashboard);
+                    box->setObjectName("tabDashboard_Box");
+                    box->setFrameShape(QFrame::NoFrame);
+                    box->setWidgetResizable(true);
+                    l->addWidget(box);
+                }
+                box->setWidget(w);
                 w->move(0, 0);
                 page->Language_Change();
                 w->show();

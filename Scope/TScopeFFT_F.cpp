@@ -8,10 +8,12 @@
 #include "Scope/ScopeVel_Helpers.h"
 #include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
+#include "app/Form_Size.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
+#include "app/Whole_Scroll_Area.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
 
@@ -27,6 +29,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -167,6 +171,16 @@ void TScopeFFT_F::Build()
     bar->addWidget(cbxOriginalScale);
     connect(cbxOriginalScale, &QCheckBox::clicked, this, [this] { cbxOriginalScaleClick(); });
     top->addWidget(bar);
+    // The plot and the pages scroll under the tool bar, the two buttons stay below them:
+    // the plot keeps its size, and a work area lower than the window still shows the tool
+    // bar and the window's title bar.
+    auto* body = new QWidget;
+    auto* body_l = new QVBoxLayout(body);
+    body_l->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new Whole_Scroll_Area(this);
+    scroll->setObjectName("sbxFFT");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
 
     auto* pnl = named(new QWidget(this), "TPanel", "PnlFFT");
     auto* pl = new QHBoxLayout(pnl);
@@ -183,7 +197,7 @@ void TScopeFFT_F::Build()
     auto* unit = named(new QLabel("[Hz]", pnl), "TLabel", "Label1");
     unit->hide();
     pl->addWidget(unit);
-    top->addWidget(pnl);
+    body_l->addWidget(pnl);
 
     PageControl1 = named(new QTabWidget(this), "TPageControl", "PageControl1");
     TabSheet1 = named(new QWidget(PageControl1), "TTabSheet", "TabSheet1");
@@ -233,7 +247,9 @@ void TScopeFFT_F::Build()
     on->addWidget(Button3, 2, 2, 1, 2);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    top->addWidget(PageControl1);
+    body_l->addWidget(PageControl1);
+    scroll->setWidget(body);
+    top->addWidget(scroll, 1);
 
     auto* bottom = new QHBoxLayout;
     Button1 = named(new QPushButton("print", this), "TButton", "Button1");
@@ -248,6 +264,28 @@ void TScopeFFT_F::Build()
 }
 
 std::string TScopeFFT_F::Msg(int id, const char* def) const { return IniCfg::Get_Form_Msg(FORM, id, def); }
+
+void TScopeFFT_F::setVisible(bool visible)
+{
+    // A window of its own opens at its whole size as far as the screen allows (Qt would
+    // open it at two thirds of the screen's height, the plot scrolled): sized before it
+    // shows, so that it is placed by that size.
+    if (visible && isWindow() && !isVisible()) {
+        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s) {
+            const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+            resize(sizeHint().boundedTo(s->availableGeometry().size() - QSize(0, title)));
+        }
+    }
+    Vcl_Dialog::setVisible(visible);
+}
+
+void TScopeFFT_F::showEvent(QShowEvent* e)
+{
+    Vcl_Dialog::showEvent(e);
+    // In the main window's work area the frame stays inside the area as that shrinks.
+    Keep_Frame_In_Area(this);
+}
 
 void TScopeFFT_F::Show_Error(const std::string& text) { MyShowMessage("FFT Error! \n\n" + text, ""); }
 

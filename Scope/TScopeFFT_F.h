@@ -66,6 +66,7 @@ public:
     void Draw_FFT(int32_t start, int32_t end, double maxV, double minV);
 
     void FormActivate() override;
+    void setVisible(bool visible) override;
     void FormClose();
     void imgFFTDblClick();
     void imgFFTMouseDown(int x, int y);
@@ -111,6 +112,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void Build();

@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 
+#include <gtest/gtest.h>
+
 namespace ui_test {
 
 // Whether the window is the front one of the work area.
@@ -42,6 +44,19 @@ inline bool Cover_By_Tab(QWidget* w)
         return ok;
     }
     return false;
+}
+
+// Whether the window's frame, title bar and all, lies inside the work area's view, so that
+// no edge of it waits behind the area's scroll bars.
+inline ::testing::AssertionResult Frame_Inside_Work_Area(QWidget* w)
+{
+    auto* frame = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    if (!frame || !frame->mdiArea()) return ::testing::AssertionFailure() << "the window is not in the work area";
+    const QRect room = frame->mdiArea()->viewport()->rect();
+    if (room.contains(frame->geometry())) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "frame " << frame->width() << "x" << frame->height() << " at "
+                                         << frame->x() << "," << frame->y() << " in an area of " << room.width()
+                                         << "x" << room.height();
 }
 
 } // namespace ui_test

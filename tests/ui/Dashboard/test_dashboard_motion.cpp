@@ -59,6 +59,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 
 #include <regex>
@@ -424,6 +425,7 @@ TEST_F(Dashboard, AKipDriveListsItsUnitsAndEverySubPageTakesTheShownEntrysAxis)
     } cases[] = {{3, 200}, {0, gaintune_station(page->cmbAxisSta->itemText(0).toStdString())}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(as_user::scroll_into_view(page->cmbAxisSta));
         ASSERT_TRUE(as_user::choose(page->cmbAxisSta, page->cmbAxisSta->itemText(c.entry)));
         EXPECT_EQ(page->nAxis, c.axis);
         EXPECT_EQ(j->nAxis, c.axis);
@@ -433,6 +435,7 @@ TEST_F(Dashboard, AKipDriveListsItsUnitsAndEverySubPageTakesTheShownEntrysAxis)
     EXPECT_EQ(j->grpbxJog->title(), "Jog: AXID=" + QString::number(cases[1].axis));
     // "PM" names the power module's station.
     page->cmbAxisSta->addItem("PM");
+    ASSERT_TRUE(as_user::scroll_into_view(page->cmbAxisSta));
     ASSERT_TRUE(as_user::choose(page->cmbAxisSta, "PM"));
     EXPECT_EQ(page->nAxis, 100);
     EXPECT_EQ(told_apart_from_para_page(), Lines{});
@@ -448,6 +451,29 @@ TEST_F(Dashboard, AKipDriveWithoutHardwareConfigurationKeepsAnEmptyListAndAxisZe
     EXPECT_EQ(told_apart_from_para_page(), Lines{});
 }
 
+// The dashboard is as narrow as the scope window's side column: the acknowledgement's
+// caption wraps to the column, whole, so the page never scrolls sideways; it scrolls
+// down to its lowest control, the jog page's reverse box.
+TEST_F(Dashboard, ThePageFitsItsColumnsWidthWithTheAcknowledgementWrappedAndScrollsDown)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto* box = scope->tabDashboard->findChild<QScrollArea*>("tabDashboard_Box");
+    ASSERT_NE(box, nullptr) << "the page lies in no scroll box";
+    QApplication::processEvents();
+    EXPECT_LE(page->width(), box->viewport()->width()) << "the page scrolls sideways";
+    QCheckBox* note = page->cbxNoteDanger;
+    ASSERT_TRUE(note->hasHeightForWidth());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the caption's last lines are cut";
+    EXPECT_LE(note->width(), box->viewport()->width());
+    TScope_Page_Motion_Jog_F* j = open_jog();
+    ASSERT_NE(j, nullptr);
+    for (QWidget* control : std::initializer_list<QWidget*>{j->ckJogINV, j->bbJogP, j->bbJogN}) {
+        ASSERT_TRUE(as_user::scroll_into_view(control));
+        EXPECT_TRUE(as_user::can_use(control));
+    }
+}
+
 TEST_F(Dashboard, ServoButtonsWorkOnlyWhileTheAcknowledgementIsTicked)
 {
     Attach(sim::Profile::Vel);
@@ -457,20 +483,24 @@ TEST_F(Dashboard, ServoButtonsWorkOnlyWhileTheAcknowledgementIsTicked)
     EXPECT_FALSE(page->bbtSetServoOFF->isEnabled());
     for (bool tick : {true, false, true}) {
         SCOPED_TRACE(tick);
+        ASSERT_TRUE(as_user::scroll_into_view(page->cbxNoteDanger));
         ASSERT_TRUE(as_user::click(page->cbxNoteDanger));
         EXPECT_EQ(page->cbxNoteDanger->isChecked(), tick);
         EXPECT_EQ(page->bbtSetServoON->isEnabled(), tick);
         EXPECT_EQ(page->bbtSetServoOFF->isEnabled(), tick);
     }
     writes();
+    ASSERT_TRUE(as_user::scroll_into_view(page->bbtSetServoON));
     ASSERT_TRUE(as_user::click(page->bbtSetServoON));
     EXPECT_EQ(writes(), (Lines{"a0 P2-30=1"}));
     EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 1u);
+    ASSERT_TRUE(as_user::scroll_into_view(page->bbtSetServoOFF));
     ASSERT_TRUE(as_user::click(page->bbtSetServoOFF));
     EXPECT_EQ(writes(), (Lines{"a0 P2-30=" + std::to_string(dev.cmd_Servo_Off)}));
     EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 1u);
     // A refused write: told in the pane, no refresh asked of the main window.
     drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 2, .index = 30});
+    ASSERT_TRUE(as_user::scroll_into_view(page->bbtSetServoON));
     ASSERT_TRUE(as_user::click(page->bbtSetServoON));
     EXPECT_EQ(pane_count("Set Servo-On failed! :"), 1);
     EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 0u);
@@ -659,8 +689,10 @@ TEST_F(Dashboard, AHeldJogRunsBetweenPressAndReleaseInTheDrivesOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(as_user::scroll_into_view(j->ckJogINV));
         ASSERT_TRUE(as_user::tick(j->ckJogINV, c.reverse));
         ASSERT_EQ(j->JogDS.bJogINV, c.reverse);
+        ASSERT_TRUE(as_user::scroll_into_view(c.button));
         ASSERT_TRUE(as_user::press(c.button, c.mouse));
         EXPECT_TRUE(j->Is_Jogging());
         EXPECT_TRUE(j->jogTimeoutTimer->Enabled());
@@ -706,6 +738,7 @@ TEST_F(Dashboard, ARefusedPressStepHandsTheJogToTheStopRetryWhichRestoresTheDriv
         }
         jog_writes();
         ui.messages.clear();
+        ASSERT_TRUE(as_user::scroll_into_view(j->bbJogP));
         ASSERT_TRUE(as_user::press(j->bbJogP));
         ASSERT_EQ(ui.messages.size(), 1u);
         if (!c.servo_on) {
@@ -742,6 +775,7 @@ TEST_F(Dashboard, APressWhoseKeepAliveCannotBeClaimedIsRefusedBeforeAnythingReac
     jog_writes();
     drive.clear_log();
     ui.messages.clear();
+    ASSERT_TRUE(as_user::scroll_into_view(j->bbJogP));
     ASSERT_TRUE(as_user::press(j->bbJogP));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages.back(), "The device's keep-alive has ended: JOG is not started!");
@@ -761,6 +795,7 @@ TEST_F(Dashboard, TheWatchdogHandsOverOnTheTimeOutAlarmOrASecondFailedReadAndThe
     ASSERT_NE(j, nullptr);
     {
         SCOPED_TRACE("a latched time-out alarm");
+        ASSERT_TRUE(as_user::scroll_into_view(j->bbJogN));
         ASSERT_TRUE(as_user::press(j->bbJogN));
         ASSERT_TRUE(j->Is_Jogging());
         j->jogTimeoutTimerTimer();
@@ -785,6 +820,7 @@ TEST_F(Dashboard, TheWatchdogHandsOverOnTheTimeOutAlarmOrASecondFailedReadAndThe
     }
     {
         SCOPED_TRACE("a hang-up: one failed read forgiven, the second hands over; the stop waits for the link");
+        ASSERT_TRUE(as_user::scroll_into_view(j->bbJogP));
         ASSERT_TRUE(as_user::press(j->bbJogP));
         ASSERT_TRUE(j->Is_Jogging());
         dev.Get_Comm()->CloseCom();
@@ -830,6 +866,7 @@ TEST_F(Dashboard, AHeldJogStopsWhenTheButtonLosesFocusThePageHidesOrTheScopeClos
         ASSERT_NO_FATAL_FAILURE(open());
         TScope_Page_Motion_Jog_F* j = open_jog();
         ASSERT_NE(j, nullptr);
+        ASSERT_TRUE(as_user::scroll_into_view(j->bbJogP));
         ASSERT_TRUE(as_user::press(j->bbJogP));
         ASSERT_EQ(QApplication::focusWidget(), j->bbJogP);
         ASSERT_EQ(param(4, 5), 4998);
@@ -869,6 +906,7 @@ TEST_F(Dashboard, TheJogSpeedIsTakenWithinOneToTheDrivesLimit)
         SCOPED_TRACE(c.text);
         ui.messages.clear();
         // The speed is taken when the field is left.
+        ASSERT_TRUE(as_user::scroll_into_view(j->edJogSpd));
         ASSERT_TRUE(as_user::type_into(j->edJogSpd, c.text));
         ASSERT_TRUE(as_user::press_key(j, Qt::Key_Tab));
         EXPECT_EQ(ui.messages.empty(), c.ok);
@@ -882,6 +920,7 @@ TEST_F(Dashboard, TheJogSpeedIsTakenWithinOneToTheDrivesLimit)
     }
     // The pressed jog runs at the taken speed.
     jog_writes();
+    ASSERT_TRUE(as_user::scroll_into_view(j->bbJogP));
     ASSERT_TRUE(as_user::press(j->bbJogP));
     const Lines w = jog_writes();
     ASSERT_GE(w.size(), 2u);
@@ -896,6 +935,7 @@ TEST_F(Dashboard, TheJogSpeedIsTakenWithinOneToTheDrivesLimit)
     for (const auto& [text, ok] : {std::pair{"5000", true}, std::pair{"5001", false}}) {
         SCOPED_TRACE(text);
         ui.messages.clear();
+        ASSERT_TRUE(as_user::scroll_into_view(j->edJogSpd));
         ASSERT_TRUE(as_user::type_into(j->edJogSpd, text));
         ASSERT_TRUE(as_user::press_key(j, Qt::Key_Tab));
         EXPECT_EQ(ui.messages.empty(), ok);
@@ -912,6 +952,7 @@ TEST_F(Dashboard, AVezDriveJogsThePagesOwnAxis)
     EXPECT_EQ(j->nAxis, 0);
     EXPECT_TRUE(j->cbCH1->isHidden());
     jog_writes();
+    ASSERT_TRUE(as_user::scroll_into_view(j->bbJogP));
     ASSERT_TRUE(as_user::press(j->bbJogP));
     ASSERT_EQ(told_apart_from_para_page(), Lines{});
     const Lines w = jog_writes();
@@ -950,7 +991,9 @@ TEST_F(Dashboard, RunPrPathWritesTheTypedNumberOnlyWithTheServoOnAndStopWrites10
         }
         writes();
         ui.messages.clear();
+        ASSERT_TRUE(as_user::scroll_into_view(pr->edP507));
         ASSERT_TRUE(as_user::type_into(pr->edP507, c.text));
+        ASSERT_TRUE(as_user::scroll_into_view(pr->bbP507Start));
         ASSERT_TRUE(as_user::click(pr->bbP507Start));
         EXPECT_EQ(writes(), c.expect);
         if (c.box) {
@@ -964,6 +1007,7 @@ TEST_F(Dashboard, RunPrPathWritesTheTypedNumberOnlyWithTheServoOnAndStopWrites10
         }
     }
     // Stop with the servo off still writes 1000.
+    ASSERT_TRUE(as_user::scroll_into_view(pr->bbP507Stop));
     ASSERT_TRUE(as_user::click(pr->bbP507Stop));
     EXPECT_EQ(writes(), (Lines{"a0 P5-7=1000"}));
 }
@@ -977,6 +1021,7 @@ TEST_F(Dashboard, TheMonitorFollowsP5007AndTellsALostLinkOnceAndUntickingStopsIt
     ASSERT_NE(pr, nullptr);
     pr->TimerMonPr->Set_Interval(0);   // the test ticks
     auto colour = [pr] { return pr->stNowPrId->palette().color(QPalette::Window); };
+    ASSERT_TRUE(as_user::scroll_into_view(pr->cbEnablePrMon));
     ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));
     EXPECT_TRUE(pr->TimerMonPr->Enabled());
     EXPECT_EQ(colour(), QColor(0, 255, 0));
@@ -994,9 +1039,11 @@ TEST_F(Dashboard, TheMonitorFollowsP5007AndTellsALostLinkOnceAndUntickingStopsIt
         EXPECT_EQ(pane_count("TScope_Page_Motion_PR_F::TimerMonPrTimer"), 1);
         EXPECT_EQ(pr->stNowPrId->text(), "-3");
         EXPECT_TRUE(pr->TimerMonPr->Enabled());
+        ASSERT_TRUE(as_user::scroll_into_view(pr->cbEnablePrMon));
         ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));   // unticked while off-line
         EXPECT_FALSE(pr->TimerMonPr->Enabled());
         EXPECT_EQ(colour(), QColor(0, 128, 128));
+        ASSERT_TRUE(as_user::scroll_into_view(pr->cbEnablePrMon));
         ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));   // ticking off-line is refused
         EXPECT_FALSE(pr->cbEnablePrMon->isChecked());
         EXPECT_FALSE(pr->TimerMonPr->Enabled());
@@ -1005,6 +1052,7 @@ TEST_F(Dashboard, TheMonitorFollowsP5007AndTellsALostLinkOnceAndUntickingStopsIt
     {
         SCOPED_TRACE("back on-line: switched on again, a new loss is told again");
         ASSERT_TRUE(dev.Get_Comm()->InitCom(kDashPort, 5, 6));
+        ASSERT_TRUE(as_user::scroll_into_view(pr->cbEnablePrMon));
         ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));
         EXPECT_TRUE(pr->TimerMonPr->Enabled());
         dev.Get_Comm()->CloseCom();
@@ -1024,6 +1072,7 @@ TEST_F(Dashboard, PaneLinesNameTheirHandlerAndTheLineOfItsLogEntry)
     TScope_Page_Motion_PR_F* pr = page->pPrPage;
     ASSERT_NE(pr, nullptr);
     pr->TimerMonPr->Set_Interval(0);   // the test ticks
+    ASSERT_TRUE(as_user::scroll_into_view(pr->cbEnablePrMon));
     ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));
     testsupport::Log_Capture log;
     dev.Get_Comm()->CloseCom();

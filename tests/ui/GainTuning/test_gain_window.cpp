@@ -34,6 +34,7 @@
 #include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Adjust_Node_Steps.h"
+#include "tests/ui/Work_Area_Steps.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
 #include "main/Built_In_Forms.h"
@@ -500,6 +501,7 @@ TEST_F(GainWindow, DriveP2047SetsTheSwitchesAndTheDownloadKeepsItsOtherBits)
     set(2, 32, 0);
     as_user::click(w->bbUploadDriveArea);
     EXPECT_EQ(w->cbP247->currentIndex(), -1);
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbManualNF[1]));
     as_user::click(w->cbManualNF[1]);
     writes();
     download(false, true);
@@ -588,7 +590,10 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
         if (c.x_pick >= 0) {
             ASSERT_TRUE(as_user::choose(w->cbP247, w->cbP247->itemText(c.x_pick)));
         }
-        if (c.tick_box > 0) as_user::click(w->cbManualNF[c.tick_box - 1]);
+        if (c.tick_box > 0) {
+            ASSERT_TRUE(as_user::scroll_into_view(w->cbManualNF[c.tick_box - 1]));
+            as_user::click(w->cbManualNF[c.tick_box - 1]);
+        }
         rec.messages.clear();
         writes();
         download(false, true);
@@ -602,6 +607,23 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
     ASSERT_TRUE(as_user::press_key_in_popup(Qt::Key_Escape));
     ASSERT_TRUE(as_user::wait_until([&] { return !w->cbP247->view()->isVisible(); }));
     EXPECT_EQ(w->cbP247->width(), 290);
+}
+
+// The window's frame, title bar and all, lies inside the main window's work area once the
+// area's window tabs have appeared, at either screen size: the panels scroll to the lowest
+// notch's switch instead of the area scrolling to the frame.
+TEST_F(GainWindow, TheFrameFitsTheWorkAreaAndThePanelsScrollToTheLastNotch)
+{
+    set(2, 32, 0);   // manual: the user area with the notches shows
+    open();
+    QApplication::processEvents();
+    EXPECT_TRUE(ui_test::Frame_Inside_Work_Area(w));
+    QCheckBox* last = nullptr;   // the lowest notch this drive shows
+    for (QCheckBox* b : w->cbManualNF)
+        if (b->isVisibleTo(w)) last = b;
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(as_user::scroll_into_view(last));
+    EXPECT_TRUE(as_user::can_use(last));
 }
 
 // The P2.047.X list keeps its width; a choice longer than the closed box shows, whole, as

@@ -35,6 +35,7 @@
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/Work_Area_Steps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -151,6 +152,10 @@ TEST_F(ScopeFftWindow, OnLineWindowFetchesTheTypedRangeAndGoesWithItsScopeWindow
     EXPECT_TRUE(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->TabSheet4)));
     // A second click shows the same window.
     EXPECT_EQ(open_online(), f.data());
+    // Its frame, title bar and tool bar with it, lies inside the main window's work area
+    // (the plot and the pages scroll where the area is lower than the window).
+    QApplication::processEvents();
+    EXPECT_TRUE(ui_test::Frame_Inside_Work_Area(f));
 
     // Before any "Fetch" the window has no capture of its own to work on.
     ASSERT_NO_FATAL_FAILURE(calc_rms(f));
@@ -191,7 +196,6 @@ TEST_F(ScopeFftWindow, OnLineWindowFetchesTheTypedRangeAndGoesWithItsScopeWindow
     EXPECT_EQ(f->StringGrid1->item(3, 1)->text(), "--");    // CH3 records, hidden
     EXPECT_EQ(f->LEdtCh[0]->text(), f->StringGrid1->item(1, 1)->text());
     // The RMS column is painted in the channel's colour.
-    f->resize(900, 700);
     const QRect cell = f->StringGrid1->visualItemRect(f->StringGrid1->item(1, 1));
     const QImage grid = f->StringGrid1->viewport()->grab().toImage();
     EXPECT_GT(pixels_of(grid, w->Get_Scope_Worker()->Get_CH(0)->nColor, cell.adjusted(0, 0, -1, -1)),
@@ -228,6 +232,9 @@ TEST_F(ScopeFftWindow, ShiftsBeyondTheBinsAreRefusedAndThePlotIsSavedWholeAsABit
     // The mouse on the plot: a band of 2 by 2 pixels does not zoom, a larger one does;
     // without a button held the grid shows the magnitudes under the cursor.
     const auto drag = [&](int x1, int y1, int x2, int y2) {
+        // Both ends in view: the plot scrolls in a work area lower than the window.
+        ASSERT_TRUE(as_user::scroll_into_view(f->imgFFT, QPoint(x1, y1)));
+        ASSERT_TRUE(as_user::scroll_into_view(f->imgFFT, QPoint(x2, y2)));
         ASSERT_TRUE(as_user::drag(f->imgFFT, QPoint(x1, y1), QPoint(x2, y2)));
     };
     ASSERT_TRUE(as_user::click(f->tbFFTshowAll));

@@ -30,6 +30,7 @@
 #include "tests/ui/App_Fixture.h"
 #include "tests/ui/Device_Node_Steps.h"
 #include "tests/ui/Ui_Waits.h"
+#include "tests/ui/Work_Area_Steps.h"
 #include "tools/TDIO_F.h"
 #include "tools/TDIO_Item_Frame_Frame.h"
 
@@ -310,6 +311,7 @@ TEST_F(DioWindow, ForceAsksAboutAnInputThatIsOnAndWritesStateBeforeSwitch)
         drive.clear_log();
         Scripted_Prompt script;
         script.expect_message(c.answer);
+        ASSERT_TRUE(as_user::scroll_into_view(w->vDI_Frames[2]->cbxSWControl));
         ASSERT_TRUE(as_user::click(w->vDI_Frames[2]->cbxSWControl));
         EXPECT_EQ(writes(), c.expect);
         EXPECT_FALSE(w->bSWClickBusy);
@@ -322,6 +324,7 @@ TEST_F(DioWindow, ForceAsksAboutAnInputThatIsOnAndWritesStateBeforeSwitch)
         set_words({});
         tick();
         drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 4, .index = 7});
+        ASSERT_TRUE(as_user::scroll_into_view(w->vDI_Frames[4]->cbxSWControl));
         ASSERT_TRUE(as_user::click(w->vDI_Frames[4]->cbxSWControl));
         EXPECT_FALSE(w->bSWClickBusy);
     }
@@ -334,6 +337,7 @@ TEST_F(DioWindow, OnOffWritesOnlyTheStateWordAndForcedOutputsFollowTheAxis)
     open();
     {
         SCOPED_TRACE("DI2 under software control: On/Off toggles its bit of P4-07 only");
+        ASSERT_TRUE(as_user::scroll_into_view(w->vDI_Frames[1]->btnSWControl));
         as_user::click(w->vDI_Frames[1]->btnSWControl);
         EXPECT_EQ(writes(), (Lines{"a0 P4-7=2"}));
     }
@@ -344,11 +348,13 @@ TEST_F(DioWindow, OnOffWritesOnlyTheStateWordAndForcedOutputsFollowTheAxis)
         tick();
         drive.clear_log();
         ASSERT_TRUE(w->vDO_Frames[2]->btnSWControl->isEnabled());
+        ASSERT_TRUE(as_user::scroll_into_view(w->vDO_Frames[2]->btnSWControl));
         as_user::click(w->vDO_Frames[2]->btnSWControl);
         EXPECT_EQ(writes(), (Lines{"a0 P4-6=4"}));
     }
     {
         SCOPED_TRACE("DO17 has no bit in P4-06: refused, nothing written");
+        ASSERT_TRUE(as_user::scroll_into_view(w->vDO_Frames[16]->btnSWControl));
         as_user::click(w->vDO_Frames[16]->btnSWControl);
         EXPECT_TRUE(writes().empty());
         EXPECT_TRUE(pane_has("DO17 cannot be forced"));
@@ -384,6 +390,7 @@ TEST_F(DioWindow, JogRunsWhileTheButtonIsHeldAndEndsOnReleaseOrDeactivation)
     jog_writes();
     {
         SCOPED_TRACE("press, then release");
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbJogP));
         ASSERT_TRUE(as_user::press(w->bbJogP));
         EXPECT_TRUE(w->Is_Jogging());
         EXPECT_TRUE(w->heartbeatTimer->isActive());
@@ -403,7 +410,9 @@ TEST_F(DioWindow, JogRunsWhileTheButtonIsHeldAndEndsOnReleaseOrDeactivation)
     }
     {
         SCOPED_TRACE("inverted, pressed, then the window is deactivated");
+        ASSERT_TRUE(as_user::scroll_into_view(w->ckJogINV));
         ASSERT_TRUE(as_user::tick(w->ckJogINV));
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbJogP));
         ASSERT_TRUE(as_user::press(w->bbJogP));
         EXPECT_EQ(jog_writes().back(), "P4-5=4999");
         w->FormDeactivate();   // the button is held: the person's mouse cannot bring another window in front
@@ -425,6 +434,7 @@ TEST_F(DioWindow, JogWithTheServoOffAndALostLinkEndInTheCorrectiveStop)
             sim::set_jog_registers(drive.model(), 1, 0, {.servo_on = false, .tmo_p3_003 = 7});
             jog.writes.clear();
         }
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbJogP));
         ASSERT_TRUE(as_user::press(w->bbJogP));
         ASSERT_FALSE(rec.messages.empty());
         EXPECT_EQ(rec.messages.back(), "You have enable Servo On to run JOG!");
@@ -447,6 +457,7 @@ TEST_F(DioWindow, JogWithTheServoOffAndALostLinkEndInTheCorrectiveStop)
             std::lock_guard lk(drive.lock());
             sim::set_jog_registers(drive.model(), 1, 0, {});
         }
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbJogN));
         ASSERT_TRUE(as_user::press(w->bbJogN));
         ASSERT_TRUE(w->Is_Jogging());
         {
@@ -484,6 +495,7 @@ TEST_F(DioWindow, APressWhoseKeepAliveCannotBeClaimedIsRefusedBeforeAnythingReac
     }
     drive.clear_log();
     rec.messages.clear();
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbJogP));
     ASSERT_TRUE(as_user::press(w->bbJogP));
     ASSERT_FALSE(rec.messages.empty());
     EXPECT_NE(rec.messages.back().find("The device's keep-alive has ended: JOG is not started!"), std::string::npos)
@@ -499,7 +511,9 @@ TEST_F(DioWindow, VezServoOnGoesToTheTickedAxesAndNamesTheOneThatFailed)
 {
     Attach(sim::Profile::Vez);
     open();
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbCH1));
     ASSERT_TRUE(as_user::tick(w->cbCH1));
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbCH3));
     ASSERT_TRUE(as_user::tick(w->cbCH3));
     // Each button writes its own command to P2-30 of the ticked axes: 1 for on, the drive's
     // servo-off command for off.
@@ -518,6 +532,7 @@ TEST_F(DioWindow, VezServoOnGoesToTheTickedAxesAndNamesTheOneThatFailed)
             jog.fail_write(2, 2, 30, 1);   // the next write to axis 2 is refused
             jog.writes.clear();
         }
+        ASSERT_TRUE(as_user::scroll_into_view(c.button));
         as_user::click(c.button);
         std::lock_guard lk(drive.lock());
         std::vector<std::tuple<int, int32_t, bool>> taken;
@@ -551,19 +566,24 @@ TEST_F(DioWindow, FunctionWriteWithADuplicateAnsweredNoWritesNothing)
     // DI2 already has function 2.
     const int two = w->cbDIOItem->findText("[2] ARST");
     ASSERT_GE(two, 0);
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbDIOItem));
     ASSERT_TRUE(as_user::choose(w->cbDIOItem, "[2] ARST"));
     drive.clear_log();
     {
         Scripted_Prompt script;
         script.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) { d.done(7); });
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbWrite));
         as_user::click(w->bbWrite);
     }
     EXPECT_TRUE(setting_writes().empty());
     EXPECT_EQ(w->vDI_Frames[0]->stCaption->text(), "[1] SON");
     {
         SCOPED_TRACE("function 3 is free: written with contact B");
+        ASSERT_TRUE(as_user::scroll_into_view(w->cbDIOItem));
         ASSERT_TRUE(as_user::choose(w->cbDIOItem, "[3] GAINUP"));
+        ASSERT_TRUE(as_user::scroll_into_view(w->rbB));
         ASSERT_TRUE(as_user::tick(w->rbB));
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbWrite));
         as_user::click(w->bbWrite);
         EXPECT_EQ(setting_writes(), (Lines{"a0 P2-10=3"}));
         EXPECT_EQ(w->DIO_DS.pDI_Value[0], 3);
@@ -675,6 +695,7 @@ TEST_F(DioWindow, TheSoftwareInputCodeIsASettingThatCannotTakeTheOutputModes)
         SCOPED_TRACE(c.setting);
         IniCfg::pAppIni->WriteString("Comm_Secret", "SoftInputCode", c.setting);
         drive.clear_log();
+        ASSERT_TRUE(as_user::scroll_into_view(w->vDI_Frames[5]->cbxSWControl));
         ASSERT_TRUE(as_user::click(w->vDI_Frames[5]->cbxSWControl));
         const Lines wr = writes();
         ASSERT_FALSE(wr.empty());
@@ -701,6 +722,7 @@ TEST_F(DioWindow, JogSpeedIsCheckedAgainstTheDrivesLimit)
                           Case{"fast", 250, "fast is Not a Correct Speed !"}}) {
         SCOPED_TRACE(c.typed);
         rec.messages.clear();
+        ASSERT_TRUE(as_user::scroll_into_view(w->edJogSpd));
         ASSERT_TRUE(as_user::type_into(w->edJogSpd, c.typed));
         ASSERT_TRUE(as_user::press_key(w, Qt::Key_Return));   // the speed is taken when the typing ends
         EXPECT_EQ(w->JogDS.nJogSpeed, c.speed);
@@ -771,6 +793,7 @@ TEST_F(DioWindow, DeveloperDebugLinesShowTheControlWordsOnlyWhileTheSwitchIsOn)
     bDetailDebug = false;
     open();
     tick();
+    ASSERT_TRUE(as_user::scroll_into_view(w->vDI_Frames[1]->cbxSWControl));
     as_user::click(w->vDI_Frames[1]->cbxSWControl);
     EXPECT_EQ(w->StatusBar1[1]->text(), "");
     EXPECT_EQ(w->StatusBar1[2]->text(), "");
@@ -787,6 +810,7 @@ TEST_F(DioWindow, DeveloperDebugLinesShowTheControlWordsOnlyWhileTheSwitchIsOn)
     ASSERT_TRUE(second.hasMatch()) << w->StatusBar1[1]->text().toStdString();
     EXPECT_EQ(second.captured(1).toInt(), first.captured(1).toInt() + 1);
     // Unticking Force on DI2 clears its software-control bit; DI2 is off, so no question.
+    ASSERT_TRUE(as_user::scroll_into_view(w->vDI_Frames[1]->cbxSWControl));
     as_user::click(w->vDI_Frames[1]->cbxSWControl);
     EXPECT_EQ(w->StatusBar1[2]->text(), "CHK[1], P3.06=1, P4.07=5");
 }
@@ -835,12 +859,28 @@ TEST_F(DioWindow, TerminalListWidensWhileOpen)
     ASSERT_TRUE(w->palHiWord->isVisible());
     QComboBox* ba = w->cbxDIO_BA;
     EXPECT_EQ(ba->width(), 35);
+    ASSERT_TRUE(as_user::scroll_into_view(ba));
     ASSERT_TRUE(as_user::click(ba));
     ASSERT_TRUE(ui_test::until([&] { return ba->view()->isVisible(); }));
     EXPECT_EQ(ba->width(), 200);
     ASSERT_TRUE(as_user::press_key_in_popup(Qt::Key_Escape));
     ASSERT_TRUE(ui_test::until([&] { return !ba->view()->isVisible(); }));
     EXPECT_EQ(ba->width(), 50);
+}
+
+// The window's frame lies inside the main window's work area once the area's window tabs
+// have appeared, at either screen size, so that no edge of the frame is scrolled to: the
+// page scrolls to its last controls instead.
+TEST_F(DioWindow, TheFrameFitsTheWorkAreaAndThePageScrollsToTheJogPanel)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    QApplication::processEvents();
+    EXPECT_TRUE(ui_test::Frame_Inside_Work_Area(w));
+    for (QWidget* control : std::initializer_list<QWidget*>{w->bbJogN, w->bbtSetServoOFF, w->vDI_Frames.back()->cbxSWControl}) {
+        ASSERT_TRUE(as_user::scroll_into_view(control));
+        EXPECT_TRUE(as_user::can_use(control));
+    }
 }
 
 // The DIO page scrolls down to 20 pixels below the jog group.
