@@ -30,11 +30,11 @@
 // Scope streams: --scope-config FILE (hllt) streams a channel configuration file's frames
 // while P3.008 holds 0xFFFF, as a hllt kip drive with --modules streams without it the
 // MyScopeConfig.csv last uploaded to its file service (before any upload the program's
-// default one, which the drive holds from the factory); --vel-ep-codes int16,int32,... (hllt, with identity words 3, 7,
-// 5) the Vel-EP stream on the run commands 2..5; --scope-kind K streams serial packets of
-// kind K from the start (hct, hctl) or fixed-layout packets of kind 5..10 (hlt, channel
-// types from --scope-codes, int16 by default); --scope-period-us N paces the frames
-// (default: the stream's own rate).
+// default one, which the drive holds from the factory); --vel-ep-codes int16,int32,...
+// (hllt, with identity words 3, 7, 5) the Vel-EP stream on the run commands 2..5;
+// --scope-kind K streams serial packets of kind K from the start (hct, hctl) or
+// fixed-layout packets of kind 5..10 (hlt, channel types from --scope-codes, int16 by
+// default); --scope-period-us N paces the frames (default: the stream's own rate).
 // The TCP modes and the add dialog's TCP choices: "SP MB/HLLT" ticked is the RTU-over-TCP
 // link (link type 11), served by --mode rtutcp (mbhllt is the same mode by the choice's
 // name); unticked, port 1502 is the HLLT stream link (--mode hllt) and any other port
