@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 namespace sim {
@@ -694,7 +695,8 @@ bool Tcp_Scope::gate()
     }
     if (cmd != running_cmd_) {
         Hllt_Config want = kip_run ? kip : Hllt_Config::vel_ep(cmd, vel_ep_codes);
-        if (kip_run && !kip_config_file.empty() && !load_scope_config_file(kip_config_file, want)) return false;
+        const std::string file = kip_run ? kip_config_file_now() : std::string();
+        if (!file.empty() && !load_scope_config_file(file, want)) return false;
         if (vel_run) {
             const std::vector<int32_t>& items = vel_ep_selected ? selected : vel_ep_items;
             for (size_t c = 0; c < want.channels.size() && c < items.size(); ++c) want.channels[c].item = items[c];
@@ -705,6 +707,21 @@ bool Tcp_Scope::gate()
         running_cmd_ = cmd;
     }
     return true;
+}
+
+std::string Tcp_Scope::kip_config_file_now() const
+{
+    if (!kip_config_file.empty()) return kip_config_file;
+    std::string last;
+    std::filesystem::file_time_type last_time{};
+    for (const std::string& f : kip_uploads) {
+        std::error_code ec;
+        const auto t = std::filesystem::last_write_time(f, ec);
+        if (ec || (!last.empty() && t <= last_time)) continue;
+        last = f;
+        last_time = t;
+    }
+    return last;
 }
 
 void Tcp_Scope::start()

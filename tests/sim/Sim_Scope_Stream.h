@@ -263,6 +263,11 @@ public:
     // When set, each Kip start streams the configuration of this file instead (what was
     // uploaded to the drive as "/lua/MyScopeConfig.csv"); an unreadable file streams nothing.
     std::string kip_config_file;
+    // Without kip_config_file: the places where an upload of the configuration lands on
+    // the drive's file service. Each Kip start streams the one of them written last, and
+    // `kip` while none is there (the configuration the drive holds from the factory); one
+    // that cannot be read streams nothing.
+    std::vector<std::string> kip_uploads;
     std::vector<int> vel_ep_codes;
     std::vector<int32_t> vel_ep_items;   // the monitor item of each Vel-EP column (optional)
     // Each Vel-EP run's columns carry the items their selectors hold at its start, column
@@ -290,6 +295,8 @@ public:
 
 private:
     bool gate();
+    // The file a Kip start streams (empty: `kip`).
+    std::string kip_config_file_now() const;
     Sim_Tcp_Drive& drive_;
     Hllt_Source src_{Hllt_Config{}};
     mutable std::mutex cfg_m_;   // src_.cfg: written on the player's thread, read by current()

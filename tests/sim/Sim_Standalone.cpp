@@ -135,4 +135,19 @@ bool Standalone_Modules::start_ftp(uint16_t port, std::string& why, uint32_t add
     return true;
 }
 
+void Standalone_Modules::stream_uploaded_config(Tcp_Scope& scope) const
+{
+    scope.kip = factory_scope_config();
+    scope.kip_config_file.clear();
+    scope.kip_uploads = {(root / "MyScopeConfig.csv").string(), (root / "lua" / "MyScopeConfig.csv").string()};
+}
+
+Hllt_Config Standalone_Modules::factory_scope_config()
+{
+    // The channels of the program's shipped MyScopeConfig.csv: four 32-bit items at 10 kHz.
+    Hllt_Config c;
+    parse_scope_config("4,4,0x26,16\n1,nor,0,0x1,int32\n2,nor,0,0x0,int32\n3,nor,0,0x2,int32\n4,nor,0,0x7,int32\n", c);
+    return c;
+}
+
 } // namespace sim

@@ -17,6 +17,7 @@
 #include "tests/sim/Sim_HWC_Files.h"
 #include "tests/sim/Sim_Kip_File.h"
 #include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Scope_Stream.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/sim/Sim_SysDist.h"
 #include "tests/sim/Sim_Tuning.h"
@@ -86,6 +87,12 @@ public:
 
     // The modules in slot order.
     static Kip_HWC_Profile Modules();
+    // The HLLT scope of this Kip, as it streams on 0xFFFF in P3.008: the channel
+    // configuration the program uploads to the file service ("MyScopeConfig.csv" in the
+    // root, the system analysis's in "lua"), and before any upload the one the drive holds
+    // from the factory, the program's own default file. After start_ftp, while stopped.
+    void stream_uploaded_config(Tcp_Scope& scope) const;
+    static Hllt_Config factory_scope_config();
 
     Sim_HWC_Files hwc;
     Sim_Kip_File kip;

@@ -28,11 +28,13 @@
 // Burn/Encoder/ of this program's folder unless --encoder-ini FILE names another; each SIGPWR
 // then cuts the encoder's power or restores it (tests/sim/Sim_Encoder_Power.h).
 // Scope streams: --scope-config FILE (hllt) streams a channel configuration file's frames
-// while P3.008 holds 0xFFFF; --vel-ep-codes int16,int32,... (hllt, with identity words 3, 7,
-// 5) the Vel-EP stream on the run commands 2..5; --scope-kind K streams serial packets of
-// kind K from the start (hct, hctl) or fixed-layout packets of kind 5..10 (hlt, channel
-// types from --scope-codes, int16 by default); --scope-period-us N paces the frames
-// (default: the stream's own rate).
+// while P3.008 holds 0xFFFF, as a hllt kip drive with --modules streams without it the
+// MyScopeConfig.csv last uploaded to its file service (before any upload the program's
+// default one, which the drive holds from the factory); --vel-ep-codes int16,int32,...
+// (hllt, with identity words 3, 7, 5) the Vel-EP stream on the run commands 2..5;
+// --scope-kind K streams serial packets of kind K from the start (hct, hctl) or
+// fixed-layout packets of kind 5..10 (hlt, channel types from --scope-codes, int16 by
+// default); --scope-period-us N paces the frames (default: the stream's own rate).
 // The TCP modes and the add dialog's TCP choices: "SP MB/HLLT" ticked is the RTU-over-TCP
 // link (link type 11), served by --mode rtutcp (mbhllt is the same mode by the choice's
 // name); unticked, port 1502 is the HLLT stream link (--mode hllt) and any other port
@@ -376,8 +378,11 @@ int main(int argc, char** argv)
         scope.vel_ep_selected = true;
         std::unique_ptr<sim::Hlt_Source> hlt_src;
         std::unique_ptr<sim::Stream_Player> hlt_player;
-        if (tcp == 1 && (!scope_opt.config.empty() || !scope_opt.vel_ep_codes.empty())) {
+        // A Kip with its file service streams what was uploaded to it, unless told otherwise.
+        const bool kip_uploads = mods && profile == sim::Profile::Kip && scope_opt.config.empty();
+        if (tcp == 1 && (!scope_opt.config.empty() || !scope_opt.vel_ep_codes.empty() || kip_uploads)) {
             if (!scope_opt.config.empty()) scope.kip = kip_config;
+            if (kip_uploads) mods->stream_uploaded_config(scope);
             scope.vel_ep_codes = scope_opt.vel_ep_codes;
             scope.period_us = scope_opt.period_us >= 0 ? scope_opt.period_us : 16000;
             scope.start();

@@ -4,11 +4,13 @@
 // named pipe, a folder or a device being refused in words at once with exit code 2. SIGUSR2
 // makes the drive fall silent while its clock runs on, so a jog stops by the drive's
 // communication time-out; a Kip with modules serves its files over FTP on the port it
-// prints; --link gives the terminal a fixed path that a drive started again serves on and
+// prints, and on HLLT streams while P3.008 holds 0xFFFF the channel configuration uploaded
+// to it last, the program's default one before any upload; --link gives the terminal a fixed path that a drive started again serves on and
 // that is gone once it ends, and replaces nothing of anybody else's; --help names the mode
 // for each of the add dialog's TCP choices.
 #include "platform/FtpClient.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Scope_Stream.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
 
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <fstream>
+#include <functional>
 #include <netinet/in.h>
 #include <ostream>
 #include <sstream>
@@ -653,6 +656,172 @@ INSTANTIATE_TEST_SUITE_P(Addresses, DriveProgramModules,
                          ::testing::Values(Address_Case{"Default", {}, "127.0.0.1"},
                                            Address_Case{"Given", {"--address", "127.0.0.2"}, "127.0.0.2"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a Kip's HLLT scope
+// The far end of a Kip's HLLT link: what the drive sends, cut into answers and the frames
+// of the configuration it should stream.
+class Hllt_Peer {
+public:
+    ~Hllt_Peer()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool connect_to(const std::string& address, uint16_t port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+        return ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    void send(const std::vector<uint8_t>& b) { ASSERT_EQ(::write(fd_, b.data(), b.size()), ssize_t(b.size())); }
+
+    struct Frame {
+        uint8_t seq, kind;
+    };
+    struct Got {
+        std::vector<Frame> frames;
+        int answers = 0;
+        size_t frames_before_last_answer = 0;
+    };
+    // Reads until `done` holds for what came (false when it never did within the bound) or,
+    // with no `done`, for `spell`. A frame must have the length and end of `cfg`'s frames.
+    bool read(const sim::Hllt_Config& cfg, Got& got, const std::function<bool(const Got&)>& done,
+              std::chrono::milliseconds spell = std::chrono::milliseconds(10000))
+    {
+        const auto end = std::chrono::steady_clock::now() + spell;
+        for (;;) {
+            if (!cut(cfg, got)) return false;
+            if (done && done(got)) return true;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return !done;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, int(left.count())) <= 0) continue;
+            uint8_t buf[8192];
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) return false;
+            in_.insert(in_.end(), buf, buf + n);
+        }
+    }
+
+private:
+    // Takes the whole answers and frames off the front of what came; false on bytes that
+    // are neither.
+    bool cut(const sim::Hllt_Config& cfg, Got& got)
+    {
+        size_t at = 0;
+        while (in_.size() - at >= 4) {
+            const uint8_t* b = in_.data() + at;
+            if (b[0] != 0xFE) {
+                ADD_FAILURE() << "a byte " << int(b[0]) << " where an answer or a frame begins";
+                return false;
+            }
+            if (b[3] == 0x00) {   // an answer: 0xFE, L, 0x00, reply, A, B
+                const size_t whole = size_t(b[1] << 8 | b[2]) + 3;
+                if (in_.size() - at < whole) break;
+                ++got.answers;
+                got.frames_before_last_answer = got.frames.size();
+                at += whole;
+                continue;
+            }
+            const size_t whole = 4 + size_t(cfg.frame_data_size()) + 2;
+            if (in_.size() - at < whole) break;
+            if (b[1] != 0x00 || b[whole - 2] != 0xFF || b[whole - 1] != 0x00) {
+                ADD_FAILURE() << "a frame of kind " << int(b[3]) << " is not " << whole << " bytes long";
+                return false;
+            }
+            got.frames.push_back({b[2], b[3]});
+            at += whole;
+        }
+        in_.erase(in_.begin(), in_.begin() + ptrdiff_t(at));
+        return true;
+    }
+    int fd_ = -1;
+    std::vector<uint8_t> in_;
+};
+
+// A run from 0xFFFF in P3.008 to 0: frames of the configuration from sequence number 0 on,
+// and none after the answer to the 0 but one already on its way.
+void run_and_stop(Hllt_Peer& link, const sim::Hllt_Config& cfg)
+{
+    constexpr size_t kFrames = 6;
+    Hllt_Peer::Got got;
+    link.send(write_run_command(0xFFFF));
+    ASSERT_TRUE(link.read(cfg, got, [&](const Hllt_Peer::Got& g) { return g.answers == 1 && g.frames.size() >= kFrames; }))
+        << got.frames.size() << " frames, " << got.answers << " answers";
+    for (size_t i = 0; i < got.frames.size(); ++i) {
+        EXPECT_EQ(got.frames[i].kind, cfg.kind) << "frame " << i;
+        EXPECT_EQ(got.frames[i].seq, uint8_t(i)) << "frame " << i;
+    }
+    link.send(write_run_command(0));
+    ASSERT_TRUE(link.read(cfg, got, [](const Hllt_Peer::Got& g) { return g.answers == 2; }));
+    // A stream that went on would bring a frame every 16 ms.
+    ASSERT_TRUE(link.read(cfg, got, nullptr, std::chrono::milliseconds(400)));
+    EXPECT_LE(got.frames.size(), got.frames_before_last_answer + 1) << "the stream went on after P3.008 = 0";
+}
+
+// A Kip with its modules on HLLT streams, while P3.008 holds 0xFFFF, the channel
+// configuration it holds from the factory, the program's own default file, until the
+// program uploads one to its file service: from then on the one uploaded last, wherever
+// of the program's two places it went.
+TEST(DriveProgramKipScope, StreamsTheConfigurationUploadedLastOrElseTheFactoryOne)
+{
+    Peer_Process p({VADOZ_DRIVE_SIM_PATH, "--mode", "hllt", "--port", "0", "--profile", "kip", "--modules",
+                    "--ftp-port", "0"});
+    std::string drive, ftp;
+    ASSERT_TRUE(p.wait_until(
+        [&] {
+            const std::string out = p.out_text();
+            drive = port_after("\n" + out, "\n127.0.0.1:");
+            ftp = port_after(out, "\nftp 127.0.0.1:");
+            return !drive.empty() && !ftp.empty();
+        },
+        "the drive's line and the file service's line", kReady));
+    Hllt_Peer link;
+    ASSERT_TRUE(link.connect_to("127.0.0.1", uint16_t(std::stoi(drive))));
+
+    sim::Hllt_Config factory;
+    ASSERT_TRUE(sim::load_scope_config_file(std::string(VADOZ_SOURCE_DIR) + "/data/Data/ScopeMonItems/MyScopeConfig.csv",
+                                            factory));
+    {
+        SCOPED_TRACE("from the factory");
+        ASSERT_NO_FATAL_FAILURE(run_and_stop(link, factory));
+    }
+
+    const struct {
+        const char* remote;   // as the program names it, logged on in "/"
+        const char* text;
+    } uploads[] = {
+        // The scope's option page.
+        {"MyScopeConfig.csv", "3,2,0x23,16\n1,nor,0,0x1,int16\n2,nor,0,0x0,float\n"},
+        // The system analysis.
+        {"/lua/MyScopeConfig.csv", "3,2,0x25,16\n1,nor,1,0x1A,int32\n2,nor,1,0x1B,int32\n"},
+        // The scope's option page again: the newest file wins.
+        {"MyScopeConfig.csv", "2,1,0x20,16\n1,nor,0,0x2,int64\n"},
+    };
+    testsupport::Temp_Dir dir;
+    for (const auto& u : uploads) {
+        SCOPED_TRACE(u.remote);
+        const std::filesystem::path local = dir.path() / "MyScopeConfig.csv";
+        testsupport::write_bytes(local, u.text);
+        platform::FtpClient client(10000, 2048);
+        ASSERT_TRUE(client.open_control("127.0.0.1", uint16_t(std::stoi(ftp))));
+        platform::FtpReply r;
+        ASSERT_TRUE(client.read_reply(r));
+        ASSERT_TRUE(client.send_command("USER", "anonymous", r));
+        ASSERT_TRUE(client.send_command("PASS", "", r));
+        ASSERT_EQ(client.change_dir("/"), 0);
+        ASSERT_TRUE(client.upload_file(local, u.remote));
+        EXPECT_EQ(client.logout(), 0);
+        sim::Hllt_Config cfg;
+        ASSERT_TRUE(sim::parse_scope_config(u.text, cfg));
+        ASSERT_NE(cfg.frame_data_size(), factory.frame_data_size());
+        ASSERT_NO_FATAL_FAILURE(run_and_stop(link, cfg));
+    }
+    p.stop();
+}
 
 TEST(DriveProgramAddress, AnAddressThatIsNoneIsRefusedInWords)
 {
