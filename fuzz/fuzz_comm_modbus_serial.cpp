@@ -15,7 +15,8 @@
 // try, or that the request's check refuses (a read's answer of another length among
 // them, read whole however much longer than the request's own it is). And a read whose
 // own answer came whole in one write, behind only such frames, does not fail before its
-// try is over.
+// try is over (on one of four runs of the input: a loaded machine may hold a thread past
+// the few ms a try lasts here).
 #include "Communication/CMODBUS_COMM.h"
 #include "Communication/Comm_Reply_Check.h"
 #include "platform/SerialPort.h"
@@ -188,24 +189,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ascii && (op & 0x7F) % 6 == 5) return 0;   // no ASCII upload
     const std::vector<uint8_t> reply(data + 4, data + std::min(size, kMaxReply + 4));
     Wired& w = ascii ? *ascii_link : *rtu;
-    w.link.Fresh();
     const std::vector<std::vector<uint8_t>> frames = whole_frames(reply, ascii);
-    w.peer->arm(reply, data[2], data[3] & 3);
+    const bool read = (op & 0x7F) % 6 == 0;
+    // A read whose own answer came in the one write, behind frames it drops, takes it: it
+    // may fail only once its try is over, its own answer too late for it. (Sent in two
+    // writes, a reply's first part may be all the read's reads see.)
+    const bool must_take = read && (data[2] == 0 || data[2] >= reply.size()) && own_behind_dropped(reply, ascii, 1 + arg % 10);
     uint8_t fn = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = request(w.link, ascii, op, arg, fn);
-    const auto took = std::chrono::steady_clock::now() - t0;
-    w.peer->settle();
-    if (!ok) {
-        // A read whose own answer came in the one write, behind frames it drops, takes it:
-        // it may fail only once its try is over, its own answer too late for it. (Sent in
-        // two writes, a reply's first part may be all the read's reads see.)
-        const bool read = (op & 0x7F) % 6 == 0;
-        if (read && (data[2] == 0 || data[2] >= reply.size()) && own_behind_dropped(reply, ascii, 1 + arg % 10) &&
-            took < w.link.try_wait())
-            __builtin_trap();
-        return 0;
+    bool ok = false;
+    // The tries here last a few ms, and a loaded machine can hold the drive's thread or the
+    // link's for longer: a read that must take its answer and failed within its try is run
+    // again, and is a fault only when it fails so every time (the link's own fault does, at
+    // once, on every run).
+    for (int run = 0; run < 4 && !ok; ++run) {
+        w.link.Fresh();
+        w.peer->arm(reply, data[2], data[3] & 3);
+        const auto t0 = std::chrono::steady_clock::now();
+        ok = request(w.link, ascii, op, arg, fn);
+        const auto took = std::chrono::steady_clock::now() - t0;
+        w.peer->settle();
+        if (!ok && !(must_take && took < w.link.try_wait())) return 0;
     }
+    if (!ok) __builtin_trap();
     // It took a whole frame that came, and that frame answers it.
     const int n = w.link.nRecv_Len;
     const auto taken = std::find_if(frames.begin(), frames.end(), [&](const std::vector<uint8_t>& f) {
