@@ -120,6 +120,11 @@ bool CSCOPE_WORKER::Calc_Zoom_Max_Min(CSCP_CHITEM_II* ch, int32_t, int32_t y1, i
         Need_Scale(ch->dY);
         double p = ch->Max - (double(y1) - rcDraw.top) / ch->dY;
         double q = ch->Max - (double(y2) - rcDraw.top) / ch->dY;
+        // A band of no height (the usual horizontal drag that chooses an analysis range)
+        // would give bounds without a span where nothing widens them: an analysis band
+        // and every band of a streaming type. The values shown stay as they were, since a
+        // plot of equal bounds draws one number on every grid line and its curves as blocks.
+        if (p == q && (analysis || !Is_Std_Scope_Type())) return true;
         // The band's values stand even when the check below fails.
         ch->Max = p;
         ch->min = q;

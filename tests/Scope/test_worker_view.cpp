@@ -571,6 +571,36 @@ TEST(Worker_Zoom, AnalysisBandSetsTheAnalysisRangesAndKeepsTheView)
     EXPECT_EQ(w.nViewRecNext, 0u);   // no history record
 }
 
+// A band of no height (the horizontal drag that chooses an analysis range) leaves the
+// bounds as they were where nothing would widen them; where the zoom widens them, it
+// still does. The band's samples are taken either way.
+TEST(Worker_Zoom, AFlatBandKeepsTheBoundsWhereNothingWidensThem)
+{
+    struct Case {
+        const char* name;
+        int16_t type;
+        bool analysis;
+        double want_max, want_min;
+    };
+    // Row 40 is the value 900 in the band channel's view of 1000 to 0.
+    const Case cases[] = {
+        {"analysis, drive-buffered", 503, true, 1000, 0},
+        {"ordinary, streaming", 825, false, 1000, 0},
+        {"analysis, streaming", 825, true, 1000, 0},
+        {"ordinary, drive-buffered: widened", 503, false, 901.6, 898.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSCOPE_WORKER w;
+        CSCP_CHITEM_II& ch = band_channel(w, c.type);
+        ASSERT_TRUE(w.Calc_Zoom_Area(110, 40, 160, 40, c.analysis));
+        EXPECT_NEAR(ch.Max, c.want_max, 1e-9);
+        EXPECT_NEAR(ch.min, c.want_min, 1e-9);
+        EXPECT_EQ(c.analysis ? ch.FFT_start : ch.start, 99);
+        EXPECT_EQ(c.analysis ? ch.FFT_end : ch.end, 201);
+    }
+}
+
 TEST(Worker_Zoom, BandAboveTheFullScaleEndsAtItsEdge)
 {
     CSCOPE_WORKER w;
