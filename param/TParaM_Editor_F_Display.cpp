@@ -43,6 +43,14 @@ std::string Upper(std::string s)
     return s;
 }
 
+// Page 0, or the first page whose tab shows when page 0's is hidden (0 when none shows).
+int32_t First_Visible_Page(const QTabWidget* pages)
+{
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->isTabVisible(i)) return i;
+    return 0;
+}
+
 } // namespace
 
 // ---------------- boxes after the set is let go ----------------
@@ -218,7 +226,12 @@ bool TParaM_Editor_F::UI_Show_Para_Modue(CParaM_MUnit* unit)
                     UDG_Show_Group_To_StringGrid(&setup.paraGroupList[size_t(setup.nActiveGroupIndex)]);
             }
             UI_Update_Para_OP_Status();
-            if (nLastPageIndex >= pgctlPara->count()) nLastPageIndex = 0;
+            // The page index carries over from the unit shown before; a unit that hides
+            // that page's tab (the control and power modules show no hidden group) shows
+            // its first page instead, as for an index past its pages: a hidden page made
+            // current would leave the tab bar with no tab chosen over rows of its own.
+            if (nLastPageIndex >= pgctlPara->count() || !pgctlPara->isTabVisible(nLastPageIndex))
+                nLastPageIndex = First_Visible_Page(pgctlPara);
             const int32_t keep = nLastPageIndex;
             pgctlPara->setCurrentIndex(keep);
             nLastPageIndex = keep;

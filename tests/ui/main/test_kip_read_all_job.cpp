@@ -9,18 +9,22 @@
 // one after the other, and each device's set holds its own drive's modules.
 #include "App_Fixture.h"
 #include "Kip_Link_Device.h"
+#include "QString_Print.h"
+#include "Scope_User_Steps.h"
 
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/IniCfg.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Project.h"
+#include "device/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "param/TParaM_Editor_F.h"
+#include "param/TParaM_Grid_FrameF.h"
 #include "param/TParaM_Setting_F.h"
 #include "platform/IniFile.h"
 #include "tests/sim/Sim_Commands.h"
@@ -32,6 +36,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -246,6 +252,48 @@ TEST_F(KipReadAllJob, ReadingTheWholeDriveFromTheTreeFillsTheParametersAndTheHar
     EXPECT_EQ(axes, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(as_user::wait_until([&] { return ProjectTree_F->stServoOnStatus->text() != "No DM module exists!"; }))
         << ProjectTree_F->stServoOnStatus->text().toStdString();
+}
+
+// After the read, the person shows Axis[1]'s motor group (its last tab) and then the
+// control module, which hides that group: the editor shows the module's first group, its
+// tab chosen and its rows in view, not the hidden motor group under a tab bar with no tab
+// chosen.
+TEST_F(KipReadAllJob, AModuleThatHidesTheShownGroupShowsItsFirstGroupWithItsTabChosen)
+{
+    ASSERT_TRUE(tree_steps::connect_first_device(Tree(), dev)) << dev->Get_Last_Error();
+    const QString said = Read_All("Kip");
+    ASSERT_TRUE(said.startsWith("Read from Driver OK !")) << said.toStdString();
+    auto* editor = qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return editor->isVisible(); }));
+    // An axis button of the axis list, by the start of its caption, under its module.
+    const auto click_axis = [&](const QString& start) {
+        for (int c = 0; c < editor->catbnAxList->topLevelItemCount(); ++c) {
+            QTreeWidgetItem* cat = editor->catbnAxList->topLevelItem(c);
+            for (int b = 0; b < cat->childCount(); ++b)
+                if (cat->child(b)->text(0).startsWith(start))
+                    return as_user::tree_node(editor->catbnAxList, {cat->text(0), cat->child(b)->text(0)});
+        }
+        ADD_FAILURE() << "the axis list shows no " << start.toStdString();
+        return false;
+    };
+    QTabBar* tabs = editor->pgctlPara->tabBar();
+    const auto chosen_tab = [&] {
+        const int i = tabs->currentIndex();
+        return i >= 0 && tabs->isTabVisible(i) ? tabs->tabText(i).trimmed() : QString("(none shown)");
+    };
+    ASSERT_TRUE(click_axis("Axis[1]"));
+    ASSERT_TRUE(ui_test::choose_scrolled_tab(tabs, "PM.XXX"));   // the last tab, past the bar's end
+    ASSERT_EQ(chosen_tab(), "PM.XXX");
+    ASSERT_TRUE(click_axis("CM"));
+    ASSERT_EQ(editor->pActiveMUnit ? editor->pActiveMUnit->nStationID : -1, 200);
+    EXPECT_EQ(chosen_tab(), "CP0.XXX");
+    EXPECT_TRUE(as_user::sees(editor, "CP0.XXX"));
+    // The page on show is the chosen tab's, and its rows are the module's group 0.
+    auto* frame = editor->pgctlPara->currentWidget()->findChild<TParaM_Grid_FrameF*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(as_user::sees(frame, "P0.000"));
+    EXPECT_FALSE(as_user::sees(frame, "PM.000"));
 }
 
 // Switched on line from the head as a person does (the device's node, then the on/off
