@@ -597,6 +597,7 @@ void TMain_F::Build_Menus()
     connect(WindowMinimizeAll1, &QAction::triggered, this, [this] {
         for (QMdiSubWindow* s : MdiArea->subWindowList()) s->showMinimized();
     });
+    connect(muWindow, &QMenu::aboutToShow, this, [this] { Update_Window_List(); });
 
     muHelp = add_menu(bar, "muHelp", "&Help", true);
     muTopic = add_item(muHelp, "muTopic", "Topic", false);

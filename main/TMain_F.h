@@ -159,6 +159,14 @@ public:
     bool Rebuild_Window_Tabs();
     void tbLastStep1Click();
     void TabSet1Click(int index);
+    // Brings a frame of the work area to the front, restored when minimised, and makes it
+    // the area's active one (its window's activation follows from the area's).
+    void Bring_Frame_Forward(QMdiSubWindow* sub);
+    // The Window menu's list of the open child windows, made again each time the menu
+    // opens: one item per window in the order they were opened, captioned with its title,
+    // the active one checked; choosing one brings it to the front.
+    void Update_Window_List();
+    QList<QAction*> windowListItems;
 
     // ---- activation hand-over ----
     // Arms the hand-over (window creation, a shown tool window, the tree's activation); it

@@ -380,13 +380,16 @@ void TMain_F::TabSet1Click(int index)
     if (index < 0 || index >= formStack.size()) return;
     QWidget* f = formStack[index].data();
     if (!f) return;
-    QMdiSubWindow* sub = frame_of(MdiArea, f);
-    if (sub) {
-        if (sub->isMinimized()) sub->showNormal();
-        sub->show();
-        activate_frame(MdiArea, sub);
-    }
+    if (QMdiSubWindow* sub = frame_of(MdiArea, f)) Bring_Frame_Forward(sub);
     f->show();
+}
+
+void TMain_F::Bring_Frame_Forward(QMdiSubWindow* sub)
+{
+    if (!sub) return;
+    if (sub->isMinimized()) sub->showNormal();
+    sub->show();
+    activate_frame(MdiArea, sub);
 }
 
 void TMain_F::tbLastStep1Click()
