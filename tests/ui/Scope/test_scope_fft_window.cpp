@@ -3,7 +3,8 @@
 // its "On-Line" tab, its drawing, the RMS column, the bitmap save and the window's end
 // with its scope window; and the modal window of the scope window's analysis, shown
 // through the prompt seam, also as the user opens it: a zoom area dragged on the scope
-// plot with FFT or RMS ticked on the stop-condition page.
+// plot with FFT or RMS ticked on the stop-condition page (the usual flat one leaving the
+// plot's value scale as it was).
 #include "stream/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -390,6 +391,46 @@ TEST_F(ScopeFftWindow, AZoomAreaWithFftOrRmsTickedOpensTheModalWindowOnTheBandsS
     ASSERT_NO_FATAL_FAILURE(drag());
     EXPECT_NEAR(ch.start, start + (end - start) / 4.0, (end - start) / 50.0);
     EXPECT_NEAR(ch.end, start + (end - start) / 2.0, (end - start) / 50.0);
+}
+
+// The usual FFT drag, a band of no height, chooses the samples and leaves the value scale
+// as it was: after the next whole redraw (the grid's tick box off and on) the value labels
+// beside the plot are the ones drawn before the band, not one number on every grid line.
+TEST_F(ScopeFftWindow, AFlatFftBandKeepsTheValueScaleOfTheNextRedraw)
+{
+    ASSERT_NO_FATAL_FAILURE(capture(3000));
+    ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
+    std::unique_ptr<TScopeFFT_F> made(new TScopeFFT_F(nullptr));
+    ScopeFFT_F = made.get();
+    TScope_Page_StopCondition_F* page = w->StopCondition_Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ui_test::tick_in_view(page->ckFFT, true));
+    const Scope_Rect rc = w->Get_Time_Plot()->SCRLOC;
+    // The labels of the value scale: the strip left of the plot area.
+    const QRect labels(0, 0, rc.L, w->Plot_Image().height());
+    // The whole redraw the person brings about, as it is before the band: the cursor's line
+    // at the pointer, where the band will end, off the labels.
+    const int y = (rc.T + rc.B) / 2;
+    const QPoint from(rc.L + (rc.R - rc.L) / 4, y), to(rc.L + (rc.R - rc.L) / 2, y);
+    const auto redraw = [&] {
+        ASSERT_TRUE(ui_test::click_in_view(w->cbShowGridLine));
+        ASSERT_TRUE(ui_test::click_in_view(w->cbShowGridLine));
+    };
+    ASSERT_TRUE(as_user::hover(w->imgScope, to));
+    ASSERT_NO_FATAL_FAILURE(redraw());
+    const QImage before = w->Plot_Image().copy(labels);
+    CSCP_CHITEM_II& ch = *w->Get_Scope_Worker()->Get_CH(0);
+    const int32_t start = ch.start;
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("ScopeFFT_F", [](QDialog& d) { d.done(1); });
+        ASSERT_TRUE(as_user::drag(w->imgScope, from, to));
+        EXPECT_TRUE(p.all_answered());
+    }
+    EXPECT_GT(ch.FFT_start, start);   // the band chose its samples
+    ASSERT_NO_FATAL_FAILURE(redraw());
+    EXPECT_TRUE(w->Plot_Image().copy(labels) == before) << "the value labels changed with a band of no height";
+    ScopeFFT_F = nullptr;
 }
 
 // A capture of ten channels: every channel gets its row in the information grid with its
