@@ -34,23 +34,24 @@ struct Split_Case {
 };
 void PrintTo(const Split_Case& c, std::ostream* os) { *os << c.link.name << "/" << c.name; }
 
-// The fault tables' split (halves 5 and 20 ms apart), and the reply cut after its first
-// byte (the frame's marker or the first of a Modbus/TCP header), after 6 bytes (the whole
-// Modbus/TCP header), after 7 (the header and the unit) and at its half, the parts 2 ms
-// and 20 ms apart; on the two Modbus/TCP links also 0.6 of a try apart. Those two wait for
-// the rest of a frame until their try ends; every other link gives up a frame whose bytes
-// stop for longer than its line allows inside one frame, well within a try: the serial
-// port's gap between characters, the stream loops' head gap (HCT and HCTL 100 ms, HLLT and
-// HLT 300 ms), and a frame late past it is lost as a broken one.
+// The reply cut after its first byte (the frame's marker or the first of a Modbus/TCP
+// header), after 6 bytes (the whole Modbus/TCP header), after 7 (the header and the unit)
+// and at its half, the parts 2 ms and 20 ms apart (at its half also 5 ms, as the serial
+// and stream links' fault tables split it); on the two Modbus/TCP links also 0.6 of a try
+// apart. Those two wait for the rest of a frame until their try ends; every other link
+// gives up a frame whose bytes stop for longer than its line allows inside one frame,
+// well within a try (the Modbus serial link's port reads end on their time-outs, the
+// stream loops give a head up after their head gap: HCT and HCTL 100 ms, HLLT and HLT
+// 300 ms), and a frame late past that is lost as a broken one.
 std::vector<Split_Case> split_cases()
 {
     std::vector<Split_Case> out;
     for (const Link& l : commtest::kEvery_Link) {
         const bool waits_its_try = l.type == COM_TYPE_TCP_MB || l.type == COM_TYPE_HLLT_MB;
-        for (int ms : {5, 20}) out.push_back({l, 0, ms, 0, "HalvesAsTheFaultTablesSplit" + std::to_string(ms) + "msApart"});
         for (int at : {1, 6, 7, 0}) {
-            const std::string where = at == 0 ? "AtItsHalf" : "After" + std::to_string(at) + "Bytes";
+            const std::string where = at == 0 ? "AtItsHalf" : at == 1 ? "After1Byte" : "After" + std::to_string(at) + "Bytes";
             out.push_back({l, at, 2, 0, where + "2msApart"});
+            if (at == 0) out.push_back({l, at, 5, 0, where + "5msApart"});
             out.push_back({l, at, 20, 0, where + "20msApart"});
             if (waits_its_try) out.push_back({l, at, 0, 6, where + "6TenthsOfATryApart"});
         }
