@@ -5,6 +5,7 @@
 // 0x1111, 0x0200 = 0x2222 and 0x0300 = 0x3333: a value read from another register is an
 // answer taken for another request's.
 #include "tests/Communication/link_rig.h"
+#include "tests/Communication/link_probe.h"
 #include "Communication/CHCTL_COMM.h"
 #include "Communication/CHCT_COMM.h"
 #include "Communication/CMODBUS_COMM.h"
@@ -33,11 +34,7 @@
 namespace {
 
 using Link = commtest::Rig_Link;
-const Link kLinks[] = {
-    {"RTU", COM_TYPE_MODBUS, 6, 680},    {"ASCII", COM_TYPE_MODBUS, 1, 680}, {"HCT", COM_TYPE_HCT, 6, 400},
-    {"HCTL", COM_TYPE_HCTL, 6, 400},     {"MBAP", COM_TYPE_TCP_MB, 0, 50},   {"RTU_TCP", COM_TYPE_HLLT_MB, 0, 50},
-    {"HLLT", COM_TYPE_HLLT, 0, 1000},    {"HLT", COM_TYPE_HLT, 0, 1000},
-};
+constexpr const auto& kLinks = commtest::kEvery_Link;
 
 // A fault of the drive's answers, its delay in tries of the link (num / den of a try, the
 // Modbus serial link's try counted as the reads of the request's tries) plus ms.
@@ -433,53 +430,8 @@ struct One_Register_More : sim::Model_Hook {
     }
 };
 
-// The link of a type, with what its ledger owes and the length of its try in view.
-template <class L>
-struct Owed_Probe : L {
-    bool owes()
-    {
-        bool o = true;
-        this->With_Ledger([&](BASE_COMM::Owed_Ledger& l) { o = l.Owes(); });
-        return o;
-    }
-    // One try as the last request waited it (a link sets some of its waits as a request
-    // goes), the reply-wait floor included.
-    int64_t try_ms() { return platform::reply_wait_ms(uint32_t(std::max(last_try_.load(), 1))); }
-
-protected:
-    int Try_Timeout_Ms() override
-    {
-        const int ms = L::Try_Timeout_Ms();
-        last_try_ = ms;
-        return ms;
-    }
-
-private:
-    std::atomic<int> last_try_{0};
-};
-struct Probed_Link {
-    BASE_COMM* link;
-    std::function<bool()> owes;
-    std::function<int64_t()> try_ms;   // one try as the link waits it, the reply-wait floor included
-};
-template <class L>
-Probed_Link probed()
-{
-    auto* p = new Owed_Probe<L>();
-    return {p, [p] { return p->owes(); }, [p] { return p->try_ms(); }};
-}
-Probed_Link probed_link(int type)
-{
-    switch (type) {
-    case COM_TYPE_MODBUS: return probed<CMODBUS_COMM>();
-    case COM_TYPE_HCT: return probed<CHCT_COMM>();
-    case COM_TYPE_HCTL: return probed<CHCTL_COMM>();
-    case COM_TYPE_HLT: return probed<COMM_HLT>();
-    case COM_TYPE_HLLT: return probed<COMM_HLLT>();
-    case COM_TYPE_TCP_MB: return probed<COMM_MBTCP>();
-    default: return probed<COMM_MBTCP_HLLT>();
-    }
-}
+using commtest::Probed_Link;
+using commtest::probed_link;
 
 class OwedUnasked : public ::testing::TestWithParam<Unasked_Case> {};
 
