@@ -8,7 +8,6 @@
 #include "Scope/ScopeVel_Helpers.h"
 #include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
-#include "app/Form_Size.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
@@ -278,13 +277,6 @@ void TScopeFFT_F::setVisible(bool visible)
         }
     }
     Vcl_Dialog::setVisible(visible);
-}
-
-void TScopeFFT_F::showEvent(QShowEvent* e)
-{
-    Vcl_Dialog::showEvent(e);
-    // In the main window's work area the frame stays inside the area as that shrinks.
-    Keep_Frame_In_Area(this);
 }
 
 void TScopeFFT_F::Show_Error(const std::string& text) { MyShowMessage("FFT Error! \n\n" + text, ""); }
