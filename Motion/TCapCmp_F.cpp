@@ -10,7 +10,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "app/Whole_Scroll_Area.h"
+#include "app/Page_Scroll.h"
 #include "device/DEVICE_APP.h"
 #include "device/Qt_Form_Registry.h"
 #include "device/Help_Topics.h"
@@ -178,16 +178,9 @@ QGroupBox* x_options(QWidget* page, const char* name, const QString& caption, QC
 // more height than a small screen's work area gives scrolls to every control.
 QWidget* Scrolled_Body(QWidget* page)
 {
-    auto* lay = new QVBoxLayout(page);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new Whole_Scroll_Area(page);
-    scroll->setObjectName(page->objectName() + "_Scroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
+    auto* body = new QWidget;
     body->setObjectName(page->objectName() + "_Body");
-    scroll->setWidget(body);
-    lay->addWidget(scroll);
+    Dock_Page_Scroll(page, body, page->objectName() + "_Scroll", Page_Hint::Whole);
     return body;
 }
 QTabBar* axis_tabs(QWidget* parent, const char* name)

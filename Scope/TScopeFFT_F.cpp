@@ -12,7 +12,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
-#include "app/Whole_Scroll_Area.h"
+#include "app/Page_Scroll.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
 
@@ -176,10 +176,7 @@ void TScopeFFT_F::Build()
     auto* body = new QWidget;
     auto* body_l = new QVBoxLayout(body);
     body_l->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new Whole_Scroll_Area(this);
-    scroll->setObjectName("sbxFFT");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea* scroll = Make_Page_Scroll(this, nullptr, "sbxFFT", Page_Hint::Whole);
 
     auto* pnl = named(new QWidget(this), "TPanel", "PnlFFT");
     auto* pl = new QHBoxLayout(pnl);
