@@ -4,13 +4,13 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QResizeEvent>
-#include <QTimer>
 #include <QLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSizePolicy>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -116,21 +116,16 @@ Shown_Page_Tabs::Shown_Page_Tabs(QWidget* parent) : QTabWidget(parent)
     connect(this, &QTabWidget::currentChanged, this, [this] { updateGeometry(); });
 }
 
-QSize Shown_Page_Tabs::sizeHint() const { return For_Shown_Page(QTabWidget::sizeHint(), &QWidget::sizeHint); }
-
-QSize Shown_Page_Tabs::minimumSizeHint() const
-{
-    return For_Shown_Page(QTabWidget::minimumSizeHint(), &QWidget::minimumSizeHint);
-}
-
 // The tab widget's own hint, lowered by what its tallest shown tab's page asks beyond the
-// current page; the width stays that of the widest.
-QSize Shown_Page_Tabs::For_Shown_Page(QSize whole, QSize (QWidget::*hint)() const) const
+// current page; the width stays that of the widest. Its least size is left as it is: no
+// page is ever squeezed below its own least size.
+QSize Shown_Page_Tabs::sizeHint() const
 {
+    QSize whole = QTabWidget::sizeHint();
     int tallest = 0, current = 0;
     for (int i = 0; i < count(); ++i) {
         if (!isTabVisible(i)) continue;
-        const int h = std::max(0, (widget(i)->*hint)().height());
+        const int h = std::max(0, widget(i)->sizeHint().height());
         tallest = std::max(tallest, h);
         if (widget(i) == currentWidget()) current = h;
     }

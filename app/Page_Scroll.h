@@ -32,14 +32,11 @@ QScrollArea* Dock_Page_Scroll(QWidget* sheet, QWidget* page, const QString& name
 // changes; called once for the pages.
 void Size_By_Shown_Page(QStackedWidget* pages);
 
-// A tab widget as high as its tab shown asks (a tab widget asks for its tallest page, shown
-// or not): in a scroll area it scrolls no empty room that another tab would fill.
+// A tab widget that asks for the height its tab shown asks (a tab widget asks for its
+// tallest page, shown or not): in a scroll area that sizes its page by what it asks (an
+// upright one) it scrolls no empty room that another tab would fill.
 class Shown_Page_Tabs : public QTabWidget {
 public:
     explicit Shown_Page_Tabs(QWidget* parent = nullptr);
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-private:
-    QSize For_Shown_Page(QSize whole, QSize (QWidget::*hint)() const) const;
 };
