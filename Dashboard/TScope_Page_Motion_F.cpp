@@ -8,6 +8,7 @@
 #include "Dashboard/TScope_Page_Motion_PR_F.h"
 #include "GainTuning/GainTuning_Messages.h"
 #include "GainTuning/TGainControl_F.h"
+#include "app/Page_Scroll.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Wrapped_Check_Box.h"
@@ -133,7 +134,9 @@ TScope_Page_Motion_F::TScope_Page_Motion_F(QWidget* owner) : QWidget(owner)
     p2->addWidget(Panel4);
     top->addWidget(Panel2);
 
-    PageControl1 = mo_named(new QTabWidget(this), "TPageControl", "PageControl1");
+    // The page lies in the side panel's scroll box: only the tab shown counts for its
+    // height, so the box scrolls no empty space that a taller tab would fill.
+    PageControl1 = mo_named(new Shown_Page_Tabs(this), "TPageControl", "PageControl1");
     tabJogControl = mo_sheet(PageControl1, "tabJogControl", "Jog Control");
     tabPRPath = mo_sheet(PageControl1, "tabPRPath", "PR path");
     tabGainTune = mo_sheet(PageControl1, "tabGainTune", "Gain tuning");

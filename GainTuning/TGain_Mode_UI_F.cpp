@@ -7,7 +7,6 @@
 #include "GainTuning/TGain_Mode_UI_F_Value_Label.h"
 #include "app/Drop_Down_Combo.h"
 #include "app/ErrMsg.h"
-#include "app/Form_Size.h"
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -653,14 +652,6 @@ void TGain_Mode_UI_F::Stop_Monitor_Thread()
     pMonThrd->nNotifyMsg = 0;
     pMonThrd->Stop();
     pMonThrd.reset();
-}
-
-void TGain_Mode_UI_F::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    // The panels scroll: the frame, title bar and all, stays inside the work area as that
-    // shrinks after the window has come up.
-    Keep_Frame_In_Area(this);
 }
 
 void TGain_Mode_UI_F::closeEvent(QCloseEvent* e)

@@ -2,7 +2,6 @@
 #include "Motion/Ecam.h"
 #include "Motion/Ecam_Local.h"
 
-#include "app/Form_Size.h"
 #include "device/ECAM_DS.h"
 #include "Motion/Ecam_fastinput.h"
 #include "app/ErrMsg.h"
@@ -603,15 +602,6 @@ void TECAM_F::Build_Chart_Area(QWidget* parent)
     connect(bbDraw, &QPushButton::clicked, this, [this] { bbDrawClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     outer->addWidget(Panel4);
-}
-
-void TECAM_F::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    // Inside the main window's window area the window is kept within what the area shows,
-    // so that its step, download and burn buttons never lie beyond the area (the columns
-    // scroll instead).
-    Fit_Frame_Into_Area(this);
 }
 
 void TECAM_F::Hide_Setting_Pages()

@@ -10,8 +10,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "app/Whole_Scroll_Area.h"
-#include "app/Form_Size.h"
+#include "app/Page_Scroll.h"
 #include "device/DEVICE_APP.h"
 #include "device/Qt_Form_Registry.h"
 #include "device/Help_Topics.h"
@@ -30,7 +29,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -39,8 +37,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -182,16 +178,9 @@ QGroupBox* x_options(QWidget* page, const char* name, const QString& caption, QC
 // more height than a small screen's work area gives scrolls to every control.
 QWidget* Scrolled_Body(QWidget* page)
 {
-    auto* lay = new QVBoxLayout(page);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new Whole_Scroll_Area(page);
-    scroll->setObjectName(page->objectName() + "_Scroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
+    auto* body = new QWidget;
     body->setObjectName(page->objectName() + "_Body");
-    scroll->setWidget(body);
-    lay->addWidget(scroll);
+    Dock_Page_Scroll(page, body, page->objectName() + "_Scroll", Page_Hint::Whole);
     return body;
 }
 QTabBar* axis_tabs(QWidget* parent, const char* name)
@@ -552,10 +541,6 @@ bool TCapCmp_F::eventFilter(QObject* watched, QEvent* e)
         else if (e->type() == QEvent::KeyRelease) edParaKeyUp(ed);
         return false;
     }
-    if (e->type() == QEvent::Resize && isVisible()) {
-        const QMdiArea* area = Work_Area();
-        if (area && watched == area->viewport()) Fit_Frame_Into_Area(this);
-    }
     if (sgDataAry && watched == sgDataAry->viewport()) {
         if (e->type() == QEvent::MouseButtonPress) bGridMouseDown = true;
         else if (e->type() == QEvent::MouseButtonRelease) bGridMouseDown = false;
@@ -658,21 +643,6 @@ bool TCapCmp_F::Show_Info(int kind, bool append, const std::string& text)
     const QString t = QString::fromStdString(text);
     stInfo->setText(append ? stInfo->text() + " \n" + t : t);
     return true;
-}
-
-QMdiArea* TCapCmp_F::Work_Area() const
-{
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    return frame ? frame->mdiArea() : nullptr;
-}
-
-void TCapCmp_F::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    // The work area shrinks after the window has come up (its window tabs appear, the main
-    // window is made smaller): the frame is fitted again whenever the area's view changes.
-    if (QMdiArea* area = Work_Area()) area->viewport()->installEventFilter(this);
-    Fit_Frame_Into_Area(this);
 }
 
 void TCapCmp_F::FormActivate()

@@ -241,16 +241,11 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
-    // Inside the main window's work area the window is kept within what the area shows,
-    // also when the area shrinks; its body scrolls instead.
-    void showEvent(class QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // Leaving the window hides the balloon.
     void changeEvent(QEvent* e) override;
 
 private:
-    // The main window's work area that holds the window's frame, or null.
-    class QMdiArea* Work_Area() const;
     void Build();
     void Build_Array_Page(class QGridLayout* grid);
     void Build_Array_Fields(class QGridLayout* grid);

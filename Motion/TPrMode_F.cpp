@@ -9,6 +9,7 @@
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Chart_F.h"
 #include "app/Drop_Down_Combo.h"
+#include "app/Page_Scroll.h"
 #include "app/God_Switches.h"
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "Motion/TPrMode_Page_Home_F.h"
@@ -894,10 +895,7 @@ namespace {
 template <class Page> Page* PrWin_Dock_Page(QWidget* sheet)
 {
     auto* page = new Page(sheet);
-    auto* scroll = new QScrollArea(sheet);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    (new QVBoxLayout(sheet))->addWidget(scroll);
+    Dock_Page_Scroll(sheet, page, sheet->objectName() + "_Scroll");
     page->show();
     return page;
 }

@@ -4,6 +4,7 @@
 // from the core (pr_mode::Statement_Table_Rows, Overview_Rows); the statements are only
 // read and changed under the data-set guard.
 #include "Motion/TPrMode_F.h"
+#include "app/Page_Scroll.h"
 #include "Motion/Pr_Combo_Items.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/PrMode_Statements.h"
@@ -124,15 +125,9 @@ void TPrMode_F::Build_Statement_Table()
 {
     // The tab's body scrolls: on a short screen the grids keep their least height and the
     // developer's byte-code panel below them is scrolled to, never squeezed over them.
-    auto* scroll = new QScrollArea(tabStatements);
-    scroll->setObjectName("tabStatements_Scroll");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto* body = new QWidget;
     body->setObjectName("tabStatements_Body");
-    auto* sheet = new QVBoxLayout(tabStatements);
-    sheet->setContentsMargins(0, 0, 0, 0);
-    sheet->addWidget(scroll);
+    QScrollArea* scroll = Dock_Page_Scroll(tabStatements, nullptr, "tabStatements_Scroll");
     auto* page = new QVBoxLayout(body);
     gridExpressionsInformation = table_new(body, "gridExpressionsInformation", 2, 8);
     gridExpressionsInformation->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -2,7 +2,6 @@
 // destruction, its registrations with the device's window registry, and the service
 // interface its plots use.
 #include "Scope/ScopeVel.h"
-#include "app/Form_Size.h"
 
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
@@ -18,6 +17,7 @@
 #include "Scope/ScopeVel_XY.h"
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/TLowScopeThread.h"
+#include "app/Page_Scroll.h"
 #include "Scope/Scopequicksetup.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -48,8 +48,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -115,63 +113,6 @@ QScrollArea* scroll_box(QWidget* p, const char* name)
     s->setWidgetResizable(false);
     return s;
 }
-// A scroll box that scrolls its page only up and down: the page takes the box's width,
-// as it would in the sheet itself (its panels squeezed to the side panel's width), and at
-// least the height its panels need, so that what lies below the sheet's end stays in reach.
-class Upright_Scroll_Box : public QScrollArea {
-public:
-    explicit Upright_Scroll_Box(QWidget* parent) : QScrollArea(parent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(false);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    void Hold(QWidget* page)
-    {
-        setWidget(page);
-        page->installEventFilter(this);
-        Fit();
-    }
-
-protected:
-    // Called for the viewport's resizes too, a scroll bar shown or hidden among them.
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QScrollArea::resizeEvent(e);
-        Fit();
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        const bool done = QScrollArea::eventFilter(o, e);
-        // A panel folded or opened, or the channel list filled: the page's height changes.
-        if (o == widget() && e->type() == QEvent::LayoutRequest) QTimer::singleShot(0, this, [this] { Fit(); });
-        return done;
-    }
-
-private:
-    void Fit()
-    {
-        QWidget* page = widget();
-        if (!page) return;
-        const int w = viewport()->width();
-        const int need = page->hasHeightForWidth() ? page->heightForWidth(w) : page->minimumSizeHint().height();
-        const QSize size(w, std::max(need, viewport()->height()));
-        if (page->size() != size) page->resize(size);
-    }
-};
-// The contour page's scroll box: it asks for its page's height as the page lays itself out
-// now. A plain scroll box keeps the hint it first took, before the first step panel opened,
-// and the window that opens at its hint would cut that step's buttons off.
-class Page_Box : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override
-    {
-        QSize hint = QScrollArea::sizeHint();
-        if (const QWidget* page = widget()) hint.setHeight(page->sizeHint().height() + 2 * frameWidth());
-        return hint;
-    }
-};
 } // namespace
 
 // The view-history menu as the capture controller sees it: the items of pmBackNext.
@@ -914,23 +855,6 @@ void TScopeVel_F::showEvent(QShowEvent* e)
                 w->updateGeometry();
         setProperty("openSize", QSize(open.toSize().width(), sizeHint().height()));
     }
-    // Inside the main window's window area the window is kept within what the area shows
-    // (at its first showing and whenever the area shrinks: the tab row appears, the main
-    // window is made smaller), so that no part of it, the bottom panel's frames or the
-    // status bar, lies beyond the area where nobody can reach it.
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    if (!area) return;
-    if (!bFitted_To_Area) {
-        bFitted_To_Area = true;
-        area->viewport()->installEventFilter(this);
-    }
-    Fit_Into_Area();
-}
-
-void TScopeVel_F::Fit_Into_Area()
-{
-    Fit_Frame_Into_Area(this);
 }
 
 void TScopeVel_F::resizeEvent(QResizeEvent* e)
@@ -976,18 +900,13 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
     // window: the HLLT page on every call (it reloads its file), the others when made.
     // A page of the side panel lies in a scroll box filling its sheet: the panel is as high
     // as the window leaves it, and a page taller than that scrolls instead of being cut off.
-    auto dock = [](TScope_Page_Base_F* page, QWidget* sheet, bool hint_whole_page = false) {
-        auto* l = sheet->layout() ? sheet->layout() : new QVBoxLayout(sheet);
-        l->setContentsMargins(0, 0, 0, 0);
+    auto dock = [](QWidget* page, QWidget* sheet, Page_Hint hint = Page_Hint::Own) {
         if (sheet->objectName() == "Panel7") {
+            auto* l = sheet->layout() ? sheet->layout() : new QVBoxLayout(sheet);
+            l->setContentsMargins(0, 0, 0, 0);
             l->addWidget(page);
         } else {
-            QScrollArea* box = hint_whole_page ? new Page_Box(sheet) : new QScrollArea(sheet);
-            box->setObjectName(sheet->objectName() + "_Box");
-            box->setFrameShape(QFrame::NoFrame);
-            box->setWidgetResizable(true);
-            box->setWidget(page);
-            l->addWidget(box);
+            Dock_Page_Scroll(sheet, page, sheet->objectName() + "_Box", hint);
         }
         page->move(0, 0);
         page->show();
@@ -1026,7 +945,7 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
                 pPage_Contour = page;
                 page->Load_Caption();
                 // The contour window opens as tall as this page asks (see showEvent).
-                dock(page, tbsContour, true);
+                dock(page, tbsContour, Page_Hint::Whole);
                 page->Load_Caption();
             }
             pPage_Contour->Setup_Link_Device(pDevice, this);
@@ -1093,21 +1012,11 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
                 IScope_Motion_Page* page = make(this);
                 pPage_Motion = page;
                 QWidget* w = page->Page_Widget();
-                auto* l = tabDashboard->layout() ? tabDashboard->layout() : new QVBoxLayout(tabDashboard);
-                l->setContentsMargins(0, 0, 0, 0);
                 // In a scroll box as the other side-panel pages: on a short screen the
                 // sheet is lower than the page, whose jog buttons would else be squeezed
-                // over one another.
-                // A page made again after the device's switches changed takes the same box.
-                auto* box = tabDashboard->findChild<QScrollArea*>("tabDashboard_Box", Qt::FindDirectChildrenOnly);
-                if (!box) {
-                    box = new QScrollArea(tabDashboard);
-                    box->setObjectName("tabDashboard_Box");
-                    box->setFrameShape(QFrame::NoFrame);
-                    box->setWidgetResizable(true);
-                    l->addWidget(box);
-                }
-                box->setWidget(w);
+                // over one another. A page made again after the device's switches changed
+                // takes the same box.
+                Dock_Page_Scroll(tabDashboard, w, "tabDashboard_Box", Page_Hint::Upright);
                 w->move(0, 0);
                 page->Language_Change();
                 w->show();
@@ -1119,14 +1028,9 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
             if (!pPage_MultiDeviceCH) {
                 auto* page = new TScope_MultiDeviceCH_F(this, tabSCPMDS);
                 pPage_MultiDeviceCH = page;
-                auto* l = tabSCPMDS->layout() ? tabSCPMDS->layout() : new QVBoxLayout(tabSCPMDS);
-                l->setContentsMargins(0, 0, 0, 0);
                 // Its open panels are taller than the sheet at the work area's size: the
                 // page scrolls, so that the panels' lower controls stay in reach.
-                auto* box = new Upright_Scroll_Box(tabSCPMDS);
-                box->setObjectName("tabSCPMDS_Box");
-                box->Hold(page);
-                l->addWidget(box);
+                Dock_Page_Scroll(tabSCPMDS, page, "tabSCPMDS_Box", Page_Hint::Upright);
                 page->move(0, 0);
                 page->Load_Caption();
                 page->show();

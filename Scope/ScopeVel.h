@@ -595,7 +595,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void Fit_Into_Area();
     bool eventFilter(QObject* o, QEvent* e) override;
     bool event(QEvent* e) override;
     // Alt+D, the engineering key, in a key event; and the key taken from a control of this
@@ -698,8 +697,6 @@ private:
     int32_t nDraw_Flags = 0;
     uint32_t nRun_Click_Tick = 0;
     std::string strCaption;
-    // Watching the main window's window area, to keep within it.
-    bool bFitted_To_Area = false;
     DEVICE_APP* pDevice = nullptr;
     uint64_t nDevSerial = 0;
     std::unique_ptr<CSCOPE_WORKER> pScope_Worker;

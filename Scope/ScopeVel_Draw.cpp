@@ -20,8 +20,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QEvent>
 #include <QPixmap>
 
@@ -240,9 +238,6 @@ bool TScopeVel_F::eventFilter(QObject* o, QEvent* e)
 {
     if (Take_Debug_Key(o, e)) return true;
     if (o == paImg && e->type() == QEvent::Resize) paImgResize();
-    if (e->type() == QEvent::Resize && bFitted_To_Area && o != paImg)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea() && o == sub->mdiArea()->viewport())
-            Fit_Into_Area();
     if (o == imgScope && Plot_Mouse_Event(e)) return true;
     Layout_Event(o, e);
     return QWidget::eventFilter(o, e);

@@ -8,12 +8,11 @@
 #include "Scope/ScopeVel_Helpers.h"
 #include "app/Cut_Text.h"
 #include "app/ErrMsg.h"
-#include "app/Form_Size.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
-#include "app/Whole_Scroll_Area.h"
+#include "app/Page_Scroll.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
 
@@ -177,10 +176,7 @@ void TScopeFFT_F::Build()
     auto* body = new QWidget;
     auto* body_l = new QVBoxLayout(body);
     body_l->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new Whole_Scroll_Area(this);
-    scroll->setObjectName("sbxFFT");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea* scroll = Make_Page_Scroll(this, nullptr, "sbxFFT", Page_Hint::Whole);
 
     auto* pnl = named(new QWidget(this), "TPanel", "PnlFFT");
     auto* pl = new QHBoxLayout(pnl);
@@ -278,13 +274,6 @@ void TScopeFFT_F::setVisible(bool visible)
         }
     }
     Vcl_Dialog::setVisible(visible);
-}
-
-void TScopeFFT_F::showEvent(QShowEvent* e)
-{
-    Vcl_Dialog::showEvent(e);
-    // In the main window's work area the frame stays inside the area as that shrinks.
-    Keep_Frame_In_Area(this);
 }
 
 void TScopeFFT_F::Show_Error(const std::string& text) { MyShowMessage("FFT Error! \n\n" + text, ""); }

@@ -7,7 +7,7 @@
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Str_Utils.h"
-#include "app/Whole_Scroll_Area.h"
+#include "app/Page_Scroll.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "device/Project.h"
@@ -270,9 +270,7 @@ void TSysDist_F::Build()
     PageControl1->addTab(tbDebug2, "tbDebug2");
     // The chart and the lower pages scroll as one: the window asks for all of them, and the
     // main window's work area bounds what it gets (TSysDist_F::sizeHint).
-    sbxPages = named(new Whole_Scroll_Area(this), "sbxPages");
-    sbxPages->setWidgetResizable(true);
-    sbxPages->setFrameShape(QFrame::NoFrame);
+    sbxPages = Make_Page_Scroll(this, nullptr, "sbxPages", Page_Hint::Whole);
     auto* pages = new QWidget(sbxPages);
     pages->setObjectName("pnlPages");
     auto* pl = new QVBoxLayout(pages);

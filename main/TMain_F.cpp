@@ -8,6 +8,7 @@
 #include "app/CAPP_BG_Thread.h"
 #include "app/Debug_Text.h"
 #include "app/Drop_Down_Combo.h"
+#include "app/Form_Size.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -413,6 +414,9 @@ void TMain_F::Build_Layout()
     // client area, never left with its bottom buttons out of reach.
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Every window that can be held at its least size is kept inside the area's view, so
+    // the bars show only for a window larger than that.
+    Keep_Frames_In_Area(MdiArea);
     msgPane = new TMsg_Pane(SplitterMsg, [](int i) { return Image_Lists::Picture(Image_Lists::Menu, i); });
     paMsg = msgPane;
     hcMsg = msgPane->hcMsg;
@@ -594,6 +598,10 @@ void TMain_F::Build_Menus()
     connect(WindowTileHorizontal1, &QAction::triggered, MdiArea, &QMdiArea::tileSubWindows);
     connect(WindowTileVertical1, &QAction::triggered, MdiArea, &QMdiArea::tileSubWindows);
     connect(WindowArrangeAll1, &QAction::triggered, MdiArea, &QMdiArea::tileSubWindows);
+    // The arranged windows, each then fitted into the area: grown to what its window needs,
+    // none left reaching past the area.
+    for (QAction* arrange : {WindowCascade1, WindowTileHorizontal1, WindowTileVertical1, WindowArrangeAll1})
+        connect(arrange, &QAction::triggered, MdiArea, [this] { Fit_Frames_Into_Area(MdiArea); });
     connect(WindowMinimizeAll1, &QAction::triggered, this, [this] {
         for (QMdiSubWindow* s : MdiArea->subWindowList()) s->showMinimized();
     });

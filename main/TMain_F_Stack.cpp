@@ -4,6 +4,7 @@
 #include "main/TMain_F.h"
 #include "main/TMain_F_Local.h"
 
+#include "app/Form_Size.h"
 #include "app/Image_Lists.h"
 #include "device/Qt_Form_Registry.h"
 #include "app/Vcl_Timer.h"
@@ -44,55 +45,6 @@ QMdiSubWindow* frame_of(QMdiArea* area, QWidget* form)
     return nullptr;
 }
 
-// A window new to the work area starts at its top left when it would reach past the area's
-// edges there, so that as much of it as fits is in view; the rest is scrolled to. Either
-// way it leaves some of every other window's title bar in view.
-// Keeps a window's frame inside the work area and at least as large as the window needs:
-// a window's needs grow after it opens (its first read fills grids, names and tabs), and a
-// frame left at its opening size would cut the window off.
-void fit_frame(QMdiArea* area, QMdiSubWindow* sub)
-{
-    const QRect view = area->viewport()->rect();
-    if (view.isEmpty()) return;
-    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
-    // Grown, never shrunk, and only where the whole window then fits the work area: a
-    // window that needs more has to fold or scroll, and is left as it lays itself out.
-    if (least.width() <= view.width() && least.height() <= view.height()) {
-        const QSize size = sub->size().expandedTo(least);
-        if (size != sub->size()) sub->resize(size);
-    }
-    if (view.contains(sub->geometry())) return;
-    // A frame larger than the work area stays where the person scrolled the area to; one
-    // that fits is brought back inside, as far to the left and up as its size asks.
-    if (sub->width() > view.width() || sub->height() > view.height()) return;
-    QPoint at = sub->pos();
-    at.setX(std::max(0, std::min(at.x(), view.width() - sub->width())));
-    at.setY(std::max(0, std::min(at.y(), view.height() - sub->height())));
-    sub->move(at);
-}
-
-// The fitter is the frame's child, so it never outlives the frame; but the frame's own
-// destructor still sends it events after the frame has stopped being a QMdiSubWindow. It
-// therefore knows the frame as its parent QObject and reaches it as a frame only from its
-// timer, which runs from the event loop, never inside that destructor.
-class Frame_Fitter : public QObject {
-public:
-    Frame_Fitter(QMdiArea* area, QMdiSubWindow* sub) : QObject(sub), area_(area), sub_(sub) { sub->installEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        // After the frame's own layout has taken the request, so that its hint is new.
-        if (o == parent() && e->type() == QEvent::LayoutRequest && area_)
-            QTimer::singleShot(0, this, [this] {
-                if (area_ && !sub_->isMinimized() && !sub_->isMaximized()) fit_frame(area_, sub_);
-            });
-        return false;
-    }
-
-private:
-    QPointer<QMdiArea> area_;
-    QMdiSubWindow* sub_;    // the parent: alive for as long as this is
-};
-
 // Where a new frame goes from `from`: moved down a title bar's height at a time while it
 // would hide the whole title bar of a frame shown there. A person brings a window forward
 // by clicking its title bar, and one hidden whole behind the new window could no longer be
@@ -120,6 +72,10 @@ QPoint clear_of_title_bars(QMdiArea* area, QMdiSubWindow* sub, const QPoint from
     return at;
 }
 
+// A window new to the work area opens at its opening size within the area and clear of the
+// other windows' title bars; from then on the area keeps it inside (Keep_Frames_In_Area).
+// One that would reach past the area's edges where it was placed starts at its top left,
+// so that as much of it as fits is in view.
 void fit_new_frame(QMdiArea* area, QMdiSubWindow* sub)
 {
     const QRect view = area->viewport()->rect();
@@ -130,9 +86,8 @@ void fit_new_frame(QMdiArea* area, QMdiSubWindow* sub)
         const QSize chrome = sub->size() - form->size();
         sub->resize((form->property("openSize").toSize() + chrome).boundedTo(view.size()));
     }
-    fit_frame(area, sub);
+    Fit_Frame_Into_Area(sub);
     sub->move(clear_of_title_bars(area, sub, view.contains(sub->geometry()) ? sub->pos() : QPoint(0, 0)));
-    new Frame_Fitter(area, sub);
 }
 } // namespace
 

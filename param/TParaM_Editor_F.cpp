@@ -4,7 +4,6 @@
 #include "device/Qt_Form_Registry.h"
 #include "param/TParaM_Editor_F.h"
 
-#include "app/Form_Size.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -22,7 +21,6 @@
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
 
-#include <QShowEvent>
 #include <QApplication>
 #include <QAction>
 #include <QActionGroup>
@@ -562,12 +560,6 @@ void TParaM_Editor_F::FormActivate()
 void TParaM_Editor_F::FormClose()
 {
     pActiveParaEditor = nullptr;
-}
-
-void TParaM_Editor_F::showEvent(QShowEvent* e)
-{
-    TForm_KVR::showEvent(e);
-    Fit_Frame_Into_Area(this);
 }
 
 bool TParaM_Editor_F::event(QEvent* e)

@@ -449,6 +449,5 @@ private:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     bool event(QEvent* e) override;
 };

@@ -68,7 +68,7 @@ TParaM_Helper_Page_G3_F::TParaM_Helper_Page_G3_F(QWidget* owner) : TParaM_Helper
     Build_P300();
     Build_P309();
     Build_P318();
-    Fit_Shown_Sheet(pcPages);
+    Size_By_Shown_Page(pcPages);
 }
 
 TParaM_Helper_Page_G3_F::~TParaM_Helper_Page_G3_F() = default;

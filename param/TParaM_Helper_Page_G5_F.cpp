@@ -89,7 +89,7 @@ TParaM_Helper_Page_G5_F::TParaM_Helper_Page_G5_F(QWidget* owner) : TParaM_Helper
     Build_P588();
     Build_P593();
     Build_P598();
-    Fit_Shown_Sheet(pcPages);
+    Size_By_Shown_Page(pcPages);
 }
 
 TParaM_Helper_Page_G5_F::~TParaM_Helper_Page_G5_F() = default;

@@ -67,7 +67,7 @@ TParaM_Helper_Page_G8_F::TParaM_Helper_Page_G8_F(QWidget* owner) : TParaM_Helper
     l805->addWidget(CbxP805);
     l805->addStretch(1);
     connect(CbxP805, &QComboBox::activated, this, [this](int) { CbxP805Change(); });
-    Fit_Shown_Sheet(pcPages);
+    Size_By_Shown_Page(pcPages);
 }
 
 TParaM_Helper_Page_G8_F::~TParaM_Helper_Page_G8_F() = default;

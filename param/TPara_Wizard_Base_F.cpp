@@ -4,6 +4,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
+#include "app/Page_Scroll.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Topics.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolTip>
@@ -159,7 +161,22 @@ void TPara_Wizard_Base_F::Build()
     connect(cmbAxisSta, &QComboBox::activated, this, [this] { cmbAxisStaChange(); });
 }
 
-QSize TPara_Wizard_Base_F::sizeHint() const { return bEmbedded ? QWidget::sizeHint() : Designed_Size(); }
+QSize TPara_Wizard_Base_F::sizeHint() const
+{
+    if (bEmbedded) return QWidget::sizeHint();
+    // A scrolled body takes a vertical bar beside the designed width where the work area is
+    // lower than the page: the page then scrolls only up and down.
+    if (sbxBody) return Designed_Size() + QSize(sbxBody->verticalScrollBar()->sizeHint().width(), 0);
+    return Designed_Size();
+}
+
+QSize TPara_Wizard_Base_F::minimumSizeHint() const
+{
+    // A page whose body scrolls shows whole at any size of its frame down to its head and
+    // the body's bars.
+    if (sbxBody) return sbxBody->minimumSizeHint() + QSize(0, nBody_Top);
+    return QWidget::minimumSizeHint();
+}
 
 bool TPara_Wizard_Base_F::event(QEvent* e)
 {
@@ -173,30 +190,34 @@ bool TPara_Wizard_Base_F::event(QEvent* e)
 
 void TPara_Wizard_Base_F::Scroll_Body()
 {
+    // The body starts below the head where the page shows one, so that the head covers
+    // neither the body's top nor its vertical bar.
+    nBody_Top = palHead->isHidden() ? 0 : kHeadHeight;
     auto* body = new QWidget;
     vcl::tag(body, "TPanel", "paBody");
-    body->setFixedSize(designed_);
+    body->setFixedSize(designed_ - QSize(0, nBody_Top));
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w == palHead || w->isWindow()) continue;
         const bool shown = !w->isHidden();
         w->setParent(body);
+        w->move(w->pos() - QPoint(0, nBody_Top));
         if (shown) w->show();
     }
-    sbxBody = new QScrollArea(this);
-    sbxBody->setObjectName("sbxBody");
-    sbxBody->setFrameShape(QFrame::NoFrame);
+    sbxBody = Make_Page_Scroll(this, nullptr, "sbxBody");
+    sbxBody->setWidgetResizable(false);
     // A click on the page's pictures leaves the focus where it was, as on the bare page.
     sbxBody->setFocusPolicy(Qt::NoFocus);
     sbxBody->setWidget(body);
-    sbxBody->setGeometry(rect());
+    sbxBody->setGeometry(rect().adjusted(0, nBody_Top, 0, 0));
     sbxBody->show();
     palHead->raise();
+    updateGeometry();
 }
 
 void TPara_Wizard_Base_F::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    if (sbxBody) sbxBody->setGeometry(rect());
+    if (sbxBody) sbxBody->setGeometry(rect().adjusted(0, nBody_Top, 0, 0));
     palHead->setGeometry(0, 0, width(), kHeadHeight);
     cmbAxisSta->setGeometry(kAxisStaLeft, kAxisStaTop, std::max(0, width() - kAxisStaLeft - kAxisStaRightGap),
                             kAxisStaHeight);

@@ -65,6 +65,7 @@ public:
     // (the page places its controls itself, so no layout gives the frame a size).
     QSize Designed_Size() const { return designed_.isValid() ? designed_ : size(); }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // The property that marks a parameter edit of whole numbers only: any other text in it
     // is refused as a value outside the range (the warning names the range), never cut.
     static constexpr const char* Whole_Number_Edit = "wholeNumberEdit";
@@ -198,6 +199,8 @@ public:
     // window of the work area: a work area smaller than the designed size (a laptop's
     // screen) shows the part it holds, and the person scrolls to the rest.
     QScrollArea* sbxBody = nullptr;
+    // Where the body starts: below the head where the page shows one.
+    int nBody_Top = 0;
 
     // The warning balloon, as last shown or hidden.
     struct Balloon_State {

@@ -8,7 +8,6 @@
 #include "app/App_Dialogs.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/ErrMsg.h"
-#include "app/Form_Size.h"
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -599,13 +598,6 @@ bool TDIO_F::Init_DIOVCL()
         sub->resize(frame.expandedTo(sub->size()));
     }
     return true;
-}
-
-void TDIO_F::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    // The page scrolls to its rows: the frame stays inside the work area as that shrinks.
-    Keep_Frame_In_Area(this);
 }
 
 bool TDIO_F::Free_DIOVCL()

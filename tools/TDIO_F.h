@@ -195,7 +195,6 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
-    void showEvent(class QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

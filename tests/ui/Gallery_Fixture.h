@@ -13,6 +13,7 @@
 #include "Gallery_Test_Windows.h"
 #include "Gallery_Screen.h"
 #include "Gallery_Verdict.h"
+#include "Gallery_Work_Area.h"
 #include "Gallery_XY_Chart.h"
 #include "Kip_Ftp_Drive.h"
 #include "Kip_Link_Device.h"
@@ -278,6 +279,7 @@ protected:
                 for (std::string& f : gallery::reading_faults(w)) faults.push_back(std::move(f));
                 for (std::string& f : gallery::xy_chart_faults(w)) faults.push_back(std::move(f));
                 for (std::string& f : gallery::reach_faults(w, screen->availableGeometry())) faults.push_back(std::move(f));
+                for (std::string& f : gallery::work_area_faults(w)) faults.push_back(std::move(f));
             }
         for (QWidget* w : opened)
             if (!w->isWindow() && Main_F->MdiArea)

@@ -518,9 +518,10 @@ TEST_F(Gallery, VerdictFailsAWindowThatOpensWhileItReadsTheWindows)
 
 // What a person reaches: an enabled control that another widget lies over, that its panel
 // cuts off, that lies past a view which scrolls no further or past the screen's edge fails
-// its window, naming the control. The same controls beside each other, one a scroll area
-// scrolls to, a pane the person drags the splitter to open, and a disabled control under
-// a cover pass.
+// its window, naming the control, and so does a work area of windows that shows its own
+// scroll bar for a window hanging below it. The same controls beside each other, one a
+// scroll area scrolls to, a pane the person drags the splitter to open, a disabled control
+// under a cover and a window inside its work area pass.
 TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
 {
     judge_only_ = true;
@@ -537,6 +538,20 @@ TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
         c->setObjectName("paCover");
         c->setAutoFillBackground(true);
         c->setGeometry(at);
+    };
+    // A work area of 260 x 150 holding a window of 200 x 100 placed `top` pixels down.
+    const auto work_area = [](QWidget& w, int top) {
+        auto* area = new QMdiArea(&w);
+        area->setObjectName("mdiTest");
+        area->setGeometry(10, 10, 260, 150);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);   // as the main window's
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        auto* form = new QWidget;
+        form->setWindowTitle("Form");
+        QMdiSubWindow* frame = area->addSubWindow(form);
+        frame->show();
+        // Placed once the area shows, as a window that opened in it is.
+        QTimer::singleShot(0, frame, [frame, top] { frame->setGeometry(10, top, 200, 100); });
     };
     // A scroll area of 200 x 80 whose content holds the button 300 pixels down.
     const auto scrolled = [&](QWidget& w, Qt::ScrollBarPolicy bars) {
@@ -596,6 +611,11 @@ TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
              button(&w, "btnRight", {200, 10, 80, 24});
          },
          "off the screen: QPushButton btnRight at 39,11"},
+        // A work area of windows: one inside its view passes; one that hangs below it makes
+        // the area show its own scroll bar.
+        {"Test window-window inside its work area", [&](QWidget& w) { work_area(w, 20); }, nullptr},
+        {"Test window-window hanging below its work area", [&](QWidget& w) { work_area(w, 60); },
+         "work area shows its own vertical scroll bar: QMdiArea mdiTest"},
     };
     judge_test_windows(cases);
 }

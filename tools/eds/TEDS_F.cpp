@@ -1,7 +1,6 @@
 #include "tools/eds/TEDS_F.h"
 
 #include "app/App_Dialogs.h"
-#include "app/Form_Size.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -25,7 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QStringConverter>
 #include <QVBoxLayout>
 
@@ -324,12 +322,6 @@ TEDS_F::TEDS_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Window),
     connect(bbtCreateEDS, &QPushButton::clicked, this, [this] { Generate_EDS(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     Init_DS();
-}
-
-void TEDS_F::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    Fit_Frame_Into_Area(this);
 }
 
 TEDS_F* TEDS_F::Of_Device(const DEVICE_APP* device)

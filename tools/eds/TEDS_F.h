@@ -88,7 +88,6 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
-    void showEvent(class QShowEvent* e) override;
 
 private:
     bool bClosed = false;

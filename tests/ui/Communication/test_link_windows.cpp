@@ -6,6 +6,7 @@
 #include "Device_Id.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Tree_Steps.h"
+#include "tests/ui/Work_Area_Steps.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/SerialPortInfo.h"
@@ -32,6 +33,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -366,7 +369,14 @@ TEST_F(LinkWindows, WindowOfADeviceWithoutLink)
     // The trouble-shooting hint: the USB page of the HTML folder, shown in the window.
     click(w->btHelp);
     EXPECT_TRUE(w->palHint->isVisible());
-    EXPECT_EQ(w->size(), QSize(1200, 700));
+    // The window grows to the size that shows the hint, as far as the work area holds it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()); frame && frame->mdiArea()) {
+        const QSize chrome = frame->size() - w->size();
+        EXPECT_EQ(w->size(), (QSize(1200, 700) + chrome).boundedTo(frame->mdiArea()->viewport()->size()) - chrome);
+        EXPECT_TRUE(ui_test::Frame_Inside_Work_Area(w));
+    } else {
+        EXPECT_EQ(w->size(), QSize(1200, 700));
+    }
     EXPECT_TRUE(w->WebBrowser1->toPlainText().contains("Check the USB cable."));
     click(w->ckbNotShowAgain);
     EXPECT_NE(app_ini().find("NotShowMiniUSBAttention=1"), std::string::npos);

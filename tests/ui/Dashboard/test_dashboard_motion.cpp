@@ -52,6 +52,8 @@
 #include "main/TProjectTree_F.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -472,6 +474,48 @@ TEST_F(Dashboard, ThePageFitsItsColumnsWidthWithTheAcknowledgementWrappedAndScro
         ASSERT_TRUE(as_user::scroll_into_view(control));
         EXPECT_TRUE(as_user::can_use(control));
     }
+}
+
+// The box scrolls only what the tab shown holds: scrolled to its end, the lowest control
+// the person sees lies at the view's foot, with no more below it than the margins round the
+// tab's page (its sheet's, the tab frame's and the page's own, well under two rows of
+// controls; a bar sized by a taller tab that is not shown, or by the acknowledgement's
+// narrowest wrapping, scrolls 100 px and more of empty space), and a tab that fits the
+// view shows no bar.
+TEST_F(Dashboard, TheBoxScrollsOnlyWhatTheShownTabHolds)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto* box = scope->tabDashboard->findChild<QScrollArea*>("tabDashboard_Box");
+    ASSERT_NE(box, nullptr);
+    QScrollBar* bar = box->verticalScrollBar();
+    QWidget* vp = box->viewport();
+    int tabs_seen = 0;
+    for (QWidget* tab : {page->tabPara, page->tabJogControl, page->tabPRPath}) {
+        const int i = page->PageControl1->indexOf(tab);
+        if (!page->PageControl1->isTabVisible(i)) continue;
+        SCOPED_TRACE(tab->objectName().toStdString());
+        ++tabs_seen;
+        click_tab(page->PageControl1, tab);
+        as_user::detail::lay_out();
+        QApplication::processEvents();
+        for (int k = 0; k < 20 && bar->isVisible() && bar->value() < bar->maximum(); ++k)
+            ASSERT_TRUE(as_user::wheel(vp, QPoint(vp->width() / 2, vp->height() - 5), -3));
+        // The lowest point of what the person sees of the page, in the view.
+        int lowest = 0;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->visibleRegion().isEmpty() || qobject_cast<QScrollBar*>(w)) continue;
+            if (w->children().isEmpty() || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w))
+                lowest = std::max(lowest, w->mapTo(vp, QPoint(0, w->height())).y());
+        }
+        if (bar->isVisible()) {
+            EXPECT_GE(lowest, vp->height() - 48) << "the bar scrolls " << vp->height() - lowest << " px below the page's lowest control";
+        } else {
+            EXPECT_LE(lowest, vp->height()) << "the page reaches past the view with no bar to scroll to it";
+        }
+    }
+    EXPECT_GE(tabs_seen, 2);
 }
 
 TEST_F(Dashboard, ServoButtonsWorkOnlyWhileTheAcknowledgementIsTicked)

@@ -22,6 +22,8 @@
 #include "tests/support/Recording_Ui.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -222,6 +224,41 @@ TEST_F(ParaWizardKip, WithoutAConfigurationTheUnknownStationIsRefusedEveryAccess
     EXPECT_EQ(p->shown, 0);
     EXPECT_EQ(Group_1_Requests(before), 0u);
     for (int st : kAxes) EXPECT_EQ(Item(st, 1, 20)->Get_Value_Int(), st == 3 ? 30 : 0) << st;
+}
+
+
+// The page's head with the station selector stays pinned above the scrolled body, and the
+// body begins below it: on a work area lower than the page the body's vertical bar shows
+// its up arrow under the head, not behind it, and its top row is in view at the start.
+TEST_F(ParaWizardKip, ThePinnedHeadCoversNeitherTheBodyNorItsBar)
+{
+    Take_Configuration();
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_FALSE(p->palHead->isHidden());
+    auto* body = p->findChild<QScrollArea*>("sbxBody");
+    ASSERT_NE(body, nullptr);
+    QScrollBar* bar = body->verticalScrollBar();
+    if (body->widget()->height() <= body->viewport()->height())
+        GTEST_SKIP() << "the work area holds the whole page: its body shows no bar";
+    ASSERT_TRUE(bar->isVisible());
+    // What a person finds at the bar's up arrow and at its lowest point.
+    for (const QPoint at : {QPoint(bar->width() / 2, 3), QPoint(bar->width() / 2, bar->height() - 3)}) {
+        QWidget* seen = p->childAt(bar->mapTo(p, at));
+        EXPECT_TRUE(seen == bar || bar->isAncestorOf(seen))
+            << "at the bar's point " << at.y() << " lies " << (seen ? as_user::describe(seen) : std::string("nothing"));
+    }
+    const QRect head(p->palHead->mapTo(p, QPoint(0, 0)), p->palHead->size());
+    const QRect view(body->viewport()->mapTo(p, QPoint(0, 0)), body->viewport()->size());
+    EXPECT_FALSE(head.intersects(view)) << "the head lies over the body's view";
+    EXPECT_TRUE(as_user::can_use(p->gbxP1_020));
+    // Scrolled to its end, the body's last part shows, and nothing beyond it.
+    QWidget* vp = body->viewport();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(as_user::wheel(vp, vp->rect().center(), -3));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(bar->maximum(), body->widget()->height() - vp->height());
+    EXPECT_EQ(body->widget()->height() + p->palHead->height(), p->Designed_Size().height())
+        << "the body holds the page below its head, no more";
 }
 
 } // namespace test_para_wizard_kip
