@@ -88,7 +88,8 @@ TEST(EncDialog, OpensWholeOnTheScreenOfTheRun)
     QScreen* s = QGuiApplication::primaryScreen();
     ASSERT_NE(s, nullptr);
     const auto [width, height] = testsupport::Offscreen_Screen::Asked();
-    ASSERT_EQ(s->geometry().size(), QSize(width, height));
+    const QSize shown = s->geometry().size();
+    ASSERT_EQ(shown, QSize(width, height)) << "the display is " << shown.width() << "x" << shown.height();
     Temp_Folder tmp;
     Enumerated_Ports none({});
     Dialog_Rig r(tmp);

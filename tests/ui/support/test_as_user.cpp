@@ -793,7 +793,9 @@ TEST(AsUser, TheScreenIsSizedLikeAPersons)
     QScreen* s = QGuiApplication::primaryScreen();
     ASSERT_NE(s, nullptr);
     const auto [width, height] = testsupport::Offscreen_Screen::Asked();
-    EXPECT_EQ(s->geometry().size(), QSize(width, height)) << "VADOZ_SCREEN=" << (std::getenv("VADOZ_SCREEN") ?: "");
+    const QSize shown = s->geometry().size();
+    EXPECT_EQ(shown, QSize(width, height)) << "the display is " << shown.width() << "x" << shown.height()
+                                           << ", VADOZ_SCREEN=" << (std::getenv("VADOZ_SCREEN") ?: "");
 }
 
 // A dialog that frees itself on close (as most of the program's modal windows do) stays
