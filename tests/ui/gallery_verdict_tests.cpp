@@ -548,6 +548,16 @@ TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
         button(content, "btnLow", {10, 300, 80, 24});
         area->setWidget(content);
     };
+    // The lower pane, `height` pixels high, of a splitter of 150 pixels that drags up and down.
+    const auto lower_pane = [](QWidget& w, int height) {
+        auto* split = new QSplitter(Qt::Vertical, &w);
+        split->setGeometry(10, 10, 200, 150);
+        split->addWidget(new QWidget);
+        auto* pane = new QWidget;
+        split->addWidget(pane);
+        split->setSizes({150 - height, height});
+        return pane;
+    };
     // Six tabs on a bar of 150 pixels, past whose end the fourth and later lie whole.
     const auto tabs = [](QWidget& w, bool scroll_buttons) {
         auto* bar = new QTabBar(&w);
@@ -589,15 +599,7 @@ TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
          [&](QWidget& w) { scrolled(w, Qt::ScrollBarAlwaysOff); },
          "cut off: QPushButton btnLow at 39,11 past the view of QScrollArea"},
         {"Test window-button in the closed pane of a splitter",
-         [&](QWidget& w) {
-             auto* split = new QSplitter(Qt::Vertical, &w);
-             split->setGeometry(10, 10, 200, 150);
-             split->addWidget(new QWidget);
-             auto* pane = new QWidget;
-             button(pane, "btnWrite", {10, 60, 80, 24});
-             split->addWidget(pane);
-             split->setSizes({120, 30});
-         },
+         [&](QWidget& w) { button(lower_pane(w, 30), "btnWrite", {10, 60, 80, 24}); },
          nullptr},
         {"Test window-button past the screen",
          [&](QWidget& w) {
@@ -625,17 +627,11 @@ TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
         // drag of the handle brings the rest in.
         {"Test window-button outside the mask of a frame past its splitter pane's edge",
          [&](QWidget& w) {
-             auto* split = new QSplitter(Qt::Vertical, &w);
-             split->setGeometry(10, 10, 200, 150);
-             split->addWidget(new QWidget);
-             auto* pane = new QWidget;
-             auto* frame = new QWidget(pane);
+             auto* frame = new QWidget(lower_pane(w, 50));
              frame->setObjectName("paRows");
              frame->setGeometry(0, 0, 200, 150);
              frame->setMask(QRegion(0, 0, 200, 40));
              button(frame, "btnWrite", {10, 100, 80, 24});
-             split->addWidget(pane);
-             split->setSizes({100, 50});
          },
          nullptr},
         {"Test window-tabs a bar scrolls to", [&](QWidget& w) { tabs(w, true); }, nullptr},
