@@ -143,12 +143,13 @@ void TPrMode_F::Report(const std::string& text, const std::source_location& wher
 }
 
 namespace {
-QToolButton* pw_tool(QToolBar* bar, const char* name, const QString& text)
+// A tool button whose caption is its hint, or a shorter caption where the hint is long.
+QToolButton* pw_tool(QToolBar* bar, const char* name, const QString& text, const QString& hint = {})
 {
     auto* b = new QToolButton(bar);
     vcl::tag(b, "TToolButton", name);
     b->setText(text);
-    b->setToolTip(text);
+    b->setToolTip(hint.isEmpty() ? text : hint);
     bar->addWidget(b);
     return b;
 }
@@ -211,7 +212,10 @@ void TPrMode_F::Build()
     tbNewEdit = pw_tool(ToolBar1, "tbNewEdit", "New");
     tbOpen = pw_tool(ToolBar1, "tbOpen", "Open");
     tbSave = pw_tool(ToolBar1, "tbSave", "Save");
-    tbLoadFromDrv = pw_tool(ToolBar1, "tbLoadFromDrv", "Read all PR parameters from the drive");
+    // The bar holds every item on the work area of a 1280-pixel screen: an item past its
+    // end goes behind the bar's extension button, where the axis tabs of a Vez drive would
+    // be out of sight. The read button's caption is short for that; its hint says it all.
+    tbLoadFromDrv = pw_tool(ToolBar1, "tbLoadFromDrv", "Read from the drive", "Read all PR parameters from the drive");
     tbWriteToDrv = pw_tool(ToolBar1, "tbWriteToDrv", "Write to the drive");
     tbHelp = pw_tool(ToolBar1, "tbHelp", "Help");
     tbPW = pw_tool(ToolBar1, "tbPW", "Password");

@@ -422,8 +422,11 @@ void TScopeVel_F::Build_Form()
     left->setContentsMargins(0, 0, 0, 0);
     paImg = named(new QWidget(paLeft), "TPanel", "paImg");
     // Low enough that the window, its channel frames below the plot included, fits the
-    // work area of a 768-pixel screen.
-    paImg->setMinimumSize(400, 200);
+    // work area of a 768-pixel screen; narrow enough that with the X-Y pane beside the plot
+    // and the side panel it fits the work area of a 1280-pixel screen (about 976 pixels
+    // beside the project tree): wider, its right part, the Run button with it, lay past the
+    // area's edge.
+    paImg->setMinimumSize(340, 200);
     imgScope = named(new QLabel(paImg), "TImage", "imgScope");
     imgGrid = named(new QLabel(paImg), "TImage", "imgGrid");
     imgGrid->setAttribute(Qt::WA_TransparentForMouseEvents);

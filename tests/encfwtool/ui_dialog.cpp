@@ -2,11 +2,14 @@
 // the port list, the image import, the encoder-id box and the operations no control uses.
 #include "Dialog_Rig.h"
 #include "platform/SerialPort.h"
+#include "tests/ui/support/Offscreen_Screen.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -77,6 +80,23 @@ TEST(EncDialog, StartsWithItsControlsByIdAndTheStartUpState)
     EXPECT_EQ(r.status()->FontSize(), 16);
     EXPECT_EQ(r.status()->BkColor(), QColor(240, 255, 255));
     EXPECT_EQ(d.Hidden().m_WithoutPLC, 1);
+}
+
+// The dialog opens whole on the screen the run asks for (the window stage's laptop screen).
+TEST(EncDialog, OpensWholeOnTheScreenOfTheRun)
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    ASSERT_NE(s, nullptr);
+    const auto [width, height] = testsupport::Offscreen_Screen::Asked();
+    const QSize shown = s->geometry().size();
+    ASSERT_EQ(shown, QSize(width, height)) << "the display is " << shown.width() << "x" << shown.height();
+    Temp_Folder tmp;
+    Enumerated_Ports none({});
+    Dialog_Rig r(tmp);
+    r.dlg->show();
+    settle();
+    const QRect at = r.dlg->frameGeometry();
+    EXPECT_TRUE(s->availableGeometry().contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
 }
 
 TEST(EncDialog, StatusBarShowsVersionAndLocalTimeOnTimer100)

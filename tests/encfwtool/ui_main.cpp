@@ -1,4 +1,7 @@
-// The updater's window tests run on an offscreen display with one QApplication.
+// The updater's window tests run on an offscreen display sized like a person's screen, with
+// one QApplication.
+#include "tests/ui/support/Offscreen_Screen.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testsupport::Offscreen_Screen display;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,10 +1,12 @@
 // What a person can reach of a window, read as the window tests' acts read it
 // (support/As_User_Reach.h): every enabled control the window shows (a button, a box, an
-// edit, a list, a tab) at the point a person would click it lies inside the part its
-// parents show, or in a part a person scrolls to or opens by dragging a splitter; on the
-// screen; and under no other widget of its window. A control that fails is one a person cannot use at this screen size, so
-// each is a fault of the window, one line naming the control and what keeps a person from
-// it.
+// edit, a list, a tab) has a size, and at the point a person would click it lies inside the
+// part its parents show (inside their masks too), or in a part a person scrolls to or opens
+// by dragging a splitter; on the screen; and under no other widget of its window, taking
+// the click there itself. A tab past the end of its bar is reached by the bar's scroll
+// buttons, so a bar without them must show it. A control that fails is one a person cannot
+// use at this screen size, so each is a fault of the window, one line naming the control
+// and what keeps a person from it.
 #pragma once
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -22,6 +24,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -52,18 +55,43 @@ inline bool is_control(const QWidget* w)
            qobject_cast<const QTabBar*>(w);
 }
 
+// Whether a tab bar shows the scroll buttons that bring a tab past its end into view.
+inline bool scrolls_its_tabs(const QTabBar* tb)
+{
+    for (const QToolButton* b : tb->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisible()) return true;
+    return false;
+}
+
 // The points a person clicks a control at: a button's (its indicator and text for a check
-// box), each tab a tab bar shows whole (the others it scrolls to), the centre of the rest.
+// box), each tab a tab bar shows (whole, or the part of it the bar shows when the bar has
+// no scroll buttons that bring the rest in), the centre of the rest.
 inline std::vector<QPoint> click_points(QWidget* w)
 {
     if (auto* tb = qobject_cast<QTabBar*>(w)) {
         std::vector<QPoint> out;
-        for (int i = 0; i < tb->count(); ++i)
-            if (tb->isTabVisible(i) && tb->isTabEnabled(i) && tb->rect().contains(tb->tabRect(i)))
-                out.push_back(tb->tabRect(i).center());
+        const bool scrolls = scrolls_its_tabs(tb);
+        for (int i = 0; i < tb->count(); ++i) {
+            if (!tb->isTabVisible(i) || !tb->isTabEnabled(i)) continue;
+            const QRect r = tb->tabRect(i);
+            if (tb->rect().contains(r)) out.push_back(r.center());
+            else if (!scrolls && tb->rect().intersects(r)) out.push_back(r.intersected(tb->rect()).center());
+        }
         return out;
     }
     return {as_user::detail::click_point(w)};
+}
+
+// A tab that lies wholly past the end of its bar, which has no scroll buttons to bring it
+// in: named, or empty.
+inline std::string tab_past_the_end(const QTabBar* tb)
+{
+    if (scrolls_its_tabs(tb)) return {};
+    for (int i = 0; i < tb->count(); ++i)
+        if (tb->isTabVisible(i) && tb->isTabEnabled(i) && !tb->rect().intersects(tb->tabRect(i)))
+            return "cut off: tab '" + tb->tabText(i).toStdString() + "' of " + name_of(tb) +
+                   " lies past the bar's end, which has no scroll buttons";
+    return {};
 }
 
 // The sub-window of the main window's work area that holds a widget, or none.
@@ -95,10 +123,18 @@ inline bool scrolls_to(const QAbstractScrollArea* a, Qt::Orientation o, int past
 inline std::string reach_fault(QWidget* w, QPoint local, const QRect& screen)
 {
     QWidget* top = w->window();
+    if (w->width() <= 0 || w->height() <= 0) return "of no size: " + name_of(w);
     const std::string at = " at " + std::to_string(local.x()) + "," + std::to_string(local.y());
     QPoint p = local;
     const QWidget* in_front = w;   // what a person must find at the point; none past a splitter
-    for (const QWidget* c = w; c != top; c = c->parentWidget()) {
+    // The widget whose mask leaves the point out (a widget shows only what its mask leaves),
+    // or none. A point that lies past the edge of a splitter's pane as well comes into view
+    // as the person drags the handle: a frame taller than its pane masks what the pane does
+    // not hold, as the device status frame masks the rows it cannot show whole.
+    const QWidget* masked_by = nullptr;
+    for (const QWidget* c = w;; c = c->parentWidget()) {
+        if (!masked_by && !c->mask().isEmpty() && !c->mask().contains(p)) masked_by = c;
+        if (c == top) break;
         const QWidget* parent = c->parentWidget();
         p = c->mapToParent(p);
         if (parent->rect().contains(p)) continue;
@@ -111,6 +147,7 @@ inline std::string reach_fault(QWidget* w, QPoint local, const QRect& screen)
             if (along) {
                 p = QPoint(std::clamp(p.x(), view.left(), view.right()), std::clamp(p.y(), view.top(), view.bottom()));
                 in_front = nullptr;
+                masked_by = nullptr;
                 continue;
             }
         }
@@ -123,12 +160,15 @@ inline std::string reach_fault(QWidget* w, QPoint local, const QRect& screen)
         p = QPoint(std::clamp(p.x(), view.left(), view.right()), std::clamp(p.y(), view.top(), view.bottom()));
         in_front = parent;
     }
+    if (masked_by) return "cut off: " + name_of(w) + at + " by the mask of " + name_of(masked_by);
     const QPoint global = top->mapToGlobal(p);
     if (!screen.contains(global))
         return "off the screen: " + name_of(w) + at + " (" + std::to_string(global.x()) + "," +
                std::to_string(global.y()) + " on the screen)";
     QWidget* hit = top->childAt(p);
-    if (!in_front || !hit || hit == in_front || in_front->isAncestorOf(hit)) return {};
+    if (!in_front || hit == in_front || (hit && in_front->isAncestorOf(hit))) return {};
+    // A click there lands on the window's own surface (the control takes no clicks).
+    if (!hit) return "not at its point: " + name_of(w) + at + ", where the window shows its own surface";
     // Another sub-window of the work area comes forward at a click on it.
     const QMdiSubWindow* own = sub_window_of(w);
     const QMdiSubWindow* other = sub_window_of(hit);
@@ -150,6 +190,11 @@ inline std::vector<std::string> reach_faults(QWidget* window, const QRect& scree
     std::vector<std::string> out;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->window() != window || !w->isVisible() || !w->isEnabled() || !is_control(w) || behind_its_tab(w)) continue;
+        if (auto* tb = qobject_cast<QTabBar*>(w))
+            if (std::string f = tab_past_the_end(tb); !f.empty()) {
+                out.push_back(std::move(f));
+                continue;
+            }
         for (const QPoint& p : click_points(w))
             if (std::string f = reach_fault(w, p, screen); !f.empty()) {
                 out.push_back(std::move(f));

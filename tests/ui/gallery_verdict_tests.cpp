@@ -563,6 +563,25 @@ TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
         button(content, "btnLow", {10, 300, 80, 24});
         area->setWidget(content);
     };
+    // The lower pane, `height` pixels high, of a splitter of 150 pixels that drags up and down.
+    const auto lower_pane = [](QWidget& w, int height) {
+        auto* split = new QSplitter(Qt::Vertical, &w);
+        split->setGeometry(10, 10, 200, 150);
+        split->addWidget(new QWidget);
+        auto* pane = new QWidget;
+        split->addWidget(pane);
+        split->setSizes({150 - height, height});
+        return pane;
+    };
+    // Six tabs on a bar of 150 pixels, past whose end the fourth and later lie whole.
+    const auto tabs = [](QWidget& w, bool scroll_buttons) {
+        auto* bar = new QTabBar(&w);
+        bar->setObjectName("tcAxis");
+        bar->setUsesScrollButtons(scroll_buttons);
+        bar->setElideMode(Qt::ElideNone);
+        for (int i = 1; i <= 6; ++i) bar->addTab(QString("Axis %1").arg(i));
+        bar->setGeometry(10, 10, 150, 30);
+    };
     const std::vector<Test_Window> cases = {
         {"Test window-buttons side by side",
          [&](QWidget& w) {
@@ -595,15 +614,7 @@ TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
          [&](QWidget& w) { scrolled(w, Qt::ScrollBarAlwaysOff); },
          "cut off: QPushButton btnLow at 39,11 past the view of QScrollArea"},
         {"Test window-button in the closed pane of a splitter",
-         [&](QWidget& w) {
-             auto* split = new QSplitter(Qt::Vertical, &w);
-             split->setGeometry(10, 10, 200, 150);
-             split->addWidget(new QWidget);
-             auto* pane = new QWidget;
-             button(pane, "btnWrite", {10, 60, 80, 24});
-             split->addWidget(pane);
-             split->setSizes({120, 30});
-         },
+         [&](QWidget& w) { button(lower_pane(w, 30), "btnWrite", {10, 60, 80, 24}); },
          nullptr},
         {"Test window-button past the screen",
          [&](QWidget& w) {
@@ -616,6 +627,36 @@ TEST_F(Gallery, VerdictFailsAControlCoveredCutOffOrOffTheScreen)
         {"Test window-window inside its work area", [&](QWidget& w) { work_area(w, 20); }, nullptr},
         {"Test window-window hanging below its work area", [&](QWidget& w) { work_area(w, 60); },
          "work area shows its own vertical scroll bar: QMdiArea mdiTest"},
+        {"Test window-button of no size", [&](QWidget& w) { button(&w, "btnWrite", {10, 10, 0, 0}); },
+         "of no size: QPushButton btnWrite"},
+        {"Test window-button that takes no click",
+         [&](QWidget& w) {
+             button(&w, "btnWrite", {10, 10, 80, 24})->setAttribute(Qt::WA_TransparentForMouseEvents);
+         },
+         "not at its point: QPushButton btnWrite at 39,11, where the window shows its own surface"},
+        {"Test window-button outside its panel's mask",
+         [&](QWidget& w) {
+             auto* panel = new QWidget(&w);
+             panel->setObjectName("paButtons");
+             panel->setGeometry(10, 10, 200, 40);
+             panel->setMask(QRegion(0, 0, 60, 40));
+             button(panel, "btnWrite", {70, 5, 80, 24});
+         },
+         "cut off: QPushButton btnWrite at 39,11 by the mask of QWidget paButtons"},
+        // A frame taller than its pane of a splitter, masked to the part the pane holds: a
+        // drag of the handle brings the rest in.
+        {"Test window-button outside the mask of a frame past its splitter pane's edge",
+         [&](QWidget& w) {
+             auto* frame = new QWidget(lower_pane(w, 50));
+             frame->setObjectName("paRows");
+             frame->setGeometry(0, 0, 200, 150);
+             frame->setMask(QRegion(0, 0, 200, 40));
+             button(frame, "btnWrite", {10, 100, 80, 24});
+         },
+         nullptr},
+        {"Test window-tabs a bar scrolls to", [&](QWidget& w) { tabs(w, true); }, nullptr},
+        {"Test window-tabs past a bar without scroll buttons", [&](QWidget& w) { tabs(w, false); },
+         "cut off: tab 'Axis 4' of QTabBar tcAxis lies past the bar's end, which has no scroll buttons"},
     };
     judge_test_windows(cases);
 }

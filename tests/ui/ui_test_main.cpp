@@ -7,13 +7,12 @@
 #include "app/USB_Driver.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/support/Offscreen_Screen.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -35,19 +34,8 @@ class Developer_Switches_Off : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The offscreen display is sized like a person's screen (1600 x 1000, or the size in
-    // VADOZ_SCREEN, "1366x768"), since on its own it is 800 x 600 and clamps no window to it.
-    testsupport::Temp_Dir display;
-    if (std::strcmp(std::getenv("QT_QPA_PLATFORM"), "offscreen") == 0) {
-        int width = 1600, height = 1000;
-        if (const char* size = std::getenv("VADOZ_SCREEN")) std::sscanf(size, "%dx%d", &width, &height);
-        const std::string config = (display / "screen.json").string();
-        testsupport::write_bytes(config, "{\"screens\":[{\"name\":\"screen\",\"x\":0,\"y\":0,\"width\":" +
-                                             std::to_string(width) + ",\"height\":" + std::to_string(height) +
-                                             ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}");
-        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
-    }
+    // The offscreen display sized like a person's screen.
+    testsupport::Offscreen_Screen display;
     // The program's own application: its events are the failure texts' operations.
     Operation_Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

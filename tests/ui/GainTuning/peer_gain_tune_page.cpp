@@ -25,6 +25,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Status_Frame_Test_Util.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/User_Steps.h"
 #include "tests/ui/App_Fixture.h"
 #include "tests/ui/Adjust_Node_Steps.h"
 #include "device/Project.h"
@@ -175,7 +176,7 @@ TEST_F(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegis
         ASSERT_EQ(w->edGain[1]->text(), "35");
         ASSERT_TRUE(as_user::type_into(w->edGain[0], "45"));
         ASSERT_TRUE(as_user::type_into(w->edGain[5], "2.35"));
-        EXPECT_TRUE(as_user::click(w->cbManualNF[1]));
+        ui_steps::tick_box(w->cbManualNF[1], true);
         auto download = [&](bool manual_page) {
             testsupport::Scripted_Prompt script;
             script.expect_message(QMessageBox::Yes);

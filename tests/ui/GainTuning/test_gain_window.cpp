@@ -31,6 +31,7 @@
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/User_Steps.h"
 #include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Adjust_Node_Steps.h"
@@ -501,8 +502,7 @@ TEST_F(GainWindow, DriveP2047SetsTheSwitchesAndTheDownloadKeepsItsOtherBits)
     set(2, 32, 0);
     as_user::click(w->bbUploadDriveArea);
     EXPECT_EQ(w->cbP247->currentIndex(), -1);
-    ASSERT_TRUE(as_user::scroll_into_view(w->cbManualNF[1]));
-    as_user::click(w->cbManualNF[1]);
+    ui_steps::tick_box(w->cbManualNF[1], true);
     writes();
     download(false, true);
     EXPECT_EQ(get(2, 47), 0x2E25);

@@ -19,6 +19,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/User_Steps.h"
 #include "tests/ui/Adjust_Node_Steps.h"
 #include "tests/support/Scripted_Prompt.h"
 
@@ -162,8 +163,7 @@ TEST_F(GainWindowKip, DownloadWritesTheChosenUDigitOfP2047)
     // Box 2, X item 1 and the U item "[2]:": 1 + 32 + 2 * 4096.
     ASSERT_TRUE(as_user::scroll_into_view(w->cbP247));
     ASSERT_TRUE(as_user::choose(w->cbP247, w->cbP247->itemText(1)));
-    ASSERT_TRUE(as_user::scroll_into_view(w->cbManualNF[1]));
-    as_user::click(w->cbManualNF[1]);
+    ui_steps::tick_box(w->cbManualNF[1], true);
     ASSERT_TRUE(as_user::scroll_into_view(w->cmbxP247_U));
     ASSERT_TRUE(as_user::choose(w->cmbxP247_U, w->cmbxP247_U->itemText(1)));
     ASSERT_TRUE(w->cmbxP247_U->currentText().startsWith("[2]:"));

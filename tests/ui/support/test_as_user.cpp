@@ -3,6 +3,7 @@
 // through the mouse and keyboard, so that a window test using it fails where a person would.
 #include "tests/ui/support/As_User.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/support/Offscreen_Screen.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -785,14 +786,16 @@ TEST(AsUser, TheMouseRestedOnAWidgetReadsItsToolTip)
     EXPECT_NONFATAL_FAILURE(as_user::tool_tip_at(b.pad, QPoint(-5, 40)), "cannot move the mouse onto");
 }
 
+// The display is the screen the run asks for (the stage's 1366 x 768, a row's own size,
+// 1600 x 1000 by hand).
 TEST(AsUser, TheScreenIsSizedLikeAPersons)
 {
     QScreen* s = QGuiApplication::primaryScreen();
     ASSERT_NE(s, nullptr);
-    const char* size = std::getenv("VADOZ_SCREEN");
-    if (!size || std::string(size) == "1600x1000") {
-        EXPECT_EQ(s->geometry().size(), QSize(1600, 1000));
-    }
+    const auto [width, height] = testsupport::Offscreen_Screen::Asked();
+    const QSize shown = s->geometry().size();
+    EXPECT_EQ(shown, QSize(width, height)) << "the display is " << shown.width() << "x" << shown.height()
+                                           << ", VADOZ_SCREEN=" << (std::getenv("VADOZ_SCREEN") ?: "");
 }
 
 // A dialog that frees itself on close (as most of the program's modal windows do) stays
