@@ -139,8 +139,28 @@ protected:
     ui_test::Dialog_Answer answer;
 };
 
+// Counts the times a widget is shown.
+class Show_Count : public QObject {
+public:
+    explicit Show_Count(QWidget* w) : w_(w) { w_->installEventFilter(this); }
+    ~Show_Count() override { w_->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == w_ && e->type() == QEvent::Show) ++shown;
+        return false;
+    }
+
+private:
+    QWidget* w_;
+};
+
+// The sweep from Run to its result; the no-data notice never shows while the drive streams.
 TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesTheDriveBack)
 {
+    const Show_Count no_data(dlg->stNoData);
     struct Seen {
         bool warning_page = false, yes_before_tick = true, yes_after_tick = false, yes_after_untick = true, tabs = true;
         ::testing::AssertionResult english = ::testing::AssertionFailure();
@@ -170,6 +190,7 @@ TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesT
     EXPECT_NE(seen.p247_in_mode, 0x0013);   // the analysis mode had changed the drive
 
     ASSERT_TRUE(said("System analysis finished!")) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_EQ(no_data.shown, 0) << "the dialog said that no data arrives while the drive streamed";
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_TRUE(dlg->bIdle);
     EXPECT_TRUE(dlg->bRunOK);
