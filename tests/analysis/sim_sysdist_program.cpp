@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -118,12 +120,18 @@ protected:
             "the drive's line", kReady));
         if (c.kip) {
             settings.emplace(uint16_t(std::stoi(ftp)));
-            // The model's scope catalogues, which the configuration file's rows are read against.
+            // The model's scope catalogues, which the configuration file's rows are read
+            // against, where the build has not laid them: each put in place whole (a test
+            // running beside this one may be reading them).
             const auto catalogues = platform::AppPaths::program_dir() / "Data" / "ScopeMonItems";
             std::filesystem::create_directories(catalogues);
-            for (const char* f : {"Scope.xml", "Scope_Kip.xml"})
-                std::filesystem::copy_file(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/Data/ScopeMonItems" / f,
-                                           catalogues / f, std::filesystem::copy_options::overwrite_existing);
+            for (const char* f : {"Scope.xml", "Scope_Kip.xml"}) {
+                if (std::filesystem::exists(catalogues / f)) continue;
+                const auto part = catalogues / (std::string(f) + "." + std::to_string(::getpid()));
+                std::filesystem::copy_file(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/Data/ScopeMonItems" / f, part,
+                                           std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::rename(part, catalogues / f);
+            }
             const size_t colon = where.rfind(':');
             ASSERT_NE(colon, std::string::npos) << where;
             dev.ComInf.nCOMM_Type = 10;

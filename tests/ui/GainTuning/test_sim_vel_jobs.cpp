@@ -508,7 +508,8 @@ TEST_F(SimVelJobs, ADriveInAlarmRefusesTheDigitalIoWindowsServoOnUntilTheReset)
     ASSERT_TRUE(as_user::wait_until([&] { return alarm->isVisible(); }));
     ASSERT_TRUE(as_user::click(alarm->btAlarmReset));
     ASSERT_TRUE(as_user::wait_until([&] { return Drive(0, 1) == 0; })) << "the reset reached no drive";
-    alarm->close();
+    // The person closes the alarm window (its window's close box) and is back at the digital I/O window.
+    (alarm->parentWidget() ? alarm->parentWidget() : alarm)->close();
     ASSERT_TRUE(as_user::wait_until([&] { return bool(as_user::can_use(dio->bbtSetServoON)); }))
         << as_user::can_use(dio->bbtSetServoON).message();
     ASSERT_TRUE(as_user::click(dio->bbtSetServoON));
