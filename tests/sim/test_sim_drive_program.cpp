@@ -909,6 +909,21 @@ TEST(DriveProgramAlarm, HoldsItsCodeAndKeepsItsServoOffUntilAResetWritesZero)
     }
 }
 
+// --plant takes a file of the plant's lines; one that holds no plant is refused in words.
+TEST(DriveProgramPlant, AFileThatHoldsNoPlantIsRefusedInWords)
+{
+    testsupport::Temp_Dir dir;
+    for (const char* text : {"b 1\na 0\n", "b 1 x\na 1\n", "# nothing\n", "c 1\n"}) {
+        SCOPED_TRACE(text);
+        const std::filesystem::path file = dir.path() / "plant.txt";
+        testsupport::write_bytes(file, text);
+        const testsupport::Run_Result r = testsupport::run_program(
+            {VADOZ_DRIVE_SIM_PATH, "--mode", "hctl", "--profile", "vel", "--plant", file.string()});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.err.find("cannot read the plant: " + file.string() + " holds no plant"), std::string::npos) << r.err;
+    }
+}
+
 TEST(DriveProgramHelp, NamesTheModeOfEachTcpChoiceOfTheAddDialog)
 {
     const testsupport::Run_Result r = testsupport::run_program({VADOZ_DRIVE_SIM_PATH, "--help"});
