@@ -23,8 +23,8 @@
 // after the drive's: set the program's [Drive_FTP] Port to it, and a read of the whole
 // drive fills the parameters and the hardware configuration. --alarm CODE puts the drive in
 // alarm (tests/sim/Sim_Alarm.h): P0.001 of its station holds CODE until a reset writes 0
-// there. --reboot-drop makes it drop the link after it accepted a reboot request, as a
-// rebooting drive does. --encoder makes it a newer drive in its wrapped framing with an
+// there, and its servo stays off meanwhile. --reboot-drop makes it drop the link after it
+// accepted a reboot request, as a rebooting drive does. --encoder makes it a newer drive in its wrapped framing with an
 // encoder and its boot loader behind it, for encfwtool (through [PortMap]);
 // its guard codes and keys are read from encfwtool.ini, the one laid beside encfwtool in
 // Burn/Encoder/ of this program's folder unless --encoder-ini FILE names another; each SIGPWR
@@ -212,7 +212,9 @@ const char* tcp_choices_help()
            "removed as it ends),\nprinted in place of the terminal's: a [PortMap] entry that names it stays good "
            "when the drive starts again.\n"
            "--alarm CODE puts the drive in alarm: P0.001 of its station holds CODE (42 or 0x2A) until a reset "
-           "writes 0 there.\n";
+           "writes 0 there,\nits servo off and a servo-on refused meanwhile.\n"
+           "--plant FILE: the sweep's plant, lines \"b ...\" and \"a ...\" of its discrete coefficients and "
+           "\"warm_periods N\"\n(a two-mass machine without it).\n";
 }
 struct Scope_Options {
     std::string config;
