@@ -147,9 +147,19 @@ public:
     // samples its loads drop. The round's capture is complete once channel 0 holds them.
     int64_t Round_Capture_Samples() const;
     // How long the round may go without a new sample before the window says that no data
-    // arrives: ten of the round's sample periods after the span of the last data taken
-    // (`last_samples`; 0 before the first). Microseconds; the active line's rate.
+    // arrives: the span of the last data taken (`last_samples`; 0 before the first) and ten
+    // sample periods at the capture's own rate, then one block of the stream and the time
+    // a block may come late; before the first data also the time a stream takes to start.
+    // Microseconds.
     int64_t No_Data_Wait_Us(int64_t last_samples) const;
+    // The rate the capture samples at: its scope type's, else the active line's.
+    int32_t Capture_Rate_Hz() const;
+    // A drive streams in blocks of up to 16 ms (the streaming link's frames); a loaded link
+    // or drive may deliver one up to 100 ms late; a stream begins within 250 ms of its
+    // start (the drives' first blocks come within 40 ms).
+    static constexpr int64_t kStream_Block_Us = 16000;
+    static constexpr int64_t kStream_Late_Us = 100000;
+    static constexpr int64_t kStream_Start_Us = 250000;
     // The samples each of the two measured channels' queues holds (the smaller of the
     // two; 0 without queues).
     int64_t Capture_Capacity() const;

@@ -38,10 +38,21 @@ int64_t CSysDist_Worker::Round_Capture_Samples() const
     return bLowFreq ? points + std::max<int32_t>(SpecSysDist.nLowFreqSkip, 0) : points;
 }
 
+int32_t CSysDist_Worker::Capture_Rate_Hz() const
+{
+    int32_t hz = 0;
+    if (ScpWorker_SysDist.Stream_Rate_HZ(hz) && hz > 0) return hz;
+    return pBodeWork && pBodeWork->nSampleFrq > 0 ? pBodeWork->nSampleFrq : 20000;
+}
+
 int64_t CSysDist_Worker::No_Data_Wait_Us(int64_t last_samples) const
 {
-    const int32_t rate = pBodeWork && pBodeWork->nSampleFrq > 0 ? pBodeWork->nSampleFrq : 20000;
-    return (std::max<int64_t>(last_samples, 0) + 10) * 1000000 / rate;
+    const int64_t n = std::max<int64_t>(last_samples, 0);
+    // The samples come in blocks, each block late by what the drive and the link take:
+    // the last notice's samples and ten periods are followed by the next block's time
+    // and its delivery, and before the first block by the time the stream takes to start.
+    const int64_t samples_us = (n + 10) * 1000000 / Capture_Rate_Hz();
+    return samples_us + kStream_Block_Us + kStream_Late_Us + (n == 0 ? kStream_Start_Us : 0);
 }
 
 int64_t CSysDist_Worker::Capture_Capacity() const

@@ -16,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageTarget.h"
 #include "stream/CQueue_Short.h"
+#include "tests/analysis/analysis_ftp_settings.h"
 #include "tests/analysis/analysis_test_util.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Profiles.h"
@@ -212,31 +213,13 @@ TEST_F(SysDistTcp, VelEpRoundStreamsInTheStreamingTwinType)
     ASSERT_NO_FATAL_FAILURE(expect_sweep_in_queues(20000));
 }
 
-// The program's FTP settings pointing at the test's server, for one test.
-class Ftp_Settings {
-public:
-    explicit Ftp_Settings(uint16_t port) : ini_(dir_.path() / "APP.ini"), saved_(IniCfg::pAppIni)
-    {
-        ini_.WriteInteger("Drive_FTP", "Port", port);
-        ini_.WriteString("Drive_FTP", "User", "tester");
-        ini_.WriteString("Drive_FTP", "Password", "s3cret");
-        IniCfg::pAppIni = &ini_;
-    }
-    ~Ftp_Settings() { IniCfg::pAppIni = saved_; }
-
-private:
-    testsupport::Temp_Dir dir_;
-    platform::IniFile ini_;
-    platform::IniFile* saved_;
-};
-
 TEST_F(SysDistTcp, KipRoundStreamsWhatTheUploadedConfigurationNames)
 {
     testsupport::Temp_Dir root;
     std::filesystem::create_directories(root / "lua");
     testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "normal"});
     ASSERT_TRUE(server.started());
-    Ftp_Settings settings(uint16_t(server.port()));
+    analysis_test::Ftp_Settings settings(uint16_t(server.port()));
     const auto uploaded = root / "lua" / "MyScopeConfig.csv";
     // The drive streams only what reached its FTP area.
     scope.kip_config_file = uploaded.string();

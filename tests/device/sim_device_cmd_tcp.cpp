@@ -117,10 +117,14 @@ TEST_P(DeviceOnTcp, ServoAlarmAndJog)
     EXPECT_EQ(code, 0x0013);
     EXPECT_EQ(wire(), (std::vector<W>{{0x03, 0x0002, 2}}));
     ASSERT_TRUE(dev.CMD_write_jog_speed(0, 250)) << dev.Get_Last_Error();
+    // A drive in alarm refuses the servo-on until the alarm's reset.
+    EXPECT_FALSE(dev.CMD_set_servo_on(0));
+    ASSERT_TRUE(dev.CMD_reset_alarm(0)) << dev.Get_Last_Error();
     ASSERT_TRUE(dev.CMD_set_servo_on(0)) << dev.Get_Last_Error();
-    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x040A, 2}, {0x10, 0x023C, 2}}));
+    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x040A, 2}, {0x10, 0x023C, 2}, {0x10, 0x0002, 2}, {0x10, 0x023C, 2}}));
     std::lock_guard lk(lock());
     EXPECT_EQ(model().param(1, 4, 5), 250);
+    EXPECT_EQ(model().param(1, 0, 1), 0);
     EXPECT_EQ(model().param(1, 2, 30), 1);
 }
 

@@ -1,5 +1,7 @@
 // A drive in alarm, as a drive holds one: the alarm's code in P0.001 of its station, there
-// for every read, until a reset writes 0 to it (vadoz_drive_sim --alarm CODE).
+// for every read, until a reset writes 0 to it (vadoz_drive_sim --alarm CODE); the alarm
+// switched the servo off, and the drive refuses to switch it on while the alarm is held
+// (tests/sim/Sim_Servo_Monitor.h).
 #pragma once
 #include "tests/sim/Sim_Drive.h"
 
@@ -10,7 +12,12 @@
 namespace sim {
 
 // Under the drive's lock; after the profile and the parameter table, which set P0.001 too.
-inline void hold_alarm(Drive_Model& m, uint8_t station, int32_t code) { m.set_param(station, 0, 1, code); }
+inline void hold_alarm(Drive_Model& m, uint8_t station, int32_t code)
+{
+    constexpr uint16_t kServoState = 0x005C;   // P0.046, bit 1 the servo on
+    m.set_param(station, 0, 1, code);
+    m.set_reg(station, kServoState, uint16_t(m.reg(station, kServoState) & ~0x0002u));
+}
 
 // An alarm code as a person types it: decimal or hexadecimal with "0x" (42, 0x2A), 1 to
 // 0xFFFF (the code a drive shows); false for anything else.

@@ -442,6 +442,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
         if (monitor_select_only && (reg & kAxisFree) == R_MON_SEL) return exc(2);
         if (refused(me, reg)) return exc(2);
         if (const uint8_t e = window_check(me, reg, 1)) return exc(e);
+        if (servo_on_in_alarm(m, me, reg, {get16(q, 4)})) return exc(kServoOnInAlarmException);
         m.set_reg(me, reg, get16(q, 4));
         after_write(m, me, reg, 1);
         a = {me, fc};
@@ -457,7 +458,10 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
         for (uint16_t i = 0; i < n; ++i)
             if (refused(me, uint16_t(start + i))) return exc(2);
         if (const uint8_t e = window_check(me, start, n)) return exc(e);
-        for (uint16_t i = 0; i < n; ++i) m.set_reg(me, uint16_t(start + i), get16(q, 7 + 2 * i));
+        std::vector<uint16_t> values(n);
+        for (uint16_t i = 0; i < n; ++i) values[i] = get16(q, 7 + 2 * i);
+        if (servo_on_in_alarm(m, me, start, values)) return exc(kServoOnInAlarmException);
+        for (uint16_t i = 0; i < n; ++i) m.set_reg(me, uint16_t(start + i), values[i]);
         after_write(m, me, start, n);
         a = {me, fc};
         put16(a, start);

@@ -10,6 +10,10 @@ namespace sim {
 
 namespace {
 constexpr int kControlModuleStation = 200;
+constexpr int kDriveModule = 3;   // the module kind whose units are the drive's axes
+// The scope sample-rate type a Kip's axis reports: its scope samples at the 8K/16K rates,
+// the rates of the analysis' capture.
+constexpr int32_t kKipRateType = 1;
 } // namespace
 
 Standalone_Hooks::Standalone_Hooks(Drive_Model& m, Sim_Commands& commands, std::optional<Profile> profile,
@@ -22,6 +26,9 @@ Standalone_Hooks::Standalone_Hooks(Drive_Model& m, Sim_Commands& commands, std::
             install_param_table(m, commands, station, profile_param_table(*profile));
     }
     hold_monitor_items(commands);
+    if (profile == Profile::Kip) commands.station_monitor[station][-143] = kKipRateType;
+    // A sweep of the drive shows a machine's response, not its own excitation.
+    sweep.plant = Plant_Model::two_mass();
     // The data array of the size the drive's P5.010 tells.
     if (const int32_t size = m.param(station, 5, 10); size > 0) commands.data_array.assign(size_t(size), 0);
     // A person jogs between two points and runs the tuning with the motor turning, and
@@ -94,8 +101,10 @@ Standalone_Modules::Standalone_Modules(Drive_Model& m, Sim_Commands& commands, u
     commands.file_handshake_station = kControlModuleStation;
     commands.data_array.assign(size_t(kip_default(5, 10)), 0);
     for (const HWC_Module& mod : p.modules)
-        for (const HWC_Unit& u : mod.units)
+        for (const HWC_Unit& u : mod.units) {
             if (u.station != m.own_station) m.extra_stations.insert(uint8_t(u.station));
+            if (mod.mid == kDriveModule) commands.station_monitor[uint8_t(u.station)][-143] = kKipRateType;
+        }
     kip.next = before;
     kip.prepare = [this, p](Drive_Model& model) {
         std::string why;

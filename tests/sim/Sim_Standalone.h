@@ -1,7 +1,8 @@
 // The drive as vadoz_drive_sim serves it to a person: the family's identity and parameter
 // table, the monitor items a drive on line holds (hold_monitor_items), the drive's side of
 // gain tuning and the two-point jog (Sim_Tuning, its runs tuned to the simulated plant)
-// and of the frequency sweep (Sim_SysDist) in front of its commands, and the scope stream
+// and of the frequency sweep (Sim_SysDist, sweeping its built-in two-mass plant unless
+// another is loaded) in front of its commands, and the scope stream
 // of the links on which the family's drives stream: on the serial streaming framings
 // (HCT, HCTL) the family's scope types (Sim_Serial_Scope), every channel carrying the
 // simulated motor's item its selector names, as the monitor reads it, and the sweep's two

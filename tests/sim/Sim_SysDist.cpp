@@ -1,7 +1,10 @@
 #include "tests/sim/Sim_SysDist.h"
 
+#include "tests/sim/Sim_Regular_File.h"
+
+#include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <complex>
 #include <sstream>
 
 namespace sim {
@@ -21,8 +24,28 @@ constexpr double kSweepPi = 3.14159265358979323846;
 // ---------------------------------------------------------------- the plant
 bool Plant_Model::load(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) return false;
+    std::string why;
+    return load(path, why);
+}
+
+bool Plant_Model::load(const std::string& path, std::string& why)
+{
+    Regular_File f(path);
+    std::string text;
+    if (!f.ok() || !f.read_all(text)) {
+        why = f.why();
+        return false;
+    }
+    if (!parse(text)) {
+        why = path + " holds no plant: lines \"b ...\", \"a ...\" (a leading a[0] other than 0) and \"warm_periods N\"";
+        return false;
+    }
+    return true;
+}
+
+bool Plant_Model::parse(const std::string& text)
+{
+    std::istringstream in(text);
     Plant_Model got;
     got.b.clear();
     got.a.clear();
@@ -47,6 +70,34 @@ bool Plant_Model::load(const std::string& path)
     for (double& v : got.a) v /= a0;
     *this = std::move(got);
     return true;
+}
+
+Plant_Model Plant_Model::two_mass()
+{
+    // G(s) = g (JL s^2 + c s + k) / (JM JL s^3 + (c (JM + JL) + bf JL) s^2 + (k (JM + JL) + bf c) s + bf k)
+    // with JM = 1, JL = 2, k = JL (2 pi 250)^2, c = 0.06 sqrt(k JL), bf = 2 pi 8, g = 4800,
+    // through scipy.signal.bilinear at fs 20000 Hz. Twelve periods before the first sample
+    // bring every period the drive sends to the periodic steady state.
+    Plant_Model p;
+    p.b = {0.11892692218590867, -0.11763791617981788, -0.11819616984586709, 0.11836866851985944};
+    p.a = {1.0, -2.9652705517747107, 2.9488445613497323, -0.9835587047338012};
+    p.warm_periods = 12;
+    return p;
+}
+
+double Plant_Model::magnitude_at(double f, int rate_hz) const
+{
+    if (rate_hz <= 0) return 0;
+    const std::complex<double> z1 = std::polar(1.0, -2 * kSweepPi * f / rate_hz);   // z^-1
+    auto poly = [&](const std::vector<double>& c) {
+        std::complex<double> s = 0, zk = 1;
+        for (double v : c) {
+            s += v * zk;
+            zk *= z1;
+        }
+        return s;
+    };
+    return std::abs(poly(b) / poly(a));
 }
 
 std::vector<double> Plant_Model::steady_response(const std::vector<double>& x) const

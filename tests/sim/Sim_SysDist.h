@@ -47,9 +47,20 @@ struct Plant_Model {
     std::vector<double> b{1.0};
     std::vector<double> a{1.0};
     int warm_periods = 0;
-    // Reads "b ...", "a ..." and "warm_periods N" lines ('#' starts a comment); false
-    // for a file it cannot read or a model without a leading a[0] != 0.
+    // Reads "b ...", "a ..." and "warm_periods N" lines ('#' starts a comment) of a
+    // regular file; false, the model left as it was, for a file it cannot read or a model
+    // without a leading a[0] != 0 (why says which).
     bool load(const std::string& path);
+    bool load(const std::string& path, std::string& why);
+    bool parse(const std::string& text);
+    // The plant the standalone drive sweeps unless told otherwise: a two-mass machine
+    // (motor and load on an elastic shaft, load inertia twice the motor's), made by the
+    // bilinear transform at 20 kHz, anti-resonance 250 Hz and resonance about 433 Hz
+    // there; streamed at another rate the same coefficients put both at that rate's share
+    // (at 16 kHz: 200 and about 346 Hz).
+    static Plant_Model two_mass();
+    // The magnitude of its response at f Hz when sampled at rate_hz.
+    double magnitude_at(double f, int rate_hz) const;
     // The response of one period of a periodic input, in its periodic steady state
     // (the input run warm_periods + 1 times from rest, the last period kept).
     std::vector<double> steady_response(const std::vector<double>& x) const;

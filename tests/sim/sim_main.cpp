@@ -14,15 +14,17 @@
 // person can run the auto-tuning wizard and a sweep on it; on the serial streaming modes
 // (hct, hctl; a dovl drive once P3.005 is 1) a vel or bry drive streams its scope types
 // 501..505 (a tav drive 202, 203, 211) while P3.008 holds a run command, with the sweep's
-// signals while a sweep is armed, as does the hllt stream.
+// signals while a sweep is armed, as does the hllt stream. The sweep's response is that of
+// a two-mass machine built into the drive (tests/sim/Sim_SysDist.h), or of the discrete
+// plant --plant FILE describes (lines "b ...", "a ..." and "warm_periods N").
 // --modules makes it a Kip drive with a control, a power and two drive modules (axes 1
 // to 3) whose HWC files it serves, and whose parameter files its control module serves
 // over FTP on its address, port 2121 (--ftp-port P; 0 any free port), printed on the line
 // after the drive's: set the program's [Drive_FTP] Port to it, and a read of the whole
 // drive fills the parameters and the hardware configuration. --alarm CODE puts the drive in
 // alarm (tests/sim/Sim_Alarm.h): P0.001 of its station holds CODE until a reset writes 0
-// there. --reboot-drop makes it drop the link after it accepted a reboot request, as a
-// rebooting drive does. --encoder makes it a newer drive in its wrapped framing with an
+// there, and its servo stays off meanwhile. --reboot-drop makes it drop the link after it
+// accepted a reboot request, as a rebooting drive does. --encoder makes it a newer drive in its wrapped framing with an
 // encoder and its boot loader behind it, for encfwtool (through [PortMap]);
 // its guard codes and keys are read from encfwtool.ini, the one laid beside encfwtool in
 // Burn/Encoder/ of this program's folder unless --encoder-ini FILE names another; each SIGPWR
@@ -210,7 +212,9 @@ const char* tcp_choices_help()
            "removed as it ends),\nprinted in place of the terminal's: a [PortMap] entry that names it stays good "
            "when the drive starts again.\n"
            "--alarm CODE puts the drive in alarm: P0.001 of its station holds CODE (42 or 0x2A) until a reset "
-           "writes 0 there.\n";
+           "writes 0 there,\nits servo off and a servo-on refused meanwhile.\n"
+           "--plant FILE: the sweep's plant, lines \"b ...\" and \"a ...\" of its discrete coefficients and "
+           "\"warm_periods N\"\n(a two-mass machine without it).\n";
 }
 struct Scope_Options {
     std::string config;
@@ -239,6 +243,7 @@ int main(int argc, char** argv)
     std::string link_path;
     int32_t alarm = 0;
     Scope_Options scope_opt;
+    std::optional<sim::Plant_Model> plant;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
             const char* m = argv[++i];
@@ -266,6 +271,13 @@ int main(int argc, char** argv)
         } else if (!std::strcmp(argv[i], "--alarm") && i + 1 < argc) {
             if (!sim::parse_alarm_code(argv[++i], alarm)) {
                 std::fprintf(stderr, "--alarm takes an alarm code 1..0xFFFF (42 or 0x2A), not %s\n", argv[i]);
+                return 2;
+            }
+        } else if (!std::strcmp(argv[i], "--plant") && i + 1 < argc) {
+            // Read before anything serves, as the channel configuration is.
+            std::string why;
+            if (!plant.emplace().load(argv[++i], why)) {
+                std::fprintf(stderr, "cannot read the plant: %s\n", why.c_str());
                 return 2;
             }
         } else if (!std::strcmp(argv[i], "--reboot-drop")) {
@@ -299,6 +311,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr,
                          "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp|mbhllt] [--station N] [--port P] "
                          "[--address A] [--profile %s] [--link PATH] [--modules] [--ftp-port P] [--alarm CODE] "
+                         "[--plant FILE] "
                          "[--reboot-drop] [--encoder] "
                          "[--encoder-ini FILE] "
                          "[--scope-config FILE] "
@@ -332,6 +345,7 @@ int main(int argc, char** argv)
         sim::Sim_Mbtcp_Drive drive(mbtcp == 1 ? sim::Mbtcp_Framing::MBAP : sim::Mbtcp_Framing::RTU_TCP, uint8_t(station));
         sim::Sim_Commands commands;
         sim::Standalone_Hooks hooks(drive.model(), commands, profile, uint8_t(station));
+        if (plant) hooks.sweep.plant = *plant;
         std::optional<sim::Standalone_Modules> mods;
         if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port, address)) return 1;
         commands.reboot_drops_link = reboot_drop;
@@ -364,6 +378,7 @@ int main(int argc, char** argv)
         sim::Sim_Tcp_Drive drive(tcp == 1 ? sim::Tcp_Framing::HLLT : sim::Tcp_Framing::HLT, uint8_t(station));
         sim::Sim_Commands commands;   // the drive's side of the device commands
         sim::Standalone_Hooks hooks(drive.model(), commands, profile, uint8_t(station));
+        if (plant) hooks.sweep.plant = *plant;
         std::optional<sim::Standalone_Modules> mods;
         if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port, address)) return 1;
         commands.reboot_drops_link = reboot_drop;
@@ -419,6 +434,7 @@ int main(int argc, char** argv)
         standalone.emplace(drive, commands, profile, uint8_t(station));
     }
     if (scope_opt.kind > 0) standalone->scope.reset();
+    if (plant) standalone->hooks.sweep.plant = *plant;
     std::optional<sim::Standalone_Modules> mods;
     if (modules && !serve_modules(mods, drive.model(), commands, uint8_t(station), ftp_port, address)) return 1;
     commands.reboot_drops_link = reboot_drop;

@@ -378,6 +378,7 @@ std::vector<File_Case> file_cases()
     const std::pair<const char*, std::vector<std::string>> options[] = {
         {"ScopeConfig", {"--mode", "hllt", "--port", "0", "--scope-config", "@file"}},
         {"EncoderIni", {"--encoder", "--encoder-ini", "@file"}},
+        {"Plant", {"--mode", "hctl", "--profile", "vel", "--plant", "@file"}},
     };
     const std::pair<const char*, Not_A_File> kinds[] = {{"NamedPipe", Not_A_File::Named_Pipe},
                                                         {"LinkToNamedPipe", Not_A_File::Link_To_Named_Pipe},
@@ -414,14 +415,19 @@ public:
         f.push_back(uint8_t(c >> 8));
         if (::write(fd_, f.data(), f.size()) != ssize_t(f.size())) return {};
         std::vector<uint8_t> in;
-        const auto end = std::chrono::steady_clock::now() + wait;
-        while (in.size() < n && std::chrono::steady_clock::now() < end) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            uint8_t b[256];
-            const ssize_t k = ::read(fd_, b, sizeof b);
-            if (k > 0) in.insert(in.end(), b, b + k);
-        }
+        take(in, n, wait);
+        return in;
+    }
+    // Writes a parameter (both registers) and returns the drive's whole reply: the echo of
+    // the write (8 bytes) or an exception reply (5 bytes, function 0x90).
+    std::vector<uint8_t> write_reply(int group, int index, int32_t v)
+    {
+        const uint16_t r = uint16_t(group * 256 + 2 * index);
+        const uint32_t u = uint32_t(v);
+        std::vector<uint8_t> in = ask({1, 0x10, uint8_t(r >> 8), uint8_t(r), 0, 2, 4, uint8_t(u >> 8), uint8_t(u),
+                                       uint8_t(u >> 24), uint8_t(u >> 16)},
+                                      5);
+        if (in.size() >= 2 && in[1] == 0x10) take(in, 8, std::chrono::seconds(10));
         return in;
     }
     bool write_param(int group, int index, int32_t v)
@@ -442,6 +448,18 @@ public:
     }
 
 private:
+    // Reads on until `in` holds n bytes, or the bound has passed.
+    void take(std::vector<uint8_t>& in, size_t n, std::chrono::milliseconds wait)
+    {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (in.size() < n && std::chrono::steady_clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            uint8_t b[256];
+            const ssize_t k = ::read(fd_, b, sizeof b);
+            if (k > 0) in.insert(in.end(), b, b + k);
+        }
+    }
     int fd_ = -1;
 };
 
@@ -832,10 +850,31 @@ TEST(DriveProgramAddress, AnAddressThatIsNoneIsRefusedInWords)
         << r.err;
 }
 
-// --alarm puts the drive in alarm as a drive holds one: its code in P0.001 at every read
-// until a reset writes 0 there. A code that is none is refused in words.
-TEST(DriveProgramAlarm, HoldsItsCodeInP0001UntilAResetWritesZero)
+// --alarm puts the drive in alarm as a drive holds one: its code in P0.001 at every read,
+// whatever else is written, its servo off and a servo-on refused with an exception reply,
+// until a reset writes 0 there; the servo then switches on. A code that is none is
+// refused in words.
+TEST(DriveProgramAlarm, HoldsItsCodeAndKeepsItsServoOffUntilAResetWritesZero)
 {
+    enum class Reply { None, Taken, Refused };
+    struct Step {
+        const char* name;
+        int group, index;   // the parameter written (group < 0: nothing written)
+        int32_t value;
+        Reply reply;
+        int32_t p0_001;     // P0.001 afterwards
+        bool servo_on;      // bit 1 of P0.046 afterwards
+    };
+    const Step steps[] = {
+        {"as it starts", -1, 0, 0, Reply::None, 0x2A, false},
+        {"read again", -1, 0, 0, Reply::None, 0x2A, false},
+        {"servo on", 2, 30, 1, Reply::Refused, 0x2A, false},
+        {"another parameter", 1, 1, 0x0102, Reply::Taken, 0x2A, false},
+        {"the servo-on parameter with another value", 2, 30, 5, Reply::Taken, 0x2A, false},
+        {"servo on again", 2, 30, 1, Reply::Refused, 0x2A, false},
+        {"the reset", 0, 1, 0, Reply::Taken, 0, false},
+        {"servo on after the reset", 2, 30, 1, Reply::Taken, 0, true},
+    };
     for (const char* code : {"0x2A", "42"}) {
         SCOPED_TRACE(code);
         Peer_Process p({VADOZ_DRIVE_SIM_PATH, "--mode", "rtu", "--profile", "vel", "--alarm", code});
@@ -843,10 +882,21 @@ TEST(DriveProgramAlarm, HoldsItsCodeInP0001UntilAResetWritesZero)
         ASSERT_TRUE(p.wait_line(path, kReady));
         Pty_Master link;
         ASSERT_TRUE(link.open(path));
-        EXPECT_EQ(link.read_param(0, 1), 0x2A);
-        EXPECT_EQ(link.read_param(0, 1), 0x2A) << "a read leaves the alarm";
-        ASSERT_TRUE(link.write_param(0, 1, 0));
-        EXPECT_EQ(link.read_param(0, 1), 0) << "the reset cleared it";
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            if (s.group >= 0) {
+                const std::vector<uint8_t> a = link.write_reply(s.group, s.index, s.value);
+                ASSERT_GE(a.size(), 5u);
+                if (s.reply == Reply::Refused) {
+                    EXPECT_EQ(a[1], 0x90) << "the write was taken";
+                    EXPECT_EQ(a[2], 4) << "exception code";
+                } else {
+                    EXPECT_EQ(a[1], 0x10) << "the write was refused";
+                }
+            }
+            EXPECT_EQ(link.read_param(0, 1), s.p0_001);
+            EXPECT_EQ((link.read_param(0, 46) & 2) != 0, s.servo_on);
+        }
         p.stop();
     }
     for (const char* code : {"0", "-3", "0x10000", "2A", "0x"}) {
@@ -856,6 +906,21 @@ TEST(DriveProgramAlarm, HoldsItsCodeInP0001UntilAResetWritesZero)
         EXPECT_NE(r.err.find(std::string("--alarm takes an alarm code 1..0xFFFF (42 or 0x2A), not ") + code),
                   std::string::npos)
             << r.err;
+    }
+}
+
+// --plant takes a file of the plant's lines; one that holds no plant is refused in words.
+TEST(DriveProgramPlant, AFileThatHoldsNoPlantIsRefusedInWords)
+{
+    testsupport::Temp_Dir dir;
+    for (const char* text : {"b 1\na 0\n", "b 1 x\na 1\n", "# nothing\n", "c 1\n"}) {
+        SCOPED_TRACE(text);
+        const std::filesystem::path file = dir.path() / "plant.txt";
+        testsupport::write_bytes(file, text);
+        const testsupport::Run_Result r = testsupport::run_program(
+            {VADOZ_DRIVE_SIM_PATH, "--mode", "hctl", "--profile", "vel", "--plant", file.string()});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.err.find("cannot read the plant: " + file.string() + " holds no plant"), std::string::npos) << r.err;
     }
 }
 

@@ -128,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(Links, StandaloneDrive,
                                            Link_Case{"StreamingSerial", sim::Mode::HCTL, 4, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The standalone drive sweeps the two-mass machine of the tests' fixture, written into its
+// code (the program's folder holds no fixtures): the same coefficients and warm-up.
+TEST(StandalonePlant, TheDrivesBuiltInPlantIsTheTestsTwoMassModel)
+{
+    sim::Plant_Model fixture;
+    ASSERT_TRUE(fixture.load(std::string(VADOZ_SOURCE_DIR) + "/tests/fixtures/analysis/two_mass_model.txt"));
+    sim::Drive_Model m{1};
+    sim::Sim_Commands cmds;
+    const sim::Standalone_Hooks hooks{m, cmds, sim::Profile::Vel, 1};
+    EXPECT_EQ(hooks.sweep.plant.b, fixture.b);
+    EXPECT_EQ(hooks.sweep.plant.a, fixture.a);
+    EXPECT_EQ(hooks.sweep.plant.warm_periods, fixture.warm_periods);
+}
+
 // ---------------------------------------------------------------- the drive's own clock
 // A jog request PDU: group.index written with v (two registers, low word first).
 std::vector<uint8_t> write_pdu(uint8_t st, int group, int index, int32_t v)

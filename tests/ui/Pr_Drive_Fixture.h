@@ -26,6 +26,8 @@ protected:
         sim::Param_Table table = sim::numbered_values(sim::profile_param_table(sim::Profile::Vel));
         table.special[{3, 1}].value = 3;
         table.special[{3, 2}].value = 6;
+        // No number in the alarm code: a drive in alarm refuses its servo-on.
+        table.special[{0, 1}].value = 0;
         for (auto& g : table.groups) {
             if (shape) shape(g.first, g.second);
             if (g.first == 5 || g.first == 6 || g.first == 7) g.second = 100;

@@ -98,8 +98,8 @@ TEST_F(Gallery, KipWithModulesOnModbusTcpSecondHalfOfTheTree)
 }
 
 // The Vel drive in alarm, as vadoz_drive_sim --alarm holds one: the status panel's alarm
-// text in white on red, the alarm window opened from the tree, and the window and the
-// panel once its reset has cleared the alarm.
+// text in white on red beside the servo the alarm switched off, the alarm window opened
+// from the tree, and the window and the panel once its reset has cleared the alarm.
 TEST_F(Gallery, VelInAlarmItsAlarmWindowAndItsReset)
 {
     Device* dev = Vel_On_Line();
@@ -109,7 +109,9 @@ TEST_F(Gallery, VelInAlarmItsAlarmWindowAndItsReset)
         sim::hold_alarm(vel_.model(), 1, 0x22);
     }
     const QLabel* alarm = ProjectTree_F->stAlarmStatus;
-    ASSERT_TRUE(as_user::wait_until([&] { return alarm->text() == "Alarm : AL022"; }, 5000)) << "the status scan";
+    const QLabel* servo = ProjectTree_F->stServoOnStatus;
+    ASSERT_TRUE(as_user::wait_until([&] { return alarm->text() == "Alarm : AL022" && servo->text() == "Servo Off"; }, 5000))
+        << "the status scan: " << alarm->text().toStdString() << ", " << servo->text().toStdString();
     // The main window alone, as the person sees it once the connect's windows are closed.
     for (QWidget* w : shown_windows())
         if (w != Main_F && w != ProjectTree_F) w->close();

@@ -17,6 +17,7 @@
 #include "app/TMSG_F.h"
 #include "device/Project.h"
 #include "device/Qt_Form_Registry.h"
+#include "main/TAlarm_f.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/TControlModeSelect_F.h"
@@ -28,6 +29,7 @@
 #include "param/TPositionLoop_F.h"
 #include "param/TParaM_Setting_F.h"
 #include "platform/SerialPort.h"
+#include "tests/sim/Sim_Alarm.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Scripted_Prompt.h"
@@ -465,6 +467,55 @@ TEST_F(SimVelJobs, TheDigitalIoWindowShowsTheOutputsAsTheServoAndTheMotorGiveThe
     EXPECT_EQ(Drive(0, 46) & 0x2, 0x2) << "the servo is on";
     ASSERT_TRUE(as_user::click(dio->bbtSetServoOFF));
     EXPECT_TRUE(as_user::wait_until([&] { return outputs() == off; })) << testing::PrintToString(outputs());
+    dio->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A drive in alarm (vadoz_drive_sim --alarm) refuses the digital I/O window's Servo ON:
+// the main window's message pane says "Set Servo-On failed! :" with the drive's refusal as
+// the device words it, the servo and its output stay off; once the alarm window's reset
+// has cleared the alarm, the same button switches the servo on.
+TEST_F(SimVelJobs, ADriveInAlarmRefusesTheDigitalIoWindowsServoOnUntilTheReset)
+{
+    tuning.motion = true;
+    Start(sim::profile_param_table(sim::Profile::Vel));
+    {
+        std::lock_guard lk(drive.lock());
+        sim::hold_alarm(drive.model(), 3, 0x2A);
+    }
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    TDIO_F* dio = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open_Dio(dio));
+    ASSERT_TRUE(as_user::wait_until([&] { return dio->isVisible() && dio->vDO_Frames.size() >= 5; }));
+    const auto servo_output = [&] { return dio->vDO_Frames[1]->stStatus->text().toStdString(); };   // DO2
+    ASSERT_TRUE(as_user::wait_until([&] { return servo_output() == "Off"; })) << servo_output();
+    const int before = Pane().count("Set Servo-On failed! :");
+    ASSERT_TRUE(as_user::click(dio->bbtSetServoON));
+    ASSERT_TRUE(as_user::wait_until([&] { return Pane().count("Set Servo-On failed! :") == before + 1; }))
+        << Pane().toStdString();
+    // The refusal in the device's words follows on the same line.
+    const QString pane = Pane();
+    const QString line = pane.mid(pane.lastIndexOf("Set Servo-On failed! :")).section('\n', 0, 0);
+    EXPECT_TRUE(line.contains("Para(2, 30)") && line.contains("The drive refused the request.")) << line.toStdString();
+    EXPECT_EQ(Drive(0, 46) & 0x2, 0) << "the servo is on";
+    EXPECT_EQ(Drive(0, 1), 0x2A) << "the alarm went";
+    EXPECT_EQ(servo_output(), "Off");
+    std::printf("the pane: %s\n", line.toStdString().c_str());
+    // The alarm window's Reset, opened from the tree; then Servo ON goes through.
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Alarm Information"));
+    TAlarm_f* alarm = TAlarm_f::Of_Device(dev);
+    ASSERT_NE(alarm, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return alarm->isVisible(); }));
+    ASSERT_TRUE(as_user::click(alarm->btAlarmReset));
+    ASSERT_TRUE(as_user::wait_until([&] { return Drive(0, 1) == 0; })) << "the reset reached no drive";
+    // The person closes the alarm window (its window's close box) and is back at the digital I/O window.
+    (alarm->parentWidget() ? alarm->parentWidget() : alarm)->close();
+    ASSERT_TRUE(as_user::wait_until([&] { return bool(as_user::can_use(dio->bbtSetServoON)); }))
+        << as_user::can_use(dio->bbtSetServoON).message();
+    ASSERT_TRUE(as_user::click(dio->bbtSetServoON));
+    EXPECT_TRUE(as_user::wait_until([&] { return servo_output() == "ON"; })) << servo_output();
+    EXPECT_EQ(Drive(0, 46) & 0x2, 0x2) << "the servo is off";
+    EXPECT_EQ(Pane().count("Set Servo-On failed! :"), before + 1);
     dio->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -10,6 +10,7 @@
 #include "app/IniCfg.h"
 #include "device/Qt_Form_Registry.h"
 #include "tests/analysis/sysdist_stream_rig.h"
+#include "tests/sim/Sim_Alarm.h"
 #include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Setting_Scope.h"
@@ -138,8 +139,28 @@ protected:
     ui_test::Dialog_Answer answer;
 };
 
+// Counts the times a widget is shown.
+class Show_Count : public QObject {
+public:
+    explicit Show_Count(QWidget* w) : w_(w) { w_->installEventFilter(this); }
+    ~Show_Count() override { w_->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == w_ && e->type() == QEvent::Show) ++shown;
+        return false;
+    }
+
+private:
+    QWidget* w_;
+};
+
+// The sweep from Run to its result; the no-data notice never shows while the drive streams.
 TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesTheDriveBack)
 {
+    const Show_Count no_data(dlg->stNoData);
     struct Seen {
         bool warning_page = false, yes_before_tick = true, yes_after_tick = false, yes_after_untick = true, tabs = true;
         ::testing::AssertionResult english = ::testing::AssertionFailure();
@@ -169,6 +190,7 @@ TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesT
     EXPECT_NE(seen.p247_in_mode, 0x0013);   // the analysis mode had changed the drive
 
     ASSERT_TRUE(said("System analysis finished!")) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_EQ(no_data.shown, 0) << "the dialog said that no data arrives while the drive streamed";
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_TRUE(dlg->bIdle);
     EXPECT_TRUE(dlg->bRunOK);
@@ -324,6 +346,13 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
              drive.inject(f);
          },
          "Unable to set Servo ON! :"},
+        // The drive refuses it too while it holds an alarm; the words are the device's.
+        {"drive in alarm",
+         [this] {
+             std::lock_guard lk(drive.lock());
+             sim::hold_alarm(drive.model(), 1, 0x0D);
+         },
+         "Unable to set Servo ON! :Error! CMD_write_para():AX(0)Para(2, 30)"},
         {"attribute not a number", [this] { ASSERT_TRUE(ui_test::type_in_view(w->edRatedCurrent, "x")); },
          "Check attribute inputs error!"},
         {"gain panel open", [this] { registry->gain_panel_active = true; },
@@ -356,6 +385,10 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
         }
         if (dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         drive.clear_faults();
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().set_param(1, 0, 1, 0);
+        }
         registry->gain_panel_active = false;
         ASSERT_TRUE(ui_test::type_in_view(w->edRatedCurrent, "50"));
     }
@@ -438,12 +471,34 @@ struct Refuse_Read_Hook : sim::Model_Hook {
     }
 };
 
+// A drive that trips as its servo comes on: once, the write of 1 to P2.030 taken, the alarm
+// `code` is held (and the servo off again, as a drive in alarm keeps it).
+struct Trip_On_Servo_On_Hook : sim::Model_Hook {
+    sim::Model_Hook* next = nullptr;
+    int reg = -1;   // P2.030's first register
+    int32_t code = 0;
+    bool armed = false;
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a) override
+    {
+        sim::pass_on(next, m, q, a);
+        if (armed && q.size() >= 11 && q[1] == 0x10 && ((q[2] << 8) | q[3]) == reg && a.size() >= 2 && a[1] == 0x10 &&
+            q[7] == 0 && q[8] == 1 && q[9] == 0 && q[10] == 0) {
+            sim::hold_alarm(m, q[0], code);
+            armed = false;
+        }
+        return true;
+    }
+};
+
 // Refusals inside the step dialog: the dialog says why (its error page or a box), no sweep
 // starts unless the user stopped it himself, and the close gives the drive back.
 TEST_F(SysDistWindowRun, RefusalsInsideTheDialogAreShownAndTheCloseGivesTheDriveBack)
 {
     Refuse_Read_Hook refuse_p046;
     refuse_p046.reg = dev.Get_Para_Addr(0, 0, 46).reg;
+    Trip_On_Servo_On_Hook trip;
+    trip.reg = dev.Get_Para_Addr(0, 2, 30).reg;
+    trip.code = 0x0D;
     const auto set_alarm = [this](int32_t code) {
         std::lock_guard lk(drive.lock());
         drive.model().set_param(1, 0, 1, code);
@@ -461,8 +516,17 @@ TEST_F(SysDistWindowRun, RefusalsInsideTheDialogAreShownAndTheCloseGivesTheDrive
         ASSERT_TRUE(ui_test::click_in_view(d.bbStep1_Yes));
     };
     const Case cases[] = {
-        {"alarm", [&] { set_alarm(0x0D); }, nullptr, &TSysDistDlg_F::tsErr,
-         "There is Alarm occurred! Please clear alarm and then execute this function!", false},
+        // A drive in alarm refuses the Run's servo-on before the dialog; one that trips as
+        // its servo comes on meets the dialog in alarm.
+        {"alarm",
+         [&] {
+             std::lock_guard lk(drive.lock());
+             trip.next = drive.model().hook;
+             trip.armed = true;
+             drive.model().hook = &trip;
+         },
+         nullptr, &TSysDistDlg_F::tsErr, "There is Alarm occurred! Please clear alarm and then execute this function!",
+         false},
         {"servo-on refused",
          nullptr,
          [&](TSysDistDlg_F& d) {
@@ -512,6 +576,7 @@ TEST_F(SysDistWindowRun, RefusalsInsideTheDialogAreShownAndTheCloseGivesTheDrive
             {
                 std::lock_guard lk(drive.lock());
                 if (drive.model().hook == &refuse_p046) drive.model().hook = refuse_p046.next;
+                if (drive.model().hook == &trip) drive.model().hook = trip.next;
             }
             drive.clear_faults();
             seen.page = d.pcAllStep->currentWidget();
