@@ -581,9 +581,9 @@ TEST_F(SysDistRun, AnalysisModeTakesEffectOnTheDriveAndRecoveryUndoesIt)
     EXPECT_EQ(sweep.refused, 0);
 }
 
-// The drive trips mid-sweep: the stop reports the alarm, the short capture is refused by
-// the completion instead of being read round the ring, and the emergency stop and the
-// recovery still run every step.
+// The drive trips mid-sweep: its servo goes off, the stop reports the alarm, the short
+// capture is refused by the completion instead of being read round the ring, and the
+// emergency stop and the recovery still run every step.
 TEST_F(SysDistRun, AlarmMidSweepFailsTheRoundWithTheAlarmAndTheShortCapture)
 {
     CSysDist_Worker& w = *worker;
@@ -596,6 +596,12 @@ TEST_F(SysDistRun, AlarmMidSweepFailsTheRoundWithTheAlarmAndTheShortCapture)
         platform::Message m;
         ASSERT_TRUE(target.take(m, 5000)) << "no data notice";
     }
+    // The alarm shows with the next request, the servo already off (before the stop's own
+    // servo-off, which would hide a trip that left it on).
+    int32_t code = 0;
+    ASSERT_TRUE(dev.CMD_read_alarm_code(0, code)) << dev.Get_Last_Error();
+    EXPECT_EQ(code, 0x22);
+    EXPECT_EQ(param_of(0, 46) & 0x0002, 0) << "the trip left the servo on (P0.046 bit 1)";
     EXPECT_FALSE(w.Do_Stop_SysDist_Scan());
     EXPECT_EQ(w.strErrMsg, "\n[Error]: Got alarm during identify. Alarm code: AL022");
     const int held = w.ScpWorker_SysDist.Get_CH(0)->DataQue->nCount.load();

@@ -1,5 +1,6 @@
 #include "tests/sim/Sim_SysDist.h"
 
+#include "tests/sim/Sim_Alarm.h"
 #include "tests/sim/Sim_Regular_File.h"
 
 #include <algorithm>
@@ -259,7 +260,8 @@ bool Sim_SysDist::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vec
 {
     const uint8_t st = q.empty() || q[0] == 255 ? m.own_station : q[0];
     const uint8_t fc = q.size() > 1 ? q[1] : 0;
-    if (alarm_due_.exchange(false)) m.set_param(st, 0, 1, alarm_code);
+    // The trip is an alarm as any other: its code held in P0.001 and the servo switched off.
+    if (alarm_due_.exchange(false)) hold_alarm(m, st, alarm_code);
 
     // A write of the sweep command or of the servo register (either register of it).
     int start = -1, n = 0;   // the first register written, and how many
