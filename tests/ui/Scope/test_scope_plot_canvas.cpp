@@ -789,6 +789,7 @@ TEST_F(ScopePlotGolden, XYPlotWithTwoSetsContourScaleArrowsAndAngleLine)
         set.Set_Max_Min(1500, -1500, 1500, -1500);
     }
     contour.Contour.Set_Max_Min(1500, -1500, 1500, -1500);
+    g.Do_Resize();   // as the frame sizes it before each whole drawing: room for the sets' numbers
     g.ClearCanvas();
     ASSERT_TRUE(g.DrawBackGridLine());
     g.Draw_XY_Contour();
