@@ -76,9 +76,9 @@ public:
     // picture drawn over it or a copied area covers all of it that lies in the picture, and
     // comes along when the picture it is in is drawn onto another.
     const std::vector<Scope_Drawn_Text>& Texts() const { return texts_; }
-    // Shows the picture on the label and keeps the texts it holds on the label (property "plotTexts": a list of maps, "text" and "cell", the
-    // cell a QRect in the picture's pixels), so that what reads the window reads what the
-    // plot wrote, not only its pixels.
+    // Shows the picture on the label and leaves the texts it holds there (property
+    // "plotTexts": a list of maps, "text" and "cell", the cell a QRect in the picture's
+    // pixels), so that what reads the window reads what the plot wrote, not only pixels.
     void Show_On(QLabel* label) const;
 
     // Makes every plot canvas a Scope_Qt_Canvas (called once at the program's start).
