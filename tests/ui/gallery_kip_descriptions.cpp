@@ -12,9 +12,8 @@ namespace {
 // saw.
 class KipWalkDescriptions : public Gallery {};
 
-// Parameters a window reads inside a block and drops, the drive not using them: the gain
-// windows read P2.000 to P2.006 whole for the even ones and P2.047 to P2.049 for the outer
-// two.
+// Parameters a window reads only inside a block and drops: the gain windows read P2.000 to
+// P2.006 whole for the even ones and P2.047 to P2.049 for the outer two.
 bool Read_Only_To_Be_Dropped(int group, int index)
 {
     return group == 2 && (index == 1 || index == 5 || index == 48);
@@ -43,8 +42,7 @@ TEST_F(KipWalkDescriptions, EveryParameterTheKipWindowsReadOrWriteHasItsOwnDescr
     for (QPushButton* button : {ecam->bbNext, ecam->bbDraw, ecam->bbDownloadStep1, ecam->bbNext, ecam->bbDownloadStep2,
                                 ecam->bbNext, ecam->bbDownloadStep3}) {
         SCOPED_TRACE(button->objectName().toStdString());
-        ASSERT_TRUE(ui_test::click_in_view(button));
-        settle_for(50);
+        ASSERT_TRUE(ui_test::click_in_view(button));   // each download ends before the click returns
     }
 
     struct Seen {
