@@ -115,6 +115,8 @@ protected:
 private:
     void Build_Form();
     void Show_Images();
+    // The sets' show flags and colours from the set panel, where the frame shows it.
+    void Take_Set_Panel();
     // The failure record names the line of the call.
     bool Fail(const char* op, const std::exception& e, const std::source_location& where = std::source_location::current());
 

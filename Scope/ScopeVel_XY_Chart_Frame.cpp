@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -195,8 +194,8 @@ const QImage& TScopr_XY_Chart_Frame::XY_Image() const { return canvas_xy_->Image
 
 void TScopr_XY_Chart_Frame::Show_Images()
 {
-    imgALL2->setPixmap(QPixmap::fromImage(canvas_xy_->Image()));
-    if (paALL3->isVisible()) imgALL3->setPixmap(QPixmap::fromImage(canvas_ball_->Image()));
+    canvas_xy_->Show_On(imgALL2);
+    if (paALL3->isVisible()) canvas_ball_->Show_On(imgALL3);
 }
 
 bool TScopr_XY_Chart_Frame::Fail(const char* op, const std::exception& e, const std::source_location& where)
@@ -211,6 +210,9 @@ bool TScopr_XY_Chart_Frame::DrawDSPData(int32_t flags)
 {
     try {
         if (flags != 0 && !(flags & DRAW_XY_CHART)) return true;
+        // The square leaves room for the numbers of the sets it is about to show.
+        if (contour_.Is_XY_Data_Ready()) Take_Set_Panel();
+        graph_xy_.Do_Resize();
         ClearCanvas(DRAW_XY_CHART);
         DrawBackGridLine();
         DrawXYchart();
@@ -225,12 +227,7 @@ bool TScopr_XY_Chart_Frame::DrawXYchart()
     try {
         if (contour_.Is_Contour_Ready() && cbxContourErrShow->isChecked()) graph_xy_.Draw_XY_Contour();
         if (contour_.Is_XY_Data_Ready()) {
-            if (Panel10->isVisibleTo(this)) {
-                contour_.XYChart1.bShow = cbxXYChartShow1->isChecked();
-                contour_.XYChart2.bShow = cbxXYChartShow2->isChecked();
-                contour_.XYChart1.clrLine = paXYChart_F1_Color->property("color").toInt();
-                contour_.XYChart2.clrLine = paXYChart_F2_Color->property("color").toInt();
-            }
+            Take_Set_Panel();
             graph_xy_.Draw_XY_Chart();
         }
         graph_xy_.DrawXYchartScale();
@@ -240,6 +237,15 @@ bool TScopr_XY_Chart_Frame::DrawXYchart()
         Show_Images();
         return Fail("DrawXYchart", e);
     }
+}
+
+void TScopr_XY_Chart_Frame::Take_Set_Panel()
+{
+    if (!Panel10->isVisibleTo(this)) return;
+    contour_.XYChart1.bShow = cbxXYChartShow1->isChecked();
+    contour_.XYChart2.bShow = cbxXYChartShow2->isChecked();
+    contour_.XYChart1.clrLine = paXYChart_F1_Color->property("color").toInt();
+    contour_.XYChart2.clrLine = paXYChart_F2_Color->property("color").toInt();
 }
 
 bool TScopr_XY_Chart_Frame::DrawXYchart_Dynamic(int32_t n)

@@ -3,7 +3,10 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
+#include <QPixmap>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +58,11 @@ bool Clip_Segment(double& x1, double& y1, double& x2, double& y2, double lo_x, d
     x2 = ox + t1 * dx;
     y2 = oy + t1 * dy;
     return true;
+}
+
+int32_t Sat_Add(int32_t a, int32_t b)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
 }
 
 QRgb Canvas_Rgb(int32_t c)
@@ -171,7 +179,37 @@ bool Scope_Qt_Canvas::Load_From_File(const std::string& path)
     QImage loaded;
     if (!loaded.load(QString::fromStdString(path))) return false;
     img_ = loaded.convertToFormat(QImage::Format_RGB32);
+    texts_.clear();
     return true;
+}
+
+void Scope_Qt_Canvas::Forget_Texts_Under(const Scope_Rect& area)
+{
+    const auto clip = [this](const Scope_Rect& r) {
+        return Scope_Rect{std::max(r.L, 0), std::max(r.T, 0), std::min(r.R, int32_t(img_.width())),
+                          std::min(r.B, int32_t(img_.height()))};
+    };
+    const Scope_Rect a = clip(area);
+    const bool whole = a.L <= 0 && a.T <= 0 && a.R >= img_.width() && a.B >= img_.height();
+    std::erase_if(texts_, [&](const Scope_Drawn_Text& t) {
+        const Scope_Rect in = clip(t.cell);
+        if (in.R <= in.L || in.B <= in.T) return whole;
+        return in.L >= a.L && in.T >= a.T && in.R <= a.R && in.B <= a.B;
+    });
+}
+
+void Scope_Qt_Canvas::Show_On(QLabel* label) const
+{
+    if (!label) return;
+    label->setPixmap(QPixmap::fromImage(Image()));
+    QVariantList texts;
+    for (const Scope_Drawn_Text& t : texts_) {
+        QVariantMap m;
+        m["text"] = QString::fromStdString(t.text);
+        m["cell"] = QRect(QPoint(t.cell.L, t.cell.T), QPoint(t.cell.R - 1, t.cell.B - 1));
+        texts.push_back(m);
+    }
+    label->setProperty("plotTexts", texts);
 }
 
 void Scope_Qt_Canvas::Set_Font_Size(int32_t points)
@@ -337,6 +375,7 @@ void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)
     const int64_t l = std::max<int64_t>(r.L, 0), t = std::max<int64_t>(r.T, 0);
     const int64_t rr = std::min<int64_t>(r.R, img_.width()), b = std::min<int64_t>(r.B, img_.height());
     if (rr <= l || b <= t) return;
+    Forget_Texts_Under(r);
     Own_Picture();
     QPainter p(&img_);
     p.fillRect(QRect(int(l), int(t), int(rr - l), int(b - t)), To_QColor(brush_));
@@ -350,7 +389,9 @@ void Scope_Qt_Canvas::Text_Out(int32_t x, int32_t y, const std::string& text)
     const QString s = QString::fromStdString(text);
     const QFontMetrics fm(font_);
     const int64_t w = fm.horizontalAdvance(s);
-    Fill_Rect({x, y, int32_t(std::min<int64_t>(x + w, INT32_MAX)), int32_t(std::min<int64_t>(int64_t(y) + fm.height(), INT32_MAX))});
+    const Scope_Rect cell{x, y, int32_t(std::min<int64_t>(x + w, INT32_MAX)), int32_t(std::min<int64_t>(int64_t(y) + fm.height(), INT32_MAX))};
+    Fill_Rect(cell);
+    texts_.push_back({text, cell});
     if (x > img_.width() || y > img_.height() || x + w < 0 || int64_t(y) + fm.height() < 0) return;
     Own_Picture();
     QPainter p(&img_);
@@ -371,6 +412,17 @@ void Scope_Qt_Canvas::Draw(int32_t x, int32_t y, const IScope_Canvas& src)
     column_.valid = false;
     const auto* q = dynamic_cast<const Scope_Qt_Canvas*>(&src);
     if (!q || q->img_.isNull() || img_.isNull()) return;
+    if (mode_ == Scope_Copy_Mode::SrcCopy) {
+        // The area takes the other picture's pixels, its texts with them (the list copied
+        // first: a canvas may be drawn onto itself).
+        const std::vector<Scope_Drawn_Text> theirs = q->texts_;
+        Forget_Texts_Under({x, y, int32_t(std::min<int64_t>(int64_t(x) + q->img_.width(), INT32_MAX)),
+                            int32_t(std::min<int64_t>(int64_t(y) + q->img_.height(), INT32_MAX))});
+        for (Scope_Drawn_Text t : theirs) {
+            t.cell = {Sat_Add(t.cell.L, x), Sat_Add(t.cell.T, y), Sat_Add(t.cell.R, x), Sat_Add(t.cell.B, y)};
+            texts_.push_back(std::move(t));
+        }
+    }
     q->End_Lines();
     Own_Picture();
     QPainter p(&img_);
@@ -387,6 +439,16 @@ void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
     const QRect s(src.L, src.T, src.R - src.L, src.B - src.T);
     const QRect d(dst.L, dst.T, dst.R - dst.L, dst.B - dst.T);
     if (s.isEmpty() || d.isEmpty()) return;
+    {
+        // The texts wholly inside the copied area move with it.
+        std::vector<Scope_Drawn_Text> moved;
+        for (const Scope_Drawn_Text& t : texts_)
+            if (t.cell.L >= src.L && t.cell.T >= src.T && t.cell.R <= src.R && t.cell.B <= src.B)
+                moved.push_back({t.text, {t.cell.L + dst.L - src.L, t.cell.T + dst.T - src.T, t.cell.R + dst.L - src.L,
+                                          t.cell.B + dst.T - src.T}});
+        Forget_Texts_Under(dst);
+        for (Scope_Drawn_Text& t : moved) texts_.push_back(std::move(t));
+    }
     if (s.size() == d.size() && img_.rect().contains(s) && img_.rect().contains(d)) {
         // Live scrolling moves most of the picture by a few pixels every notice: the rows
         // are moved in place (memmove allows the overlap), in the order that reads each

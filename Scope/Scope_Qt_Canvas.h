@@ -16,6 +16,18 @@
 #include <QPainter>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+// A text the picture holds: what was written and the cell it was written in (the text's
+// advance by the font's height), in the picture's pixels. A cell may reach past the
+// picture: the text is cut there.
+struct Scope_Drawn_Text {
+    std::string text;
+    Scope_Rect cell;
+};
 
 class Scope_Qt_Canvas : public IScope_Canvas {
 public:
@@ -60,11 +72,22 @@ public:
         End_Lines();
         return img_;
     }
+    // The texts the picture shows now, oldest first: a text leaves the list once a fill, a
+    // picture drawn over it or a copied area covers all of it that lies in the picture, and
+    // comes along when the picture it is in is drawn onto another.
+    const std::vector<Scope_Drawn_Text>& Texts() const { return texts_; }
+    // Shows the picture on the label and leaves the texts it holds there (property
+    // "plotTexts": a list of maps, "text" and "cell", the cell a QRect in the picture's
+    // pixels), so that what reads the window reads what the plot wrote, not only pixels.
+    void Show_On(QLabel* label) const;
 
     // Makes every plot canvas a Scope_Qt_Canvas (called once at the program's start).
     static void Install_Factory();
 
 private:
+    // Forgets the texts that the area (the picture's pixels) now covers wholly; a text with
+    // nothing in the picture only when the area is the whole picture.
+    void Forget_Texts_Under(const Scope_Rect& area);
     void Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void Solid_Sloping_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // Makes the picture the canvas's alone, in padded rows (see Padded_Row_Bytes), before it
@@ -143,4 +166,5 @@ private:
     bool hint_ = false;
     int32_t left_ = 0;
     int32_t top_ = 0;
+    std::vector<Scope_Drawn_Text> texts_;
 };

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,8 @@ namespace {
 constexpr int32_t kArrowGreen = 0x008000;
 constexpr int32_t kArrowRed = 0x0000FF;
 constexpr double kArrowPi = 3.141596;   // the arrow heads' angles were laid out with this value
+constexpr int32_t kLabelPoints = 7;     // the font size of the scale's numbers
+constexpr int32_t kLeftRoom = 10;       // the square's least distance from the left edge on a narrow picture
 
 // A number as "%.15g" writes it, without the user's locale.
 std::string General15(double v)
@@ -99,6 +102,49 @@ void CSCOPE_GRAPH_XY::Do_Resize()
     CSCOPE_GRAPH_Base::Do_Resize();
     SCRLOC.T = 25;
     SCRLOC.B = nPlotHeight + 25;
+    if (!pImage) return;
+    // The numbers go right of the plot (those of Y, from R + 5) and below it (those of X,
+    // from B + 5, the last one starting at R). Where the picture leaves less room there than
+    // the widest of them needs, the square is made smaller (and moved left, where it stands
+    // off the left edge) until every number lies whole in the picture.
+    pImage->Set_Font_Size(kLabelPoints);
+    const int32_t W = pImage->Width(), H = pImage->Height();
+    const int32_t right = 5 + Widest_Scale_Label(nPlotWidth);
+    const int32_t below = 5 + pImage->Text_Height("0");
+    int32_t side = std::max<int32_t>(1, std::min({nPlotWidth, W - kLeftRoom - right, H - SCRLOC.T - below}));
+    if (side == nPlotWidth && SCRLOC.R + right <= W) return;
+    // A side of whole quarters puts each number on its grid line (the scale steps by the
+    // quarter cut to a whole pixel, the grid by the exact one).
+    if (side >= 8) side -= side % 4;
+    nPlotWidth = nPlotHeight = side;
+    SCRLOC.L = std::max(0, std::min(SCRLOC.L, W - right - side));
+    SCRLOC.R = SCRLOC.L + side;
+    SCRLOC.B = SCRLOC.T + side;
+}
+
+int32_t CSCOPE_GRAPH_XY::Widest_Scale_Label(int32_t side) const
+{
+    // The numbers of an axis run from one end of the set's shown range across the square's
+    // span (the wider of its two ranges): a linked set takes that scale as it is drawn. A
+    // set shown but not linked keeps the scale it has, so its numbers run across the side
+    // at that scale; one that is not a positive number gives the saturated 32-bit numbers.
+    // A number's text is never wider than the text of the end on its side of zero, so the
+    // ends bound every number between them.
+    const auto width_of = [](double v) { return Scope_Label_Width(std::to_string(Trunc_To_Int32(v, INT32_MIN)), kLabelPoints); };
+    const auto reach = [side](double scale) {
+        return scale > 0 && std::isfinite(scale) ? side / scale : std::numeric_limits<double>::infinity();
+    };
+    int32_t widest = 0;
+    for (int32_t i = 0; pContourWorker && i < pContourWorker->Get_XY_Chart_Count(); ++i) {
+        const CCXYCHART* set = pContourWorker->Get_XY_Chart(i);
+        if (!set || !set->bShow) continue;
+        double span = std::max(set->dMaxX - set->dMinX, set->dMaxY - set->dMinY);
+        if (span == 0.0) span = 1;
+        const double across_x = set->bLinked ? span : reach(set->d_X), across_y = set->bLinked ? span : reach(set->d_Y);
+        for (const double v : {set->dMinX, set->dMinX + across_x, set->dMaxY, set->dMaxY - across_y})
+            widest = std::max(widest, width_of(v));
+    }
+    return widest;
 }
 
 bool CSCOPE_GRAPH_XY::DrawBackGridLine()
@@ -319,7 +365,7 @@ void CSCOPE_GRAPH_XY::DrawXYchartScale()
             pImage->Set_Font_Color(clrGrid);
             pImage->Set_Font_Size(9);
             pImage->Text_Out(pImage->Left() + pImage->Width() / 3, pImage->Top(), "Contour");
-            pImage->Set_Font_Size(7);
+            pImage->Set_Font_Size(kLabelPoints);
             const int32_t sx = int32_t((int64_t(SCRLOC.R) - SCRLOC.L) / 4);
             const int32_t sy = int32_t((int64_t(SCRLOC.B) - SCRLOC.T) / 4);
             // A number that would run into the one before it is left out: on a narrow plot
@@ -332,7 +378,7 @@ void CSCOPE_GRAPH_XY::DrawXYchartScale()
                 const std::string ys = std::to_string(Trunc_To_Int32(set->dMaxY - double(k) * sy / set->d_Y, INT32_MIN));
                 if (x >= x_free) {
                     pImage->Text_Out(x, SCRLOC.B + 5, xs);
-                    x_free = int64_t(x) + Scope_Label_Width(xs, 7) + 3;
+                    x_free = int64_t(x) + Scope_Label_Width(xs, kLabelPoints) + 3;
                 }
                 if (y >= y_free) {
                     pImage->Text_Out(SCRLOC.R + 5, y, ys);

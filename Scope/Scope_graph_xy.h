@@ -34,6 +34,9 @@ public:
     int32_t OnMouseMove(int32_t X, int32_t Y) override;
     // A zoom (bDragging stays set) when the band is wider or higher than 12 pixels; 0.
     int32_t OnMouseUp(bool bAnalysis) override;
+    // The square plot, made smaller where the picture leaves its scale numbers too little
+    // room right of it or below it (the numbers of the sets shown now: the owner sizes it
+    // again before each whole drawing).
     void Do_Resize() override;
     // A 4 x 4 dotted grid, then the back buffer; false after a failure.
     bool DrawBackGridLine() override;
@@ -61,6 +64,8 @@ public:
     static Scope_Point s_ptContourMarker;
 
 private:
+    // The width the widest scale number of the shown sets takes on a square of that side.
+    int32_t Widest_Scale_Label(int32_t side) const;
     // The on-line step of one set; false when it had too few new points.
     bool Draw_Online_Set(int32_t i, int32_t n);
 };

@@ -5,6 +5,7 @@
 // lags), the scale labels, the contour marker and the cursor line; and the contour
 // worker's readiness and marker position.
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
+#include "Scope/Scope_Label_Width.h"
 #include "Scope/Scope_graph_xy.h"
 #include "app/ErrMsg.h"
 #include "tests/Scope/plot_rig.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -272,7 +274,8 @@ TEST_F(XYChart, OnlineRestartsAndNewPointCounts)
     EXPECT_TRUE(set.bOnlineReady);
 }
 
-// The X-Y plot of a 400 x 400 picture: plot rectangle 10, 25, 370, 385, centre 190, 205.
+// The X-Y plot of a 400 x 401 picture (a row more than the base's square needs, for the
+// scale's numbers below it): plot rectangle 10, 25, 370, 385, centre 190, 205.
 class XYPlot : public Plot_Test {
 protected:
     testsupport::Recording_Ui ui;
@@ -292,7 +295,8 @@ protected:
         form.xy_frames = &frames;
         g = std::make_unique<CSCOPE_GRAPH_XY>();
         g->Attach(&form);
-        image.w = image.h = 400;
+        image.w = 400;
+        image.h = 401;
         g->pImage = &image;
         g->Do_Resize();
     }
@@ -334,7 +338,7 @@ TEST_F(XYPlot, LayoutAttachAndTheAngleReadOut)
         ASSERT_EQ(image.with("text").size(), 1u);
         EXPECT_THAT(image.with("text")[0], EndsWith(std::string(" ") + c.text)) << c.x << "," << c.y;
         EXPECT_THAT(image.with("text")[0], HasSubstr("text 270,435 "));
-        EXPECT_EQ(image.ops.front(), "draw 0,0 400x400 copy");   // over the back buffer
+        EXPECT_EQ(image.ops.front(), "draw 0,0 400x401 copy");   // over the back buffer
         EXPECT_THAT(lines(), ElementsAre(line(190, 205, c.x, c.y, 0x808080, "dot")));
     }
 }
@@ -444,7 +448,7 @@ TEST_F(XYPlot, OnlineStepsDrawStrokesArrowsNewLinesAndWideSteps)
     EXPECT_THAT(l[4], HasSubstr("line 90,355-"));
     // The arrow head is drawn over the saved picture: the back buffer was saved before it.
     const auto draws = image.with("draw");
-    EXPECT_EQ(draws.back(), "draw 0,0 400x400 copy");
+    EXPECT_EQ(draws.back(), "draw 0,0 400x401 copy");
     // A restart begins a new line.
     s.bFirstDrawPT = true;
     image.ops.clear();
@@ -508,6 +512,77 @@ TEST_F(XYPlot, ScaleLabelsPerShownSetAndMarginsAlways)
     image.ops.clear();
     g->DrawXYchartScale();
     EXPECT_THAT(image.with("text")[3], EndsWith(" 2147483647"));
+}
+
+// Every number of the scale lies whole in the picture, on pictures narrower and wider than
+// high and on the least ones the frame makes, for the widest numbers a set can show (32-bit
+// positions, the extremes of 32 bits, the saturated numbers of a set shown unlinked with a
+// zero scale): sized again for the set it shows, as the frame sizes the plot before each
+// whole drawing, the square leaves them their room. A picture that has the room keeps its
+// square.
+TEST_F(XYPlot, EveryScaleLabelLiesWholeInThePicture)
+{
+    struct Range {
+        double max_x, min_x, max_y, min_y;
+        bool zero_scale;
+    };
+    const Range ranges[] = {
+        {35289140, 6291456, 35302000, 6304400, false},      // the capture's positions, eight digits
+        {-6291456, -35289140, -6304400, -35302000, false},  // the same below zero, a sign more
+        {2147483647.0, -2147483648.0, 2147483647.0, -2147483648.0, false},
+        {1000, -1000, 500, -500, true},
+    };
+    struct Size {
+        int32_t w, h;
+    };
+    for (const Size size : {Size{300, 280}, Size{250, 400}, Size{400, 401}, Size{700, 300}, Size{120, 120}, Size{120, 212}})
+        for (const Range& range : ranges) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " X " + std::to_string(range.min_x));
+            CCXYCHART& s = set(0, 0x0000FF);
+            s.Set_Max_Min(range.max_x, range.min_x, range.max_y, range.min_y);
+            if (range.zero_scale) {
+                s.bLinked = false;   // shown before its channels are bound: its scale stays
+                s.d_X = s.d_Y = 0;
+            }
+            image.w = size.w;
+            image.h = size.h;
+            g->Do_Resize();
+            const Scope_Rect r = g->SCRLOC;
+            EXPECT_EQ(r.R - r.L, g->nPlotWidth);
+            EXPECT_EQ(r.B - r.T, g->nPlotHeight);
+            EXPECT_EQ(g->nPlotWidth, g->nPlotHeight);
+            EXPECT_GT(g->nPlotWidth, 0);
+            // The whole drawing gives each shown set its scale, then writes the numbers.
+            if (!range.zero_scale) s.Calculate_d_X_d_Y(g->nPlotWidth, g->nPlotHeight, r.L, r.T, r.R, r.B);
+            image.ops.clear();
+            g->DrawXYchartScale();
+            int labels = 0;
+            for (const std::string& op : image.with("text")) {
+                int x = 0, y = 0, size_pt = 0, n = 0;
+                unsigned fc = 0, bc = 0;
+                ASSERT_EQ(std::sscanf(op.c_str(), "text %d,%d %X/%X %d %n", &x, &y, &fc, &bc, &size_pt, &n), 5) << op;
+                if (size_pt != 7) continue;
+                ++labels;
+                const std::string text = op.substr(size_t(n));
+                const int right = x + Scope_Label_Width(text, 7), bottom = y + image.Text_Height(text);
+                EXPECT_TRUE(x >= 0 && y >= 0 && right <= size.w && bottom <= size.h)
+                    << "'" << text << "' at " << x << "," << y << " to " << right << "," << bottom;
+            }
+            EXPECT_GE(labels, 2) << "the first number of each axis at least";
+        }
+    // Numbers of three digits have their room beside the fixture's square: it stays.
+    CCXYCHART& s = set(0, 0x0000FF);
+    s.Set_Max_Min(360, 0, 360, 0);
+    image.w = 400;
+    image.h = 401;
+    g->Do_Resize();
+    EXPECT_EQ(g->SCRLOC, (Scope_Rect{10, 25, 370, 385}));
+    // Eight digits have not: the square gives way, to a side of whole quarters.
+    s.Set_Max_Min(35289140, 6291456, 35302000, 6304400);
+    g->Do_Resize();
+    EXPECT_LT(g->nPlotWidth, 360);
+    EXPECT_EQ(g->nPlotWidth % 4, 0);
+    EXPECT_EQ(g->SCRLOC.L, 10);
 }
 
 TEST_F(XYPlot, ContourMarkerErasesItsLastIconAndTheCursorLineStaysInTheSamples)

@@ -7,6 +7,7 @@
 
 #include "App_Fixture.h"
 #include "Gallery_Checks.h"
+#include "Gallery_Plot_Texts.h"
 #include "Gallery_Prompt.h"
 #include "Gallery_Reach.h"
 #include "Gallery_Reading.h"
@@ -278,6 +279,7 @@ protected:
                     faults.push_back(std::move(f));
                 for (std::string& f : gallery::reading_faults(w)) faults.push_back(std::move(f));
                 for (std::string& f : gallery::xy_chart_faults(w)) faults.push_back(std::move(f));
+                for (std::string& f : gallery::plot_text_faults(w)) faults.push_back(std::move(f));
                 for (std::string& f : gallery::reach_faults(w, screen->availableGeometry())) faults.push_back(std::move(f));
                 for (std::string& f : gallery::work_area_faults(w)) faults.push_back(std::move(f));
             }
@@ -657,17 +659,27 @@ protected:
         };
         // A capture of two channels while the motor jogs, run and stopped as a person runs
         // it, the whole of it shown. For the X-Y chart the two are positions, the command
-        // and the feedback, which are 32-bit items: CH1 and CH2 get "32 bit" ticked (each
-        // takes the channel two after it as its high half) before their items are chosen.
+        // and the feedback, which are 32-bit items: CH1 and CH2 get their items chosen, then
+        // "32 bit" ticked, as a person sets a channel up; each tick takes the channel two
+        // after it as its high half, which takes the item its low half names then.
         // The scope keeps the ticks when it opens again.
         const auto capture = [&](TScopeVel_F* w, bool positions = false) {
             const QString items[] = {"Position command [PUU]", "Motor feedback position [PUU]"};
             for (int c = 0; c < 2; ++c) {
                 TCH_Frame* f = w->CH_Frames().at(size_t(c));
-                if (positions ? !ui_test::tick_in_view(f->cbxCH_32Bit) || !ui_test::choose_in_view(f->cmbMonItem, items[c])
+                if (positions ? !ui_test::choose_in_view(f->cmbMonItem, items[c]) || !ui_test::tick_in_view(f->cbxCH_32Bit)
                               : !ui_test::choose_entry(f->cmbMonItem, c + 1))
                     return false;
             }
+            // The high halves name their own items.
+            if (positions)
+                for (int c = 0; c < 2; ++c)
+                    if (w->CH_Frames().at(size_t(c) + 2)->cmbMonItem->currentText() != items[c]) {
+                        ADD_FAILURE() << "CH" << c + 3 << " names '"
+                                      << w->CH_Frames().at(size_t(c) + 2)->cmbMonItem->currentText().toStdString()
+                                      << "' as the high half of CH" << c + 1;
+                        return false;
+                    }
             start_jog();
             if (!ui_test::click_in_view(w->bbRun)) return false;
             if (!as_user::wait_until([&] { return w->Got_Data_Size() >= 3000; }, 30000)) return false;

@@ -59,7 +59,8 @@ TEST_F(Gallery, VerdictFailsAWindowThatOpensAnErrorBoxOrWritesAnErrorLine)
 
 // The machine's checks in the verdict: a text that needs more room than its widget gives it
 // (a label, a word-wrapped label, a button, a check box, a caption of a diagram that draws
-// itself, or a block drawn past the diagram's edge) fails its window, naming the text; so
+// itself, or a block drawn past the diagram's edge, or a number a plot writes into its
+// picture past the part of it that its label shows) fails its window, naming the text; so
 // does a window whose frame reaches past the screen. The same widgets with their room pass.
 TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
 {
@@ -74,6 +75,24 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
         c->setGeometry(10, 10, width ? width : c->sizeHint().width(), 24);
         if (list_width) c->view()->window()->setMaximumWidth(list_width);
         return c;
+    };
+    // A plot's 200 x 100 picture, black with a grid line, that writes a number at (x, 40) in
+    // the plot's font, shown on a label `label_width` wide.
+    const auto plot = [](QWidget& w, int x, int label_width) {
+        Scope_Qt_Canvas canvas;
+        canvas.Set_Size(200, 100);
+        canvas.Set_Pen_Color(0x808080);
+        canvas.Move_To(10, 50);
+        canvas.Line_To(110, 50);
+        canvas.Set_Font_Size(7);
+        canvas.Set_Font_Color(0x808080);
+        canvas.Set_Brush_Color(0);
+        canvas.Text_Out(x, 40, "35302000");
+        auto* l = new QLabel(&w);
+        l->setObjectName("imgPlot");
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setGeometry(10, 10, label_width, 100);
+        canvas.Show_On(l);
     };
     // A table whose first column is 60 pixels wide, its first cell holding the text.
     const auto table = [](QWidget& w, const QString& text) {
@@ -117,6 +136,13 @@ TEST_F(Gallery, VerdictFailsACutTextAndAWindowPastTheScreen)
          "'Speed Integral Compensation'"},
         {"Test window-diagram block past its edge",
          [](QWidget& w) { (new DiagramImage(&w, "Image1", 200, 100))->Add_Block({10, 80, 60, 40}, "1/s"); }, "drawing cut"},
+        // A plot's number written into its picture: whole, past the picture's edge, and
+        // whole in the picture but past the edge of a label narrower than its picture.
+        {"Test window-plot with its labels whole", [&](QWidget& w) { plot(w, 120, 200); }, nullptr},
+        {"Test window-plot label past its picture's edge", [&](QWidget& w) { plot(w, 170, 200); },
+         "plot text cut: QLabel imgPlot writes '35302000'"},
+        {"Test window-plot label past its narrower label's edge", [&](QWidget& w) { plot(w, 120, 150); },
+         "plot text cut: QLabel imgPlot writes '35302000'"},
         {"Test window-past the screen", [&](QWidget& w) { w.move(screen.left() + 10, screen.bottom() - 100); },
          "outside the screen"},
         // Combo boxes: the current text whole, cut, or shortened with its whole text at hand.

@@ -26,7 +26,9 @@
 #include "platform/Clock.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QVariant>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -428,6 +430,55 @@ TEST(ScopePlotCanvas, SelfCopyScrollsAndTextPaintsItsCellFirst)
     EXPECT_GT(white, 10);
 }
 
+// The texts a picture holds, as the canvas keeps them: each with its cell; a fill or a new
+// text over all of a text's part in the picture takes it away, a fill beside it not; the
+// back buffer's picture drawn back brings its texts, scrolling moves those wholly inside the
+// scrolled part; a text wholly outside the picture stays until the whole picture is
+// painted over; and the label that shows the picture carries them.
+TEST(ScopePlotCanvas, ThePictureKeepsTheTextsItHolds)
+{
+    const auto texts = [](const Scope_Qt_Canvas& c) {
+        std::vector<std::string> out;
+        for (const Scope_Drawn_Text& t : c.Texts())
+            out.push_back(t.text + "@" + std::to_string(t.cell.L) + "," + std::to_string(t.cell.T) + "-" +
+                          std::to_string(t.cell.R) + "," + std::to_string(t.cell.B));
+        return out;
+    };
+    auto c = canvas(200, 100);
+    c.Set_Font_Size(7);
+    const int32_t h = c.Text_Height("0");
+    c.Text_Out(10, 10, "35302000");
+    const int32_t w = c.Texts().at(0).cell.R - 10;
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(texts(c), std::vector<std::string>{"35302000@10,10-" + std::to_string(10 + w) + "," + std::to_string(10 + h)});
+    c.Text_Out(180, 50, "6291456");   // past the right edge: kept whole, cut there
+    c.Text_Out(10, 300, "-1");        // wholly below the picture
+    EXPECT_EQ(c.Texts().size(), 3u);
+    EXPECT_GT(c.Texts()[1].cell.R, 200);
+    c.Fill_Rect({100, 0, 150, 100});   // beside every text
+    EXPECT_EQ(c.Texts().size(), 3u);
+    auto back = canvas(200, 100);
+    back.Draw(0, 0, c);   // the back buffer takes the picture and its texts
+    EXPECT_EQ(texts(back), texts(c));
+    c.Fill_Rect({0, 0, 200, 100});   // the whole picture painted over
+    EXPECT_TRUE(c.Texts().empty());
+    c.Draw(0, 0, back);   // restored
+    EXPECT_EQ(texts(c), texts(back));
+    c.Fill_Rect({180, 40, 200, 100});   // all of the cut text's part in the picture
+    EXPECT_EQ(c.Texts().size(), 2u);
+    c.Text_Out(10, 10, "7");   // over a part of the first one's cell: both stay
+    EXPECT_EQ(c.Texts().size(), 3u);
+    c.Copy_Rect({0, 50, 200, 100}, {0, 0, 200, 50});   // scrolled down by 50
+    EXPECT_EQ(texts(c).back(), "7@10,60-" + std::to_string(c.Texts().back().cell.R) + "," + std::to_string(60 + h));
+    QLabel label;
+    c.Show_On(&label);
+    const QVariantList shown = label.property("plotTexts").toList();
+    ASSERT_EQ(shown.size(), qsizetype(c.Texts().size()));
+    EXPECT_EQ(shown.back().toMap().value("text").toString(), "7");
+    EXPECT_EQ(shown.back().toMap().value("cell").toRect().topLeft(), QPoint(10, 60));
+    EXPECT_EQ(label.pixmap().size(), QSize(200, 100));
+}
+
 // The canvas writes its picture in place; a picture read from it and kept (the window's
 // pixmap) stays as it was read through every kind of drawing that follows, and the canvas
 // goes on from what it held: the same pixels as a canvas whose picture was never read, also
@@ -789,6 +840,7 @@ TEST_F(ScopePlotGolden, XYPlotWithTwoSetsContourScaleArrowsAndAngleLine)
         set.Set_Max_Min(1500, -1500, 1500, -1500);
     }
     contour.Contour.Set_Max_Min(1500, -1500, 1500, -1500);
+    g.Do_Resize();   // as the frame sizes it before each whole drawing: room for the sets' numbers
     g.ClearCanvas();
     ASSERT_TRUE(g.DrawBackGridLine());
     g.Draw_XY_Contour();

@@ -406,6 +406,26 @@ TEST_F(NotchPage, TheLowFrequencyGroupStepsItsUpDownsAndCaptionsItsParameters)
     EXPECT_TRUE(Para_Only(Writes()).empty());
 }
 
+// The low-frequency detection parameters of a Vel are named with their descriptions, as
+// the Kip's are: P1.030 in its caption before its range, P1.029 in its choice's title,
+// each read whole where the page shows it.
+TEST_F(NotchPage, TheVelDescribesItsLowFrequencyDetectionParameters)
+{
+    TNotchFilter_F* p = Open_Page(0x555);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return p->isVisible(); }));
+    as_user::detail::settle();
+    auto* caption = p->findChild<QLabel*>("lbP1_30");
+    ASSERT_NE(caption, nullptr);
+    const QString p1_030 = "P1.030 Low-frequency vibration detection level ";
+    EXPECT_TRUE(caption->text().startsWith(p1_030)) << caption->text().toStdString();
+    EXPECT_TRUE(as_user::sees(p, p1_030));
+    EXPECT_TRUE(as_user::reads_whole(caption));
+    const QString p1_029 = "P1.029 Low-frequency vibration suppression, detection mode";
+    EXPECT_EQ(p->rgbP1_029->title(), p1_029);
+    EXPECT_TRUE(as_user::sees(p, p1_029));
+}
+
 } // namespace
 
 } // namespace test_setting_filters
