@@ -280,6 +280,7 @@ Receive_Loop_Link::Handed_Write Receive_Loop_Link::Write_Handed_Frame()
     std::memcpy(TX_OG_Frame, TX_MB_Frame, h.size);
     h.sent_at = Owed_Ledger::Clock::now();
     std::lock_guard pl(port_m_);
+    if (On_Handed_Write_Begins) On_Handed_Write_Begins();
     h.ok = hCom.write(TX_MB_Frame, h.size, h.written);
     return h;
 }

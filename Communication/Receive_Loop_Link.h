@@ -20,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -72,6 +73,11 @@ public:
     // it is; else the step that fails it (204 no reply, 212 its check code, or
     // Comm_Reply_Step's), with an exception reply's code in exception_code (else -1).
     int Reply_Fails_At(int req_len, int& exception_code);
+
+    // A seam for tests that pull the port while the loop writes a request: when set
+    // (before the request is handed over), it runs on the loop with the port's lock held
+    // as each handed frame's write begins. Not for use by the program.
+    std::function<void()> On_Handed_Write_Begins;
 
 protected:
     explicit Receive_Loop_Link(const Loop_Link_Names& names);

@@ -239,11 +239,6 @@ TEST_F(HctlLink, AdapterRemovedClosesTheLink)
     EXPECT_TRUE(link.CloseCom());   // only frees the thread
 }
 
-// The port's lock, held by the receive loop while it writes a request to the port.
-struct Port_Lock : CHCTL_COMM {
-    static std::mutex CHCTL_COMM::*member() { return &Port_Lock::port_m_; }
-};
-
 // The adapter goes while the loop's write waits on a full port (a stalled adapter then
 // pulled): the write fails with the removed-adapter error and the loop ends on that
 // (4302401), not on its read check (4303401, as when the port goes while idle).
@@ -262,20 +257,17 @@ TEST_F(HctlLink, PortLostDuringAWriteIsFatal)
     }
     EXPECT_TRUE(link.Is_Open()) << "a write that times out is no lost port";
     commtest::drain(main_w);
-    std::mutex& port = link.*Port_Lock::member();
+    // The loop's own write of the request, not merely a holder of the port's lock: the
+    // requesting thread takes that lock too, to look for input, before it hands over.
+    auto began = std::make_shared<std::promise<void>>();
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    std::future<void> writing = began->get_future();
+    link.On_Handed_Write_Begins = [began, once] {
+        if (!once->exchange(true)) began->set_value();
+    };
     bool result = true;
     std::thread request([&] { result = link.Write_1(1, 0x0210, 5); });
-    // Wait until the loop holds the port for the request's write (bounded).
-    bool writing = false;
-    for (int i = 0; i < 2000 && !writing; ++i) {
-        if (port.try_lock()) {
-            port.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } else {
-            writing = true;
-        }
-    }
-    if (!writing) {
+    if (writing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         request.join();
         FAIL() << "the loop never started the write: " << link.nErr_COM;
     }

@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "tests/support/Peer_Process.h"
+#include "tests/support/Planted_Run.h"
 #include "tests/support/Setting_Scope.h"
 #include "tests/support/Temp_Dir.h"
 
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Planted_Case {
-    const char* tests;                  // the filter
-    bool passes;
-    std::vector<std::string> said;      // in the output, each of them
-};
+using testsupport::Planted_Case;
 
 const Planted_Case kCases[] = {
     {"Planted.PutsBackWhatItChanges", true, {"[  PASSED  ] 1 test"}},
@@ -54,18 +51,9 @@ TEST(TestSupportChecks, EachPlantedFaultFailsItsTestAndNamesWhatItDid)
     const fs::path program = bin / "planted_faults_tests";
     fs::copy_file(PLANTED_FAULTS_PROGRAM, program);
     for (const Planted_Case& c : kCases) {
-        SCOPED_TRACE(c.tests);
         testsupport::write_bytes(bin / "Data/Config/Rules.ini", "[Rule]\nA=1\n");
-        testsupport::Peer_Process run({program.string(), std::string("--gtest_filter=") + c.tests}, bin.path(),
-                                      {{"VADOZ_BIN_DIR", bin.path().string()}, {"VADOZ_PLANTED_FAULTS", "1"}});
-        ASSERT_TRUE(run.start_error().empty()) << run.start_error();
-        run.close_input();
-        const int st = run.wait_exit();
-        const std::string out = run.out_text() + run.err_text();
-        ASSERT_TRUE(WIFEXITED(st)) << out;
-        EXPECT_EQ(WEXITSTATUS(st), c.passes ? 0 : 1) << out;
-        for (const std::string& s : c.said) EXPECT_NE(out.find(s), std::string::npos) << "no \"" << s << "\" in\n" << out;
-        if (c.passes) EXPECT_EQ(out.find("changed"), std::string::npos) << out;
+        testsupport::expect_planted_run(c, program, bin.path(),
+                                        {{"VADOZ_BIN_DIR", bin.path().string()}, {"VADOZ_PLANTED_FAULTS", "1"}});
     }
 }
 

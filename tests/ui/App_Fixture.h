@@ -19,6 +19,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
@@ -47,7 +48,9 @@ protected:
         ui_in_use.emplace(ui);
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});
-        ASSERT_NE(Main_F, nullptr);
+        // Thrown, not asserted: an assertion would end only this function, and the derived
+        // fixture's set-up would go on to use the forms that are not there.
+        if (!Main_F) throw std::runtime_error("the program's forms were not made");
         // The program's parameter editor would be built by every connect and make its first
         // fill: the load question, or a default configuration from a database that the
         // test's folder does not hold (three error boxes). The editor's tests keep it or

@@ -132,15 +132,21 @@ protected:
         currentProject->DevVector.push_back(dev.get());
         Show_Ecam_Node();
     }
+    // Undoes only what the set-up and the test did (a set-up stopped part way made no
+    // device).
     void TearDown() override
     {
-        delete TECAM_F::Of_Device(dev.get());
-        delete TECAM_FastInput_F::Of_Device(dev.get());
-        // The fixture owns the device: the project lets it go without freeing it.
-        auto& devs = currentProject->DevVector;
-        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
-        dev->FreeComm();
-        dev.reset();
+        if (dev) {
+            delete TECAM_F::Of_Device(dev.get());
+            delete TECAM_FastInput_F::Of_Device(dev.get());
+            // The fixture owns the device: the project lets it go without freeing it.
+            if (currentProject) {
+                auto& devs = currentProject->DevVector;
+                devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
+            }
+            dev->FreeComm();
+            dev.reset();
+        }
         registry.reset();
         if (serial) serial->stop();
         platform::unregister_port_path(kPort);

@@ -82,7 +82,7 @@ inline bool click_menu_item_of(QToolButton* b, const QString& item)
             return;
         }
         const QRect r = m->actionGeometry(a);
-        QTest::mouseMove(m, r.center());
+        as_user::detail::move_pointer(m, r.center());
         QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, r.center());
         *done = true;
     });

@@ -8,6 +8,7 @@
 #include "param/CParaM_Worker.h"
 #include "param/DiagramImage.h"
 #include "tests/support/Set_Holder.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -46,7 +47,7 @@ inline void Pick(QComboBox* list, int index)
 // The mouse moved to and pressed at a point of a diagram; the cursor it left.
 inline Qt::CursorShape Press(DiagramImage* img, int x, int y)
 {
-    QTest::mouseMove(img, QPoint(x, y));
+    as_user::detail::move_pointer(img, QPoint(x, y));
     QTest::mousePress(img, Qt::LeftButton, {}, QPoint(x, y));
     QTest::mouseRelease(img, Qt::LeftButton, {}, QPoint(x, y));
     return img->Cursor_Shape();

@@ -4,7 +4,13 @@
 // with mixed separators and exported to .csv files that Python's csv module reads back,
 // the chart with its mouse read-out and XOR markers, the engage word, and the fast input
 // dialog's gear page against the simulated drive on a pseudo-terminal.
+#include "Stopped_Set_Up.h"
 #include "Ecam_Window_Fixture.h"
+
+TEST(EcamWindowFixture, ATearDownAfterASetUpThatStoppedPartWayUndoesOnlyWhatWasDone)
+{
+    ui_test::Tear_Down_After_A_Stopped_Set_Up<EcamWindow>();
+}
 
 TEST_F(EcamWindow, OpensOncePerDeviceAndLeadsThroughTheSteps)
 {

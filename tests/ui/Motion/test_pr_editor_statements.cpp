@@ -235,7 +235,7 @@ TEST_F(PrStatementWindow, RowsMoveByDragAndByTheMoveMenuAndAConstantDivisorOfZer
     EXPECT_EQ(offered, (V{"1", "2"}));
     ASSERT_NE(to_first, nullptr);
     const QPoint move_at = popup->actionGeometry(w->popMoveToSubItem->menuAction()).center();
-    QTest::mouseMove(popup, move_at);
+    as_user::detail::move_pointer(popup, move_at);
     QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, move_at);
     ASSERT_TRUE(as_user::wait_until([&] { return w->popMoveToSubItem->isVisible(); }));
     ASSERT_TRUE(as_user::click(w->popMoveToSubItem, w->popMoveToSubItem->actionGeometry(to_first).center()));

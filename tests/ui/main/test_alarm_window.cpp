@@ -3,6 +3,8 @@
 // drive on loopback TCP (the axis list).
 #include "App_Fixture.h"
 #include "Device_Id.h"
+#include "Device_Node_Steps.h"
+#include "Stopped_Set_Up.h"
 
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
@@ -99,8 +101,10 @@ protected:
     {
         App_Fixture::SetUp();
         platform::set_ui(&rec);
+        ui_set = true;
         Main_F->show();
         Register_Alarm_Form();
+        alarm_registered = true;
         bAlarmFirstActivate = true;
         nStatusMsgNo = 0;
         dev = std::make_unique<Device>();
@@ -113,20 +117,27 @@ protected:
         Main_F->Timer_Status_Scan->Set_Enabled(false);
         currentProject->DevVector.push_back(dev.get());
     }
+    // Undoes only what the set-up and the test did: a set-up that stopped part way (a full
+    // disk, the program's start refused) leaves no device, no window and perhaps no
+    // project.
     void TearDown() override
     {
-        delete TAlarm_f::Of_Device(dev.get());
+        if (dev) delete TAlarm_f::Of_Device(dev.get());
         for (QPointer<QWidget>& w : windows) delete w.data();
-        auto& devs = currentProject->DevVector;
-        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
-        dev->FreeComm();
-        dev.reset();
+        if (dev) {
+            if (currentProject) {
+                auto& devs = currentProject->DevVector;
+                devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
+            }
+            dev->FreeComm();
+            dev.reset();
+        }
         registry.reset();
         if (serial) serial->stop();
         if (tcp) tcp->stop();
-        platform::unregister_port_path(kPort);
-        Qt_Form_Registry::Unregister(Device_Form_Kind::Alarm);
-        platform::set_ui(&ui);
+        if (serial) platform::unregister_port_path(kPort);
+        if (alarm_registered) Qt_Form_Registry::Unregister(Device_Form_Kind::Alarm);
+        if (ui_set) platform::set_ui(&ui);
         App_Fixture::TearDown();
     }
 
@@ -161,15 +172,14 @@ protected:
     }
     // Opened by the device's "Alarm Information" node in the project tree, the tree
     // showing the device as the program shows one it has added or connected; the program
-    // activates the window it shows once the tree's change is done.
+    // activates the window it shows once the tree's change is done. The activation asks
+    // the tree's status panel for a read of the drive, and when that read lands the panel
+    // refreshes the open alarm window (its history page reads its entries again): a test
+    // that counts the drive's requests lets that read land first.
     TAlarm_f* open()
     {
         ProjectTree_F->ReconstructTreeView();
-        QTreeWidget* tree = ProjectTree_F->projectTreeView;
-        const QStringList at = tree_steps::device_path(tree, dev.get());
-        EXPECT_EQ(at.size(), 2) << "the project tree shows no node of the device";
-        if (at.size() != 2) return nullptr;
-        EXPECT_TRUE(as_user::tree_node(tree, {at[0], at[1], "Alarm Information"}));
+        EXPECT_TRUE(ui_test::Click_Device_Node(dev.get(), "Alarm Information"));
         TAlarm_f* w = TAlarm_f::Of_Device(dev.get());
         EXPECT_NE(w, nullptr);
         return w;
@@ -192,9 +202,15 @@ protected:
     std::unique_ptr<Device> dev;
     std::unique_ptr<Qt_Form_Registry> registry;
     std::vector<QPointer<QWidget>> windows;
+    bool ui_set = false, alarm_registered = false;
 };
 
 } // namespace
+
+TEST(AlarmWindowFixture, ATearDownAfterASetUpThatStoppedPartWayUndoesOnlyWhatWasDone)
+{
+    ui_test::Tear_Down_After_A_Stopped_Set_Up<AlarmWindow>();
+}
 
 TEST_F(AlarmWindow, SingleDriveShowsItsAlarmPageAndResetsIt)
 {

@@ -2,6 +2,7 @@
 // the information rows on line and off line, copying, the column that follows the width,
 // the deferred read, and the PROFINET page (read, alias failure, IP write and refusals,
 // failures that must end in the standard error box).
+#include "Stopped_Set_Up.h"
 #include "App_Fixture.h"
 #include "Device_Id.h"
 
@@ -85,8 +86,11 @@ protected:
     void TearDown() override
     {
         delete window.data();
-        auto& devs = currentProject->DevVector;
-        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
+        // Only what the set-up made: one stopped part way may have made no project.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
+        }
         if (dev) dev->FreeComm();
         dev.reset();
         drive.stop();
@@ -130,6 +134,11 @@ protected:
     std::unique_ptr<Device> dev;
     QPointer<TDeviceInfo_F> window;
 };
+
+TEST(DeviceInfoWindowFixture, ATearDownAfterASetUpThatStoppedPartWayUndoesOnlyWhatWasDone)
+{
+    ui_test::Tear_Down_After_A_Stopped_Set_Up<DeviceInfoWindow>();
+}
 
 TEST_F(DeviceInfoWindow, SingleDriveRowsOnLineAndOffLine)
 {

@@ -2,6 +2,7 @@
 // first takes the drive's hardware configuration as its own (as the parameter editor
 // does), then the window lists the drive's rows and its modules, the last module first,
 // each drive module followed by its further axes.
+#include "Stopped_Set_Up.h"
 #include "App_Fixture.h"
 #include "Kip_Link_Device.h"
 
@@ -101,8 +102,11 @@ protected:
     void TearDown() override
     {
         delete window.data();
-        auto& devs = currentProject->DevVector;
-        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
+        // Only what the set-up made: one stopped part way may have made no project.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
+        }
         if (dev) dev->FreeComm();
         dev.reset();
         drive.stop();
@@ -140,6 +144,11 @@ protected:
     std::unique_ptr<Device> dev;
     QPointer<TDeviceInfo_F> window;
 };
+
+TEST(DeviceInfoKipFixture, ATearDownAfterASetUpThatStoppedPartWayUndoesOnlyWhatWasDone)
+{
+    ui_test::Tear_Down_After_A_Stopped_Set_Up<DeviceInfoKip>();
+}
 
 TEST_F(DeviceInfoKip, ModuleGridListsTheLastModuleFirstWithTheFurtherAxesOfEachDriveModule)
 {

@@ -2,6 +2,7 @@
 // UI service writes to, the keys of the hidden Open and Save items, the language items, the tools menu over the program-wide window
 // registry, a device's windows through its registry and the window's own tool-window
 // host, the companion link, and a firmware tool started from the Burn menu.
+#include "Stopped_Set_Up.h"
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Setting_Menu.h"
@@ -66,8 +67,11 @@ protected:
     {
         selectedDevice = nullptr;
         Qt_Form_Registry::Unregister(K::Alarm);
-        auto& devs = currentProject->DevVector;
-        devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
+        // Only what the set-up made: one stopped part way may have made no project.
+        if (currentProject) {
+            auto& devs = currentProject->DevVector;
+            devs.erase(std::remove(devs.begin(), devs.end(), dev.get()), devs.end());
+        }
         dev.reset();
         Register_Built_In_Forms();
         settle();
@@ -93,6 +97,11 @@ protected:
 };
 
 } // namespace
+
+TEST(Wired_MainFixture, ATearDownAfterASetUpThatStoppedPartWayUndoesOnlyWhatWasDone)
+{
+    ui_test::Tear_Down_After_A_Stopped_Set_Up<Wired_Main>();
+}
 
 TEST_F(Wired_Main, TheServiceWritesToThePaneAndAltCClearsItWhileHidden)
 {

@@ -2,6 +2,7 @@
 // hand cursor over them, presses reported per hot spot, and the picture drawn from the
 // table until a page's own picture is loaded.
 #include "param/DiagramImage.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -42,9 +43,9 @@ TEST(DiagramImage, HotSpotBoundsAreInclusiveAndTestedInTableOrder)
 TEST(DiagramImage, TheCursorIsTheHandOverAHotSpotAndPressesReportEverySpotHit)
 {
     auto d = Make();
-    QTest::mouseMove(d.get(), QPoint(50, 40));
+    as_user::detail::move_pointer(d.get(), QPoint(50, 40));
     EXPECT_EQ(d->Cursor_Shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(d.get(), QPoint(51, 25));
+    as_user::detail::move_pointer(d.get(), QPoint(51, 25));
     EXPECT_EQ(d->Cursor_Shape(), Qt::ArrowCursor);
 
     QSignalSpy spots(d.get(), &DiagramImage::hotSpotPressed);

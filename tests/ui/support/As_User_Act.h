@@ -188,14 +188,20 @@ inline bool release(QWidget* w, Qt::MouseButton button, QPoint local = QPoint(-1
 
 namespace detail {
 // The pointer moved, no button held, to a point of a widget: through its window, as the
-// window system brings the pointer's moves to the window under it (QTest's widget path
-// moves the platform's cursor, whose move reaches the first window lying there, later).
+// window system brings the pointer's moves to the window under it. Never through QTest's
+// widget path: that moves the platform's cursor, whose move reaches the first window lying
+// there, later, and whose place outlives the test: a window a later test shows under it
+// takes the pointer's entry and draws the hover of the control there. A widget not shown
+// has no window: the move is sent to it alone.
 inline void move_pointer(QWidget* w, QPoint local)
 {
-    if (QWindow* win = w->window()->windowHandle())
+    if (QWindow* win = w->window()->windowHandle()) {
         QTest::mouseMove(win, win->mapFromGlobal(w->mapToGlobal(local)));
-    else
-        QTest::mouseMove(w, local);
+    } else {
+        QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, QGuiApplication::mouseButtons(),
+                         QGuiApplication::keyboardModifiers());
+        QApplication::sendEvent(w, &move);
+    }
 }
 } // namespace detail
 

@@ -118,7 +118,7 @@ inline bool click_open_entry(QComboBox* c, const QModelIndex& idx, const QString
         c->hidePopup();
         return false;
     }
-    QTest::mouseMove(vp, r.center());
+    detail::move_pointer(vp, r.center());
     QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, r.center());
     settle();
     if (view->isVisible()) {
@@ -439,7 +439,7 @@ inline bool menu(QWidget* window, std::initializer_list<QString> path)
             return false;
         }
         if (item->menu()) {
-            QTest::mouseMove(m, ir.center());
+            detail::move_pointer(m, ir.center());
             QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, ir.center());
             m = item->menu();
             if (!detail::wait_shown(m)) {
@@ -452,7 +452,7 @@ inline bool menu(QWidget* window, std::initializer_list<QString> path)
             ADD_FAILURE() << "the menu item '" << it->toStdString() << "' has no submenu";
             return false;
         }
-        QTest::mouseMove(m, ir.center());
+        detail::move_pointer(m, ir.center());
         QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, ir.center());
         detail::settle();
         return true;
@@ -501,7 +501,7 @@ inline bool context_menu(QWidget* w, QPoint local, const QString& item)
         return false;
     }
     const QRect ir = m->actionGeometry(a);
-    QTest::mouseMove(m, ir.center());
+    detail::move_pointer(m, ir.center());
     QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, ir.center());
     detail::settle();
     return true;

@@ -3,6 +3,7 @@
 // HCT link): the window before any run, a healthy drive, the summary that picks the first
 // problem (control mode, port 0, PDO lengths, AL error, limits), a refused GP0 read, the
 // detail lists of a row, and auto diagnosis with its interval rules, ticks and stops.
+#include "Stopped_Set_Up.h"
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "device/Device.h"
@@ -87,9 +88,12 @@ protected:
     void TearDown() override
     {
         if (w) delete w.data();
-        ui_test::Leave_Project(dev.get());
-        dev->FreeComm();
-        dev.reset();
+        // Only what the set-up made: one stopped part way made no device.
+        if (dev) {
+            ui_test::Leave_Project(dev.get());
+            dev->FreeComm();
+            dev.reset();
+        }
         registry.reset();
         drive.stop();
         platform::unregister_port_path(kEcatWindowPort);
@@ -176,6 +180,11 @@ bool greenish(const QColor& c) { return c.green() > 100 && c.red() < 100 && c.bl
 const std::vector<std::string> All_Panels = {"CategoryPanel_ServerMode", "CategoryPanel_Port", "CategoryPanel_Time",
                                              "CategoryPanel_PDO", "CategoryPanel_SyncMgr", "CategoryPanel_FMMU",
                                              "CategoryPanel_Status", "CategoryPanel_Motion"};
+
+TEST(EcatDiagnosisWindowFixture, ATearDownAfterASetUpThatStoppedPartWayUndoesOnlyWhatWasDone)
+{
+    ui_test::Tear_Down_After_A_Stopped_Set_Up<EcatDiagnosisWindow>();
+}
 
 TEST_F(EcatDiagnosisWindow, BeforeAnyRunAndOnAHealthyDrive)
 {

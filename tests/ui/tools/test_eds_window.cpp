@@ -3,6 +3,7 @@
 // generation read back by an independent EDS reader, the overwrite question, a cancelled
 // or refused generation, a missing library, and the ".edc" project saved and opened with
 // Python's configparser on the other side.
+#include "Stopped_Set_Up.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"
 #include "device/Qt_Form_Registry.h"
@@ -80,9 +81,12 @@ protected:
     void TearDown() override
     {
         if (w) delete w.data();
-        ui_test::Leave_Project(dev.get());
-        dev->Set_ParaM_Worker(nullptr);
-        dev.reset();
+        // Only what the set-up made: one stopped part way made no device.
+        if (dev) {
+            ui_test::Leave_Project(dev.get());
+            dev->Set_ParaM_Worker(nullptr);
+            dev.reset();
+        }
         registry.reset();
         Qt_Form_Registry::Unregister(Device_Form_Kind::EDS);
         App_Fixture::TearDown();
@@ -122,6 +126,11 @@ protected:
     std::unique_ptr<Qt_Form_Registry> registry;
     QPointer<TEDS_F> w;
 };
+
+TEST(EdsWindowFixture, ATearDownAfterASetUpThatStoppedPartWayUndoesOnlyWhatWasDone)
+{
+    ui_test::Tear_Down_After_A_Stopped_Set_Up<EdsWindow>();
+}
 
 TEST_F(EdsWindow, GenerateReadBackAndOverwriteQuestion)
 {
