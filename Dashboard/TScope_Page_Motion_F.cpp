@@ -11,7 +11,7 @@
 #include "app/Page_Scroll.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg_Caption.h"
-#include "app/Wrapped_Check_Box.h"
+#include "app/Wrapped_Button.h"
 #include "device/DEVICE_APP.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"

@@ -9,6 +9,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Str_Utils.h"
 #include "app/Vcl_Timer.h"
+#include "app/Wrapped_Button.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Topics.h"
 #include "device/Qt_Form_Registry.h"
@@ -379,7 +380,9 @@ void TECAM_F::Build_Setting_Area(QWidget* parent)
         g->addWidget(gbP588_Z, 1, 1);
         cbP588_U_0 = make(new QCheckBox("0", tsStep3), "TCheckBox", "cbP588_U_0");
         cbP588_U_1 = make(new QCheckBox("1", tsStep3), "TCheckBox", "cbP588_U_1");
-        cbP588_U_2 = make(new QCheckBox("U : The E-Cam system will disengage when this distance retched :", tsStep3),
+        // The step's long captions wrap in the narrow column of steps instead of being cut
+        // at its edge.
+        cbP588_U_2 = make(new Wrapped_Check_Box("U : The E-Cam system will disengage when this distance retched :", tsStep3),
                           "TCheckBox", "cbP588_U_2");
         cbP588_U_8 = make(new QCheckBox("8", tsStep3), "TCheckBox", "cbP588_U_8");
         g->addWidget(cbP588_U_0, 2, 0);
@@ -394,7 +397,7 @@ void TECAM_F::Build_Setting_Area(QWidget* parent)
                             "4: Disengage and stop for LEAD PULSE assigned. Lead Pulse=",
                             "6: Escap to stop status, and keep velocity continually."};
         for (int i = 0; i < 3; ++i) {
-            auto* rb = new QRadioButton(u2[i], tsStep3);
+            auto* rb = new Wrapped_Radio_Button(u2[i], tsStep3);
             rgP588_U2->addButton(rb, i);
             g->addWidget(rb, 6 + i, 0, 1, 2);
         }

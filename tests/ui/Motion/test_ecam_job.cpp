@@ -190,6 +190,32 @@ TEST_F(EcamJob, FromTheTreeATableIsMadeDownloadedAndSwitchedOn)
     EXPECT_TRUE(as_user::can_use(w->bbNext));
 }
 
+// The disengage step's long captions ("4: Disengage and stop for LEAD PULSE assigned. Lead
+// Pulse=" and the others) sit in the narrow column of steps: each button on the step is as
+// wide as its caption needs at the least (a wrapping caption: its longest word) and as high
+// as its caption's lines at the width it has, so no caption is cut at the column's edge.
+TEST_F(EcamJob, TheEngageStepsCaptionsAreWholeInTheColumn)
+{
+    TECAM_F* w = Open_And_Make_Table();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(To_Engage_Step(w));
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbECAM_ON_OFF));
+    std::vector<std::string> cut;
+    int shown = 0;
+    for (QAbstractButton* b : w->tsStep3->findChildren<QAbstractButton*>()) {
+        // Every button the step shows, scrolled to as a person scrolls the column.
+        if (!b->isVisible() || !as_user::scroll_into_view(b) || !as_user::detail::shown_to_person(b)) continue;
+        ++shown;
+        const bool narrow = b->width() < b->minimumSizeHint().width();
+        const bool low = b->hasHeightForWidth() && b->height() < b->heightForWidth(b->width());
+        if (narrow || low)
+            cut.push_back(as_user::describe(b) + " '" + b->text().toStdString() + "' " + std::to_string(b->width()) +
+                          "x" + std::to_string(b->height()));
+    }
+    EXPECT_GE(shown, 3) << "the three ways of stopping are not on show";
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+}
+
 // The list of the ways to make a table offers each of them; a person chooses each in turn
 // and the list shows the one chosen, the step's text reads whole, and no button on show is
 // without a text.
