@@ -84,6 +84,11 @@ protected:
     bool Read_More(int n);
     bool bReply_Owed_ = false;   // under the link lock
     bool bReply_Paid_ = false;   // the reply in RX_MB_Frame paid its try (under the link lock)
+    // When the last port read for a reply began, and whether it came back short of the
+    // bytes it asked (its time-out came first), under the link lock: a reply whose last
+    // byte came after such a read began came too late for it.
+    Owed_Ledger::Clock::time_point tLast_Read_Begun_{};
+    bool bLast_Read_Short_ = false;
     // What the line brought that is no whole reply yet (Take_Line_Replies).
     uint8_t Line_Buff_[MB_FRAME_SIZE] = {};
     int nLine_Have_ = 0;

@@ -14,9 +14,16 @@
 // exception form. The frames ahead of it are ones the link drops: replies that answer no
 // try, or that the request's check refuses (a read's answer of another length among
 // them, read whole however much longer than the request's own it is). And a read whose
-// own answer came whole in one write, behind only such frames, does not fail before its
-// try is over (on one of four runs of the input: a loaded machine may hold a thread past
-// the few ms a try lasts here).
+// own answer came whole behind only such frames (in one write or two) does not fail when
+// the drive wrote that answer's last byte before the try's deadline less one port read's
+// time. Two things excuse such a failure, each read off the clocks of the two ends: the
+// drive's thread wrote late (past that time), or the link's thread was held (the
+// answer's last byte went out after the link's last port read of the try began, and that
+// read's time-out came before the bytes it asked: a thread held past its deadline makes
+// no read after it, and bytes written reach the terminal's other end a moment later).
+// Nothing else does, however long the read took: a link that lost the answer and then
+// waited out its try is caught, and so is one that stopped reading, its last read whole,
+// with the answer still to come.
 #include "Communication/CMODBUS_COMM.h"
 #include "Communication/Comm_Reply_Check.h"
 #include "platform/SerialPort.h"
@@ -51,6 +58,8 @@ struct Quick_Link : CMODBUS_COMM {
         hCom.purge(true, true);
     }
     std::chrono::milliseconds try_wait() { return One_Try_Wait(); }
+    Owed_Ledger::Clock::time_point last_read_begun() const { return tLast_Read_Begun_; }
+    bool last_read_short() const { return bLast_Read_Short_; }
 };
 
 struct Wired {
@@ -191,26 +200,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Wired& w = ascii ? *ascii_link : *rtu;
     const std::vector<std::vector<uint8_t>> frames = whole_frames(reply, ascii);
     const bool read = (op & 0x7F) % 6 == 0;
-    // A read whose own answer came in the one write, behind frames it drops, takes it: it
-    // may fail only once its try is over, its own answer too late for it. (Sent in two
-    // writes, a reply's first part may be all the read's reads see.)
-    const bool must_take = read && (data[2] == 0 || data[2] >= reply.size()) && own_behind_dropped(reply, ascii, 1 + arg % 10);
+    // A read whose own answer came, in one write or two, behind frames it drops.
+    const bool must_take = read && own_behind_dropped(reply, ascii, 1 + arg % 10);
     uint8_t fn = 0;
-    bool ok = false;
-    // The tries here last a few ms, and a loaded machine can hold the drive's thread or the
-    // link's for longer: a read that must take its answer and failed within its try is run
-    // again, and is a fault only when it fails so every time (the link's own fault does, at
-    // once, on every run).
-    for (int run = 0; run < 4 && !ok; ++run) {
-        w.link.Fresh();
-        w.peer->arm(reply, data[2], data[3] & 3);
-        const auto t0 = std::chrono::steady_clock::now();
-        ok = request(w.link, ascii, op, arg, fn);
-        const auto took = std::chrono::steady_clock::now() - t0;
-        w.peer->settle();
-        if (!ok && !(must_take && took < w.link.try_wait())) return 0;
+    w.link.Fresh();
+    w.peer->arm(reply, data[2], data[3] & 3);
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = request(w.link, ascii, op, arg, fn);
+    w.peer->settle();
+    if (!ok) {
+        if (!must_take) return 0;
+        // The try's deadline as the link set it, no earlier than t0 + its wait; an answer
+        // whole one port read before it is in time for the try's last read.
+        const auto in_time = t0 + w.link.try_wait() - std::chrono::milliseconds(w.link.Timeouts.read_total_constant);
+        const auto last_byte = w.peer->answered_at();
+        const auto last_read = w.link.last_read_begun();
+        const bool drive_late = last_byte >= in_time;
+        const bool link_held = last_read >= t0 && last_byte > last_read && w.link.last_read_short();
+        if (!drive_late && !link_held) __builtin_trap();
+        return 0;
     }
-    if (!ok) __builtin_trap();
     // It took a whole frame that came, and that frame answers it.
     const int n = w.link.nRecv_Len;
     const auto taken = std::find_if(frames.begin(), frames.end(), [&](const std::vector<uint8_t>& f) {
