@@ -50,7 +50,9 @@ public:
     // (the try is owed until it comes).
     bool Write_Frame(int n, bool answered = true);
     // Collects up to n bytes into RX_MB_Frame (at most nMaxRetry + 1 reads), and a frame
-    // longer than n (its cut asks for more) whole within the try. The replies
+    // longer than n (its cut asks for more) whole within the try, which ends at its
+    // deadline; reading on, each port read asks only for what the frame being cut still
+    // lacks. The replies
     // that pay other requests' tries, that no try owed asked, or that the request's check
     // refuses (Taken_By_Request) are dropped and it reads on for its own within the try;
     // false when its own did not come after a reply of an earlier request's try. When
