@@ -581,9 +581,9 @@ protected:
     // Whether the link's stations share one line, where a request sent while another
     // station may still be answering meets its answer (two drives on an RS-485 line): the
     // wait before a request then reads every station's tries. On a TCP link each frame
-    // arrives whole and apart, and a reply of another station pays no try of this
-    // request, so the request waits only for what it could take: a station that does not
-    // answer costs the others nothing.
+    // arrives apart from the others (in however many pieces), and a reply of another
+    // station pays no try of this request, so the request waits only for what it could
+    // take: a station that does not answer costs the others nothing.
     virtual bool Stations_Share_Line() const { return true; }
     // For a link whose receive loop pays the ledger: the wait of Drain_Owed_Answers under
     // the hand-over lock lk (its changes notified on cv). `heard` is when the line last

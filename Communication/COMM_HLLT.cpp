@@ -312,8 +312,17 @@ COMM_HLLT::Socket_Reply COMM_HLLT::Read_Socket_Reply(Reply_Cut (*cut)(const uint
     };
     for (;;) {
         out.cut = cut(Recv_Buff, out.have);
-        if (out.cut.size == 0 && (out.have == 0 || reading_on)) {
-            // The first read, or reading on behind a reply that was not this try's.
+        if (out.cut.size == 0) {
+            // The first read; or reading on for the rest of a frame: TCP keeps no frame
+            // boundaries, and a drive, a gateway or the network may hand a reply over in
+            // pieces, cut anywhere (its length is its own: the MBAP length, the Ethernet
+            // drive's L); or reading on behind a reply that was not this try's. Either
+            // way until the try's end, which fails a frame still short. A reply that
+            // comes whole is still taken in one socket read and one cut: 1,000
+            // two-register reads on the simulated drive took 0.96-1.13 of libmodbus's
+            // time after this (median 1.03), 0.79-1.35 before (median 0.98; bench_core_comm
+            // BM_Reads_Our_Mbtcp_Link / BM_Reads_Libmodbus_Tcp, both builds in one
+            // session, 14 runs each, alternating: the spread is the shared machine's).
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
             const int32_t r = out.have == 0 && !reading_on
                                   ? aTCP.Recv3(Recv_Buff, kCap, int(One_Try_Wait().count()))
@@ -329,10 +338,10 @@ COMM_HLLT::Socket_Reply COMM_HLLT::Read_Socket_Reply(Reply_Cut (*cut)(const uint
                 file_refused();
                 return out;
             }
-            if (out.cut.size == 0 && reading_on) continue;   // the rest of it is still to come
+            if (out.cut.size == 0 && r > 0) continue;   // the rest of it is still to come
         }
         if (out.cut.size <= 0 || !out.cut.good) {
-            if (out.have > 0) Ledger.Broken();   // bytes came, but no whole reply
+            if (out.have > 0) Ledger.Broken();   // bytes came, but no whole reply within the try
             return out;
         }
         const uint8_t* body = Recv_Buff + head;

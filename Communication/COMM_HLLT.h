@@ -134,7 +134,8 @@ protected:
     // For the Modbus/TCP links derived from this class, which read each reply on the
     // requesting thread: Take_Line_Replies over the socket, the replies cut by `cut`.
     bool Take_Socket_Replies(int wait_ms, Reply_Cut (*cut)(const uint8_t*, int));
-    // Their read of the waiting try's reply into Recv_Buff within the try: the replies
+    // Their read of the waiting try's reply into Recv_Buff within the try, a frame that
+    // comes in pieces read on until it is whole by its own length: the replies
     // ahead of it that pay earlier requests' tries are dropped, as are those no try asked,
     // and those behind it pay what they answer. A reply that pays this request's try but
     // that its check refuses (Comm_Reply_Taken over the request's req_len bytes in
@@ -153,8 +154,8 @@ protected:
     // What they read there that is no whole reply yet (their own, under the link lock).
     uint8_t Line_Buff_[HLLT_RECV_CHUNK] = {};
     int nLine_Have_ = 0;
-    // TCP: each frame arrives whole and apart, so a request waits only for the answers it
-    // could take (Drain_Owed_Answers).
+    // TCP: each frame arrives apart from the others (in however many pieces), so a request
+    // waits only for the answers it could take (Drain_Owed_Answers).
     bool Stations_Share_Line() const override { return false; }
     // Publishes a reply taken from the stream when a request waits for one: the reply
     // under the hand-over lock, then the event.

@@ -464,6 +464,12 @@ std::vector<uint8_t> reshaped_read(const std::vector<uint8_t>& pdu, int words)
     return out;
 }
 
+size_t split_point(const Fault_Spec& f, size_t size)
+{
+    if (f.at <= 0) return size / 2;
+    return std::clamp(size_t(f.at), size_t(1), size > 1 ? size - 1 : size_t(1));
+}
+
 bool hold_for_station(Held_Answers& held, Fault kind, uint8_t st, std::vector<uint8_t>& out)
 {
     auto it = held.find(st);
@@ -849,15 +855,15 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, const std::vector<uint8_t>& req)
         ::poll(p, 2, 60000);
     }
     if (f.kind == Fault::Split && out.size() > 2) {
-        size_t half = out.size() / 2;
+        const size_t first = split_point(f, out.size());
         {
             std::lock_guard wl(write_m_);
             taken_with_writes_held();
-            write_all(out.data(), half);
+            write_all(out.data(), first);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
         std::lock_guard wl(write_m_);
-        write_all(out.data() + half, out.size() - half);
+        write_all(out.data() + first, out.size() - first);
         if (on_reply_) on_reply_(sent);
         return;
     }

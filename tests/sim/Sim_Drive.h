@@ -36,7 +36,7 @@ enum class Fault {
     Bad_Check,      // the check code of the answer is wrong
     Wrong_Station,  // the answer carries another station number
     Exception,      // an exception answer with `code`
-    Split,          // the answer comes in two parts, `delay_ms` apart
+    Split,          // the answer comes in two parts, `delay_ms` apart, cut after `at` bytes (0: at its half)
     Junk_Before,    // stray bytes before the answer
     Cut_Short,      // the answer stops half-way: its first half goes out, the rest never does
     Bad_Frame_Check,// the stream frame's own check (CRC-32, the TCP check bytes) is wrong
@@ -93,7 +93,12 @@ struct Fault_Spec {
     int index = -1;
     int station = -1;    // Refuse_Write: the station addressed (-1: any)
     int words = 0;       // Other_Shape_First: the registers the first answer has beyond those asked
+    int at = 0;          // Split: the bytes of the first part (0: half of the answer)
 };
+
+// Where a Split answer of `size` bytes is cut: after `at` bytes, at least one on either
+// side, or at its half.
+size_t split_point(const Fault_Spec& f, size_t size);
 
 // A read's answer PDU (station, 0x03, byte count, data) with `words` registers more (the
 // new ones 0x5A5A) or fewer; empty for any other answer, or one that would have none.

@@ -181,10 +181,10 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
         return;
     }
     if (f.kind == Fault::Split && out.size() > 2) {
-        const size_t half = out.size() / 2;
-        write_all(out.data(), half);
+        const size_t first = split_point(f, out.size());
+        write_all(out.data(), first);
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
-        out.erase(out.begin(), out.begin() + long(half));
+        out.erase(out.begin(), out.begin() + long(first));
     }
     if (scripted) write_all(out.data(), out.size());
     else write_reply(out.data(), out.size(), sent);

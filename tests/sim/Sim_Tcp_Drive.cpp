@@ -220,10 +220,10 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Held_For_Next) hold_for_next_request();
     if (f.kind == Fault::Split && out.size() > 2) {
-        const size_t half = out.size() / 2;
-        write_all(out.data(), half);
+        const size_t first = split_point(f, out.size());
+        write_all(out.data(), first);
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
-        write_reply(out.data() + half, out.size() - half, sent);
+        write_reply(out.data() + first, out.size() - first, sent);
     } else {
         write_reply(out.data(), out.size(), sent);
     }
