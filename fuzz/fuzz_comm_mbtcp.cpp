@@ -33,6 +33,7 @@
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
 #include "fuzz_answer_peer.h"
+#include "fuzz_own_answer.h"
 #include "fuzz_temp_folders.h"
 
 #include <sys/socket.h>
@@ -143,19 +144,10 @@ std::vector<size_t> rtu_tcp_parts(const std::vector<uint8_t>& r)
 bool own_behind_dropped(const std::vector<uint8_t>& r, Reply_Cut (*cut)(const uint8_t*, int), int head, int tail, int n)
 {
     if (n < 1 || n > 10) return false;
-    for (size_t at = 0; at < r.size();) {
-        const Reply_Cut c = cut(r.data() + at, int(std::min(r.size() - at, kMaxReply)));
-        if (c.size <= 0 || !c.good) return false;
-        const uint8_t* b = r.data() + at + head;
-        const int k = c.size - head - tail;
-        if (k < 3) return false;
-        if (b[0] == 1 && (b[1] & 0x7F) == 0x03) {
-            if (b[1] != 0x03) return false;                     // its exception: its answer
-            if (b[2] == 2 * n && k == 3 + 2 * n) return true;   // its own
-        }
-        at += size_t(c.size);
-    }
-    return false;
+    return Own_Answer_Behind_Dropped(r, cut, kMaxReply, n, [head, tail](const uint8_t* f, int size, uint8_t* b) {
+        std::copy(f + head, f + std::max(head, std::min(size - tail, head + 300)), b);
+        return size - head - tail;
+    });
 }
 
 // A read that failed although its own answer was written whole in time (see above): a

@@ -28,6 +28,7 @@
 #include "Communication/Comm_Reply_Check.h"
 #include "platform/SerialPort.h"
 #include "fuzz_answer_peer.h"
+#include "fuzz_own_answer.h"
 #include "fuzz_temp_folders.h"
 
 #include <pty.h>
@@ -130,31 +131,17 @@ bool names(const std::vector<uint8_t>& f, bool ascii, uint8_t& st, uint8_t& fn)
     return true;
 }
 
-// Whether a read of n registers of station 1 finds its own answer, whole, in the reply:
-// behind only whole frames that are not its answer (of another station, of another
-// function, or a read's answer of another length, which its check refuses).
+// Whether a read of n registers of station 1 finds its own answer, whole, in the reply
+// (Own_Answer_Behind_Dropped); a reply in the threaded serial link's wrapping is none.
 bool own_behind_dropped(const std::vector<uint8_t>& r, bool ascii, int n)
 {
-    for (size_t at = 0; at < r.size();) {
-        const Reply_Cut c = (ascii ? &Comm_Cut_ASCII : &Comm_Cut_RTU)(r.data() + at, int(r.size() - at));
-        if (c.size <= 0 || !c.good) return false;
-        uint8_t b[300];
-        int k = 0;
-        if (ascii) {
-            k = Comm_ASCII_Bytes(r.data() + at, c.size, b, int(sizeof b)) - 1;   // without the LRC
-        } else {
-            k = c.size - 2;   // without the CRC
-            std::copy(r.begin() + long(at), r.begin() + long(at) + std::min(c.size, 300), b);
-            if (b[0] == 0xFE && (b[1] == 8 || b[1] == 11) && b[2] == 0x00) return false;   // a wrapped reply
-        }
-        if (k < 3) return false;
-        if (b[0] == 1 && (b[1] & 0x7F) == 0x03) {
-            if (b[1] != 0x03) return false;                        // its exception: its answer
-            if (b[2] == 2 * n && k == 3 + 2 * n) return true;      // its own
-        }
-        at += size_t(c.size);
-    }
-    return false;
+    return Own_Answer_Behind_Dropped(r, ascii ? &Comm_Cut_ASCII : &Comm_Cut_RTU, r.size(), n,
+                                     [ascii](const uint8_t* f, int size, uint8_t* b) {
+                                         if (ascii) return Comm_ASCII_Bytes(f, size, b, 300) - 1;   // without the LRC
+                                         if (f[0] == 0xFE && (f[1] == 8 || f[1] == 11) && f[2] == 0x00) return 0;
+                                         std::copy(f, f + std::min(size, 300), b);
+                                         return size - 2;   // without the CRC
+                                     });
 }
 
 // One request of station 1; true when it succeeded. Its function goes to fn.
