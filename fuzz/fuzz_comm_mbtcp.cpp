@@ -24,8 +24,8 @@
 // connection of a live peer. And a read whose own answer came whole behind only frames it
 // drops (in one write or two) does not fail when the drive wrote that answer's last byte
 // before the try's deadline less a millisecond: excused only when the drive's thread wrote
-// late, or the link's thread was held (it ran to its deadline and left the answer's
-// bytes unread on the connection). A link that read a reply in pieces as one, or lost
+// late, or the link's thread was held (it ran to its deadline and left bytes of the
+// answer unread on the connection). A link that read a reply in pieces as one, or lost
 // the answer and then waited out its try, is caught.
 #include "Communication/COMM_MBTCP.h"
 #include "Communication/COMM_MBTCP_HLLT.h"
@@ -141,26 +141,32 @@ std::vector<size_t> rtu_tcp_parts(const std::vector<uint8_t>& r)
 // reply: behind only whole frames that are not its answer (of another unit or station, of
 // another function, or a read's answer of another length, which its check refuses). The
 // Modbus part of each frame starts `head` bytes in and ends `tail` bytes before its end.
-bool own_behind_dropped(const std::vector<uint8_t>& r, Reply_Cut (*cut)(const uint8_t*, int), int head, int tail, int n)
+bool own_behind_dropped(const std::vector<uint8_t>& r, Reply_Cut (*cut)(const uint8_t*, int), int head, int tail, int n,
+                        size_t& own_end)
 {
     if (n < 1 || n > 10) return false;
-    return Own_Answer_Behind_Dropped(r, cut, kMaxReply, n, [head, tail](const uint8_t* f, int size, uint8_t* b) {
-        std::copy(f + head, f + std::max(head, std::min(size - tail, head + 300)), b);
-        return size - head - tail;
-    });
+    return Own_Answer_Behind_Dropped(
+        r, cut, kMaxReply, n,
+        [head, tail](const uint8_t* f, int size, uint8_t* b) {
+            std::copy(f + head, f + std::max(head, std::min(size - tail, head + 300)), b);
+            return size - head - tail;
+        },
+        &own_end);
 }
 
 // A read that failed although its own answer was written whole in time (see above): a
 // fault of the link.
 template <class W>
-void check_in_time(W& w, bool must_take, bool ok, std::chrono::steady_clock::time_point t0,
+void check_in_time(W& w, bool must_take, size_t unread_behind, bool ok, std::chrono::steady_clock::time_point t0,
                    std::chrono::steady_clock::time_point t1)
 {
     if (ok || !must_take) return;
     const auto deadline = t0 + w.link.try_wait();
     const auto last_byte = w.peer->answered_at();
     const bool drive_late = last_byte >= deadline - std::chrono::milliseconds(1);
-    const bool link_held = t1 >= deadline && w.link.aTCP.Pending() > 0;
+    // Held past the deadline: bytes of the answer itself left unread (more than the
+    // reply holds behind it).
+    const bool link_held = t1 >= deadline && size_t(std::max(w.link.aTCP.Pending(), 0)) > unread_behind;
     if (!drive_late && !link_held) __builtin_trap();
 }
 
@@ -305,14 +311,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<size_t> parts = mbap_parts(reply);
         const size_t longest = *std::max_element(parts.begin(), parts.end());
         poison_after(w.link, raw_receive ? raw_end(reply, raw_capacity(arg)) : longest);
-        const bool must_take = op % 13 == 0 && own_behind_dropped(reply, &Comm_Cut_MBAP, 6, 0, arg % 12);
+        size_t own_end = 0;
+        const bool must_take = op % 13 == 0 && own_behind_dropped(reply, &Comm_Cut_MBAP, 6, 0, arg % 12, own_end);
         bool raw = false;
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = mbtcp_request(w.link, op, arg, raw);
         const auto t1 = std::chrono::steady_clock::now();
         unpoison(w.link);
         if (!raw_receive) w.peer->settle();
-        check_in_time(w, must_take, ok, t0, t1);
+        check_in_time(w, must_take, reply.size() - own_end, ok, t0, t1);
         const int size_field = w.link.RX_MB_Size;
         if (size_field < 0 || size_field > MB_FRAME_SIZE) __builtin_trap();
         // A request that went through had a framed reply of at least 5 bytes, whole: one
@@ -328,13 +335,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t longest = *std::max_element(parts.begin(), parts.end());
         poison_after(w.link, longest);
         w.peer->arm(reply, split, gap_ms);
-        const bool must_take = op % 8 == 0 && own_behind_dropped(reply, &Comm_Cut_RTU_TCP, 4, 2, arg % 12);
+        size_t own_end = 0;
+        const bool must_take = op % 8 == 0 && own_behind_dropped(reply, &Comm_Cut_RTU_TCP, 4, 2, arg % 12, own_end);
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = rtu_tcp_request(w.link, op, arg);
         const auto t1 = std::chrono::steady_clock::now();
         w.peer->settle();
         unpoison(w.link);
-        check_in_time(w, must_take, ok, t0, t1);
+        check_in_time(w, must_take, reply.size() - own_end, ok, t0, t1);
         if (ok && longest < 5) __builtin_trap();
         w.check_alive();
     }

@@ -16,14 +16,14 @@
 // them, read whole however much longer than the request's own it is). And a read whose
 // own answer came whole behind only such frames (in one write or two) does not fail when
 // the drive wrote that answer's last byte before the try's deadline less one port read's
-// time. Two things excuse such a failure, each read off the clocks of the two ends: the
-// drive's thread wrote late (past that time), or the link's thread was held (the
-// answer's last byte went out after the link's last port read of the try began, and that
-// read's time-out came before the bytes it asked: a thread held past its deadline makes
-// no read after it, and bytes written reach the terminal's other end a moment later).
-// Nothing else does, however long the read took: a link that lost the answer and then
-// waited out its try is caught, and so is one that stopped reading, its last read whole,
-// with the answer still to come.
+// time. A failure is excused only when the drive's thread wrote late (past that time),
+// or the link's thread was held: within a read (the answer's last byte went out after the
+// link's last port read of the try began, and that read's time-out came before the bytes
+// it asked; bytes written reach the terminal's other end a moment later), or past its
+// deadline (the link ran to it and left bytes of the answer unread). Nothing else does,
+// however long the read took: a link that lost the answer and then waited out its try is
+// caught, and so is one that stopped reading, its last read whole, with the answer still
+// to come.
 #include "Communication/CMODBUS_COMM.h"
 #include "Communication/Comm_Reply_Check.h"
 #include "platform/SerialPort.h"
@@ -133,7 +133,7 @@ bool names(const std::vector<uint8_t>& f, bool ascii, uint8_t& st, uint8_t& fn)
 
 // Whether a read of n registers of station 1 finds its own answer, whole, in the reply
 // (Own_Answer_Behind_Dropped); a reply in the threaded serial link's wrapping is none.
-bool own_behind_dropped(const std::vector<uint8_t>& r, bool ascii, int n)
+bool own_behind_dropped(const std::vector<uint8_t>& r, bool ascii, int n, size_t& own_end)
 {
     return Own_Answer_Behind_Dropped(r, ascii ? &Comm_Cut_ASCII : &Comm_Cut_RTU, r.size(), n,
                                      [ascii](const uint8_t* f, int size, uint8_t* b) {
@@ -141,7 +141,8 @@ bool own_behind_dropped(const std::vector<uint8_t>& r, bool ascii, int n)
                                          if (f[0] == 0xFE && (f[1] == 8 || f[1] == 11) && f[2] == 0x00) return 0;
                                          std::copy(f, f + std::min(size, 300), b);
                                          return size - 2;   // without the CRC
-                                     });
+                                     },
+                                     &own_end);
 }
 
 // One request of station 1; true when it succeeded. Its function goes to fn.
@@ -188,23 +189,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::vector<uint8_t>> frames = whole_frames(reply, ascii);
     const bool read = (op & 0x7F) % 6 == 0;
     // A read whose own answer came, in one write or two, behind frames it drops.
-    const bool must_take = read && own_behind_dropped(reply, ascii, 1 + arg % 10);
+    size_t own_end = 0;
+    const bool must_take = read && own_behind_dropped(reply, ascii, 1 + arg % 10, own_end);
     uint8_t fn = 0;
     w.link.Fresh();
     w.peer->arm(reply, data[2], data[3] & 3);
     const auto t0 = std::chrono::steady_clock::now();
     const bool ok = request(w.link, ascii, op, arg, fn);
+    const auto t1 = std::chrono::steady_clock::now();
     w.peer->settle();
     if (!ok) {
         if (!must_take) return 0;
         // The try's deadline as the link set it, no earlier than t0 + its wait; an answer
         // whole one port read before it is in time for the try's last read.
-        const auto in_time = t0 + w.link.try_wait() - std::chrono::milliseconds(w.link.Timeouts.read_total_constant);
+        const auto deadline = t0 + w.link.try_wait();
+        const auto in_time = deadline - std::chrono::milliseconds(w.link.Timeouts.read_total_constant);
         const auto last_byte = w.peer->answered_at();
         const auto last_read = w.link.last_read_begun();
         const bool drive_late = last_byte >= in_time;
-        const bool link_held = last_read >= t0 && last_byte > last_read && w.link.last_read_short();
-        if (!drive_late && !link_held) __builtin_trap();
+        // Held within a read: its time-out came before the bytes it asked.
+        const bool read_held = last_read >= t0 && last_byte > last_read && w.link.last_read_short();
+        // Held past the deadline: the link ran to it and left bytes of the answer unread
+        // (they may still be reaching the terminal's other end: a moment is given them).
+        bool left_unread = false;
+        if (t1 >= deadline) {
+            w.link.hCom.wait_input(50);
+            size_t waiting = 0;
+            left_unread = w.link.hCom.bytes_waiting(waiting) && waiting > reply.size() - own_end;
+        }
+        if (!drive_late && !read_held && !left_unread) __builtin_trap();
         return 0;
     }
     // It took a whole frame that came, and that frame answers it.

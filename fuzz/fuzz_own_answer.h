@@ -14,9 +14,10 @@
 // the frames one behind the other (at most `most` bytes at a time); `part(frame, size,
 // out)` puts a frame's Modbus part, without its check code, into out (its first 300 bytes
 // at most) and returns its length, below 3 for a frame the read's answer cannot be.
+// own_end, when given, is where the own answer ends in r.
 template <class Part>
 bool Own_Answer_Behind_Dropped(const std::vector<uint8_t>& r, Reply_Cut (*cut)(const uint8_t*, int), size_t most,
-                               int n, Part part)
+                               int n, Part part, size_t* own_end = nullptr)
 {
     for (size_t at = 0; at < r.size();) {
         const Reply_Cut c = cut(r.data() + at, int(std::min(r.size() - at, most)));
@@ -26,7 +27,10 @@ bool Own_Answer_Behind_Dropped(const std::vector<uint8_t>& r, Reply_Cut (*cut)(c
         if (k < 3) return false;
         if (b[0] == 1 && (b[1] & 0x7F) == 0x03) {
             if (b[1] != 0x03) return false;                     // its exception: its answer
-            if (b[2] == 2 * n && k == 3 + 2 * n) return true;   // its own
+            if (b[2] == 2 * n && k == 3 + 2 * n) {              // its own
+                if (own_end) *own_end = at + size_t(c.size);
+                return true;
+            }
         }
         at += size_t(c.size);
     }
