@@ -502,8 +502,9 @@ bool CMODBUS_COMM::Read_Frame(int n)
         const auto left = [&] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
         };
-        if (left() <= 0) break;
-        if (!hCom.wait_input(uint32_t(left()))) break;
+        const int64_t wait_ms = left();   // once: a second look may find it past
+        if (wait_ms <= 0) break;
+        if (!hCom.wait_input(uint32_t(wait_ms))) break;
         size_t waiting = 0;
         if (!hCom.bytes_waiting(waiting)) break;
         if (waiting == 0) continue;   // the deadline came (or the wait ended early)
