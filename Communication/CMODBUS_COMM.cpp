@@ -499,15 +499,14 @@ bool CMODBUS_COMM::Read_Frame(int n)
         // and asks only for the bytes the frame being cut still lacks (its head tells how
         // many), so it returns as soon as they came, not a gap's time-out later.
         if (nRecv_Len >= MB_FRAME_SIZE - 1) break;
-        const auto left = [&] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        };
+        // Whole ms, rounded up: the try lasts to its deadline, not to the ms before it.
+        const auto left = [&] { return std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count(); };
         const int64_t wait_ms = left();   // once: a second look may find it past
         if (wait_ms <= 0) break;
         if (!hCom.wait_input(uint32_t(wait_ms))) break;
-        size_t waiting = 0;
-        if (!hCom.bytes_waiting(waiting)) break;
-        if (waiting == 0) continue;   // the deadline came (or the wait ended early)
+        // The wait ends when input came or the deadline did. (A terminal's count of bytes
+        // waiting can lag behind what its wait saw: the read itself tells.)
+        if (left() <= 0) break;
         const int ask = std::clamp(c.need, 1, MB_FRAME_SIZE - 1 - nRecv_Len);
         size_t got = 0;
         tLast_Read_Begun_ = Clock::now();
