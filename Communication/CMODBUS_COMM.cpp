@@ -320,7 +320,10 @@ bool CMODBUS_COMM::Read_Reply_Bytes(uint8_t* dst, size_t n, size_t& got, bool fi
     got = 0;
     const uint32_t floor = platform::reply_wait_ms(Timeouts.read_total_constant);
     if (first && floor > Timeouts.read_total_constant && !hCom.wait_input(floor)) return false;
-    return hCom.read(dst, n, got);
+    tLast_Read_Begun_ = Owed_Ledger::Clock::now();
+    const bool ok = hCom.read(dst, n, got);
+    bLast_Read_Short_ = got < n;
+    return ok;
 }
 
 bool CMODBUS_COMM::Read_More(int n)
@@ -420,15 +423,10 @@ bool CMODBUS_COMM::Read_Frame(int n)
     RX_OG_Size = 0;
     const auto cut = bRTU_Mode ? &Comm_Cut_RTU : &Comm_Cut_ASCII;
     const auto until = Clock::now() + One_Try_Wait();
-    int cap = std::min(std::max(n, 1), MB_FRAME_SIZE - 1);
-    bool first = true;
     // While no other request's try is owed, the reply is read as the request expects it,
     // and read on only behind a reply that was not its own.
     bool read_on = Ledger.Owes_Others(nRequest_Number);
-    if (!read_on) {
-        if (!Read_More(n)) return false;
-        first = false;
-    }
+    if (!read_on && !Read_More(n)) return false;
     bool paid_other = false;   // a reply came that paid an earlier request's try
     bool strangers = false;    // a reply came that no try owed asked
     std::vector<uint8_t> refused;   // the first reply the request's check refused
@@ -472,6 +470,15 @@ bool CMODBUS_COMM::Read_Frame(int n)
                 Pay_Line_Replies(Line_Buff_, rest, cut, Clock::now());
                 nRecv_Len = c.size;
             }
+            // Bytes that start no frame, read on a few at a time: the checks read them
+            // with what else the line holds of them already, as one read takes it.
+            size_t waiting = 0;
+            if (c.size < 0 && read_on && nRecv_Len < MB_FRAME_SIZE - 1 && hCom.bytes_waiting(waiting) && waiting > 0) {
+                size_t got = 0;
+                const size_t room = size_t(MB_FRAME_SIZE - 1 - nRecv_Len);
+                hCom.read(RX_MB_Frame + nRecv_Len, std::min(waiting, room), got, 1);
+                nRecv_Len += int(got);
+            }
             break;
         }
         if (!read_on) {
@@ -488,17 +495,24 @@ bool CMODBUS_COMM::Read_Frame(int n)
             if (nRecv_Len < n) break;
             read_on = true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) break;
-        if (nRecv_Len >= cap) {
-            // A reply longer than this request's is still arriving (another request's
-            // answer): it is read whole, to be paid or dropped as whole.
-            if (cap == MB_FRAME_SIZE - 1) break;
-            cap = MB_FRAME_SIZE - 1;
-        }
+        // Reading on, the try still ends at its deadline: each port read waits no longer,
+        // and asks only for the bytes the frame being cut still lacks (its head tells how
+        // many), so it returns as soon as they came, not a gap's time-out later.
+        if (nRecv_Len >= MB_FRAME_SIZE - 1) break;
+        // Whole ms, rounded up: the try lasts to its deadline, not to the ms before it.
+        const auto left = [&] { return std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count(); };
+        const int64_t wait_ms = left();   // once: a second look may find it past
+        if (wait_ms <= 0) break;
+        if (!hCom.wait_input(uint32_t(wait_ms))) break;
+        // The wait ends when input came or the deadline did. (A terminal's count of bytes
+        // waiting can lag behind what its wait saw: the read itself tells.)
+        if (left() <= 0) break;
+        const int ask = std::clamp(c.need, 1, MB_FRAME_SIZE - 1 - nRecv_Len);
         size_t got = 0;
-        if (!first && !hCom.wait_input(uint32_t(left))) break;
-        if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(cap - nRecv_Len), got, first && nRecv_Len == 0)) {
+        tLast_Read_Begun_ = Clock::now();
+        const bool read_ok = hCom.read(RX_MB_Frame + nRecv_Len, size_t(ask), got, uint32_t(std::max<int64_t>(left(), 1)));
+        bLast_Read_Short_ = got < size_t(ask);
+        if (!read_ok) {
             const int err = hCom.last_error();
             if (Fatal_Or_Test(err)) {
                 Set_Lost_Reason("The drive's port is gone (#2303301, error " + std::to_string(err) + ")");
@@ -508,7 +522,6 @@ bool CMODBUS_COMM::Read_Frame(int n)
                 return false;
             }
         }
-        first = false;
         nRecv_Len += int(got);
     }
     if (nRecv_Len == 0 && !refused.empty()) {

@@ -50,7 +50,9 @@ public:
     // (the try is owed until it comes).
     bool Write_Frame(int n, bool answered = true);
     // Collects up to n bytes into RX_MB_Frame (at most nMaxRetry + 1 reads), and a frame
-    // longer than n (its cut asks for more) whole within the try. The replies
+    // longer than n (its cut asks for more) whole within the try, which ends at its
+    // deadline; reading on, each port read asks only for what the frame being cut still
+    // lacks. The replies
     // that pay other requests' tries, that no try owed asked, or that the request's check
     // refuses (Taken_By_Request) are dropped and it reads on for its own within the try;
     // false when its own did not come after a reply of an earlier request's try. When
@@ -84,6 +86,11 @@ protected:
     bool Read_More(int n);
     bool bReply_Owed_ = false;   // under the link lock
     bool bReply_Paid_ = false;   // the reply in RX_MB_Frame paid its try (under the link lock)
+    // When the last port read for a reply began, and whether it came back short of the
+    // bytes it asked (its time-out came first), under the link lock: a reply whose last
+    // byte came after such a read began came too late for it.
+    Owed_Ledger::Clock::time_point tLast_Read_Begun_{};
+    bool bLast_Read_Short_ = false;
     // What the line brought that is no whole reply yet (Take_Line_Replies).
     uint8_t Line_Buff_[MB_FRAME_SIZE] = {};
     int nLine_Have_ = 0;

@@ -78,6 +78,24 @@ int hex_nibble(uint8_t c)
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
+
+// The length of a plain RTU reply by its function (station, function and, for the reads,
+// the byte count: b holds n of them): the exception form 5 bytes, the reads 5 + their
+// byte count, the writes 8; 0 while a read's byte count has not come; -1 for a function
+// whose reply's length its bytes do not give.
+int Rtu_Reply_Size(const uint8_t* b, int n)
+{
+    const uint8_t fn = b[1];
+    switch (fn) {
+    case 0x06: case 0x10: case 0xF5: return 8;
+    case 0x75: case 0x76: return 5;   // the exceptions of 0xF5 and 0xF6 (bit 7 clear)
+    case 0x03: case 0x67: case 0xF0: case 0xF6: return n < 3 ? 0 : 5 + b[2];
+    default:
+        // Functions with bit 7 of their own (0xF0, 0xF5, 0xF6, 0xFE) are taken above or
+        // start no frame; bit 7 of any other is its exception form.
+        return (fn & 0x80) && fn != 0xFE ? 5 : -1;
+    }
+}
 } // namespace
 
 int Comm_ASCII_Bytes(const uint8_t* text, int n, uint8_t* out, int cap)
@@ -165,49 +183,60 @@ Reply_Cut Comm_Cut_RTU_TCP(const uint8_t* b, int n)
 
 Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n)
 {
-    if (n < 2) return {0, false};
-    int size = -1;
+    // Short of its length: the bytes still missing, as far as the head tells.
+    const auto lacks = [n](int upto) { return Reply_Cut{0, false, 0, std::max(upto - n, 1)}; };
+    if (n < 2) return lacks(2);
     const uint8_t fn = b[1];
     if (b[0] == 0xFE && (fn == 11 || fn == 8)) {
         // The threaded serial link's wrapping: 0xFE, L, kind 0, the reply, two check bytes.
         // Any other frame that starts with 0xFE is one of station 254.
-        if (n < 3) return {0, false};
+        if (n < 3) return lacks(3);
         if (b[2] != 0x00) return {-1, false};
-        if (n < fn + 2) return {0, false};
+        if (n < fn + 2) return lacks(fn + 2);
         uint8_t c1 = 0, c2 = 0;
         Comm_HCT_Sum(b + 2, size_t(fn - 2), c1, c2);
         return {fn + 2, b[fn] == c1 && b[fn + 1] == c2, Comm_Key_RTU(b, fn + 2)};
     }
-    switch (fn) {
-    case 0x06: case 0x10: case 0xF5: size = 8; break;
-    case 0x75: case 0x76: size = 5; break;   // the exceptions of 0xF5 and 0xF6 (bit 7 clear)
-    case 0x03: case 0x67: case 0xF0: case 0xF6:
-        if (n < 3) return {0, false};
-        size = 5 + b[2];
-        break;
-    default:
-        // Functions with bit 7 of their own (0xF0, 0xF5, 0xF6, 0xFE) are taken above or
-        // start no frame; bit 7 of any other is its exception form.
-        if ((fn & 0x80) && fn != 0xFE) size = 5;
-        break;
-    }
+    const int size = Rtu_Reply_Size(b, n);
+    if (size == 0) return lacks(3);
     if (size < 0) return {-1, false};
-    if (n < size) return {0, false};
+    if (n < size) return lacks(size);
     return {size, Comm_CRC16(b, size_t(size)) == 0, Comm_Key_RTU(b, size)};
 }
 
 Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n)
 {
-    if (n < 1) return {0, false};
+    if (n < 1) return {0, false, 0, 5};
     if (b[0] != ':') return {-1, false};
-    constexpr int kMost = 513;   // ':' and 255 hexadecimal pairs, CR LF
+    static constexpr int kMost = 513;   // ':' and 255 hexadecimal pairs, CR LF
     for (int i = 1; i + 1 < n && i + 1 < kMost; ++i) {
         if (b[i] != '\r' || b[i + 1] != '\n') continue;
         uint8_t bytes[256];
         const int k = Comm_ASCII_Bytes(b, i + 2, bytes, int(sizeof bytes));
         return {i + 2, k >= 2 && Comm_LRC(bytes, size_t(k - 1)) == bytes[k - 1], Comm_Key_ASCII(b, i + 2)};
     }
-    return {n >= kMost ? -1 : 0, false};
+    if (n >= kMost) return {-1, false};
+    // Its length from its head: the RTU frame's, in pairs, with ':' and CR LF (no more
+    // than the longest frame). A head that is no hexadecimal, or a frame past the length
+    // its head gave, ends only at its CR LF.
+    const auto lacks = [n](int upto) { return Reply_Cut{0, false, 0, std::max(std::min(upto, kMost) - n, 1)}; };
+    const auto pair = [b](int at) {
+        const int hi = hex_nibble(b[at]), lo = hex_nibble(b[at + 1]);
+        return hi < 0 || lo < 0 ? -1 : hi << 4 | lo;
+    };
+    if (n < 5) return lacks(5);
+    const int st = pair(1), fn = pair(3);
+    if (st < 0 || fn < 0) return lacks(n + 1);
+    uint8_t rtu[3] = {uint8_t(st), uint8_t(fn), 0};
+    int size = Rtu_Reply_Size(rtu, 2);
+    if (size == 0) {
+        if (n < 7) return lacks(7);
+        const int count = pair(5);
+        if (count < 0) return lacks(n + 1);
+        rtu[2] = uint8_t(count);
+        size = Rtu_Reply_Size(rtu, 3);
+    }
+    return lacks(size > 0 ? 2 * size + 1 : n + 1);
 }
 
 // ---- a frame head that reaches past what came ----

@@ -55,6 +55,11 @@ struct Reply_Cut {
     int size = 0;        // > 0: the frame's bytes from the start; 0: more are needed; < 0: no frame starts here
     bool good = false;   // its check code holds (a framing without one: always)
     uint32_t key = 0;    // the station and function it answers (Comm_Key), 0 when not known
+    // size 0: the bytes the frame still lacks as far as its head tells (the RTU and ASCII
+    // cuts; at least 1): the rest of its length once the head gives it, else the bytes up
+    // to where the head gives it. A reader asks for no more, so a read never waits past
+    // the frame's end for bytes that are not part of it.
+    int need = 0;
 };
 
 // ---- which request a reply can answer ----
@@ -92,7 +97,9 @@ Reply_Cut Comm_Cut_RTU_TCP(const uint8_t* b, int n);
 // length byte gives; any other frame starting with 0xFE is one of station 254. A function
 // whose reply's length its bytes do not give starts no frame.
 Reply_Cut Comm_Cut_RTU(const uint8_t* b, int n);
-// A Modbus ASCII reply: ':' to CR LF (at most 513 characters), its LRC checked.
+// A Modbus ASCII reply: ':' to CR LF (at most 513 characters), its LRC checked. Its length
+// as the head gives it (for `need`) is the RTU frame's in hexadecimal pairs, ':' and CR LF:
+// 2 x (RTU length) + 1.
 Reply_Cut Comm_Cut_ASCII(const uint8_t* b, int n);
 
 // ---- a frame head that reaches past what came ----

@@ -48,6 +48,13 @@ public:
         }
         cv_.wait(lk, [&] { return answered_; });
     }
+    // When the last byte of the armed reply went out (after settle); the clock's largest
+    // time when it did not go out.
+    std::chrono::steady_clock::time_point answered_at()
+    {
+        std::lock_guard lk(m_);
+        return answered_ ? answered_at_ : std::chrono::steady_clock::time_point::max();
+    }
 
 private:
     void run()
@@ -70,6 +77,7 @@ private:
                 if (pause_ms_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms_));
                 write_all(reply_.data() + first, reply_.size() - first);
             }
+            answered_at_ = std::chrono::steady_clock::now();
             answered_ = true;
             cv_.notify_all();
         }
@@ -94,4 +102,5 @@ private:
     int pause_ms_ = 0;
     bool armed_ = false;
     bool answered_ = false;
+    std::chrono::steady_clock::time_point answered_at_{};
 };

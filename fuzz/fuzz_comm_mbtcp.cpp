@@ -4,12 +4,14 @@
 // COMM_MBTCP_HLLT (length field, check bytes) with its requests' decoders.
 //
 // Input: byte 0 picks the request (bit 7: the RTU-over-TCP link), byte 1 is its count or
-// capacity, the rest is what the drive sends back, in one piece, once the request is on
-// the wire (1 to 2000 bytes, one socket read; an empty reply would only wait out the
-// link's try). Each link talks over one end of a socket pair; a thread on the other end
-// answers each request with the input's reply, so every call makes exactly one exchange,
-// as on a real connection (the requests are called directly, without the dispatcher's
-// retries).
+// capacity, byte 2 splits the reply in two writes at that byte (0: one write), byte 3 is
+// the gap between the two in ms (low two bits); the rest is what the drive sends back
+// once the request is on the wire (1 to 2000 bytes; an empty reply would only wait out
+// the link's try). TCP keeps no frame boundaries: a gateway or a network may hand a reply
+// over in pieces. Each link talks over one end of a socket pair; a thread on the other
+// end answers each request with the input's reply, so every call makes exactly one
+// exchange, as on a real connection (the requests are called directly, without the
+// dispatcher's retries).
 //
 // Checks beyond the sanitizers: no request succeeds on a reply that a Modbus/TCP frame
 // cannot hold (a length field beyond the bytes received or the 1,024-byte frame, or a
@@ -19,18 +21,26 @@
 // beyond the longest of those frames are poisoned while a request runs, so a decoder that
 // reads past the reply it was given (into bytes left by an earlier one) is caught; every
 // output buffer has exactly the size the caller gives; the link never closes the
-// connection of a live peer.
+// connection of a live peer. And a read whose own answer came whole behind only frames it
+// drops (in one write or two) does not fail when the drive wrote that answer's last byte
+// before the try's deadline less a millisecond: excused only when the drive's thread wrote
+// late, or the link's thread was held (it ran to its deadline and left bytes of the
+// answer unread on the connection). A link that read a reply in pieces as one, or lost
+// the answer and then waited out its try, is caught.
 #include "Communication/COMM_MBTCP.h"
 #include "Communication/COMM_MBTCP_HLLT.h"
+#include "Communication/Comm_Reply_Check.h"
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
 #include "fuzz_answer_peer.h"
+#include "fuzz_own_answer.h"
 #include "fuzz_temp_folders.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -83,6 +93,8 @@ struct Wired {
 // peer here, answering once, never sends; the peer's one answer comes within microseconds.
 template <class L>
 struct Quick : L {
+    std::chrono::milliseconds try_wait() { return this->One_Try_Wait(); }
+
 protected:
     int Try_Timeout_Ms() override { return 10; }
 };
@@ -123,6 +135,39 @@ std::vector<size_t> rtu_tcp_parts(const std::vector<uint8_t>& r)
     }
     if (out.empty()) out.push_back(0);
     return out;
+}
+
+// Whether a read of n registers of station 1 (1 to 10) finds its own answer, whole, in the
+// reply: behind only whole frames that are not its answer (of another unit or station, of
+// another function, or a read's answer of another length, which its check refuses). The
+// Modbus part of each frame starts `head` bytes in and ends `tail` bytes before its end.
+bool own_behind_dropped(const std::vector<uint8_t>& r, Reply_Cut (*cut)(const uint8_t*, int), int head, int tail, int n,
+                        size_t& own_end)
+{
+    if (n < 1 || n > 10) return false;
+    return Own_Answer_Behind_Dropped(
+        r, cut, kMaxReply, n,
+        [head, tail](const uint8_t* f, int size, uint8_t* b) {
+            std::copy(f + head, f + std::max(head, std::min(size - tail, head + 300)), b);
+            return size - head - tail;
+        },
+        &own_end);
+}
+
+// A read that failed although its own answer was written whole in time (see above): a
+// fault of the link.
+template <class W>
+void check_in_time(W& w, bool must_take, size_t unread_behind, bool ok, std::chrono::steady_clock::time_point t0,
+                   std::chrono::steady_clock::time_point t1)
+{
+    if (ok || !must_take) return;
+    const auto deadline = t0 + w.link.try_wait();
+    const auto last_byte = w.peer->answered_at();
+    const bool drive_late = last_byte >= deadline - std::chrono::milliseconds(1);
+    // Held past the deadline: bytes of the answer itself left unread (more than the
+    // reply holds behind it).
+    const bool link_held = t1 >= deadline && size_t(std::max(w.link.aTCP.Pending(), 0)) > unread_behind;
+    if (!drive_late && !link_held) __builtin_trap();
 }
 
 // The raw receive files as much of a Modbus/TCP reply as the bytes it took carry.
@@ -249,9 +294,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static auto* mbtcp = new Wired<Quick<COMM_MBTCP>>;          // never freed: their peers run on
     static auto* rtu_tcp = new Wired<Quick<COMM_MBTCP_HLLT>>;
     // No reply at all only costs the link's wait of a try: not worth a run.
-    if (size < 3) return 0;
+    if (size < 5) return 0;
     const uint8_t op = data[0], arg = data[1];
-    const std::vector<uint8_t> reply(data + 2, data + std::min(size, kMaxReply + 2));
+    const size_t split = data[2];
+    const int gap_ms = data[3] & 3;
+    const std::vector<uint8_t> reply(data + 4, data + std::min(size, kMaxReply + 4));
 
     if (!(op & 0x80)) {
         auto& w = *mbtcp;
@@ -260,14 +307,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool raw_receive = op % 13 == 12;
         // The raw receive sends nothing: its bytes are there before it reads.
         if (raw_receive) w.peer->push(reply);
-        else w.peer->arm(reply);
+        else w.peer->arm(reply, split, gap_ms);
         const std::vector<size_t> parts = mbap_parts(reply);
         const size_t longest = *std::max_element(parts.begin(), parts.end());
         poison_after(w.link, raw_receive ? raw_end(reply, raw_capacity(arg)) : longest);
+        size_t own_end = 0;
+        const bool must_take = op % 13 == 0 && own_behind_dropped(reply, &Comm_Cut_MBAP, 6, 0, arg % 12, own_end);
         bool raw = false;
+        const auto t0 = std::chrono::steady_clock::now();
         const bool ok = mbtcp_request(w.link, op, arg, raw);
+        const auto t1 = std::chrono::steady_clock::now();
         unpoison(w.link);
         if (!raw_receive) w.peer->settle();
+        check_in_time(w, must_take, reply.size() - own_end, ok, t0, t1);
         const int size_field = w.link.RX_MB_Size;
         if (size_field < 0 || size_field > MB_FRAME_SIZE) __builtin_trap();
         // A request that went through had a framed reply of at least 5 bytes, whole: one
@@ -282,10 +334,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<size_t> parts = rtu_tcp_parts(reply);
         const size_t longest = *std::max_element(parts.begin(), parts.end());
         poison_after(w.link, longest);
-        w.peer->arm(reply);
+        w.peer->arm(reply, split, gap_ms);
+        size_t own_end = 0;
+        const bool must_take = op % 8 == 0 && own_behind_dropped(reply, &Comm_Cut_RTU_TCP, 4, 2, arg % 12, own_end);
+        const auto t0 = std::chrono::steady_clock::now();
         const bool ok = rtu_tcp_request(w.link, op, arg);
+        const auto t1 = std::chrono::steady_clock::now();
         w.peer->settle();
         unpoison(w.link);
+        check_in_time(w, must_take, reply.size() - own_end, ok, t0, t1);
         if (ok && longest < 5) __builtin_trap();
         w.check_alive();
     }

@@ -14,13 +14,21 @@
 // exception form. The frames ahead of it are ones the link drops: replies that answer no
 // try, or that the request's check refuses (a read's answer of another length among
 // them, read whole however much longer than the request's own it is). And a read whose
-// own answer came whole in one write, behind only such frames, does not fail before its
-// try is over (on one of four runs of the input: a loaded machine may hold a thread past
-// the few ms a try lasts here).
+// own answer came whole behind only such frames (in one write or two) does not fail when
+// the drive wrote that answer's last byte before the try's deadline less one port read's
+// time. A failure is excused only when the drive's thread wrote late (past that time),
+// or the link's thread was held: within a read (the answer's last byte went out after the
+// link's last port read of the try began, and that read's time-out came before the bytes
+// it asked; bytes written reach the terminal's other end a moment later), or past its
+// deadline (the link ran to it and left bytes of the answer unread). Nothing else does,
+// however long the read took: a link that lost the answer and then waited out its try is
+// caught, and so is one that stopped reading, its last read whole, with the answer still
+// to come.
 #include "Communication/CMODBUS_COMM.h"
 #include "Communication/Comm_Reply_Check.h"
 #include "platform/SerialPort.h"
 #include "fuzz_answer_peer.h"
+#include "fuzz_own_answer.h"
 #include "fuzz_temp_folders.h"
 
 #include <pty.h>
@@ -51,6 +59,8 @@ struct Quick_Link : CMODBUS_COMM {
         hCom.purge(true, true);
     }
     std::chrono::milliseconds try_wait() { return One_Try_Wait(); }
+    Owed_Ledger::Clock::time_point last_read_begun() const { return tLast_Read_Begun_; }
+    bool last_read_short() const { return bLast_Read_Short_; }
 };
 
 struct Wired {
@@ -121,31 +131,18 @@ bool names(const std::vector<uint8_t>& f, bool ascii, uint8_t& st, uint8_t& fn)
     return true;
 }
 
-// Whether a read of n registers of station 1 finds its own answer, whole, in the reply:
-// behind only whole frames that are not its answer (of another station, of another
-// function, or a read's answer of another length, which its check refuses).
-bool own_behind_dropped(const std::vector<uint8_t>& r, bool ascii, int n)
+// Whether a read of n registers of station 1 finds its own answer, whole, in the reply
+// (Own_Answer_Behind_Dropped); a reply in the threaded serial link's wrapping is none.
+bool own_behind_dropped(const std::vector<uint8_t>& r, bool ascii, int n, size_t& own_end)
 {
-    for (size_t at = 0; at < r.size();) {
-        const Reply_Cut c = (ascii ? &Comm_Cut_ASCII : &Comm_Cut_RTU)(r.data() + at, int(r.size() - at));
-        if (c.size <= 0 || !c.good) return false;
-        uint8_t b[300];
-        int k = 0;
-        if (ascii) {
-            k = Comm_ASCII_Bytes(r.data() + at, c.size, b, int(sizeof b)) - 1;   // without the LRC
-        } else {
-            k = c.size - 2;   // without the CRC
-            std::copy(r.begin() + long(at), r.begin() + long(at) + std::min(c.size, 300), b);
-            if (b[0] == 0xFE && (b[1] == 8 || b[1] == 11) && b[2] == 0x00) return false;   // a wrapped reply
-        }
-        if (k < 3) return false;
-        if (b[0] == 1 && (b[1] & 0x7F) == 0x03) {
-            if (b[1] != 0x03) return false;                        // its exception: its answer
-            if (b[2] == 2 * n && k == 3 + 2 * n) return true;      // its own
-        }
-        at += size_t(c.size);
-    }
-    return false;
+    return Own_Answer_Behind_Dropped(r, ascii ? &Comm_Cut_ASCII : &Comm_Cut_RTU, r.size(), n,
+                                     [ascii](const uint8_t* f, int size, uint8_t* b) {
+                                         if (ascii) return Comm_ASCII_Bytes(f, size, b, 300) - 1;   // without the LRC
+                                         if (f[0] == 0xFE && (f[1] == 8 || f[1] == 11) && f[2] == 0x00) return 0;
+                                         std::copy(f, f + std::min(size, 300), b);
+                                         return size - 2;   // without the CRC
+                                     },
+                                     &own_end);
 }
 
 // One request of station 1; true when it succeeded. Its function goes to fn.
@@ -191,26 +188,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Wired& w = ascii ? *ascii_link : *rtu;
     const std::vector<std::vector<uint8_t>> frames = whole_frames(reply, ascii);
     const bool read = (op & 0x7F) % 6 == 0;
-    // A read whose own answer came in the one write, behind frames it drops, takes it: it
-    // may fail only once its try is over, its own answer too late for it. (Sent in two
-    // writes, a reply's first part may be all the read's reads see.)
-    const bool must_take = read && (data[2] == 0 || data[2] >= reply.size()) && own_behind_dropped(reply, ascii, 1 + arg % 10);
+    // A read whose own answer came, in one write or two, behind frames it drops.
+    size_t own_end = 0;
+    const bool must_take = read && own_behind_dropped(reply, ascii, 1 + arg % 10, own_end);
     uint8_t fn = 0;
-    bool ok = false;
-    // The tries here last a few ms, and a loaded machine can hold the drive's thread or the
-    // link's for longer: a read that must take its answer and failed within its try is run
-    // again, and is a fault only when it fails so every time (the link's own fault does, at
-    // once, on every run).
-    for (int run = 0; run < 4 && !ok; ++run) {
-        w.link.Fresh();
-        w.peer->arm(reply, data[2], data[3] & 3);
-        const auto t0 = std::chrono::steady_clock::now();
-        ok = request(w.link, ascii, op, arg, fn);
-        const auto took = std::chrono::steady_clock::now() - t0;
-        w.peer->settle();
-        if (!ok && !(must_take && took < w.link.try_wait())) return 0;
+    w.link.Fresh();
+    w.peer->arm(reply, data[2], data[3] & 3);
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = request(w.link, ascii, op, arg, fn);
+    const auto t1 = std::chrono::steady_clock::now();
+    w.peer->settle();
+    if (!ok) {
+        if (!must_take) return 0;
+        // The try's deadline as the link set it, no earlier than t0 + its wait; an answer
+        // whole one port read before it is in time for the try's last read.
+        const auto deadline = t0 + w.link.try_wait();
+        const auto in_time = deadline - std::chrono::milliseconds(w.link.Timeouts.read_total_constant);
+        const auto last_byte = w.peer->answered_at();
+        const auto last_read = w.link.last_read_begun();
+        const bool drive_late = last_byte >= in_time;
+        // Held within a read: its time-out came before the bytes it asked.
+        const bool read_held = last_read >= t0 && last_byte > last_read && w.link.last_read_short();
+        // Held past the deadline: the link ran to it and left bytes of the answer unread
+        // (they may still be reaching the terminal's other end: a moment is given them).
+        bool left_unread = false;
+        if (t1 >= deadline) {
+            w.link.hCom.wait_input(50);
+            size_t waiting = 0;
+            left_unread = w.link.hCom.bytes_waiting(waiting) && waiting > reply.size() - own_end;
+        }
+        if (!drive_late && !read_held && !left_unread) __builtin_trap();
+        return 0;
     }
-    if (!ok) __builtin_trap();
     // It took a whole frame that came, and that frame answers it.
     const int n = w.link.nRecv_Len;
     const auto taken = std::find_if(frames.begin(), frames.end(), [&](const std::vector<uint8_t>& f) {

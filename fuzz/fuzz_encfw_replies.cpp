@@ -130,8 +130,9 @@ bool SerialPort::write(const uint8_t* buf, size_t n, size_t& written)
 }
 
 // Reads as the real port does: until n bytes have come, the total time (multiplier x n +
-// constant) has run out, or the gap after a byte exceeds the interval time-out.
-bool SerialPort::read(uint8_t* buf, size_t n, size_t& got)
+// constant, or most_ms when that is less) has run out, or the gap after a byte exceeds
+// the interval time-out.
+bool SerialPort::read(uint8_t* buf, size_t n, size_t& got, uint32_t most_ms)
 {
     got = 0;
     if (fd_ < 0) return fail(SERIAL_ERR_INVALID_HANDLE);
@@ -139,7 +140,8 @@ bool SerialPort::read(uint8_t* buf, size_t n, size_t& got)
     g_drive.arrive();
     if (g_drive.line.empty() && g_drive.coming.empty()) g_drive.send_next();
     const uint64_t start = Drive::now();
-    const uint64_t total = uint64_t(to_.read_total_multiplier) * n + to_.read_total_constant;
+    uint64_t total = uint64_t(to_.read_total_multiplier) * n + to_.read_total_constant;
+    if (most_ms > 0 && (total == 0 || total > most_ms)) total = most_ms;
     uint64_t last = start;
     for (;;) {
         g_drive.arrive();

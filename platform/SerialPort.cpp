@@ -282,12 +282,13 @@ bool SerialPort::set_line(const SerialLine& line)
     return true;
 }
 
-bool SerialPort::read(uint8_t* buf, size_t n, size_t& got)
+bool SerialPort::read(uint8_t* buf, size_t n, size_t& got, uint32_t most_ms)
 {
     got = 0;
     if (fd_ < 0) return fail(SERIAL_ERR_INVALID_HANDLE);
     if (n == 0) return true;
-    const uint64_t total = uint64_t(to_.read_total_multiplier) * n + to_.read_total_constant;
+    uint64_t total = uint64_t(to_.read_total_multiplier) * n + to_.read_total_constant;
+    if (most_ms > 0 && (total == 0 || total > most_ms)) total = most_ms;
     const bool has_total = total > 0;
     const bool has_interval = to_.read_interval > 0;
     const auto deadline = steady::now() + std::chrono::milliseconds(has_total ? total : 0);

@@ -86,8 +86,9 @@ public:
     const SerialTimeouts& timeouts() const { return to_; }
 
     // Reads up to n bytes under the time-outs; got is what arrived. False on an error
-    // (last_error() tells which); a time-out is not an error.
-    bool read(uint8_t* buf, size_t n, size_t& got);
+    // (last_error() tells which); a time-out is not an error. most_ms > 0: it returns
+    // within that too, whatever the time-outs give (a reader with a deadline of its own).
+    bool read(uint8_t* buf, size_t n, size_t& got, uint32_t most_ms = 0);
     // Waits up to ms for input to read, taking none; ends early when the wake
     // descriptor fires. False on an error; a time-out is not one.
     bool wait_input(uint32_t ms);

@@ -38,6 +38,8 @@ struct Owed_Probe : L {
     // One try as the last request waited it (a link sets some of its waits as a request
     // goes), the reply-wait floor included.
     int64_t try_ms() { return platform::reply_wait_ms(uint32_t(std::max(last_try_.load(), 1))); }
+    // One try as the link would wait it now (after a request: as it set its waits).
+    int64_t try_now_ms() { return this->One_Try_Wait().count(); }
 
 protected:
     int Try_Timeout_Ms() override
@@ -54,12 +56,13 @@ struct Probed_Link {
     BASE_COMM* link;
     std::function<bool()> owes;
     std::function<int64_t()> try_ms;   // one try as the link waits it, the reply-wait floor included
+    std::function<int64_t()> try_now_ms = [] { return int64_t(0); };   // the same, as the link would wait it now
 };
 template <class L>
 Probed_Link probed()
 {
     auto* p = new Owed_Probe<L>();
-    return {p, [p] { return p->owes(); }, [p] { return p->try_ms(); }};
+    return {p, [p] { return p->owes(); }, [p] { return p->try_ms(); }, [p] { return p->try_now_ms(); }};
 }
 inline Probed_Link probed_link(int type)
 {

@@ -349,6 +349,10 @@ struct Unasked_Case {
     std::string name;
     int words = 0;    // Refused_Then_Own: the first answer's registers beyond those asked
     int tenths = 0;   // Refused_Then_Own: its own answer's delay beyond ms, in tenths of a try
+    // Refused_Then_Own on the Modbus serial link at 4800 baud, with its own waits: the
+    // read takes its own answer within a few characters' time of its coming (20 ms), not
+    // a gap's time-out (130 ms) after the refused reply.
+    bool slow = false;
 };
 void PrintTo(const Unasked_Case& c, std::ostream* os) { *os << c.link.name << "/" << c.name; }
 
@@ -378,39 +382,58 @@ std::vector<Unasked_Case> unasked_cases()
             out.push_back({l, Unasked::Refused_Then_Own, 10, shape + "ThenOwnAfter10ms", words, 0});
             out.push_back({l, Unasked::Refused_Then_Own, 0, shape + "ThenOwnAfter6TenthsOfATry", words, 6});
         }
+        if (l.type == COM_TYPE_MODBUS) {
+            out.push_back({l, Unasked::Refused_Then_Own, 10, "OneRegisterMoreThenOwnAfter10msAt4800Baud", 1, 0, true});
+            out.push_back({l, Unasked::Refused_Then_Own, 0, "OneRegisterMoreThenOwnAfter6TenthsOfATryAt4800Baud", 1, 6, true});
+        }
     }
     return out;
 }
 
-// What each read (and write) of a row takes, in the order the row makes them, in ms as
-// measured with the simulated drive; each is checked within 0.85 of it less 5 ms and 1.2
-// of it plus 150 ms, a margin for a loaded machine; 0: at once, within 0.8 of the link's
-// try and no less than 40 ms. The Modbus serial links' every refused try reads on to its
-// end (2,545 ms for three), the threaded serial links wait for every station's tries
-// owed (HCT, HCTL: then 0.4 s a read), a TCP link only for its own station's.
+// The tries each read of a row makes (the row sets three), and the drive's delay of the
+// answers it makes late.
+constexpr int kRow_Tries = 3;
+constexpr int kLate_Ms = 20;
+
+// What each read (and write) of a row takes by the rule, in the order the row makes them,
+// in ms, from the link's try t as the link waits it and the life of an owed answer (four
+// tries and one: the silent rows lower the reply-wait floor to nothing): a read of a
+// silent station waits out its tries; the wait before the next request (every station's
+// tries owed on a line the stations share, only its own station's on TCP) lasts until the
+// last silent try has a try of its life left, and it went out a try before: the life less
+// two tries. The threaded serial links wait a try after the line was last heard while any
+// try is owed (Wait_Owed_Answers). 0: at once. A row's reads are checked against these
+// (check_time) with a margin on the loaded side only.
 enum class Group { Modbus_Serial, Serial_Loop, Modbus_Tcp, Tcp_Stream };
 
-std::vector<int> expected_ms(const Unasked_Case& c)
+std::vector<int64_t> expected_ms(const Unasked_Case& c, int64_t t)
 {
-    const int t = c.link.type;
-    const Group g = t == COM_TYPE_MODBUS                        ? Group::Modbus_Serial
-                    : t == COM_TYPE_HCT || t == COM_TYPE_HCTL    ? Group::Serial_Loop
-                    : t == COM_TYPE_TCP_MB || t == COM_TYPE_HLLT_MB ? Group::Modbus_Tcp
-                                                                 : Group::Tcp_Stream;
-    const auto by_group = [g](std::vector<int> ms, std::vector<int> loop, std::vector<int> mb_tcp,
-                              std::vector<int> stream) {
-        return g == Group::Modbus_Serial ? ms : g == Group::Serial_Loop ? loop : g == Group::Modbus_Tcp ? mb_tcp : stream;
-    };
+    const int type = c.link.type;
+    const Group g = type == COM_TYPE_MODBUS                           ? Group::Modbus_Serial
+                    : type == COM_TYPE_HCT || type == COM_TYPE_HCTL    ? Group::Serial_Loop
+                    : type == COM_TYPE_TCP_MB || type == COM_TYPE_HLLT_MB ? Group::Modbus_Tcp
+                                                                       : Group::Tcp_Stream;
+    const bool shared_line = g == Group::Modbus_Serial || g == Group::Serial_Loop;
+    const int64_t life = 5 * t;
+    const int64_t silent = kRow_Tries * t;               // a read that no answer came to
+    const int64_t drain = life - 2 * t;                  // the wait behind such a read
+    const int64_t after_heard = g == Group::Serial_Loop ? t : 0;   // a read while tries stay owed
     switch (c.what) {
-    case Unasked::Copy: return {0, 20, 20, 20, 0};   // the drive answers station 2 20 ms late three times
-    case Unasked::Copy_Other_Shape: return {0, 20, 20, 20};
-    case Unasked::Nameless: return by_group({}, {400, 1185, 0}, {50, 0, 0}, {1000, 0, 0});
-    case Unasked::Recut: return {1000, 0};
-    case Unasked::Station_Off:
-        return by_group({2040, 2040, 0, 0, 2545, 1870, 0, 0}, {1245, 1185, 400, 400, 1645, 1185, 400, 400},
-                        {150, 0, 0, 0, 300, 0, 0, 0}, {3000, 0, 0, 0, 6000, 0, 0, 0});
+    case Unasked::Copy: return {0, kLate_Ms, kLate_Ms, kLate_Ms, 0};
+    case Unasked::Copy_Other_Shape: return {0, kLate_Ms, kLate_Ms, kLate_Ms};
+    // Read A's one try, read B behind it (a try of A stays owed), read C after a life.
+    case Unasked::Nameless: return {t, shared_line ? drain : 0, 0};
+    case Unasked::Recut: return {t, 0};
+    case Unasked::Station_Off: {
+        // Two rounds of a read of station 2 and three of station 1. In the second, station
+        // 2's read waits for its own tries of the first on TCP, and a try after station 1
+        // was heard on the threaded serial links.
+        const int64_t second = g == Group::Serial_Loop ? t + silent : shared_line ? silent : drain + silent;
+        const int64_t behind = shared_line ? drain : 0;
+        return {silent, behind, after_heard, after_heard, second, behind, after_heard, after_heard};
+    }
     case Unasked::No_Reply_Wanted: return {0, 0, 0, 0};
-    case Unasked::Every_Answer_Refused: return by_group({2545}, {1250}, {150}, {3000});
+    case Unasked::Every_Answer_Refused: return {silent};
     case Unasked::Refused_Then_Own: return {};   // bounds of its own, in its tries
     }
     return {};
@@ -446,15 +469,15 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         c.what != Unasked::Copy && c.what != Unasked::Copy_Other_Shape && c.what != Unasked::Refused_Then_Own;
     std::optional<testsupport::Shipped_Reply_Waits> shipped;
     std::optional<testsupport::Refused_Reply_Waits> refused_waits;
-    if (silent) shipped.emplace();
-    if (c.what == Unasked::Refused_Then_Own) refused_waits.emplace();
+    if (silent || c.slow) shipped.emplace();
+    else if (c.what == Unasked::Refused_Then_Own) refused_waits.emplace();
     Probed_Link probe{};
     commtest::Link_Rig rig(l.type, l.ptrl, [&] {
         probe = probed_link(l.type);
         return probe.link;
     });
     ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
-    if (l.type == COM_TYPE_MODBUS && silent) { ASSERT_TRUE(rig.link->SetupCom(0, l.ptrl)); }
+    if (l.type == COM_TYPE_MODBUS && (silent || c.slow)) { ASSERT_TRUE(rig.link->SetupCom(0, l.ptrl)); }
     {
         std::lock_guard lk(rig.lock());
         if (c.what != Unasked::Station_Off) rig.model().extra_stations.insert(2);
@@ -463,16 +486,21 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
                 rig.model().set_reg(st, reg, uint16_t(0x1000 * st + (reg >> 8) * 0x111 + (reg & 1)));
     }
     const std::string row = std::string(l.name) + "/" + c.name;
-    const std::vector<int> want_ms = expected_ms(c);
     size_t timed = 0;
-    // The time of the next read or write of the row, against what it should take.
+    // The time of the next read or write of the row, against what the rule gives it with
+    // the try the link waited: no less than that but a few ms (a port's or a loop's wait
+    // of whole ms, the request's time on the line), and no more than a loaded machine
+    // adds (150 ms and a twentieth: a thread woken late, once for each wait); 0: at once,
+    // within 0.8 of the link's shipped try and no less than 40 ms.
     const auto check_time = [&](int64_t ms) {
+        const int64_t t = probe.try_now_ms();
+        const std::vector<int64_t> want_ms = expected_ms(c, t);
         if (timed >= want_ms.size()) return;
-        const int e = want_ms[timed++];
-        const int64_t lo = e == 0 ? 0 : e * 85 / 100 - 5;
-        const int64_t hi = e == 0 ? std::max(40, l.try_ms * 8 / 10) : e * 120 / 100 + 150;
-        EXPECT_GE(ms, lo) << "measured " << e << " ms";
-        EXPECT_LE(ms, hi) << "measured " << e << " ms";
+        const int64_t e = want_ms[timed++];
+        const int64_t lo = e == 0 ? 0 : e - e / 50 - 10;
+        const int64_t hi = e == 0 ? std::max(40, l.try_ms * 8 / 10) : e + e / 20 + 150;
+        EXPECT_GE(ms, lo) << "the rule gives " << e << " ms (a try of " << t << " ms)";
+        EXPECT_LE(ms, hi) << "the rule gives " << e << " ms (a try of " << t << " ms)";
     };
     // A read of `count` registers: its values and time printed; the values it must give
     // (none: it must fail). Its time in ms.
@@ -496,17 +524,17 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
     };
     // Quiet for longer than any try's life, as in OwedStations.
     const auto quiet_a_life = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(6 * l.try_ms + 200)); };
-    rig.link->Set_Max_Retry(3);
+    rig.link->Set_Max_Retry(kRow_Tries);
     switch (c.what) {
     case Unasked::Copy:
         rig.inject({sim::Fault::Answered_Again, 1, c.ms});
-        rig.inject({sim::Fault::Late_Answer, 3, 20});
+        rig.inject({sim::Fault::Late_Answer, 3, kLate_Ms});
         read(1, 0x0100, 1, true);
         for (uint16_t reg : {0x0200, 0x0300, 0x0200, 0x0300}) read(2, reg, 1, true);
         break;
     case Unasked::Copy_Other_Shape:
         rig.inject({sim::Fault::Answered_Again, 1, c.ms});
-        rig.inject({sim::Fault::Late_Answer, 3, 20});
+        rig.inject({sim::Fault::Late_Answer, 3, kLate_Ms});
         read(1, 0x0100, 2, true);
         for (uint16_t reg : {0x0200, 0x0300, 0x0200}) read(1, reg, 1, true);
         break;
@@ -514,7 +542,7 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         rig.link->Set_Max_Retry(1);
         rig.inject({sim::Fault::Held_For_Station, 1});
         read(2, 0x0100, 1, false);   // A: its answer is held
-        rig.link->Set_Max_Retry(3);
+        rig.link->Set_Max_Retry(kRow_Tries);
         rig.inject({c.ms == 0 ? sim::Fault::Nameless_Before : sim::Fault::Nameless_Behind, 1});
         read(1, 0x0100, 1, true);    // B
         quiet_a_life();
@@ -543,7 +571,7 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
             data[102] = 0x15;
             drive.send_raw(sim::Sim_Tcp_Drive::hllt_scope(1, 7, data));
         }
-        rig.link->Set_Max_Retry(3);
+        rig.link->Set_Max_Retry(kRow_Tries);
         quiet_a_life();
         read(2, 0x0200, 1, true);    // C
         break;
@@ -580,9 +608,10 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         const size_t before = rig.requests();
         const int64_t ms = read(1, 0x0100, 2, true);
         EXPECT_EQ(rig.requests() - before, 1u) << "the refused reply spent the read's first try";
-        // Not before its own answer came, and within the try that asked it.
+        // Not before its own answer came, and within the try that asked it (at 4800 baud,
+        // within a few characters' time of its coming).
         EXPECT_GE(ms, delay) << "a try of " << one << " ms";
-        EXPECT_LE(ms, delay + one * 35 / 100) << "a try of " << one << " ms";
+        EXPECT_LE(ms, delay + (c.slow ? 20 : one * 35 / 100)) << "a try of " << one << " ms";
         break;
     }
     case Unasked::Every_Answer_Refused: {
@@ -604,7 +633,7 @@ TEST_P(OwedUnasked, NoReplySpendsATryItDoesNotAnswer)
         break;
     }
     }
-    EXPECT_EQ(timed, want_ms.size()) << "the row made other reads than its times list";
+    EXPECT_EQ(timed, expected_ms(c, probe.try_now_ms()).size()) << "the row made other reads than its times list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedUnasked, ::testing::ValuesIn(unasked_cases()),

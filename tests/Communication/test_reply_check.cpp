@@ -157,4 +157,42 @@ TEST(ReplyCheck, AFramesKeyIsReadAlikeFromARequestAndItsReply)
     EXPECT_EQ(Comm_Cut_RTU(echo.data(), int(echo.size())).key, Comm_Key(254, 0x06));
 }
 
+// A frame short of its length tells how many bytes it still lacks, so that a reader asks
+// for no more and returns as soon as they came: the rest of its length once its head
+// gives it, before that only the bytes up to where the head gives it (an ASCII frame's in
+// hexadecimal pairs, ':' and CR LF). Every row is a frame of the given length cut short
+// after `have` bytes.
+TEST(ReplyCheck, AFrameShortOfItsLengthTellsTheBytesItStillLacks)
+{
+    const auto ascii = [](const std::string& t) { return Reply_Bytes(t.begin(), t.end()); };
+    struct Case {
+        const char* what;
+        Reply_Cut (*cut)(const uint8_t*, int);
+        Reply_Bytes frame;   // the bytes that came
+        int need;
+    };
+    const Case cases[] = {
+        {"RTU: nothing yet (station, function)", &Comm_Cut_RTU, {}, 2},
+        {"RTU: the station alone", &Comm_Cut_RTU, {0x01}, 1},
+        {"RTU read: up to its byte count", &Comm_Cut_RTU, {0x01, 0x03}, 1},
+        {"RTU read of 3 registers after its byte count", &Comm_Cut_RTU, {0x01, 0x03, 0x06}, 8},
+        {"RTU read of 3 registers, 9 of its 11 bytes", &Comm_Cut_RTU, {0x01, 0x03, 0x06, 1, 2, 3, 4, 5, 6}, 2},
+        {"RTU write echo: its 8 bytes from the function", &Comm_Cut_RTU, {0x01, 0x10}, 6},
+        {"RTU exception: 5 bytes", &Comm_Cut_RTU, {0x01, 0x83, 0x02}, 2},
+        {"RTU in the threaded serial link's wrapping", &Comm_Cut_RTU, {0xFE, 0x0B, 0x00, 0x01}, 9},
+        {"ASCII: nothing yet (':', station, function)", &Comm_Cut_ASCII, {}, 5},
+        {"ASCII: up to the function", &Comm_Cut_ASCII, ascii(":01"), 2},
+        {"ASCII read: up to its byte count", &Comm_Cut_ASCII, ascii(":0103"), 2},
+        {"ASCII read of 3 registers: 23 characters", &Comm_Cut_ASCII, ascii(":010306"), 16},
+        {"ASCII read of 3 registers, 19 of them", &Comm_Cut_ASCII, ascii(":010306112211221122"), 4},
+        {"ASCII write echo: 17 characters", &Comm_Cut_ASCII, ascii(":0106"), 12},
+        {"ASCII head that is no hexadecimal: to its CR LF", &Comm_Cut_ASCII, ascii(":01Z3"), 1},
+    };
+    for (const Case& c : cases) {
+        const Reply_Cut cut = c.cut(c.frame.data(), int(c.frame.size()));
+        EXPECT_EQ(cut.size, 0) << c.what;
+        EXPECT_EQ(cut.need, c.need) << c.what;
+    }
+}
+
 } // namespace
