@@ -12,11 +12,12 @@ namespace {
 // saw.
 class KipWalkDescriptions : public Gallery {};
 
-// Parameters a window reads only inside a block and drops: the gain windows read P2.000 to
-// P2.006 whole for the even ones and P2.047 to P2.049 for the outer two.
+// Parameters the drive does not use that a window reads only inside a block and drops: the
+// gain windows read P2.000 to P2.006 whole for the even ones (P2.003 has a use and its
+// description).
 bool Read_Only_To_Be_Dropped(int group, int index)
 {
-    return group == 2 && (index == 1 || index == 5 || index == 48);
+    return group == 2 && (index == 1 || index == 5);
 }
 
 } // namespace
