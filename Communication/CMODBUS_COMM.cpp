@@ -491,7 +491,9 @@ bool CMODBUS_COMM::Read_Frame(int n)
             // behind it were lost with the try. A reply of the request's own length is cut
             // as before: 1,000 two-register reads on the simulated drive took 0.97-1.01 of
             // libmodbus's time after this, 0.98-1.00 before (bench_core_comm BM_Reads,
-            // medians of five, both builds in one run).
+            // medians of five, both builds in one run); with the try ending at its deadline
+            // and reads asking only for the bytes a frame lacks, 0.81-0.95 (median 0.93 of
+            // six runs on two cores of a loaded machine).
             if (nRecv_Len < n) break;
             read_on = true;
         }
