@@ -108,6 +108,17 @@ protected:
         ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     }
+    // A capture shown whole, with the one FFT window the program makes at its start (held
+    // by `made`) and the stop-condition page whose FFT and RMS ticks a band reads.
+    void capture_for_band(std::unique_ptr<TScopeFFT_F>& made, TScope_Page_StopCondition_F*& page)
+    {
+        ASSERT_NO_FATAL_FAILURE(capture(3000));
+        ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
+        made.reset(new TScopeFFT_F(nullptr));
+        ScopeFFT_F = made.get();
+        page = w->StopCondition_Page();
+        ASSERT_NE(page, nullptr);
+    }
     // RMS of a channel's samples s..e, as the user would work it out.
     double rms_of(int ch, int s, int e) const
     {
@@ -321,13 +332,9 @@ TEST_F(ScopeFftWindow, TheModalWindowShowsItsCaptionThroughThePromptSeam)
 // the band zooms; without the program's FFT window nothing opens.
 TEST_F(ScopeFftWindow, AZoomAreaWithFftOrRmsTickedOpensTheModalWindowOnTheBandsSamples)
 {
-    ASSERT_NO_FATAL_FAILURE(capture(3000));
-    ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
-    // The one instance the program makes at its start.
-    std::unique_ptr<TScopeFFT_F> made(new TScopeFFT_F(nullptr));
-    ScopeFFT_F = made.get();
-    TScope_Page_StopCondition_F* page = w->StopCondition_Page();
-    ASSERT_NE(page, nullptr);
+    std::unique_ptr<TScopeFFT_F> made;
+    TScope_Page_StopCondition_F* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(capture_for_band(made, page));
     CSCP_CHITEM_II& ch = *w->Get_Scope_Worker()->Get_CH(0);
     const Scope_Rect rc = w->Get_Time_Plot()->SCRLOC;
     const QPoint from(rc.L + (rc.R - rc.L) / 4, rc.T + 10), to(rc.L + (rc.R - rc.L) / 2, rc.B - 10);
@@ -398,12 +405,9 @@ TEST_F(ScopeFftWindow, AZoomAreaWithFftOrRmsTickedOpensTheModalWindowOnTheBandsS
 // beside the plot are the ones drawn before the band, not one number on every grid line.
 TEST_F(ScopeFftWindow, AFlatFftBandKeepsTheValueScaleOfTheNextRedraw)
 {
-    ASSERT_NO_FATAL_FAILURE(capture(3000));
-    ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
-    std::unique_ptr<TScopeFFT_F> made(new TScopeFFT_F(nullptr));
-    ScopeFFT_F = made.get();
-    TScope_Page_StopCondition_F* page = w->StopCondition_Page();
-    ASSERT_NE(page, nullptr);
+    std::unique_ptr<TScopeFFT_F> made;
+    TScope_Page_StopCondition_F* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(capture_for_band(made, page));
     ASSERT_TRUE(ui_test::tick_in_view(page->ckFFT, true));
     const Scope_Rect rc = w->Get_Time_Plot()->SCRLOC;
     // The labels of the value scale: the strip left of the plot area.
